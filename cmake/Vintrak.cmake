@@ -1,0 +1,34 @@
+# Helpers shared by every folder's CMakeLists.
+
+# vintrak_library(<name> QT <Core Sql ...> DEPS <targets...>)
+# One static library per source folder. Sources are the folder's .cpp/.ui files,
+# so adding a file needs no edit here. The QT list decides which Qt modules the
+# layer may use: a QtWidgets include in a lower layer fails to compile.
+function(vintrak_library name)
+  cmake_parse_arguments(ARG "" "" "QT;DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  foreach(module IN LISTS ARG_QT)
+    target_link_libraries(${name} PUBLIC Qt6::${module})
+  endforeach()
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vintrak_test(<name> LABEL <unit|db|ui|oracle> SOURCES ... DEPS ...)
+function(vintrak_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vintrak_test_support GTest::gtest)
+  target_compile_definitions(${name} PRIVATE
+    VINTRAK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    VINTRAK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
