@@ -1,6 +1,6 @@
 #include "ThaiDate.h"
 
-#include <string_view>
+#include <QStringView>
 
 namespace vintrak {
 
@@ -15,8 +15,8 @@ constexpr int kBuddhistEraOffset = 543;
 // slash where a bare one would be the settings' date separator.
 struct FixedFormat
 {
-    std::u16string_view format;
-    std::u16string_view layout;
+    QStringView format;
+    QStringView layout;
 };
 
 constexpr FixedFormat kFixedFormats[] = {
@@ -50,11 +50,6 @@ constexpr FixedFormat kFixedFormats[] = {
     { u"eeee", u"{BE4}" },
 };
 
-QStringView view(std::u16string_view text)
-{
-    return QStringView(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
 QString FormatThaiDateTime(const QString &format, const QDateTime &moment, const ErrorMessageSink &showError,
@@ -66,8 +61,8 @@ QString FormatThaiDateTime(const QString &format, const QDateTime &moment, const
     const QString year2 = year4.right(2);
 
     for (const FixedFormat &fixed : kFixedFormats) {
-        if (format == view(fixed.format)) {
-            QString layout = view(fixed.layout).toString();
+        if (format == fixed.format) {
+            QString layout = fixed.layout.toString();
             layout.replace(QStringLiteral("{BE4}"), year4).replace(QStringLiteral("{BE2}"), year2);
             return settings.format(layout, moment);
         }

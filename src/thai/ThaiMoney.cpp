@@ -1,28 +1,24 @@
 #include "ThaiMoney.h"
 
+#include <QStringView>
+
 #include <cmath>
-#include <string_view>
 
 namespace vintrak {
 
 namespace {
 
-QString text(std::u16string_view words)
-{
-    return QStringView(words.data(), qsizetype(words.size())).toString();
-}
-
 // Words of the digits 1 to 9 and of the tens 10 to 90, indexed by the digit.
-constexpr std::u16string_view kUnitWords[] = { u"", u"หนึ่ง", u"สอง", u"สาม", u"สี่", u"ห้า", u"หก", u"เจ็ด", u"แปด", u"เก้า" };
-constexpr std::u16string_view kTenWords[] = { u"", u"สิบ", u"ยี่สิบ", u"สามสิบ", u"สี่สิบ", u"ห้าสิบ", u"หกสิบ", u"เจ็ดสิบ", u"แปดสิบ", u"เก้าสิบ" };
+constexpr QStringView kUnitWords[] = { u"", u"หนึ่ง", u"สอง", u"สาม", u"สี่", u"ห้า", u"หก", u"เจ็ด", u"แปด", u"เก้า" };
+constexpr QStringView kTenWords[] = { u"", u"สิบ", u"ยี่สิบ", u"สามสิบ", u"สี่สิบ", u"ห้าสิบ", u"หกสิบ", u"เจ็ดสิบ", u"แปดสิบ", u"เก้าสิบ" };
 // The ones digit of a two-digit number above 10.
-constexpr std::u16string_view kOneAfterTens = u"เอ็ด";
+constexpr QStringView kOneAfterTens = u"เอ็ด";
 
 // Place words from the largest place below a million down.
 struct Place
 {
     quint32 value;
-    std::u16string_view word;
+    QStringView word;
 };
 constexpr Place kPlaces[] = {
     { 100'000, u"แสน" },
@@ -31,10 +27,10 @@ constexpr Place kPlaces[] = {
     { 100, u"ร้อย" },
 };
 constexpr quint32 kMillion = 1'000'000;
-constexpr std::u16string_view kMillionWord = u"ล้าน";
+constexpr QStringView kMillionWord = u"ล้าน";
 
-constexpr std::u16string_view kBaht = u"บาท";
-constexpr std::u16string_view kSatang = u"สตางค์";
+constexpr QStringView kBaht = u"บาท";
+constexpr QStringView kSatang = u"สตางค์";
 constexpr double kLargestAmount = 4294967295.99;
 
 // Nearest integer, an exact half going to the even neighbour.
@@ -50,16 +46,17 @@ double roundHalfEven(double value)
 QString ThaiNumberToText(quint32 n)
 {
     if (n >= kMillion)
-        return ThaiNumberToText(n / kMillion) + text(kMillionWord) + ThaiNumberToText(n % kMillion);
+        return ThaiNumberToText(n / kMillion) + kMillionWord.toString() + ThaiNumberToText(n % kMillion);
     for (const Place &place : kPlaces) {
         if (n >= place.value)
-            return text(kUnitWords[n / place.value]) + text(place.word) + ThaiNumberToText(n % place.value);
+            return kUnitWords[n / place.value].toString() + place.word.toString()
+                + ThaiNumberToText(n % place.value);
     }
     if (n >= 10) {
         const quint32 ones = n % 10;
-        return text(kTenWords[n / 10]) + text(ones == 1 ? kOneAfterTens : kUnitWords[ones]);
+        return kTenWords[n / 10].toString() + (ones == 1 ? kOneAfterTens : kUnitWords[ones]).toString();
     }
-    return text(kUnitWords[n]);
+    return kUnitWords[n].toString();
 }
 
 QString BahtToThaiText(double amount)
@@ -74,9 +71,9 @@ QString BahtToThaiText(double amount)
         ++baht;
         satang = 0;
     }
-    QString words = ThaiNumberToText(baht) + text(kBaht);
+    QString words = ThaiNumberToText(baht) + kBaht.toString();
     if (satang > 0)
-        words += u' ' + ThaiNumberToText(satang) + text(kSatang);
+        words += u' ' + ThaiNumberToText(satang) + kSatang.toString();
     return words;
 }
 

@@ -1,7 +1,8 @@
 #include "ThaiSoundex.h"
 
+#include <QStringView>
+
 #include <algorithm>
-#include <string_view>
 
 namespace vintrak {
 
@@ -9,15 +10,15 @@ namespace {
 
 // The letters that the rules below call consonants. Changes together with kFirstLetters, which
 // gives each of them its sound group (checked below).
-constexpr std::u16string_view kConsonants = u"กขฃคฅฆงจฉชฌซศษสฎดฏตฐฑฒถทธณนบปผพภฝฟมญยรลฬฤฦวอหฮ";
+constexpr QStringView kConsonants = u"กขฃคฅฆงจฉชฌซศษสฎดฏตฐฑฒถทธณนบปผพภฝฟมญยรลฬฤฦวอหฮ";
 
 // Vowels: with the consonants, what may follow ร ร and a consonant for the ร ร to read as -an-.
-constexpr std::u16string_view kVowels = u"ะา\u0E34\u0E35\u0E38\u0E39โไใเแ\u0E4D\u0E36\u0E37\u0E31";
+constexpr QStringView kVowels = u"ะา\u0E34\u0E35\u0E38\u0E39โไใเแ\u0E4D\u0E36\u0E37\u0E31";
 
 // The letter that stands for the sound group of the key's first consonant.
 struct FirstLetter
 {
-    std::u16string_view consonants;
+    QStringView consonants;
     char16_t letter;
 };
 constexpr FirstLetter kFirstLetters[] = {
@@ -47,7 +48,7 @@ constexpr FirstLetter kFirstLetters[] = {
 // The code of every letter after the first; letters not listed add nothing to the key.
 struct Code
 {
-    std::u16string_view letters;
+    QStringView letters;
     char16_t code;
 };
 constexpr Code kCodes[] = {
@@ -106,15 +107,15 @@ constexpr ToneClassPair kToneClassPairs[] = {
 };
 
 // Low sonorants that a leading ห makes high.
-constexpr std::u16string_view kLowSonorants = u"งญนมยรลว";
+constexpr QStringView kLowSonorants = u"งญนมยรลว";
 
 // Spellings rewritten to how they are spoken before the rules run, in this order.
-struct Rewrite
+struct SpellingPair
 {
-    std::u16string_view from;
-    std::u16string_view to;
+    QStringView from;
+    QStringView to;
 };
-constexpr Rewrite kThaiSoundexPairs[] = {
+constexpr SpellingPair kThaiSoundexPairs[] = {
     { u"ชาติ", u"ชาด" },
     { u"โชติ", u"โชด" },
     { u"ญาติ", u"ยาด" },
@@ -225,23 +226,27 @@ constexpr char16_t kSaraU = u'\u0E38';
 constexpr char16_t kMaiEk = u'\u0E48';
 constexpr char16_t kMaiTho = u'\u0E49';
 
+constexpr bool isIn(QStringView letters, QChar c)
+{
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        if (letters[i] == c)
+            return true;
+    }
+    return false;
+}
+
 constexpr bool everyConsonantHasAFirstLetter()
 {
-    for (char16_t consonant : kConsonants) {
+    for (qsizetype i = 0; i < kConsonants.size(); ++i) {
         int groups = 0;
         for (const FirstLetter &group : kFirstLetters)
-            groups += group.consonants.find(consonant) != std::u16string_view::npos ? 1 : 0;
+            groups += isIn(group.consonants, kConsonants[i]) ? 1 : 0;
         if (groups != 1)
             return false;
     }
     return true;
 }
 static_assert(everyConsonantHasAFirstLetter(), "each consonant belongs to exactly one sound group");
-
-bool isIn(std::u16string_view letters, QChar c)
-{
-    return !c.isNull() && letters.find(c.unicode()) != std::u16string_view::npos;
-}
 
 bool isConsonant(QChar c)
 {
@@ -273,11 +278,6 @@ QChar codeOf(QChar c)
             return code.code;
     }
     return {};
-}
-
-QString toQString(std::u16string_view text)
-{
-    return QStringView(text.data(), qsizetype(text.size())).toString();
 }
 
 // The character at a position, or a null character past the end.
@@ -388,8 +388,8 @@ QString ThaiSoundexCode(const QString &name)
         return {};
 
     QString text = name;
-    for (const Rewrite &pair : kThaiSoundexPairs)
-        text.replace(toQString(pair.from), toQString(pair.to), Qt::CaseInsensitive);
+    for (const SpellingPair &pair : kThaiSoundexPairs)
+        text.replace(pair.from.toString(), pair.to.toString(), Qt::CaseInsensitive);
     text.remove(QChar(kPhinthu));
     text.remove(QChar(kNikhahit));
     applySpellingRules(text);

@@ -75,7 +75,8 @@ TEST(DateTimeFormat, InvalidMomentGivesEmptyText)
 
 TEST(FromTDateTime, DaysSince18991230WithTheTimeOfDayAsFraction)
 {
-    const auto wallClock = [](double days) { return fromTDateTime(days).toString("yyyy-MM-dd HH:mm:ss.zzz"); };
+    const auto wallClock
+        = [](double days) { return fromTDateTime(days).toString("yyyy-MM-dd HH:mm:ss.zzz"); };
     EXPECT_EQ(wallClock(0), "1899-12-30 00:00:00.000");
     EXPECT_EQ(wallClock(45296.5), "2024-01-05 12:00:00.000");
     EXPECT_EQ(wallClock(-1.25), "1899-12-29 06:00:00.000");
