@@ -8,7 +8,7 @@
 
 namespace vintrak {
 
-// Date-time text in the workstation's format settings, as the original platform wrote it.
+// Date-time text in the workstation's format settings, the way the program's formats are written.
 // Specifiers (letters in any case): d dd ddd dddd, m mm mmm mmmm (m and mm give minutes right
 // after an hour), yy yyyy, e ee (alternate-calendar year, two digits; e without a leading zero)
 // eee eeee (four digits), h hh, n nn, s ss, z zzz. "/" and ":" give the separators of the
