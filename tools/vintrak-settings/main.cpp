@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -23,9 +24,9 @@ const QString kSection = QStringLiteral("SECURITY");
 const QStringList kEncipheredNames
     = { QStringLiteral("host"), QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("db"),
         QStringLiteral("port") };
-const QStringList kPlainKeys = { QStringLiteral("use_UTF8"), QStringLiteral("hn_length"),
-                                 QStringLiteral("scale_opdcard"), QStringLiteral("mode_opdcard"),
-                                 QStringLiteral("open_printserver") };
+const QStringList kPlainKeys
+    = { QStringLiteral("use_UTF8"), QStringLiteral("hn_length"), QStringLiteral("scale_opdcard"),
+        QStringLiteral("mode_opdcard"), QStringLiteral("open_printserver") };
 
 const char kUsage[] = R"(usage: vintrak-settings write FILE NAME=VALUE...
        vintrak-settings read FILE
@@ -90,22 +91,29 @@ void write(const QString &path, const QStringList &assignments, const QStringLis
     for (auto [name, value] : values) {
         if (name == u"password" && value == u"-") {
             if (input.size() < 2)
-                throw std::runtime_error("password=- needs the password on the second line of standard input.");
+                throw std::runtime_error(
+                    "password=- needs the password on the second line of standard input.");
             value = input[1];
         }
-        file.setValue(kSection, storedKey(name), kEncipheredNames.contains(name) ? cipher.encipher(value) : value);
+        file.setValue(kSection, storedKey(name),
+                      kEncipheredNames.contains(name) ? cipher.encipher(value) : value);
     }
     file.writeFile(path);
 }
 
-// Returns false when a value could not be deciphered.
-bool read(const QString &path, const QStringList &input, QTextStream &out)
+QString passwordState(const QString &password)
+{
+    return password.isEmpty() ? QStringLiteral("empty") : QStringLiteral("set");
+}
+
+// Shows every value it can, then fails when one could not be deciphered.
+void read(const QString &path, const QStringList &input, QTextStream &out)
 {
     if (!QFile::exists(path))
         throw std::runtime_error(QStringLiteral("There is no settings file %1.").arg(path).toStdString());
     const SettingsCipher cipher(passPhraseFrom(input));
     const IniFile file = IniFile::fromFile(path, CodePage::cp874());
-    bool allReadable = true;
+    std::optional<UnreadableValueError> failure;
     for (const QString &name : kEncipheredNames) {
         const auto stored = file.value(kSection, storedKey(name));
         if (!stored)
@@ -113,10 +121,10 @@ bool read(const QString &path, const QStringList &input, QTextStream &out)
         QString shown;
         try {
             const QString value = cipher.decipher(*stored);
-            shown = name != u"password" ? value : value.isEmpty() ? QStringLiteral("empty") : QStringLiteral("set");
-        } catch (const UnreadableValueError &) {
+            shown = name == u"password" ? passwordState(value) : value;
+        } catch (const UnreadableValueError &error) {
             shown = QStringLiteral("(unreadable)");
-            allReadable = false;
+            failure = error;
         }
         out << name << '=' << shown << '\n';
     }
@@ -124,7 +132,8 @@ bool read(const QString &path, const QStringList &input, QTextStream &out)
         if (const auto value = file.value(kSection, key))
             out << key << '=' << *value << '\n';
     }
-    return allReadable;
+    if (failure)
+        throw *failure;
 }
 
 } // namespace
@@ -140,16 +149,11 @@ int main(int argc, char **argv)
         if (arguments.size() < 2 || (command != u"write" && command != u"read")
             || (command == u"read" && arguments.size() != 2))
             throw UsageError("");
-        if (command == u"write") {
+        if (command == u"write")
             write(arguments[1], arguments.mid(2), standardInputLines());
-            return 0;
-        }
-        if (read(arguments[1], standardInputLines(), out))
-            return 0;
-        out.flush();
-        err << "vintrak-settings: a value cannot be deciphered: the file was written with another pass "
-               "phrase or is damaged.\n";
-        return 1;
+        else
+            read(arguments[1], standardInputLines(), out);
+        return 0;
     } catch (const UsageError &error) {
         if (*error.what())
             err << "vintrak-settings: " << QString::fromUtf8(error.what()) << '\n';

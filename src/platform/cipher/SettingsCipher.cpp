@@ -1,5 +1,6 @@
 #include "SettingsCipher.h"
 
+#include "platform/cipher/PassPhrase.h"
 #include "platform/cipher/Rc4.h"
 #include "platform/ini/CodePage.h"
 
@@ -54,6 +55,9 @@ UnreadableValueError unreadable()
 SettingsCipher::SettingsCipher(const QString &passPhrase)
     : m_key(keyFor(passPhrase))
 {
+    // An empty phrase would be a built-in one that every deployment shares.
+    if (passPhrase.isEmpty())
+        throw PassPhraseError("The settings pass phrase is empty.");
 }
 
 QByteArray SettingsCipher::keyFor(const QString &passPhrase)

@@ -22,10 +22,12 @@ public:
 class SettingsCipher
 {
 public:
+    // Throws PassPhraseError for an empty phrase.
     explicit SettingsCipher(const QString &passPhrase);
 
     static QByteArray keyFor(const QString &passPhrase);
 
+    // Throws ini::CodePageError for a character outside code page 874.
     QString encipher(const QString &value) const;
     // Throws UnreadableValueError unless the result is sane text. Not every
     // wrong pass phrase is caught: a short value may happen to decipher into

@@ -40,12 +40,15 @@ public:
     static IniFile fromFile(const QString &path, CodePage codePage);
 
     // Empty optional when the key is missing; an empty text when it is present
-    // without a value.
+    // without a value. A value whose bytes are no text in the code page throws
+    // CodePageError.
     std::optional<QString> value(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key, const QString &defaultValue) const;
 
     // Replaces the key's value in place, or adds the key at the end of its
-    // section, or adds the section at the end of the file.
+    // section, or adds the section at the end of the file. Throws IniError for a
+    // name or value that the line could not give back, CodePageError for text
+    // outside the code page.
     void setValue(const QString &section, const QString &key, const QString &value);
 
     QByteArray toBytes() const;

@@ -1,9 +1,11 @@
 #include "platform/cipher/SettingsCipher.h"
 
+#include "platform/cipher/PassPhrase.h"
 #include "platform/cipher/Rc4.h"
 
 #include <gtest/gtest.h>
 
+using vintrak::platform::cipher::PassPhraseError;
 using vintrak::platform::cipher::rc4;
 using vintrak::platform::cipher::SettingsCipher;
 using vintrak::platform::cipher::UnreadableValueError;
@@ -21,6 +23,11 @@ TEST(SettingsCipher, KeyIsTheSha1OfThePhraseInCodePage874)
               "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
     EXPECT_EQ(SettingsCipher::keyFor(QStringLiteral("กขค.ทดสอบรหัส.1234")).toHex(),
               "93c55af76295de2f79aa806ff969d9066d3f1c89");
+}
+
+TEST(SettingsCipher, EmptyPhraseIsRefused)
+{
+    EXPECT_THROW(SettingsCipher { QString() }, PassPhraseError);
 }
 
 // Computed apart from this code, with python3:
@@ -75,13 +82,14 @@ TEST(SettingsCipher, AnotherPhraseGivesUnreadableValues)
 TEST(SettingsCipher, DamagedOrSenselessValuesAreUnreadable)
 {
     const SettingsCipher cipher(kPhrase);
-    for (const QString &stored : { QStringLiteral("not base64!"), QStringLiteral("zl+j2Q=?"), QStringLiteral("ŝŝŝŝ") })
+    for (const QString &stored :
+         { QStringLiteral("not base64!"), QStringLiteral("zl+j2Q=?"), QStringLiteral("ŝŝŝŝ") })
         EXPECT_THROW(cipher.decipher(stored), UnreadableValueError) << stored.toStdString();
 
     // Each deciphers to bytes that no one types: control characters, bytes
     // outside code page 874, and Thai marks that sit on no consonant.
-    const QByteArray senseless[] = { "\x01" "abc", "abc\x7f", "ab\tc", "\xfc", "pass\xdbword",
-                                     "\xe8" "abc", "a\xe8", "\xe0\xe8" };
+    const QByteArray senseless[]
+        = { "ab\x01", "abc\x7f", "ab\tc", "\xfc", "pass\xdbword", "\xe8", "a\xe8", "\xe0\xe8" };
     const QByteArray key = SettingsCipher::keyFor(kPhrase);
     for (const QByteArray &plain : senseless) {
         const QString stored = QString::fromLatin1(rc4(key, plain).toBase64());

@@ -42,10 +42,10 @@ protected:
 
 TEST_F(SettingsTool, WritesWhatTheProgramReadsAndNeverShowsThePassword)
 {
-    const ToolRun written = runTool({ "write", m_path, "host=192.168.56.10", "user=zenvir", "password=s3cret",
-                                "db=zenvir_pcu", "port=3306", "use_UTF8=Y", "hn_length=7",
-                                QStringLiteral("mode_opdcard=1.พยาบาล") },
-                              kPhrase + "\n");
+    const ToolRun written
+        = runTool({ "write", m_path, "host=192.168.56.10", "user=zenvir", "password=s3cret", "db=zenvir_pcu",
+                    "port=3306", "use_UTF8=Y", "hn_length=7", QStringLiteral("mode_opdcard=1.พยาบาล") },
+                  kPhrase + "\n");
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
 
     QFile file(m_path);
@@ -61,8 +61,9 @@ TEST_F(SettingsTool, WritesWhatTheProgramReadsAndNeverShowsThePassword)
 
     const ToolRun shown = runTool({ "read", m_path }, kPhrase + "\n");
     EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
-    EXPECT_EQ(shown.out, QStringLiteral("host=192.168.56.10\nuser=zenvir\npassword=set\ndb=zenvir_pcu\nport=3306\n"
-                                       "use_UTF8=Y\nhn_length=7\nmode_opdcard=1.พยาบาล\n"));
+    EXPECT_EQ(shown.out,
+              QStringLiteral("host=192.168.56.10\nuser=zenvir\npassword=set\ndb=zenvir_pcu\nport=3306\n"
+                             "use_UTF8=Y\nhn_length=7\nmode_opdcard=1.พยาบาล\n"));
 }
 
 TEST_F(SettingsTool, LaterWriteChangesOnlyWhatItNames)

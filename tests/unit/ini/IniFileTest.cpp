@@ -150,9 +150,9 @@ TEST(IniFile, RefusesWhatALineCannotHold)
         const char *value;
     };
     const Case refused[] = {
-        { "S", "k", "two\nlines" }, { "S", "k", "cr\rhere" }, { "S", "a=b", "v" },  { "S", ";k", "v" },
-        { "S", "[k", "v" },         { "S", " k", "v" },       { "a]b", "k", "v" }, { "", "k", "v" },
-        { "S", "", "v" },
+        { "S", "k", "two\nlines" }, { "S", "k", "cr\rhere" }, { "S", "a=b", "v" },
+        { "S", ";k", "v" },         { "S", "[k", "v" },       { "S", " k", "v" },
+        { "a]b", "k", "v" },        { "", "k", "v" },         { "S", "", "v" },
     };
     for (const Case &c : refused) {
         IniFile file(CodePage::cp874());
