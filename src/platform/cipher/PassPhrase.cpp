@@ -1,0 +1,26 @@
+#include "PassPhrase.h"
+
+#include <QFile>
+
+namespace vintrak::platform::cipher {
+
+QString readPassPhrase(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        throw PassPhraseError(
+            QStringLiteral("The settings pass phrase file %1 is missing.").arg(path).toStdString());
+    if (!file.open(QIODevice::ReadOnly))
+        throw PassPhraseError(QStringLiteral("The settings pass phrase file %1 cannot be read: %2")
+                                  .arg(path, file.errorString())
+                                  .toStdString());
+    QString phrase = QString::fromUtf8(file.readAll());
+    while (phrase.endsWith(u'\n') || phrase.endsWith(u'\r'))
+        phrase.chop(1);
+    if (phrase.isEmpty())
+        throw PassPhraseError(
+            QStringLiteral("The settings pass phrase file %1 is empty.").arg(path).toStdString());
+    return phrase;
+}
+
+} // namespace vintrak::platform::cipher

@@ -1,0 +1,84 @@
+#include "CodePage.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <variant>
+
+namespace vintrak::platform::ini {
+
+namespace {
+
+class Converter
+{
+public:
+    Converter(const QByteArray &to, const QByteArray &from, const QByteArray &codePage)
+        : m_handle(iconv_open(to.constData(), from.constData()))
+    {
+        if (m_handle == reinterpret_cast<iconv_t>(-1))
+            throw CodePageError(QStringLiteral("The code page %1 is not available on this system.")
+                                    .arg(QString::fromLatin1(codePage))
+                                    .toStdString());
+    }
+    ~Converter() { iconv_close(m_handle); }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    // Returns the converted bytes, or the offset of the first input byte that
+    // could not be converted.
+    std::variant<QByteArray, qsizetype> convert(QByteArrayView input)
+    {
+        QByteArray output(input.size() * 4 + 16, Qt::Uninitialized);
+        char *in = const_cast<char *>(input.data());
+        size_t inLeft = size_t(input.size());
+        char *out = output.data();
+        size_t outLeft = size_t(output.size());
+        while (inLeft > 0) {
+            if (iconv(m_handle, &in, &inLeft, &out, &outLeft) != size_t(-1))
+                continue;
+            if (errno != E2BIG)
+                return qsizetype(in - input.data());
+            const qsizetype used = out - output.data();
+            output.resize(output.size() * 2);
+            out = output.data() + used;
+            outLeft = size_t(output.size() - used);
+        }
+        output.resize(out - output.data());
+        return output;
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+} // namespace
+
+CodePage::CodePage(QByteArray iconvName)
+    : m_name(std::move(iconvName))
+{
+}
+
+QByteArray CodePage::encode(QStringView text) const
+{
+    Converter converter(m_name, "UTF-8", m_name);
+    auto result = converter.convert(text.toUtf8());
+    if (auto *bytes = std::get_if<QByteArray>(&result))
+        return *bytes;
+    // The text itself stays out of the message: it may be a password.
+    throw CodePageError(QStringLiteral("The text holds a character that code page %1 cannot represent.")
+                            .arg(QString::fromLatin1(m_name))
+                            .toStdString());
+}
+
+QString CodePage::decode(QByteArrayView bytes) const
+{
+    Converter converter("UTF-8", m_name, m_name);
+    auto result = converter.convert(bytes);
+    if (auto *utf8 = std::get_if<QByteArray>(&result))
+        return QString::fromUtf8(*utf8);
+    throw CodePageError(QStringLiteral("The bytes are not valid text in code page %1 (offset %2).")
+                            .arg(QString::fromLatin1(m_name))
+                            .arg(std::get<qsizetype>(result))
+                            .toStdString());
+}
+
+} // namespace vintrak::platform::ini

@@ -1,0 +1,70 @@
+#include "platform/ini/CodePage.h"
+
+#include <gtest/gtest.h>
+
+using vintrak::platform::ini::CodePage;
+using vintrak::platform::ini::CodePageError;
+
+namespace {
+
+struct Mapping
+{
+    const char *name;
+    QString text;
+    QByteArray bytes;
+};
+
+// The Windows form of 874: besides the Thai letters it places the euro sign,
+// the ellipsis and the typographic quotes in 0x80-0x9F, which plain TIS-620
+// leaves empty.
+const Mapping kMappings[] = {
+    { "empty", QString(), QByteArray() },
+    { "ascii", QStringLiteral("host_zenvir=127.0.0.1"), QByteArray("host_zenvir=127.0.0.1") },
+    { "thai_letters_and_marks", QStringLiteral("รหัสผ่าน"), QByteArray("\xc3\xcb\xd1\xca\xbc\xe8\xd2\xb9") },
+    { "baht_and_end_of_text", QStringLiteral("฿๛"), QByteArray("\xdf\xfb") },
+    { "windows_only_signs", QStringLiteral("€…“”"), QByteArray("\x80\x85\x93\x94") },
+    { "no_break_space", QStringLiteral("\u00a0"), QByteArray("\xa0") },
+};
+
+void PrintTo(const Mapping &mapping, std::ostream *out)
+{
+    *out << mapping.name;
+}
+
+class CodePageMapping : public testing::TestWithParam<Mapping>
+{
+};
+
+TEST_P(CodePageMapping, EncodesAndDecodesByteForByte)
+{
+    const CodePage cp874 = CodePage::cp874();
+    EXPECT_EQ(cp874.encode(GetParam().text), GetParam().bytes);
+    EXPECT_EQ(cp874.decode(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cp874, CodePageMapping, testing::ValuesIn(kMappings),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CodePage, RefusesBytesThatAreNoTextInIt)
+{
+    for (const QByteArray &bytes : { QByteArray("ok\xdb"), QByteArray("\xfc"), QByteArray("\x98") })
+        EXPECT_THROW(CodePage::cp874().decode(bytes), CodePageError) << bytes.toHex().constData();
+}
+
+TEST(CodePage, RefusesCharactersOutsideItRatherThanSubstituting)
+{
+    for (const QString &text : { QStringLiteral("中"), QStringLiteral("café") })
+        EXPECT_THROW(CodePage::cp874().encode(text), CodePageError) << text.toStdString();
+}
+
+TEST(CodePage, UnknownCodePageIsReportedByName)
+{
+    try {
+        CodePage("NO-SUCH-PAGE").encode(u"x");
+        FAIL() << "no error";
+    } catch (const CodePageError &error) {
+        EXPECT_NE(std::string(error.what()).find("NO-SUCH-PAGE"), std::string::npos);
+    }
+}
+
+} // namespace
