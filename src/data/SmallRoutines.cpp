@@ -1,5 +1,6 @@
 #include "SmallRoutines.h"
 
+#include "platform/format/DateTimeText.h"
 #include "platform/os/PrivateFolder.h"
 #include "platform/os/Workstation.h"
 
@@ -68,6 +69,24 @@ QString PadLeftZeros(const QString &text, int length)
     return text.rightJustified(length, QLatin1Char('0'));
 }
 
+platform::format::FormatSettings workstationFormatSettings(const QLocale &systemLocale, bool buddhistEra)
+{
+    using platform::format::AlternateCalendar;
+    using platform::format::FormatSettings;
+    if (systemLocale.language() == QLocale::Thai)
+        return FormatSettings::thaiWorkstation();
+    FormatSettings settings = FormatSettings::usEnglish();
+    if (buddhistEra)
+        settings.alternateCalendar = AlternateCalendar::ThaiBuddhist;
+    return settings;
+}
+
+QString FormatDateTimeEx(const QString &format, const QDateTime &moment,
+                         const platform::format::FormatSettings &settings)
+{
+    return platform::format::formatDateTime(format, moment, settings);
+}
+
 QString NewGUIDString()
 {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
@@ -88,8 +107,8 @@ bool DeleteFilesByMask(const QString &mask)
     const QFileInfo maskInfo(mask);
     const QDir folder(maskInfo.absolutePath());
     const QRegularExpression namePattern = wildcardPattern(maskInfo.fileName());
-    const QFileInfoList entries
-        = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QFileInfoList entries = folder.entryInfoList(everything, QDir::Name);
 
     bool matched = false;
     for (const QFileInfo &entry : entries) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/format/FormatSettings.h"
 #include "platform/os/KeyboardLayouts.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace vintrak {
@@ -20,6 +23,17 @@ QString GetDelimitedField(const QString &text, int n);
 
 // Zeros prepended up to `length` characters; a longer text stays as it is.
 QString PadLeftZeros(const QString &text, int length);
+
+// The settings FormatDateTimeEx writes with on this workstation: those of a
+// Thai workstation when the system locale is Thai; otherwise US English, whose
+// e-specifiers give the Buddhist-era year only when `buddhistEra` (a setting
+// of the deployment) asks for it.
+platform::format::FormatSettings workstationFormatSettings(const QLocale &systemLocale, bool buddhistEra);
+
+// The platform's date-time formatting ("yyyy-mm-dd hh:nn:ss", "d/mm/eeee", ...)
+// with the workstation's settings.
+QString FormatDateTimeEx(const QString &format, const QDateTime &moment,
+                         const platform::format::FormatSettings &settings);
 
 // A new random GUID in braces, upper-case: {8-4-4-4-12}.
 QString NewGUIDString();

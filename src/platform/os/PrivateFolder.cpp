@@ -49,7 +49,10 @@ private:
 
 QString PrivateFolder::path()
 {
+    // A new account may have no cache folder yet; it lies in the user's own home.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty() && !QDir().mkpath(cache))
+        throw OsError(QStringLiteral("The cache folder %1 cannot be created").arg(cache));
     return ensure(locationFor(cache, QDir::tempPath(), ::geteuid()));
 }
 
@@ -64,7 +67,8 @@ QString PrivateFolder::ensure(const QString &folder)
 {
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), kPrivateMode) != 0 && errno != EEXIST)
-        throw OsError(QStringLiteral("The work folder %1 cannot be created: %2").arg(folder, systemError(errno)));
+        throw OsError(
+            QStringLiteral("The work folder %1 cannot be created: %2").arg(folder, systemError(errno)));
 
     // Checked through a descriptor opened without following links, so what is
     // checked is what gets narrowed, even if the name is swapped meanwhile.
@@ -77,7 +81,8 @@ QString PrivateFolder::ensure(const QString &folder)
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0)
-        throw OsError(QStringLiteral("The work folder %1 cannot be checked: %2").arg(folder, systemError(errno)));
+        throw OsError(
+            QStringLiteral("The work folder %1 cannot be checked: %2").arg(folder, systemError(errno)));
     if (status.st_uid != ::geteuid())
         throw OsError(QStringLiteral("The work folder %1 belongs to another user").arg(folder));
     if ((status.st_mode & 07777) != kPrivateMode && ::fchmod(fd.get(), kPrivateMode) != 0)

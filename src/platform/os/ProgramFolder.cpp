@@ -13,8 +13,8 @@ QString ProgramFolder::path()
 {
     const QString executableFolder = QCoreApplication::applicationDirPath();
     const QFileInfo executableFolderInfo(executableFolder);
-    const QString configurationFolder
-        = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/vintrak");
+    const QString userConfiguration = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString configurationFolder = userConfiguration + QStringLiteral("/vintrak");
     const QString folder = choose(executableFolder,
                                   executableFolderInfo.isDir() && executableFolderInfo.isWritable(),
                                   configurationFolder);

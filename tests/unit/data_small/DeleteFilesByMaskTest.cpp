@@ -31,7 +31,10 @@ protected:
     }
 
     QString mask(const char *pattern) const { return m_root.filePath(QString::fromLatin1(pattern)); }
-    bool exists(const char *name) const { return QFileInfo::exists(m_root.filePath(QString::fromLatin1(name))); }
+    bool exists(const char *name) const
+    {
+        return QFileInfo::exists(m_root.filePath(QString::fromLatin1(name)));
+    }
 
     QTemporaryDir m_root;
 };

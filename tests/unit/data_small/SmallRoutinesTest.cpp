@@ -108,7 +108,8 @@ TEST(PadLeftZeros, PadsUpToTheLengthNeverCuts)
 
 TEST(NewGUIDString, RegistryFormUpperCaseAndNew)
 {
-    const QRegularExpression form(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
     QSet<QString> seen;
     for (int i = 0; i < 100; ++i) {
         const QString guid = NewGUIDString();
@@ -170,4 +171,40 @@ TEST(SetInputLanguage, ThaiForThaiInAnyCaseUsEnglishForEverythingElse)
 
     layouts.failing = true;
     EXPECT_NO_THROW(SetInputLanguage(QStringLiteral("THAI"), layouts, loaded));
+}
+
+TEST(FormatDateTimeEx, FormatsInUseWithAndWithoutTheBuddhistEra)
+{
+    using platform::format::AlternateCalendar;
+    const QDateTime moment(QDate(2024, 1, 5), QTime(8, 3, 7, 45));
+    const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
+    const auto thai = workstationFormatSettings(QLocale(QLocale::Thai, QLocale::Thailand), false);
+    const auto english = workstationFormatSettings(usEnglish, false);
+    const auto englishWithEra = workstationFormatSettings(usEnglish, true);
+    EXPECT_EQ(thai.alternateCalendar, AlternateCalendar::ThaiBuddhist);
+    EXPECT_EQ(english.alternateCalendar, AlternateCalendar::None);
+    EXPECT_EQ(englishWithEra.alternateCalendar, AlternateCalendar::ThaiBuddhist);
+
+    struct Case
+    {
+        const char *format;
+        const char *thai, *english;
+    };
+    const Case cases[] = {
+        {"yyyy-mm-dd H:n:s", "2024-01-05 8:3:7", "2024-01-05 8:3:7"},
+        {"eemmddhhnnss", "670105080307", "240105080307"},
+        {"yyyy-mm-dd", "2024-01-05", "2024-01-05"},
+        {"yyyy-mm-dd hh:nn:ss", "2024-01-05 08:03:07", "2024-01-05 08:03:07"},
+        {"yyyy_mm_dd", "2024_01_05", "2024_01_05"},
+        {"d/mm/eeee", "5/01/2567", "5/01/2024"},
+        {"dd-mm-eeee", "05-01-2567", "05-01-2024"},
+        {"ee", "67", "24"},
+        {"mm", "01", "01"},
+        {"zzz", "045", "045"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(FormatDateTimeEx(c.format, moment, thai), QString(c.thai)) << c.format;
+        EXPECT_EQ(FormatDateTimeEx(c.format, moment, english), QString(c.english)) << c.format;
+        EXPECT_EQ(FormatDateTimeEx(c.format, moment, englishWithEra), QString(c.thai)) << c.format;
+    }
 }

@@ -98,22 +98,23 @@ TEST(PrivateFolderLocation, CacheFolderWhenThereIsOneElseTempFolderByUserId)
     EXPECT_EQ(PrivateFolder::locationFor("", "/tmp/", 0), "/tmp/vintrak-0");
 }
 
-TEST(PrivateFolderPath, LiesInTheUsersCacheFolderWithMode0700)
+TEST(PrivateFolderPath, LiesInTheUsersCacheFolderWithMode0700EvenOnAFreshAccount)
 {
-    QTemporaryDir cache;
+    QTemporaryDir home;
+    const QString cache = home.filePath(".cache"); // not there yet
     const QByteArray previous = qgetenv("XDG_CACHE_HOME");
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
     const QString folder = PrivateFolder::path();
     qputenv("XDG_CACHE_HOME", previous);
-    EXPECT_EQ(folder, cache.filePath("vintrak"));
+    EXPECT_EQ(folder, cache + "/vintrak");
     EXPECT_EQ(modeOf(folder), 0700u);
 }
 
 TEST(ProgramFolderChoice, ExecutableFolderWhenWritableElseConfigurationFolder)
 {
-    EXPECT_EQ(ProgramFolder::choose("/opt/vintrak/bin", true, "/home/nurse/.config/vintrak"), "/opt/vintrak/bin");
-    EXPECT_EQ(ProgramFolder::choose("/opt/vintrak/bin", false, "/home/nurse/.config/vintrak"),
-              "/home/nurse/.config/vintrak");
+    const QString config = QStringLiteral("/home/nurse/.config/vintrak");
+    EXPECT_EQ(ProgramFolder::choose("/opt/vintrak/bin", true, config), "/opt/vintrak/bin");
+    EXPECT_EQ(ProgramFolder::choose("/opt/vintrak/bin", false, config), config);
 }
 
 TEST(ProgramFolderPath, IsTheWritableFolderOfThisTest)

@@ -20,7 +20,10 @@ protected:
     // Schedules a task that notes its name and the clock's time (ms since kStart).
     Scheduler::TaskId note(std::chrono::milliseconds delay, const QString &name)
     {
-        return m_scheduler.schedule(delay, [this, name] { m_ran << name; m_at << kStart.msecsTo(m_clock.now()); });
+        return m_scheduler.schedule(delay, [this, name] {
+            m_ran << name;
+            m_at << kStart.msecsTo(m_clock.now());
+        });
     }
 
     FakeClock m_clock {kStart};
