@@ -7,7 +7,7 @@ build=${VINTRAK_BUILD_DIR:-$root/build}
 
 packages=(
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-mysql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client libmariadb-dev
   fonts-thai-tlwg xvfb xauth poppler-utils

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/format/FormatSettings.h"
+
+#include <QString>
+
+namespace vintrak::platform::format {
+
+enum class FloatFormat { General, Exponent, Fixed, Number, Currency };
+
+// Precision is the number of significant digits (at most 18); digits is the minimum exponent
+// length for General and Exponent, the number of decimals for the other forms.
+QString floatToStrF(double value, FloatFormat form, int precision, int digits, const FormatSettings &settings = {});
+// General with 15 significant digits.
+QString floatToStr(double value, const FormatSettings &settings = {});
+
+// Sections for positive; negative; zero values, with 0 # . , E+ E- and quoted text.
+QString formatFloat(const QString &format, double value, const FormatSettings &settings = {});
+
+// Blanks around the number are allowed; the decimal separator is the settings' one; no thousand
+// separators. The throwing form raises ConvertError with the platform's message.
+bool tryStrToFloat(const QString &text, double &result, const FormatSettings &settings = {});
+double strToFloat(const QString &text, const FormatSettings &settings = {});
+double strToFloatDef(const QString &text, double fallback, const FormatSettings &settings = {});
+
+} // namespace vintrak::platform::format

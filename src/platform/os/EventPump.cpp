@@ -1,0 +1,20 @@
+#include "EventPump.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+
+namespace vintrak::platform::os {
+
+void EventPump::pump()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    releaseHeldInput();
+}
+
+void EventPump::releaseHeldInput()
+{
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+}
+
+} // namespace vintrak::platform::os
