@@ -108,7 +108,7 @@ const char *const kDateFormats[] = {
 const char *const kFloatFormats[] = {
     "0", "0.00", "#,##0.00", "#,##0", "0.###", "#.##", "00.0#", "#0#", "0,000.0", "0.00;(0.00)",
     "0;-0;'zero'", "\"$\"0.00", "'Total: '#,##0.00", "0.00E+00", "0.###E+00", "0.00E-00", "##0.00E+0",
-    "0.0e+000", "00-00", "x#y#z.#w", "#", "",
+    "0.0e+000", "00-00", "x#y#z.#w", "#", "", "#,##0.00 \"THB\";-#,##0.00 \"THB\";\"-\"", "'$'0.00",
 };
 
 const double kFloatValues[] = {
@@ -173,6 +173,7 @@ std::vector<OracleCase> buildCases()
         {"%1:s %0:s %s", "'a', 'b'", {"a", "b"}},
         {"%*d|%*.*f", "6, 42, 8, 2, Dbl(3.14159)", {6, 42, 8, 2, 3.14159}},
         {"100%% %s", "'done'", {"done"}},
+        {"%.4g|%.10g|%.0n", "Dbl(1234.5678), Dbl(0.1), Dbl(999.4)", {1234.5678, 0.1, 999.4}},
     };
     for (const FormatCase &f : formats)
         cases.push_back({QStringLiteral("WriteLn(Format(%1, [%2]));")
