@@ -4,7 +4,7 @@
 // FloatToStrF, the fixed form past its precision, ffExponent without exponent digits, "zz"
 // (three digits there), one am/pm mark turning every hour of the format to the 12-hour clock,
 // decimals kept where a tiny value rounds to nothing, and zero in a scientific format with #.
-#include "../../unit/format/QtPrinters.h"
+#include "vintrak_test/QtPrinters.h"
 #include "platform/format/DateTimeText.h"
 #include "platform/format/FloatText.h"
 #include "platform/format/Format.h"

@@ -1,6 +1,6 @@
 #include "platform/format/FloatText.h"
 
-#include "QtPrinters.h"
+#include "vintrak_test/QtPrinters.h"
 #include "platform/format/ConvertError.h"
 
 #include <cmath>

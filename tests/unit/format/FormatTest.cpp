@@ -1,6 +1,6 @@
 #include "platform/format/Format.h"
 
-#include "QtPrinters.h"
+#include "vintrak_test/QtPrinters.h"
 #include "platform/format/ConvertError.h"
 
 #include <gtest/gtest.h>
