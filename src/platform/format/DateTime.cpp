@@ -25,8 +25,20 @@ namespace {
         qint64 msec = 0;
     };
 
+    // 0001-01-01 and 10000-01-01, the range that encodeDate can write.
+    constexpr double kFirstDay = -693'593;
+    constexpr double kDayAfterLast = 2'958'466;
+
+    TDateTime checked(TDateTime moment)
+    {
+        if (!(moment > kFirstDay - 1 && moment < kDayAfterLast))
+            throw ConvertError(QStringLiteral("'%1' is not a valid date and time").arg(moment));
+        return moment;
+    }
+
     DayAndTime split(TDateTime moment)
     {
+        checked(moment);
         const qint64 total = std::llround(moment * double(kMSecsPerDay));
         return { total / kMSecsPerDay, std::llabs(total % kMSecsPerDay) };
     }
@@ -34,7 +46,7 @@ namespace {
     TDateTime join(qint64 day, qint64 msec)
     {
         const double time = double(msec) / double(kMSecsPerDay);
-        return day >= 0 ? double(day) + time : double(day) - time;
+        return checked(day >= 0 ? double(day) + time : double(day) - time);
     }
 
     // Milliseconds on one straight line, so that moments before the origin subtract correctly.

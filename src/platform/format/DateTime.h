@@ -37,7 +37,8 @@ struct DateSpan {
     bool operator==(const DateSpan &) const = default;
 };
 
-// Raise ConvertError for parts out of range.
+// Every function here raises ConvertError for parts out of range and for a moment outside the
+// years 1 to 9999.
 TDateTime encodeDate(int year, int month, int day);
 TDateTime encodeTime(int hour, int minute, int second, int millisecond);
 bool tryEncodeDate(int year, int month, int day, TDateTime &result);

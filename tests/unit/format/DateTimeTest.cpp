@@ -2,6 +2,7 @@
 
 #include "platform/format/ConvertError.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vintrak::platform::format;
@@ -63,6 +64,21 @@ TEST(DateTime, RefusesPartsOutOfRange)
     EXPECT_THROW(encodeTime(24, 0, 0, 0), ConvertError);
     EXPECT_THROW(encodeTime(0, 60, 0, 0), ConvertError);
     EXPECT_THROW(encodeTime(0, 0, 0, 1000), ConvertError);
+}
+
+TEST(DateTime, RefusesMomentsOutsideTheCalendar)
+{
+    for (double moment : { 1e300, -1e300, 2958466.0, -693594.5, std::nan("") })
+        EXPECT_THROW(decodeDate(moment), ConvertError) << moment;
+    EXPECT_EQ(decodeDate(2958465.5), (DateParts { 9999, 12, 31 }));
+    EXPECT_EQ(decodeDate(-693593.5), (DateParts { 1, 1, 1 }));
+    EXPECT_THROW(incDay(2958465.5, 1), ConvertError);
+    try {
+        decodeTime(1e300);
+        FAIL();
+    } catch (const ConvertError &e) {
+        EXPECT_EQ(e.message(), "'1e+300' is not a valid date and time");
+    }
 }
 
 TEST(DateTime, CalendarFacts)

@@ -1,7 +1,7 @@
 #include "platform/format/DateTimeText.h"
 
-#include "vintrak_test/QtPrinters.h"
 #include "platform/format/ConvertError.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -255,4 +255,10 @@ TEST(TextToDateTime, ReadsDateAndTime)
     // What dateTimeToStr writes reads back.
     const FormatSettings thai = FormatSettings::thaiWorkstation();
     EXPECT_DOUBLE_EQ(strToDateTime(dateTimeToStr(kEvening, thai), thai), kEvening);
+}
+
+TEST(FormatDateTime, RefusesMomentsOutsideTheCalendar)
+{
+    EXPECT_THROW(formatDateTime(QStringLiteral("mmm"), 1e300), ConvertError);
+    EXPECT_THROW(formatDateTime(QStringLiteral("yyyy"), -1e9), ConvertError);
 }

@@ -1,7 +1,7 @@
 #include "platform/format/FloatText.h"
 
-#include "vintrak_test/QtPrinters.h"
 #include "platform/format/ConvertError.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

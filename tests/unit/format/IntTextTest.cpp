@@ -1,7 +1,7 @@
 #include "platform/format/IntText.h"
 
-#include "vintrak_test/QtPrinters.h"
 #include "platform/format/ConvertError.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
