@@ -3,7 +3,7 @@
 #include <QString>
 #include <ostream>
 
-// Lets failed expectations show texts as text.
+// Failed expectations show texts (Thai included) as text, not as UTF-16 units.
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
