@@ -1,7 +1,7 @@
 // Buddhist-era dates: the fixed formats, the substitution paths and the refusal.
 #include "thai/ThaiDate.h"
 
-#include "QStringPrinter.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
