@@ -52,6 +52,40 @@ PacketType kindFromPacketType(QStringView type, QStringView subtype, bool *known
     return {it.value(), subtype.toString()};
 }
 
+// A row holds a field's value in an attribute named after the field. A field
+// name that is no XML name ("count(*)", "a b", "2nd") has each offending
+// character written _xHHHH_ (and an '_' before 'x' as _x005F_); so does the
+// R of a field called RowState. FIELD attrname keeps the name as it is.
+bool isNameStart(char32_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6)
+           || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+           || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
+           || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+           || (c >= 0xFDF0 && c <= 0xFFFD);
+}
+
+bool isNameChar(char32_t c)
+{
+    return isNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7
+           || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+QString rowAttributeName(const QString &fieldName)
+{
+    QString name;
+    for (qsizetype i = 0; i < fieldName.size(); ++i) {
+        const char16_t c = fieldName[i].unicode();
+        const bool escapeUnderscore = c == u'_' && i + 1 < fieldName.size() && fieldName[i + 1] == u'x';
+        const bool startsRowState = i == 0 && fieldName == u"RowState";
+        if ((i == 0 ? isNameStart(c) : isNameChar(c)) && !escapeUnderscore && !startsRowState)
+            name += QChar(c);
+        else
+            name += QStringLiteral("_x%1_").arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'));
+    }
+    return name;
+}
+
 // ---- writing -------------------------------------------------------------
 
 void appendEscaped(QByteArray &out, QStringView text, const QString &fieldName)
@@ -302,8 +336,10 @@ private:
                 m_xml.skipCurrentElement();
         }
         m_fieldByName.reserve(m_packet.fields.size());
-        for (int i = 0; i < m_packet.fields.size(); ++i)
-            m_fieldByName.insert(m_packet.fields[i].name, i);
+        for (int i = 0; i < m_packet.fields.size(); ++i) {
+            m_attributeNames.append(rowAttributeName(m_packet.fields[i].name));
+            m_fieldByName.insert(m_attributeNames.last(), i);
+        }
     }
 
     static QStringView attribute(const QXmlStreamAttributes &attributes, QStringView name)
@@ -413,13 +449,12 @@ private:
 
     int fieldOfAttribute(QStringView name, int guess)
     {
-        const Fields &fields = m_packet.fields;
-        if (guess < fields.size() && fields[guess].name == name)
+        if (guess < m_attributeNames.size() && m_attributeNames[guess] == name)
             return guess;
         const auto it = m_fieldByName.constFind(name.toString());
         if (it != m_fieldByName.cend())
             return it.value();
-        return indexOfField(fields, name.toString());
+        return indexOfField(m_packet.fields, name.toString());
     }
 
     void readRows()
@@ -603,7 +638,8 @@ private:
     bool m_escapedForm;
     DataPacket m_packet;
     QList<quint8> m_states;
-    QHash<QString, int> m_fieldByName;
+    QStringList m_attributeNames;       // by field
+    QHash<QString, int> m_fieldByName; // attribute name -> field
 };
 
 } // namespace
@@ -634,11 +670,8 @@ QByteArray writePacketXml(const DataPacket &packet)
         out.append(" DATASET_DELTA=\"1\"");
     out.append("/></METADATA>\n<ROWDATA>\n");
     QList<QByteArray> attributeNames;
-    for (const FieldDef &field : packet.fields) {
-        QByteArray name;
-        appendEscaped(name, field.name, {});
-        attributeNames.append(' ' + name + "=\"");
-    }
+    for (const FieldDef &field : packet.fields)
+        attributeNames.append(' ' + rowAttributeName(field.name).toUtf8() + "=\"");
     for (qsizetype r = 0; r < packet.rows.size(); ++r) {
         const Row &row = packet.rows[r];
         if (row.size() != packet.fields.size())

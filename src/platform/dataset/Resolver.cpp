@@ -19,7 +19,7 @@ QString quoteIdentifier(const QString &name)
 {
     QStringList parts;
     for (const QString &part : name.split(u'.'))
-        parts << u'`' + QString(part).replace(u"`"_qs, u"``"_qs) + u'`';
+        parts << u'`' + QString(part).replace(u'`', QStringLiteral("``")) + u'`';
     return parts.join(u'.');
 }
 

@@ -507,3 +507,17 @@ TEST(DeltaXml, ADeltaReadsBackAsTheSameChanges)
     EXPECT_EQ(describe(readDeltaXml(xml)),
               QStringList({"modify 1 name=ก & ข qty=NULL", "delete 3 NULL 7", "insert 4 NULL NULL"}));
 }
+
+TEST(PacketXmlNames, FieldNamesThatAreNoXmlNamesRoundTrip)
+{
+    DataPacket p;
+    for (const char *name : {"count(*)", "จำนวน ทั้งหมด", "2nd", "RowState", "tax_x", "a:b", "ok"})
+        p.fields.append(field(name, FieldKind::Int32));
+    p.rows = {{1, 2, 3, 4, 5, 6, 7}};
+    const QByteArray xml = writePacketXml(p);
+    EXPECT_TRUE(xml.contains(" count_x0028__x002A__x0029_=\"1\" จำนวน_x0020_ทั้งหมด=\"2\" _x0032_nd=\"3\" "
+                             "_x0052_owState=\"4\" tax_x005F_x=\"5\" a_x003A_b=\"6\" ok=\"7\"/>"))
+        << xml.toStdString();
+    const DataPacket back = readPacketXml(xml);
+    EXPECT_EQ(vintrak::test::dumpPacket(back).toStdString(), vintrak::test::dumpPacket(p).toStdString());
+}
