@@ -392,3 +392,17 @@ TEST_F(DatasetDbTest, ATimeBeyondADayIsRefusedByName)
         EXPECT_TRUE(e.message().contains("span")) << e.message().toStdString();
     }
 }
+
+TEST_F(DatasetDbTest, ABoundSelectGivesTheSameFieldsAndValues)
+{
+    exec("insert into test_kinds (id, tiny_value, unsigned_value, money_value, blob_value, time_value, stamp_value, "
+         "thai_name) values (1, -5, 4000000000, 12.50, x'00ff', '07:30:15', '2024-01-31 08:05:09', 'ไทย')");
+    const DataPacket plain = select("select * from test_kinds where id = 1");
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    ASSERT_TRUE(query.prepare("select * from test_kinds where id = ?"));
+    query.addBindValue(1);
+    ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    const DataPacket bound = packetFromQuery(query);
+    EXPECT_EQ(vintrak::test::dumpPacket(bound).toStdString(), vintrak::test::dumpPacket(plain).toStdString());
+}
