@@ -1,11 +1,10 @@
 // The binary packet reader takes any bytes, form-file length or not: it reads them
 // or raises FormatError, and never crashes, hangs or reads outside its input.
+#include <cstddef>
+#include <cstdint>
 #include <platform/dataset/ClientDataset.h>
 #include <platform/dataset/Errors.h>
 #include <platform/dataset/PacketBinary.h>
-
-#include <cstddef>
-#include <cstdint>
 
 using namespace vintrak::platform::dataset;
 
