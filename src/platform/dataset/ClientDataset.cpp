@@ -130,10 +130,15 @@ void ClientDataset::open(const DataPacket &packet)
     try {
         loadChangeLog(packet);
     } catch (...) {
+        m_fields.clear();
+        m_fieldByName.clear();
         m_records.clear();
         m_view.clear();
+        m_current = -1;
+        m_bof = m_eof = true;
         m_state = State::Inactive;
         emit reset();
+        emit stateChanged(m_state);
         throw;
     }
     m_state = State::Browse;
@@ -547,6 +552,8 @@ void ClientDataset::post()
             throw;
         }
         m_inPost = false;
+        if (m_state != State::Edit && m_state != State::Insert)
+            return; // the hook cancelled or deleted the record
     }
     Record &record = currentRecord();
     record.current = std::move(m_buffer);
