@@ -50,18 +50,41 @@ namespace {
         return id == QMetaType::Double || id == QMetaType::Float;
     }
 
+    bool isIntegral(int typeId)
+    {
+        switch (typeId) {
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     QVariant toInteger(const FieldDef &field, const QVariant &value)
     {
-        bool ok = false;
+        const int id = value.metaType().id();
+        bool ok = true;
         if (field.kind == FieldKind::UInt64) {
             qulonglong n = 0;
-            if (isFloating(value)) {
+            if (id == QMetaType::ULongLong) {
+                n = value.toULongLong();
+            } else if (isIntegral(id)) {
+                ok = value.toLongLong() >= 0;
+                n = value.toULongLong();
+            } else if (isFloating(value)) {
                 const double d = value.toDouble();
                 ok = d >= 0 && std::floor(d) == d && d < 18446744073709551616.0;
                 n = ok ? qulonglong(d) : 0;
-            } else if (value.metaType().id() == QMetaType::Bool) {
-                n = value.toBool() ? 1 : 0;
-                ok = true;
             } else {
                 n = value.toString().trimmed().toULongLong(&ok);
             }
@@ -70,16 +93,15 @@ namespace {
             return QVariant(n);
         }
         qlonglong n = 0;
-        if (isFloating(value)) {
+        if (isIntegral(id)) {
+            n = value.toLongLong();
+        } else if (id == QMetaType::ULongLong) {
+            ok = value.toULongLong() <= qulonglong(std::numeric_limits<qlonglong>::max());
+            n = qlonglong(value.toULongLong());
+        } else if (isFloating(value)) {
             const double d = value.toDouble();
             ok = std::floor(d) == d && std::abs(d) < 9.2e18;
             n = ok ? qlonglong(d) : 0;
-        } else if (value.metaType().id() == QMetaType::Bool) {
-            n = value.toBool() ? 1 : 0;
-            ok = true;
-        } else if (value.canConvert<qlonglong>() && value.metaType().id() != QMetaType::QString
-            && value.metaType().id() != QMetaType::QByteArray) {
-            n = value.toLongLong(&ok);
         } else {
             n = value.toString().trimmed().toLongLong(&ok);
         }

@@ -197,16 +197,31 @@ namespace {
         if (value.metaType().id() == QMetaType::QTime)
             return value;
         const QString text = value.toString();
-        const QStringList parts = text.split(u':');
-        bool okH = false, okM = false, okS = false;
-        const int hours = parts.size() == 3 ? parts[0].toInt(&okH) : -1;
-        const int minutes = parts.size() == 3 ? parts[1].toInt(&okM) : -1;
-        const double seconds = parts.size() == 3 ? parts[2].toDouble(&okS) : -1;
-        if (!okH || !okM || !okS || hours < 0 || hours > 23 || text.startsWith(u'-'))
+        int part[3] = { 0, 0, 0 };
+        int index = 0;
+        int msecs = 0;
+        int fractionDigits = 0;
+        bool ok = !text.isEmpty() && text[0].isDigit();
+        for (qsizetype i = 0; ok && i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isDigit() && index < 3)
+                part[index] = part[index] * 10 + c.digitValue();
+            else if (c == u':' && index < 2)
+                ++index;
+            else if (c == u'.' && index == 2)
+                index = 3;
+            else if (c.isDigit() && index == 3 && fractionDigits < 3)
+                msecs = msecs * 10 + c.digitValue(), ++fractionDigits;
+            else
+                ok = c.isDigit() && index == 3;
+        }
+        for (; fractionDigits < 3; ++fractionDigits)
+            msecs *= 10;
+        const QTime time(part[0], part[1], part[2], msecs);
+        if (!ok || index < 2 || !time.isValid())
             throw DataError(QStringLiteral("Field '%1' holds the time %2, which is not a time of day")
                                 .arg(field.name, text));
-        const int msecs = int(seconds * 1000 + 0.5);
-        return QVariant(QTime(hours, minutes, 0).addMSecs(msecs));
+        return QVariant(time);
     }
 
     QVariant bitValue(const QVariant &value)
