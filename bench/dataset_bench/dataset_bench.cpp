@@ -117,7 +117,8 @@ void floorReadXmlFile(benchmark::State &state)
                 continue;
             QList<QVariant> row(fieldCount);
             int f = 0;
-            for (const QXmlStreamAttribute &a : xml.attributes()) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            for (const QXmlStreamAttribute &a : attributes) {
                 if (f < fieldCount)
                     row[f++] = a.value().toString();
             }

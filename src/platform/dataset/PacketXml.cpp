@@ -450,7 +450,8 @@ namespace {
 
         void readParams()
         {
-            for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+            const QXmlStreamAttributes attributes = m_xml.attributes(); // const: iterating does not copy
+            for (const QXmlStreamAttribute &a : attributes) {
                 if (a.name() == u"CHANGE_LOG")
                     m_packet.changeLog = parseChangeLog(a.value());
                 else if (a.name() == u"DATASET_DELTA")
@@ -496,7 +497,8 @@ namespace {
                 Row row(fieldCount);
                 quint8 state = RowState::Unchanged;
                 int guess = 0;
-                for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+                const QXmlStreamAttributes attributes = m_xml.attributes(); // const: iterating does not copy
+                for (const QXmlStreamAttribute &a : attributes) {
                     if (a.name() == u"RowState") {
                         bool ok = false;
                         const int n = a.value().toInt(&ok);
