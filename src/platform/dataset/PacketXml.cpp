@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <cstring>
 
 namespace vintrak::platform::dataset {
@@ -116,6 +117,15 @@ QString fromUtf16Bytes(const QByteArray &bytes)
     return text;
 }
 
+// The shortest text that reads back to the same number, in decimal notation
+// unless that would be very long or very small.
+QByteArray numberText(double d)
+{
+    const double magnitude = std::abs(d);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+    return QByteArray::number(d, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
+}
+
 void appendValue(QByteArray &out, const FieldDef &field, const QVariant &value)
 {
     switch (field.kind) {
@@ -131,7 +141,7 @@ void appendValue(QByteArray &out, const FieldDef &field, const QVariant &value)
     case FieldKind::Float64:
     case FieldKind::Fixed:
     case FieldKind::FixedFmt:
-        out.append(QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+        out.append(numberText(value.toDouble()));
         break;
     case FieldKind::String:
     case FieldKind::WideString: appendEscaped(out, value.toString(), field.name); break;
