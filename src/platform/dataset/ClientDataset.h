@@ -150,6 +150,7 @@ private:
         Row original;        // empty for an inserted record
         bool inserted = false;
         bool deleted = false;
+        bool modified = false; // some current value differs from the original one
     };
 
     Record &currentRecord();
@@ -159,7 +160,7 @@ private:
     void requireEditing() const;
     void ensureBrowse();
     void beginNew(int viewPosition);
-    bool isVisible(const Record &record) const;
+    bool isVisible(int physical) const;
     bool viewLess(int a, int b) const;
     void rebuildView(RowId keepCurrent);
     void resetView(RowId keepCurrent);
@@ -181,6 +182,7 @@ private:
     int m_pendingRecord = -1;          // the record being inserted (in m_records)
     RowId m_nextId = 1;
     BeforePostHook m_beforePost;
+    bool m_inPost = false;
     QStringList m_indexNames;
     QList<int> m_indexFields;
     FilterPredicate m_filter;

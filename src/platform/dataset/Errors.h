@@ -22,7 +22,8 @@ private:
 };
 
 // A packet file that cannot be read. The offset is a byte offset for binary
-// packets and a character offset for XML packets (the message adds line and column).
+// packets and a character offset for XML packets (the message adds line and
+// column); -1 when the fault is in the meaning of the rows, not at a place.
 class FormatError : public std::runtime_error
 {
 public:

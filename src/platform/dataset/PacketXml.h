@@ -15,8 +15,9 @@ namespace vintrak::platform::dataset {
 //
 // Writing gives UTF-8 text, one ROW per line; reading the written bytes and
 // writing them again gives the same bytes. Reading accepts UTF-8 text and
-// character escapes; in the 8-bit kinds (string, bin.hex Text) characters
-// 128-255 are bytes of the Thai code page (874) and are decoded as such.
+// character escapes. A file of plain ASCII is the escaped form, whose escapes
+// 128-255 in string fields are bytes of the Thai code page (874) and are
+// decoded as such; bin.hex Text holds code-page bytes in either form.
 // Throws FormatError on a malformed packet.
 DataPacket readPacketXml(const QByteArray &xml);
 QByteArray writePacketXml(const DataPacket &packet);
