@@ -180,7 +180,7 @@ TEST_F(DataWidgetsTest, BoundControlsFollowTheCursorAndWriteTheirValues)
     EXPECT_EQ(choice.itemIndex(), -1);
     EXPECT_EQ(note.text(), "third");
 
-    QTest::mouseClick(&flag, Qt::LeftButton);
+    flag.click();
     type.setCurrentIndex(1);
     QTest::keyClicks(&note, "!");
     services.post();
