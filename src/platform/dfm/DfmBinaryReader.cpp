@@ -1,5 +1,6 @@
 #include "DfmBinaryReader.h"
 
+#include "AnsiText.h"
 #include "DfmReader.h"
 #include "FormatError.h"
 
@@ -155,9 +156,9 @@ DfmValue DfmBinaryReader::readValue(quint8 tag, int depth)
     case kDouble:
         return DfmValue::floating(std::bit_cast<double>(readUnsigned(8)), DfmFloatType::Double);
     case kString:
-        return DfmValue::string(m_codePage.decode(readShortString()), DfmStringType::Ansi);
+        return DfmValue::string(readAnsi(readByte()), DfmStringType::Ansi);
     case kLString:
-        return DfmValue::string(m_codePage.decode(readBytes(readUnsigned(4))), DfmStringType::Ansi);
+        return DfmValue::string(readAnsi(readUnsigned(4)), DfmStringType::Ansi);
     case kWString: {
         const QByteArray units = readBytes(qint64(readUnsigned(4)) * 2);
         QString text(units.size() / 2, Qt::Uninitialized);
@@ -221,6 +222,12 @@ qint64 DfmBinaryReader::readInteger(quint8 tag)
     case kInt64: return readSigned(8);
     default: failAt(m_pos - 1, QStringLiteral("expected an integer, found value tag %1").arg(tag));
     }
+}
+
+QString DfmBinaryReader::readAnsi(qint64 size)
+{
+    const qsizetype offset = m_pos;
+    return decodeAnsi(m_codePage, readBytes(size), offset);
 }
 
 QByteArray DfmBinaryReader::readShortString()

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CodePage.h"
 #include "DfmObject.h"
+
+#include <platform/ini/CodePage.h>
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -30,6 +31,7 @@ private:
     DfmValue readValue(quint8 tag, int depth);
     qint64 readInteger(quint8 tag);
     QByteArray readShortString();
+    QString readAnsi(qint64 size);
     QString readName();
     QByteArray readBytes(qint64 count);
     quint8 readByte();
@@ -41,7 +43,7 @@ private:
     [[noreturn]] void failAt(qsizetype offset, const QString &message) const;
 
     QByteArray m_data;
-    CodePage m_codePage;
+    ini::CodePage m_codePage;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
 };

@@ -9,9 +9,10 @@ namespace vintrak::platform::dfm {
 
 struct DfmReadOptions
 {
-    // The code page of ANSI bytes: raw bytes inside quotes of old text files and the
-    // String values of the binary form. A text file with a UTF-8 byte-order mark is
-    // read as UTF-8 whatever this says.
+    // The code page of ANSI bytes (an iconv name): raw bytes inside quotes of old
+    // text files and the String values of the binary form. Bytes that are no text in
+    // it are refused. A text file with a UTF-8 byte-order mark is read as UTF-8
+    // whatever this says.
     QByteArray codePage = "CP874";
 };
 

@@ -1,7 +1,10 @@
 #include "DfmTextReader.h"
 
+#include "AnsiText.h"
 #include "DfmReader.h"
 #include "FormatError.h"
+
+#include <algorithm>
 
 namespace vintrak::platform::dfm {
 
@@ -56,11 +59,7 @@ std::optional<DfmFloatType> floatSuffix(char c)
 
 bool isAscii(const QString &text)
 {
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace
@@ -213,6 +212,8 @@ void DfmTextReader::scanString(Token &token)
     token.type = TokenType::String;
     for (;;) {
         if (peek() == '\'') {
+            const qsizetype quoteOffset = m_pos;
+            const int quoteLine = m_line;
             ++m_pos;
             QByteArray bytes;
             for (;;) {
@@ -229,7 +230,7 @@ void DfmTextReader::scanString(Token &token)
                     break;
                 }
             }
-            token.string += m_codePage.decode(bytes);
+            token.string += decodeAnsi(m_codePage, bytes, quoteOffset, quoteLine);
         } else if (peek() == '#') {
             ++m_pos;
             const qsizetype start = m_pos;

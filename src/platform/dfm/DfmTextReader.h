@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CodePage.h"
 #include "DfmObject.h"
+
+#include <platform/ini/CodePage.h>
 
 #include <QByteArray>
 
@@ -65,7 +66,7 @@ private:
     [[noreturn]] void failHere(const QString &message) const; // at the scanner's position
 
     QByteArray m_data;
-    CodePage m_codePage;
+    ini::CodePage m_codePage;
     qsizetype m_pos = 0;
     int m_line = 1;
     Token m_token;

@@ -133,6 +133,13 @@ TEST(BinaryFormTest, StringsOfEachStorage)
     EXPECT_EQ(object.property(u"P")->text(), QString::fromUtf8("ก"));
 }
 
+TEST(BinaryFormTest, BytesThatAreNoTextInTheCodePageAreRefusedAtTheString)
+{
+    const FormatError error = errorOf(streamWithValue("\x06\x02" "a\xDB"));
+    EXPECT_EQ(error.offset(), 13);
+    EXPECT_TRUE(error.message().contains(QLatin1String("874"))) << error.what();
+}
+
 struct ExtendedCase
 {
     const char *name;

@@ -134,18 +134,26 @@ TEST(TextFormTest, ByteOrderMarkMeansUtf8WhateverTheCodePage)
     EXPECT_EQ(object.property(u"Caption")->stringType(), DfmStringType::Utf8);
 }
 
-TEST(TextFormTest, UndefinedCodePageBytesBecomeReplacementCharacters)
+TEST(TextFormTest, BytesThatAreNoTextInTheCodePageAreRefused)
 {
-    // 0xDB is not a letter of code page 874.
-    const DfmObject form = readDfmText(formWith("Caption = 'a\xDB" "b'"));
-    EXPECT_EQ(form.property(u"Caption")->text(), QString::fromUtf8("a\xEF\xBF\xBD" "b"));
+    // 0xDB is no letter of code page 874; the error names the quoted run.
+    try {
+        readDfmText("object A: TA\n  Caption = 'ok'#13'a\xDB'\nend\n");
+        FAIL() << "no FormatError";
+    } catch (const FormatError &error) {
+        EXPECT_EQ(error.line(), 2);
+        EXPECT_EQ(error.offset(), 32);
+        EXPECT_TRUE(error.message().contains(QLatin1String("874"))) << error.what();
+    }
 }
 
-TEST(TextFormTest, UnknownCodePageIsRefused)
+TEST(TextFormTest, UnknownCodePageIsRefusedWhenRawBytesNeedIt)
 {
     DfmReadOptions options;
     options.codePage = "NO-SUCH-PAGE";
-    EXPECT_THROW(readDfmText(formWith("Left = 1"), options), FormatError);
+    EXPECT_EQ(readDfmText(formWith("Caption = 'ascii'#3585"), options).property(u"Caption")->text(),
+              QString::fromUtf8("asciiก"));
+    EXPECT_THROW(readDfmText(formWith("Caption = '\xA1'"), options), FormatError);
 }
 
 TEST(TextFormTest, IgnoresWhatFollowsTheRootObject)
