@@ -181,27 +181,27 @@ void DfmTextReader::scanNumber(Token &token)
         token.integer = digits.toLongLong(&ok);
     }
     if (!ok)
-        failHere(QStringLiteral("number %1 is out of range").arg(QString::fromLatin1(digits)));
+        failAt(start, QStringLiteral("number %1 is out of range").arg(QString::fromLatin1(digits)));
     if (isIdentifierPart(peek()))
-        failHere(QStringLiteral("malformed number"));
+        failAt(start, QStringLiteral("malformed number"));
 }
 
 // hex number -> "$" hexdigit {hexdigit}
 void DfmTextReader::scanHexNumber(Token &token)
 {
-    ++m_pos;
     const qsizetype start = m_pos;
+    ++m_pos;
     while (isHexDigit(peek()))
         ++m_pos;
-    const QByteArray digits = m_data.mid(start, m_pos - start);
+    const QByteArray digits = m_data.mid(start + 1, m_pos - start - 1);
     if (digits.isEmpty())
-        failHere(QStringLiteral("hex digits must follow '$'"));
+        failAt(start, QStringLiteral("hex digits must follow '$'"));
     if (isIdentifierPart(peek()))
-        failHere(QStringLiteral("malformed hex number"));
+        failAt(start, QStringLiteral("malformed hex number"));
     bool ok = false;
     const quint64 value = digits.toULongLong(&ok, 16);
     if (!ok)
-        failHere(QStringLiteral("number $%1 is out of range").arg(QString::fromLatin1(digits)));
+        failAt(start, QStringLiteral("number $%1 is out of range").arg(QString::fromLatin1(digits)));
     token.type = TokenType::Integer;
     token.integer = static_cast<qint64>(value); // $FFFFFFFFFFFFFFFF is -1, as the platform reads it
 }
@@ -213,12 +213,11 @@ void DfmTextReader::scanString(Token &token)
     for (;;) {
         if (peek() == '\'') {
             const qsizetype quoteOffset = m_pos;
-            const int quoteLine = m_line;
             ++m_pos;
             QByteArray bytes;
             for (;;) {
                 if (m_pos >= m_data.size() || peek() == '\r' || peek() == '\n')
-                    failHere(QStringLiteral("unterminated string"));
+                    failAt(quoteOffset, QStringLiteral("unterminated string"));
                 const char c = peek();
                 ++m_pos;
                 if (c != '\'') {
@@ -230,19 +229,19 @@ void DfmTextReader::scanString(Token &token)
                     break;
                 }
             }
-            token.string += decodeAnsi(m_codePage, bytes, quoteOffset, quoteLine);
+            token.string += decodeAnsi(m_codePage, bytes, quoteOffset, m_line);
         } else if (peek() == '#') {
+            const qsizetype hashOffset = m_pos;
             ++m_pos;
-            const qsizetype start = m_pos;
             while (isDigit(peek()))
                 ++m_pos;
-            if (m_pos == start)
-                failHere(QStringLiteral("a character code must follow '#'"));
+            const QByteArray digits = m_data.mid(hashOffset + 1, m_pos - hashOffset - 1);
+            if (digits.isEmpty())
+                failAt(hashOffset, QStringLiteral("a character code must follow '#'"));
             bool ok = false;
-            const qint64 code = m_data.mid(start, m_pos - start).toLongLong(&ok);
+            const qint64 code = digits.toLongLong(&ok);
             if (!ok || code > 0xFFFF)
-                failHere(QStringLiteral("character code #%1 is out of range")
-                             .arg(QString::fromLatin1(m_data.mid(start, m_pos - start))));
+                failAt(hashOffset, QStringLiteral("character code #%1 is out of range").arg(QString::fromLatin1(digits)));
             token.string += QChar(static_cast<char16_t>(code));
         } else {
             return;
@@ -489,7 +488,12 @@ void DfmTextReader::fail(const QString &message) const
 
 void DfmTextReader::failHere(const QString &message) const
 {
-    throw FormatError(message, m_pos, m_line);
+    failAt(m_pos, message);
+}
+
+void DfmTextReader::failAt(qsizetype offset, const QString &message) const
+{
+    throw FormatError(message, offset, m_line);
 }
 
 } // namespace vintrak::platform::dfm

@@ -64,6 +64,7 @@ private:
     void checkDepth(int depth) const;
     [[noreturn]] void fail(const QString &message) const;
     [[noreturn]] void failHere(const QString &message) const; // at the scanner's position
+    [[noreturn]] void failAt(qsizetype offset, const QString &message) const; // on the scanner's line
 
     QByteArray m_data;
     ini::CodePage m_codePage;
