@@ -7,8 +7,8 @@ namespace vintrak::platform::forms {
 namespace {
 
 // One axis of an anchored control: its start and length after the container grew by delta.
-void followAnchors(bool nearSide, bool farSide, int start, int length, int oldSize, int newSize, int &newStart,
-                   int &newLength)
+void followAnchors(bool nearSide, bool farSide, int start, int length, int oldSize, int newSize,
+    int &newStart, int &newLength)
 {
     const int delta = newSize - oldSize;
     newStart = start;
@@ -28,9 +28,9 @@ void placeAnchored(LayoutItem &item, const QSize &containerSize)
     const QRect &r = item.anchorRect;
     int x, width, y, height;
     followAnchors(item.anchors.testFlag(Anchor::Left), item.anchors.testFlag(Anchor::Right), r.x(), r.width(),
-                  item.anchorContainer.width(), containerSize.width(), x, width);
-    followAnchors(item.anchors.testFlag(Anchor::Top), item.anchors.testFlag(Anchor::Bottom), r.y(), r.height(),
-                  item.anchorContainer.height(), containerSize.height(), y, height);
+        item.anchorContainer.width(), containerSize.width(), x, width);
+    followAnchors(item.anchors.testFlag(Anchor::Top), item.anchors.testFlag(Anchor::Bottom), r.y(),
+        r.height(), item.anchorContainer.height(), containerSize.height(), y, height);
     item.geometry = QRect(x, y, width, height);
 }
 
@@ -38,11 +38,16 @@ void placeAnchored(LayoutItem &item, const QSize &containerSize)
 int orderKey(const LayoutItem &item)
 {
     switch (item.align) {
-    case Align::Top: return item.geometry.top();
-    case Align::Bottom: return -(item.geometry.top() + item.geometry.height());
-    case Align::Left: return item.geometry.left();
-    case Align::Right: return -(item.geometry.left() + item.geometry.width());
-    default: return 0;
+    case Align::Top:
+        return item.geometry.top();
+    case Align::Bottom:
+        return -(item.geometry.top() + item.geometry.height());
+    case Align::Left:
+        return item.geometry.left();
+    case Align::Right:
+        return -(item.geometry.left() + item.geometry.width());
+    default:
+        return 0;
     }
 }
 
@@ -66,9 +71,12 @@ void placeAligned(LayoutItem &item, QRect &rest)
         g = QRect(rest.left() + rest.width() - g.width(), rest.top(), g.width(), rest.height());
         rest.setWidth(rest.width() - g.width());
         break;
-    case Align::Client: g = QRect(rest.topLeft(), QSize(std::max(0, rest.width()), std::max(0, rest.height()))); break;
+    case Align::Client:
+        g = QRect(rest.topLeft(), QSize(std::max(0, rest.width()), std::max(0, rest.height())));
+        break;
     case Align::None:
-    case Align::Custom: break;
+    case Align::Custom:
+        break;
     }
 }
 
@@ -88,7 +96,7 @@ void arrange(std::vector<LayoutItem> &items, const QRect &client, const QSize &c
                 members.push_back(&item);
         }
         std::stable_sort(members.begin(), members.end(),
-                         [](const LayoutItem *a, const LayoutItem *b) { return orderKey(*a) < orderKey(*b); });
+            [](const LayoutItem *a, const LayoutItem *b) { return orderKey(*a) < orderKey(*b); });
         for (LayoutItem *item : members)
             placeAligned(*item, rest);
     }

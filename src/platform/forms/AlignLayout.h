@@ -2,7 +2,6 @@
 
 #include <QFlags>
 #include <QRect>
-
 #include <vector>
 
 namespace vintrak::platform::forms {
@@ -17,13 +16,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Anchors)
 constexpr Anchors kDefaultAnchors = Anchors(Anchor::Left) | Anchor::Top;
 
 // One child control of a container, as the alignment sees it.
-struct LayoutItem
-{
+struct LayoutItem {
     Align align = Align::None;
     Anchors anchors = kDefaultAnchors;
     bool visible = true;
-    QRect geometry;        // in the container's coordinates; arrange() moves it
-    QRect anchorRect;      // where the control stood ...
+    QRect geometry; // in the container's coordinates; arrange() moves it
+    QRect anchorRect; // where the control stood ...
     QSize anchorContainer; // ... when the container had this size
 };
 

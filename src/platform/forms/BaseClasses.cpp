@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
 #include <cmath>
 
 namespace vintrak::platform::forms::table {
@@ -60,7 +59,8 @@ ComponentClass componentClass()
 {
     ComponentClass c = makeRow(QStringLiteral("TComponent"), QString(), ComponentKind::Abstract);
     c.properties = {
-        property<QObject>(QStringLiteral("Name"), PropertyType::Text, [](QObject &o) { return o.objectName(); }),
+        property<QObject>(
+            QStringLiteral("Name"), PropertyType::Text, [](QObject &o) { return o.objectName(); }),
         storedProperty(QStringLiteral("Tag"), PropertyType::Integer, kTag, qint64(0)),
     };
     return c;
@@ -69,27 +69,37 @@ ComponentClass componentClass()
 ComponentClass controlClass()
 {
     using W = QWidget;
-    ComponentClass c = makeRow(QStringLiteral("TControl"), QStringLiteral("TComponent"), ComponentKind::Abstract);
+    ComponentClass c
+        = makeRow(QStringLiteral("TControl"), QStringLiteral("TComponent"), ComponentKind::Abstract);
     c.properties = {
-        property<W>(QStringLiteral("Left"), PropertyType::Integer, [](W &w) { return qint64(w.x()); },
-                    [](W &w, const QVariant &v) { w.move(v.toInt(), w.y()); }),
-        property<W>(QStringLiteral("Top"), PropertyType::Integer, [](W &w) { return qint64(w.y()); },
-                    [](W &w, const QVariant &v) { w.move(w.x(), v.toInt()); }),
-        property<W>(QStringLiteral("Width"), PropertyType::Integer, [](W &w) { return qint64(w.width()); },
-                    [](W &w, const QVariant &v) { w.resize(v.toInt(), w.height()); }),
-        property<W>(QStringLiteral("Height"), PropertyType::Integer, [](W &w) { return qint64(w.height()); },
-                    [](W &w, const QVariant &v) { w.resize(w.width(), v.toInt()); }),
-        property<W>(QStringLiteral("ClientWidth"), PropertyType::Integer, [](W &w) { return qint64(w.width()); },
-                    [](W &w, const QVariant &v) { w.resize(v.toInt(), w.height()); }),
-        property<W>(QStringLiteral("ClientHeight"), PropertyType::Integer, [](W &w) { return qint64(w.height()); },
-                    [](W &w, const QVariant &v) { w.resize(w.width(), v.toInt()); }),
-        property<W>(QStringLiteral("Visible"), PropertyType::Boolean, [](W &w) { return ownVisibility(w); },
-                    [](W &w, const QVariant &v) { w.setVisible(v.toBool()); }),
-        property<W>(QStringLiteral("Enabled"), PropertyType::Boolean,
-                    [](W &w) { return !w.testAttribute(Qt::WA_ForceDisabled); },
-                    [](W &w, const QVariant &v) { w.setEnabled(v.toBool()); }),
-        property<W>(QStringLiteral("Hint"), PropertyType::Text, [](W &w) { return w.toolTip(); },
-                    [](W &w, const QVariant &v) { w.setToolTip(v.toString()); }),
+        property<W>(
+            QStringLiteral("Left"), PropertyType::Integer, [](W &w) { return qint64(w.x()); },
+            [](W &w, const QVariant &v) { w.move(v.toInt(), w.y()); }),
+        property<W>(
+            QStringLiteral("Top"), PropertyType::Integer, [](W &w) { return qint64(w.y()); },
+            [](W &w, const QVariant &v) { w.move(w.x(), v.toInt()); }),
+        property<W>(
+            QStringLiteral("Width"), PropertyType::Integer, [](W &w) { return qint64(w.width()); },
+            [](W &w, const QVariant &v) { w.resize(v.toInt(), w.height()); }),
+        property<W>(
+            QStringLiteral("Height"), PropertyType::Integer, [](W &w) { return qint64(w.height()); },
+            [](W &w, const QVariant &v) { w.resize(w.width(), v.toInt()); }),
+        property<W>(
+            QStringLiteral("ClientWidth"), PropertyType::Integer, [](W &w) { return qint64(w.width()); },
+            [](W &w, const QVariant &v) { w.resize(v.toInt(), w.height()); }),
+        property<W>(
+            QStringLiteral("ClientHeight"), PropertyType::Integer, [](W &w) { return qint64(w.height()); },
+            [](W &w, const QVariant &v) { w.resize(w.width(), v.toInt()); }),
+        property<W>(
+            QStringLiteral("Visible"), PropertyType::Boolean, [](W &w) { return ownVisibility(w); },
+            [](W &w, const QVariant &v) { w.setVisible(v.toBool()); }),
+        property<W>(
+            QStringLiteral("Enabled"), PropertyType::Boolean,
+            [](W &w) { return !w.testAttribute(Qt::WA_ForceDisabled); },
+            [](W &w, const QVariant &v) { w.setEnabled(v.toBool()); }),
+        property<W>(
+            QStringLiteral("Hint"), PropertyType::Text, [](W &w) { return w.toolTip(); },
+            [](W &w, const QVariant &v) { w.setToolTip(v.toString()); }),
         enumProperty<W>(
             QStringLiteral("Align"), Enums::align(),
             [](W &w) {
@@ -128,23 +138,24 @@ ComponentClass controlClass()
         method<W>(QStringLiteral("Update"), [](W &w) { w.repaint(); }),
     };
     c.events = {
-        EventDef{QStringLiteral("OnClick"),
-                 [](QObject &o, EventFire fire) {
-                     QWidget &w = as<QWidget>(o);
-                     hookEvent(mouseTarget(w), QEvent::MouseButtonRelease, [&w, fire](QEvent *e) {
-                         auto *mouse = static_cast<QMouseEvent *>(e);
-                         if (mouse->button() == Qt::LeftButton && w.rect().contains(w.mapFromGlobal(mouse->globalPosition().toPoint())))
-                             fireEvent(fire);
-                         return false;
-                     });
-                 }},
-        EventDef{QStringLiteral("OnDblClick"),
-                 [](QObject &o, EventFire fire) {
-                     hookEvent(mouseTarget(as<QWidget>(o)), QEvent::MouseButtonDblClick, [fire](QEvent *) {
-                         fireEvent(fire);
-                         return false;
-                     });
-                 }},
+        EventDef {QStringLiteral("OnClick"),
+            [](QObject &o, EventFire fire) {
+                QWidget &w = as<QWidget>(o);
+                hookEvent(mouseTarget(w), QEvent::MouseButtonRelease, [&w, fire](QEvent *e) {
+                    auto *mouse = static_cast<QMouseEvent *>(e);
+                    if (mouse->button() == Qt::LeftButton
+                        && w.rect().contains(w.mapFromGlobal(mouse->globalPosition().toPoint())))
+                        fireEvent(fire);
+                    return false;
+                });
+            }},
+        EventDef {QStringLiteral("OnDblClick"),
+            [](QObject &o, EventFire fire) {
+                hookEvent(mouseTarget(as<QWidget>(o)), QEvent::MouseButtonDblClick, [fire](QEvent *) {
+                    fireEvent(fire);
+                    return false;
+                });
+            }},
     };
     return c;
 }
@@ -159,7 +170,7 @@ void connectKeyPress(QObject &o, EventFire fire)
         if (*replaying || key->text().size() != 1)
             return false;
         const QChar typed = key->text().at(0);
-        QVariantList extra{QVariant(typed)};
+        QVariantList extra {QVariant(typed)};
         if (!fire(extra))
             return false;
         const QString result = extra.value(0).toString();
@@ -179,46 +190,50 @@ void connectKeyPress(QObject &o, EventFire fire)
 ComponentClass winControlClass()
 {
     using W = QWidget;
-    ComponentClass c = makeRow(QStringLiteral("TWinControl"), QStringLiteral("TControl"), ComponentKind::Abstract);
+    ComponentClass c
+        = makeRow(QStringLiteral("TWinControl"), QStringLiteral("TControl"), ComponentKind::Abstract);
     c.properties = {
         property<W>(
             QStringLiteral("TabOrder"), PropertyType::Integer,
-            [](W &w) { return w.property(kTabOrder).isValid() ? w.property(kTabOrder) : QVariant(qint64(-1)); },
+            [](W &w) {
+                return w.property(kTabOrder).isValid() ? w.property(kTabOrder) : QVariant(qint64(-1));
+            },
             [](W &w, const QVariant &v) {
                 w.setProperty(kTabOrder, v);
                 if (w.parentWidget())
                     applyTabOrder(*w.parentWidget());
             }),
-        property<W>(QStringLiteral("TabStop"), PropertyType::Boolean,
-                    [](W &w) { return bool(w.focusPolicy() & Qt::TabFocus); },
-                    [](W &w, const QVariant &v) { w.setFocusPolicy(v.toBool() ? Qt::StrongFocus : Qt::ClickFocus); }),
+        property<W>(
+            QStringLiteral("TabStop"), PropertyType::Boolean,
+            [](W &w) { return bool(w.focusPolicy() & Qt::TabFocus); },
+            [](W &w, const QVariant &v) { w.setFocusPolicy(v.toBool() ? Qt::StrongFocus : Qt::ClickFocus); }),
     };
     c.methods = {
         method<W>(QStringLiteral("SetFocus"), [](W &w) { w.setFocus(); }),
-        MethodDef{QStringLiteral("Focused"), {}, PropertyType::Boolean,
-                  [](QObject &o, const QVariantList &) { return QVariant(as<W>(o).hasFocus()); }},
-        MethodDef{QStringLiteral("CanFocus"), {}, PropertyType::Boolean,
-                  [](QObject &o, const QVariantList &) {
-                      const W &w = as<W>(o);
-                      return QVariant(w.isEnabled() && w.isVisible());
-                  }},
+        MethodDef {QStringLiteral("Focused"), {}, PropertyType::Boolean,
+            [](QObject &o, const QVariantList &) { return QVariant(as<W>(o).hasFocus()); }},
+        MethodDef {QStringLiteral("CanFocus"), {}, PropertyType::Boolean,
+            [](QObject &o, const QVariantList &) {
+                const W &w = as<W>(o);
+                return QVariant(w.isEnabled() && w.isVisible());
+            }},
     };
     c.events = {
-        EventDef{QStringLiteral("OnEnter"),
-                 [](QObject &o, EventFire fire) {
-                     hookEvent(as<W>(o), QEvent::FocusIn, [fire](QEvent *) {
-                         fireEvent(fire);
-                         return false;
-                     });
-                 }},
-        EventDef{QStringLiteral("OnExit"),
-                 [](QObject &o, EventFire fire) {
-                     hookEvent(as<W>(o), QEvent::FocusOut, [fire](QEvent *) {
-                         fireEvent(fire);
-                         return false;
-                     });
-                 }},
-        EventDef{QStringLiteral("OnKeyPress"), connectKeyPress},
+        EventDef {QStringLiteral("OnEnter"),
+            [](QObject &o, EventFire fire) {
+                hookEvent(as<W>(o), QEvent::FocusIn, [fire](QEvent *) {
+                    fireEvent(fire);
+                    return false;
+                });
+            }},
+        EventDef {QStringLiteral("OnExit"),
+            [](QObject &o, EventFire fire) {
+                hookEvent(as<W>(o), QEvent::FocusOut, [fire](QEvent *) {
+                    fireEvent(fire);
+                    return false;
+                });
+            }},
+        EventDef {QStringLiteral("OnKeyPress"), connectKeyPress},
     };
     return c;
 }
@@ -233,15 +248,16 @@ ComponentClass fontFacet()
     };
     ComponentClass c = makeRow(QStringLiteral("TFont"), QString(), ComponentKind::Facet);
     c.properties = {
-        property<W>(QStringLiteral("Name"), PropertyType::Text, [](W &w) { return w.font().family(); },
-                    [changeFont](W &w, const QVariant &v) {
-                        changeFont(w, [&](QFont &f) { f.setFamily(v.toString()); });
-                    }),
+        property<W>(
+            QStringLiteral("Name"), PropertyType::Text, [](W &w) { return w.font().family(); },
+            [changeFont](
+                W &w, const QVariant &v) { changeFont(w, [&](QFont &f) { f.setFamily(v.toString()); }); }),
         property<W>(
             QStringLiteral("Size"), PropertyType::Integer,
             [](W &w) {
                 const QFont f = w.font();
-                return qint64(f.pointSize() > 0 ? f.pointSize() : std::lround(f.pixelSize() * 72.0 / kScreenDpi));
+                return qint64(
+                    f.pointSize() > 0 ? f.pointSize() : std::lround(f.pixelSize() * 72.0 / kScreenDpi));
             },
             [changeFont](W &w, const QVariant &v) {
                 changeFont(w, [&](QFont &f) { f.setPointSize(std::max(1, v.toInt())); });
@@ -251,7 +267,8 @@ ComponentClass fontFacet()
             QStringLiteral("Height"), PropertyType::Integer,
             [](W &w) {
                 const QFont f = w.font();
-                return qint64(-(f.pixelSize() > 0 ? f.pixelSize() : std::lround(f.pointSizeF() * kScreenDpi / 72.0)));
+                return qint64(
+                    -(f.pixelSize() > 0 ? f.pixelSize() : std::lround(f.pointSizeF() * kScreenDpi / 72.0)));
             },
             [changeFont](W &w, const QVariant &v) {
                 changeFont(w, [&](QFont &f) { f.setPixelSize(std::max(1, std::abs(v.toInt()))); });
@@ -262,7 +279,7 @@ ComponentClass fontFacet()
                 [](W &w) {
                     const QFont f = w.font();
                     return qint64((f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0)
-                                  | (f.strikeOut() ? 8 : 0));
+                        | (f.strikeOut() ? 8 : 0));
                 },
                 [changeFont](W &w, const QVariant &v) {
                     const qint64 bits = v.toLongLong();
@@ -284,8 +301,8 @@ ComponentClass fontFacet()
             },
             [](W &w, const QVariant &v) {
                 w.setProperty(kFontColor, v);
-                setPaletteColor(w, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText},
-                                qint32(v.toLongLong()));
+                setPaletteColor(
+                    w, {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}, qint32(v.toLongLong()));
             }),
     };
     return c;
@@ -296,7 +313,7 @@ ComponentClass stringsFacet()
     ComponentClass c = makeRow(QString::fromLatin1(kStringsFacet), QString(), ComponentKind::Facet);
     c.properties = {
         streamOnly(property<QObject>(QStringLiteral("Strings"), PropertyType::Strings, {},
-                                     [](QObject &o, const QVariant &v) { setControlLines(o, v.toStringList()); })),
+            [](QObject &o, const QVariant &v) { setControlLines(o, v.toStringList()); })),
     };
     return c;
 }

@@ -7,8 +7,7 @@ namespace vintrak::platform::forms {
 // A label that shows its caption without the accelerator marks ("&Name" shows "Name",
 // "&&" shows "&") and, while it sizes itself, fits its caption whenever it is shown or the
 // caption or font changes; a right-justified one keeps its right edge.
-class CaptionLabel : public QLabel
-{
+class CaptionLabel : public QLabel {
     Q_OBJECT
 public:
     explicit CaptionLabel(QWidget *parent = nullptr);

@@ -26,10 +26,16 @@ void CaptionPanel::setOuterBevel(Bevel bevel)
 {
     m_outer = bevel;
     switch (bevel) {
-    case Bevel::Raised: setFrameStyle(QFrame::Panel | QFrame::Raised); break;
-    case Bevel::Lowered: setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+    case Bevel::Raised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    case Bevel::Lowered:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
     case Bevel::None:
-    case Bevel::Space: setFrameStyle(QFrame::NoFrame); break;
+    case Bevel::Space:
+        setFrameStyle(QFrame::NoFrame);
+        break;
     }
 }
 

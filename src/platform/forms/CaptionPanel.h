@@ -5,8 +5,7 @@
 namespace vintrak::platform::forms {
 
 // A panel: a frame with raised or lowered bevels and a caption drawn inside it.
-class CaptionPanel : public QFrame
-{
+class CaptionPanel : public QFrame {
     Q_OBJECT
 public:
     enum class Bevel { None, Lowered, Raised, Space }; // the streams' TBevelCut

@@ -41,8 +41,7 @@ const ComponentClass *ComponentTable::parentOf(const ComponentClass &cls) const
 
 namespace {
 
-template <class Def>
-const Def *findNamed(const std::vector<Def> &defs, QStringView name)
+template <class Def> const Def *findNamed(const std::vector<Def> &defs, QStringView name)
 {
     for (const Def &def : defs) {
         if (def.name.compare(name, Qt::CaseInsensitive) == 0)

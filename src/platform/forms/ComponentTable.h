@@ -10,8 +10,7 @@ namespace vintrak::platform::forms {
 inline constexpr char kStringsFacet[] = "TStrings";
 
 // The component classes that forms can hold, by name (letter case aside).
-class ComponentTable
-{
+class ComponentTable {
 public:
     // TForm, the standard controls, containers, grids, data sources, timers and images, with
     // the abstract rows TComponent, TControl, TWinControl and the facets TFont and TStrings.

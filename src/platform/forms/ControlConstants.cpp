@@ -15,45 +15,137 @@ namespace {
 
 EnumType makeEnum(const char *name, QStringList values, const char *setName = "")
 {
-    return EnumType{QString::fromLatin1(name), std::move(values), QString::fromLatin1(setName)};
+    return EnumType {QString::fromLatin1(name), std::move(values), QString::fromLatin1(setName)};
 }
 
 } // namespace
 
-// clang-format off
-const EnumType &Enums::align() { static const EnumType e = makeEnum("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"}); return e; }
-const EnumType &Enums::alignment() { static const EnumType e = makeEnum("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}); return e; }
-const EnumType &Enums::anchorKind() { static const EnumType e = makeEnum("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}, "TAnchors"); return e; }
-const EnumType &Enums::bevelCut() { static const EnumType e = makeEnum("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"}); return e; }
-const EnumType &Enums::bitBtnKind() { static const EnumType e = makeEnum("TBitBtnKind", {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry", "bkIgnore", "bkAll"}); return e; }
-const EnumType &Enums::borderStyle() { static const EnumType e = makeEnum("TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"}); return e; }
-const EnumType &Enums::checkBoxState() { static const EnumType e = makeEnum("TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"}); return e; }
-const EnumType &Enums::closeAction() { static const EnumType e = makeEnum("TCloseAction", {"caNone", "caHide", "caFree", "caMinimize"}); return e; }
-const EnumType &Enums::comboBoxStyle() { static const EnumType e = makeEnum("TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"}); return e; }
-const EnumType &Enums::dateTimeKind() { static const EnumType e = makeEnum("TDateTimeKind", {"dtkDate", "dtkTime"}); return e; }
-const EnumType &Enums::fontStyle() { static const EnumType e = makeEnum("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, "TFontStyles"); return e; }
-const EnumType &Enums::gridOption() { static const EnumType e = makeEnum("TGridOption", {"goFixedVerticalLine", "goFixedHorizontalLine", "goVertLine", "goHorzLine", "goRangeSelect", "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving", "goEditing", "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"}, "TGridOptions"); return e; }
-const EnumType &Enums::position() { static const EnumType e = makeEnum("TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"}); return e; }
-const EnumType &Enums::scrollStyle() { static const EnumType e = makeEnum("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"}); return e; }
-const EnumType &Enums::textLayout() { static const EnumType e = makeEnum("TTextLayout", {"tlTop", "tlCenter", "tlBottom"}); return e; }
-const EnumType &Enums::shiftState() { static const EnumType e = makeEnum("TShiftStateItem", {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"}, "TShiftState"); return e; }
-const EnumType &Enums::mouseButton() { static const EnumType e = makeEnum("TMouseButton", {"mbLeft", "mbRight", "mbMiddle"}); return e; }
-// clang-format on
+const EnumType &Enums::align()
+{
+    static const EnumType e
+        = makeEnum("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"});
+    return e;
+}
+const EnumType &Enums::alignment()
+{
+    static const EnumType e = makeEnum("TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"});
+    return e;
+}
+const EnumType &Enums::anchorKind()
+{
+    static const EnumType e = makeEnum("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"}, "TAnchors");
+    return e;
+}
+const EnumType &Enums::bevelCut()
+{
+    static const EnumType e = makeEnum("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
+    return e;
+}
+const EnumType &Enums::bitBtnKind()
+{
+    static const EnumType e = makeEnum("TBitBtnKind",
+        {"bkCustom", "bkOK", "bkCancel", "bkHelp", "bkYes", "bkNo", "bkClose", "bkAbort", "bkRetry",
+            "bkIgnore", "bkAll"});
+    return e;
+}
+const EnumType &Enums::borderStyle()
+{
+    static const EnumType e = makeEnum("TFormBorderStyle",
+        {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
+    return e;
+}
+const EnumType &Enums::checkBoxState()
+{
+    static const EnumType e = makeEnum("TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"});
+    return e;
+}
+const EnumType &Enums::closeAction()
+{
+    static const EnumType e = makeEnum("TCloseAction", {"caNone", "caHide", "caFree", "caMinimize"});
+    return e;
+}
+const EnumType &Enums::comboBoxStyle()
+{
+    static const EnumType e = makeEnum("TComboBoxStyle",
+        {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed", "csOwnerDrawVariable"});
+    return e;
+}
+const EnumType &Enums::dateTimeKind()
+{
+    static const EnumType e = makeEnum("TDateTimeKind", {"dtkDate", "dtkTime"});
+    return e;
+}
+const EnumType &Enums::fontStyle()
+{
+    static const EnumType e
+        = makeEnum("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}, "TFontStyles");
+    return e;
+}
+const EnumType &Enums::gridOption()
+{
+    static const EnumType e = makeEnum("TGridOption",
+        {"goFixedVerticalLine", "goFixedHorizontalLine", "goVertLine", "goHorzLine", "goRangeSelect",
+            "goDrawFocusSelected", "goRowSizing", "goColSizing", "goRowMoving", "goColMoving", "goEditing",
+            "goTabs", "goRowSelect", "goAlwaysShowEditor", "goThumbTracking"},
+        "TGridOptions");
+    return e;
+}
+const EnumType &Enums::position()
+{
+    static const EnumType e = makeEnum("TPosition",
+        {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter",
+            "poDesktopCenter", "poMainFormCenter", "poOwnerFormCenter"});
+    return e;
+}
+const EnumType &Enums::scrollStyle()
+{
+    static const EnumType e = makeEnum("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
+    return e;
+}
+const EnumType &Enums::textLayout()
+{
+    static const EnumType e = makeEnum("TTextLayout", {"tlTop", "tlCenter", "tlBottom"});
+    return e;
+}
+const EnumType &Enums::shiftState()
+{
+    static const EnumType e = makeEnum("TShiftStateItem",
+        {"ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble"}, "TShiftState");
+    return e;
+}
+const EnumType &Enums::mouseButton()
+{
+    static const EnumType e = makeEnum("TMouseButton", {"mbLeft", "mbRight", "mbMiddle"});
+    return e;
+}
 
 std::span<const EnumType *const> Enums::all()
 {
     static const EnumType *const types[] = {
-        &align(),         &alignment(),     &anchorKind(), &bevelCut(), &bitBtnKind(),  &borderStyle(),
-        &checkBoxState(), &closeAction(),   &comboBoxStyle(), &dateTimeKind(), &fontStyle(), &gridOption(),
-        &position(),      &scrollStyle(),   &textLayout(), &shiftState(), &mouseButton(),
+        &align(),
+        &alignment(),
+        &anchorKind(),
+        &bevelCut(),
+        &bitBtnKind(),
+        &borderStyle(),
+        &checkBoxState(),
+        &closeAction(),
+        &comboBoxStyle(),
+        &dateTimeKind(),
+        &fontStyle(),
+        &gridOption(),
+        &position(),
+        &scrollStyle(),
+        &textLayout(),
+        &shiftState(),
+        &mouseButton(),
     };
     return types;
 }
 
 namespace {
 
-struct NamedColor
-{
+struct NamedColor {
     const char *name;
     qint32 value;
 };
@@ -121,23 +213,37 @@ constexpr NamedColor kColors[] = {
 QPalette::ColorRole systemColorRole(int index)
 {
     switch (index) {
-    case 5: return QPalette::Base;
+    case 5:
+        return QPalette::Base;
     case 7:
     case 8:
-    case 9: return QPalette::WindowText;
-    case 13: return QPalette::Highlight;
-    case 14: return QPalette::HighlightedText;
-    case 15: return QPalette::Button;
+    case 9:
+        return QPalette::WindowText;
+    case 13:
+        return QPalette::Highlight;
+    case 14:
+        return QPalette::HighlightedText;
+    case 15:
+        return QPalette::Button;
     case 16:
-    case 12: return QPalette::Dark;
-    case 17: return QPalette::PlaceholderText;
-    case 18: return QPalette::ButtonText;
-    case 20: return QPalette::Light;
-    case 21: return QPalette::Shadow;
-    case 22: return QPalette::Midlight;
-    case 23: return QPalette::ToolTipText;
-    case 24: return QPalette::ToolTipBase;
-    default: return QPalette::Window;
+    case 12:
+        return QPalette::Dark;
+    case 17:
+        return QPalette::PlaceholderText;
+    case 18:
+        return QPalette::ButtonText;
+    case 20:
+        return QPalette::Light;
+    case 21:
+        return QPalette::Shadow;
+    case 22:
+        return QPalette::Midlight;
+    case 23:
+        return QPalette::ToolTipText;
+    case 24:
+        return QPalette::ToolTipBase;
+    default:
+        return QPalette::Window;
     }
 }
 

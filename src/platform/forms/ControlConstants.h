@@ -4,7 +4,6 @@
 #include <QPalette>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <span>
 
@@ -12,19 +11,17 @@ namespace vintrak::platform::forms {
 
 // An enumeration of component properties and event parameters, as the streams name its values
 // and scripts use them: the identifiers in ordinal order.
-struct EnumType
-{
-    QString name;       // "TAlign"
+struct EnumType {
+    QString name; // "TAlign"
     QStringList values; // "alNone", "alTop", ...
-    QString setName;    // the set type over it ("TAnchors"), empty when scripts have none
+    QString setName; // the set type over it ("TAnchors"), empty when scripts have none
 
     // -1 when the identifier is not one of the values; letter case does not matter.
     int ordinalOf(QStringView identifier) const;
 };
 
 // The enumerations, each once; the members are the ones the component table uses.
-struct Enums
-{
+struct Enums {
     static const EnumType &align();
     static const EnumType &alignment();
     static const EnumType &anchorKind();

@@ -15,8 +15,8 @@ ControlLayout::ControlLayout(QWidget *form)
 ControlLayout *ControlLayout::of(const QWidget *widget)
 {
     const QWidget *window = widget ? widget->window() : nullptr;
-    return window ? window->findChild<ControlLayout *>(QStringLiteral("vintrak_control_layout"),
-                                                       Qt::FindDirectChildrenOnly)
+    return window ? window->findChild<ControlLayout *>(
+               QStringLiteral("vintrak_control_layout"), Qt::FindDirectChildrenOnly)
                   : nullptr;
 }
 
@@ -124,8 +124,8 @@ void ControlLayout::arrange(QWidget *container)
     for (const Entry &entry : children) {
         if (!entry.control)
             continue;
-        items.push_back(LayoutItem{entry.align, entry.anchors, entry.control->isVisibleTo(container),
-                                   entry.control->geometry(), entry.anchorRect, entry.anchorContainer});
+        items.push_back(LayoutItem {entry.align, entry.anchors, entry.control->isVisibleTo(container),
+            entry.control->geometry(), entry.anchorRect, entry.anchorContainer});
     }
     forms::arrange(items, container->contentsRect(), container->size());
     ++m_arranging;
@@ -159,13 +159,16 @@ bool ControlLayout::eventFilter(QObject *watched, QEvent *event)
             arrange(widget);
         changed(widget);
         break;
-    case QEvent::Move: changed(widget); break;
+    case QEvent::Move:
+        changed(widget);
+        break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
         if (find(widget) && find(widget)->align != Align::None)
             arrange(widget->parentWidget());
         break;
-    default: break;
+    default:
+        break;
     }
     return false;
 }

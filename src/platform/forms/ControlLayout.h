@@ -14,8 +14,7 @@ namespace vintrak::platform::forms {
 // container's resize arranges its children, and a child that shows, hides or changes size
 // rearranges its siblings. A control moved by other code than the arrangement is anchored
 // anew where it stands. Only controls whose alignment or anchors were set are tracked.
-class ControlLayout : public QObject
-{
+class ControlLayout : public QObject {
     Q_OBJECT
 public:
     explicit ControlLayout(QWidget *form);
@@ -37,8 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         QPointer<QWidget> control;
         Align align = Align::None;
         Anchors anchors = kDefaultAnchors;

@@ -14,14 +14,14 @@ namespace {
 
 [[noreturn]] void failNoLines(const QObject &control)
 {
-    throw pascal::RuntimeError(QStringLiteral("EInvalidOperation"),
-                               QStringLiteral("%1 holds no lines").arg(control.objectName()));
+    throw pascal::RuntimeError(
+        QStringLiteral("EInvalidOperation"), QStringLiteral("%1 holds no lines").arg(control.objectName()));
 }
 
 // The entries from `keep` on are replaced by the rest of `lines`.
 template <class RemoveFrom, class Append>
-void replaceTail(qsizetype current, const QStringList &old, const QStringList &lines, RemoveFrom removeFrom,
-                 Append append)
+void replaceTail(
+    qsizetype current, const QStringList &old, const QStringList &lines, RemoveFrom removeFrom, Append append)
 {
     qsizetype keep = 0;
     while (keep < current && keep < lines.size() && old[keep] == lines[keep])

@@ -15,12 +15,10 @@ namespace vintrak::platform::forms {
 // A data grid on a script form: the dataset grid of whatever dataset its data source holds,
 // made anew when the data source gets another dataset. Without streamed columns it shows
 // every field of the dataset, and follows the fields when the dataset is opened with others.
-class DataGrid : public QWidget
-{
+class DataGrid : public QWidget {
     Q_OBJECT
 public:
-    struct Column
-    {
+    struct Column {
         QString field;
         QString caption; // empty: the field name
         int width = -1;

@@ -8,8 +8,7 @@
 namespace vintrak::platform::forms {
 
 // A data source: the dataset that data grids bound to it show.
-class DataSourceLink : public QObject
-{
+class DataSourceLink : public QObject {
     Q_OBJECT
 public:
     explicit DataSourceLink(QObject *parent = nullptr);

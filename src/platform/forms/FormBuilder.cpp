@@ -27,13 +27,19 @@ namespace {
 QVariant plainValue(const DfmValue &value)
 {
     switch (value.kind()) {
-    case DfmValueKind::Integer: return value.toInteger();
-    case DfmValueKind::Float: return value.toFloat();
+    case DfmValueKind::Integer:
+        return value.toInteger();
+    case DfmValueKind::Float:
+        return value.toFloat();
     case DfmValueKind::String:
-    case DfmValueKind::Identifier: return value.text();
-    case DfmValueKind::Boolean: return value.toBool();
-    case DfmValueKind::Set: return value.setNames();
-    case DfmValueKind::Binary: return value.binaryData();
+    case DfmValueKind::Identifier:
+        return value.text();
+    case DfmValueKind::Boolean:
+        return value.toBool();
+    case DfmValueKind::Set:
+        return value.setNames();
+    case DfmValueKind::Binary:
+        return value.binaryData();
     case DfmValueKind::List: {
         QVariantList items;
         for (const DfmValue &item : value.listItems())
@@ -41,7 +47,8 @@ QVariant plainValue(const DfmValue &value)
         return items;
     }
     case DfmValueKind::Nil:
-    case DfmValueKind::Collection: return {};
+    case DfmValueKind::Collection:
+        return {};
     }
     return {};
 }
@@ -128,13 +135,13 @@ std::optional<QVariant> streamValue(const DfmValue &value, const PropertyDef &de
         if (isText)
             return value.text();
         break;
-    case PropertyType::Facet: break;
+    case PropertyType::Facet:
+        break;
     }
     return std::nullopt;
 }
 
-class FormBuilder
-{
+class FormBuilder {
 public:
     explicit FormBuilder(const ComponentTable &table)
         : m_table(table)
@@ -144,8 +151,7 @@ public:
     BuiltForm build(const DfmObject &root, QWidget *parent);
 
 private:
-    struct PendingWrite
-    {
+    struct PendingWrite {
         QObject *component;
         QString path; // Component.Property, for warnings
         const PropertyDef *def;
@@ -155,7 +161,7 @@ private:
     void buildChild(const DfmObject &object, QWidget *container);
     void applyProperties(QObject &component, const ComponentClass &cls, const DfmObject &object);
     void applyProperty(QObject &component, const ComponentClass &cls, QStringView name, const DfmValue &value,
-                       std::vector<PendingWrite> &late);
+        std::vector<PendingWrite> &late);
     void write(const PendingWrite &pending);
     void resolveReferences();
     const ComponentClass &row(const char16_t *name) const { return *m_table.find(name); }
@@ -200,7 +206,8 @@ void FormBuilder::buildChild(const DfmObject &object, QWidget *container)
         component = cls->create(cls->kind == ComponentKind::NonVisual ? m_form.form.get() : container);
     } else {
         m_form.skipped.push_back({object.className, object.name});
-        const bool visual = object.property(u"Width") || object.property(u"Height") || !object.children.empty();
+        const bool visual
+            = object.property(u"Width") || object.property(u"Height") || !object.children.empty();
         if (visual) {
             component = new QWidget(container);
             cls = &row(u"TControl");
@@ -214,7 +221,8 @@ void FormBuilder::buildChild(const DfmObject &object, QWidget *container)
     applyProperties(*component, *cls, object);
     auto *widget = qobject_cast<QWidget *>(component);
     // The stand-in of an unknown visual component holds what was streamed inside it.
-    const bool holdsChildren = widget && (cls->kind == ComponentKind::Container || cls->kind == ComponentKind::Abstract);
+    const bool holdsChildren
+        = widget && (cls->kind == ComponentKind::Container || cls->kind == ComponentKind::Abstract);
     for (const DfmObject &child : object.children)
         buildChild(child, holdsChildren ? widget : container);
 }
@@ -234,7 +242,7 @@ void FormBuilder::applyProperties(QObject &component, const ComponentClass &cls,
 }
 
 void FormBuilder::applyProperty(QObject &component, const ComponentClass &cls, QStringView name,
-                                const DfmValue &value, std::vector<PendingWrite> &late)
+    const DfmValue &value, std::vector<PendingWrite> &late)
 {
     const qsizetype dot = name.indexOf(u'.');
     const PropertyDef *def = m_table.findProperty(cls, dot < 0 ? name : name.left(dot));
@@ -248,7 +256,7 @@ void FormBuilder::applyProperty(QObject &component, const ComponentClass &cls, Q
     const std::optional<QVariant> converted = streamValue(value, *def);
     if (dot >= 0 || !def->write || !converted)
         return;
-    PendingWrite pending{&component, component.objectName() + u'.' + def->name, def, *converted};
+    PendingWrite pending {&component, component.objectName() + u'.' + def->name, def, *converted};
     if (def->type == PropertyType::Component)
         m_references.push_back(std::move(pending));
     else if (def->late)
@@ -274,8 +282,8 @@ void FormBuilder::resolveReferences()
         name = name.mid(name.lastIndexOf(u'.') + 1);
         const FormComponent *target = m_form.component(name);
         if (!target) {
-            m_form.warnings.append(
-                QStringLiteral("%1: the form has no component %2").arg(pending.path, pending.value.toString()));
+            m_form.warnings.append(QStringLiteral("%1: the form has no component %2")
+                                       .arg(pending.path, pending.value.toString()));
             continue;
         }
         pending.value = QVariant::fromValue(target->object);

@@ -5,7 +5,6 @@
 #include "platform/forms/ScriptForm.h"
 
 #include <QStringList>
-
 #include <memory>
 #include <vector>
 
@@ -14,32 +13,28 @@ namespace vintrak::platform::forms {
 // A component of the stream whose class the table does not know. A visual one (streamed with
 // a size or with children) stands as an empty widget that holds its children, a non-visual one
 // as a plain QObject, so scripts still find it by name.
-struct SkippedComponent
-{
+struct SkippedComponent {
     QString className;
     QString name;
 };
 
-struct FormComponent
-{
+struct FormComponent {
     QString name;
     QObject *object;
     const ComponentClass *cls; // the row it was built by (TControl or TComponent when skipped)
 };
 
 // An OnX = Method line of the stream.
-struct EventLink
-{
+struct EventLink {
     QObject *component;
     const ComponentClass *cls;
     QString event;
     QString method;
 };
 
-struct BuiltForm
-{
+struct BuiltForm {
     std::unique_ptr<ScriptForm> form;
-    QString formName;      // the stream's root name (Form1)
+    QString formName; // the stream's root name (Form1)
     QString formClassName; // and class (TForm1), which the script unit declares
     std::vector<FormComponent> components; // in stream order, the form first
     std::vector<SkippedComponent> skipped;

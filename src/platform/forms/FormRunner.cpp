@@ -46,7 +46,8 @@ QString formFileFor(const QString &pasPath)
 QString unitText(const QByteArray &bytes, const QString &path)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        QStringDecoder utf16(
+            bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         return utf16(bytes.mid(2));
     }
     const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
@@ -75,8 +76,8 @@ FormRunner::~FormRunner()
     m_engine.reset();
 }
 
-void FormRunner::load(const QString &unitSource, const QByteArray &formStream, const HostSetup &hostSetup,
-                      QWidget *parent)
+void FormRunner::load(
+    const QString &unitSource, const QByteArray &formStream, const HostSetup &hostSetup, QWidget *parent)
 {
     if (hostSetup)
         hostSetup(*m_engine);
@@ -123,8 +124,9 @@ void FormRunner::bindEvents()
     for (const EventLink &link : m_built.events) {
         const pascal::Member *method = formClass.findMember(link.method);
         if (!method || method->kind != pascal::Member::Kind::ScriptMethod)
-            throw FormError(QStringLiteral("%1.%2 names the method %3, which %4 does not have")
-                                .arg(link.component->objectName(), link.event, link.method, formClass.name()));
+            throw FormError(
+                QStringLiteral("%1.%2 names the method %3, which %4 does not have")
+                    .arg(link.component->objectName(), link.event, link.method, formClass.name()));
         const EventDef *event = m_table.findEvent(*link.cls, link.event);
         if (!event) {
             m_built.warnings.append(QStringLiteral("%1.%2 is not supported: %3 is not called")
@@ -140,7 +142,7 @@ EventFire FormRunner::fireFor(QObject *component, const QString &method)
     return [this, component = QPointer<QObject>(component), method](QVariantList &extra) {
         ScriptForm *window = form();
         return datawidgets::runGuarded(window, [&] {
-            QList<Value> args{m_binding->objectFor(component)};
+            QList<Value> args {m_binding->objectFor(component)};
             for (const QVariant &value : std::as_const(extra))
                 args.append(Value::fromVariant(value));
             try {

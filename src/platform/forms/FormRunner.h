@@ -10,8 +10,7 @@ namespace vintrak::platform::forms {
 
 class ScriptBinding;
 
-struct FormRunResult
-{
+struct FormRunResult {
     int modalResult = 0;
     std::vector<SkippedComponent> skipped;
     QStringList warnings;
@@ -22,8 +21,7 @@ struct FormRunResult
 // makes the instance of that class over it, binds the events, runs OnCreate, shows the form
 // modally and hands back its modal result. Every handler runs through the error guard: an
 // error in a handler is shown and the form stays open.
-class FormRunner
-{
+class FormRunner {
 public:
     // What the host gives the engine before the unit is compiled: its functions, classes,
     // value and dialog handlers.
@@ -38,7 +36,7 @@ public:
     // OnCreate. Throws ScriptError when the unit does not compile or its initialization
     // fails, FormError when the stream cannot be read or names a method the unit lacks.
     void load(const QString &unitSource, const QByteArray &formStream, const HostSetup &hostSetup = {},
-              QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     // The unit of the .pas file and the form of the .dfm file of the same name in the same
     // folder (letter case aside).
     void loadFiles(const QString &pasPath, const HostSetup &hostSetup = {}, QWidget *parent = nullptr);
@@ -51,8 +49,8 @@ public:
     pascal::Engine &engine() { return *m_engine; }
 
     // loadFiles and exec on a runner of the standard table.
-    static FormRunResult runFormFile(const QString &pasPath, const HostSetup &hostSetup = {},
-                                     QWidget *parent = nullptr);
+    static FormRunResult runFormFile(
+        const QString &pasPath, const HostSetup &hostSetup = {}, QWidget *parent = nullptr);
 
 private:
     void bindEvents();

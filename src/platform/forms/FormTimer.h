@@ -7,8 +7,7 @@ namespace vintrak::platform::forms {
 // A form's timer. It ticks while it is enabled, its interval is above 0 and its form runs, so
 // that no tick reaches a script before the form's handlers are bound. A new interval starts
 // the count again.
-class FormTimer : public QTimer
-{
+class FormTimer : public QTimer {
     Q_OBJECT
 public:
     explicit FormTimer(QObject *parent = nullptr);

@@ -29,7 +29,7 @@ QImage imageFromPictureData(const QByteArray &data)
     const QByteArray className = data.mid(1, nameLength);
     QByteArrayView rest = QByteArrayView(data).sliced(1 + nameLength);
     const bool sized = className.compare("TBitmap", Qt::CaseInsensitive) == 0
-                       || className.compare("TJPEGImage", Qt::CaseInsensitive) == 0;
+        || className.compare("TJPEGImage", Qt::CaseInsensitive) == 0;
     return QImage::fromData(sized ? QByteArrayView(sizedImage(rest)) : rest);
 }
 

@@ -10,8 +10,7 @@ namespace vintrak::platform::forms {
 
 // A group box of radio buttons made from a list of item texts, laid out in columns; the
 // item index is the checked button (-1: none).
-class RadioGroup : public QGroupBox
-{
+class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
     explicit RadioGroup(QWidget *parent = nullptr);

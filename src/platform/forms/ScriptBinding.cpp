@@ -1,5 +1,6 @@
 #include "platform/forms/ScriptBinding.h"
 
+#include "platform/forms/ComponentState.h"
 #include "platform/forms/ControlLines.h"
 #include "platform/pascal/StringList.h"
 
@@ -21,16 +22,35 @@ using pascal::ValueKind;
 
 namespace {
 
-constexpr char kStringsSettings[] = "vintrak_strings_settings";
-
 // What a control's lines offer of TStrings; each runs on a string list holding the lines,
 // which go back to the control when the member changed them.
 const char *const kStringsMembers[] = {
-    "Count",       "Strings",     "Text",       "CommaText",  "DelimitedText", "Delimiter",
-    "QuoteChar",   "NameValueSeparator", "StrictDelimiter", "Values", "Names", "ValueFromIndex",
-    "Capacity",    "Add",         "Append",     "Insert",     "Delete",        "Clear",
-    "IndexOf",     "IndexOfName", "Exchange",   "Move",       "AddStrings",    "Assign",
-    "BeginUpdate", "EndUpdate",
+    "Count",
+    "Strings",
+    "Text",
+    "CommaText",
+    "DelimitedText",
+    "Delimiter",
+    "QuoteChar",
+    "NameValueSeparator",
+    "StrictDelimiter",
+    "Values",
+    "Names",
+    "ValueFromIndex",
+    "Capacity",
+    "Add",
+    "Append",
+    "Insert",
+    "Delete",
+    "Clear",
+    "IndexOf",
+    "IndexOfName",
+    "Exchange",
+    "Move",
+    "AddStrings",
+    "Assign",
+    "BeginUpdate",
+    "EndUpdate",
 };
 
 // Members of TStringList alone.
@@ -43,9 +63,9 @@ QObject &targetOf(Object &self)
 
 void saveSettings(QObject &control, const StringListObject &lines)
 {
-    control.setProperty(kStringsSettings, QVariantList{QVariant(lines.delimiter), QVariant(lines.quoteChar),
-                                                       QVariant(lines.nameValueSeparator),
-                                                       QVariant(lines.strictDelimiter)});
+    control.setProperty(kStringsSettings,
+        QVariantList {QVariant(lines.delimiter), QVariant(lines.quoteChar),
+            QVariant(lines.nameValueSeparator), QVariant(lines.strictDelimiter)});
 }
 
 void loadSettings(const QObject &control, StringListObject &lines)
@@ -84,7 +104,8 @@ const ObjectClass &ScriptBinding::adapter(const ComponentClass &cls)
         made = stringsAdapter();
     } else {
         const ComponentClass *parentRow = m_table.parentOf(cls);
-        const ObjectClass *parent = parentRow ? &adapter(*parentRow) : m_engine.builtinClass(QStringLiteral("TObject"));
+        const ObjectClass *parent
+            = parentRow ? &adapter(*parentRow) : m_engine.builtinClass(QStringLiteral("TObject"));
         made = std::make_shared<ObjectClass>(cls.name, parent);
         addMembers(*made, cls);
     }
@@ -107,7 +128,8 @@ void ScriptBinding::addMembers(ObjectClass &adapterClass, const ComponentClass &
         }
         MemberFunction read = [this, d](Object &self, Arguments &) -> Value {
             if (!d->read)
-                throw RuntimeError(QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be read").arg(d->name));
+                throw RuntimeError(
+                    QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be read").arg(d->name));
             return toScript(d->read(targetOf(self)), d->type);
         };
         MemberWriter write;
@@ -134,7 +156,9 @@ void ScriptBinding::addMembers(ObjectClass &adapterClass, const ComponentClass &
         }
         adapterClass.addIndexedProperty(
             def.name,
-            [this, d, index](Object &self, Arguments &args) { return toScript(d->read(targetOf(self), index(args)), d->type); },
+            [this, d, index](Object &self, Arguments &args) {
+                return toScript(d->read(targetOf(self), index(args)), d->type);
+            },
             write, def.isDefault);
     }
     for (const MethodDef &def : cls.methods) {
@@ -157,7 +181,8 @@ std::shared_ptr<ObjectClass> ScriptBinding::stringsAdapter()
     const ObjectClass *self = cls.get();
     // Runs a TStrings member on a string list of the control's lines. Other controls' lines
     // among the arguments (Assign, AddStrings) take part as string lists of their own.
-    auto onLines = [listClass, self](Object &facet, Arguments &args, const std::function<Value(Object &)> &call) {
+    auto onLines = [listClass, self](
+                       Object &facet, Arguments &args, const std::function<Value(Object &)> &call) {
         QObject &control = targetOf(facet);
         const Value holder = Value::object(new StringListObject(*listClass));
         auto &lines = static_cast<StringListObject &>(*holder.asObject());
@@ -168,7 +193,8 @@ std::shared_ptr<ObjectClass> ScriptBinding::stringsAdapter()
             const Value &arg = args[i];
             if (arg.kind() == ValueKind::Object && arg.asObject() && &arg.asObject()->objectClass() == self) {
                 const Value copy = Value::object(new StringListObject(*listClass));
-                static_cast<StringListObject &>(*copy.asObject()).strings = controlLines(targetOf(*arg.asObject()));
+                static_cast<StringListObject &>(*copy.asObject()).strings
+                    = controlLines(targetOf(*arg.asObject()));
                 args.set(i, copy);
             }
         }
@@ -189,20 +215,21 @@ std::shared_ptr<ObjectClass> ScriptBinding::stringsAdapter()
             };
         }
         if (inherited->write) {
-            member.write = [onLines, write = inherited->write](Object &facet, Arguments &args, const Value &value) {
-                onLines(facet, args, [&](Object &lines) {
-                    write(lines, args, value);
-                    return Value();
-                });
-            };
+            member.write
+                = [onLines, write = inherited->write](Object &facet, Arguments &args, const Value &value) {
+                      onLines(facet, args, [&](Object &lines) {
+                          write(lines, args, value);
+                          return Value();
+                      });
+                  };
         }
         cls->addMember(std::move(member));
     }
     for (const char *name : kStringListOnly) {
         cls->addMethod(QLatin1String(name), [name](Object &, Arguments &) -> Value {
             throw RuntimeError(QStringLiteral("EScriptError"),
-                               QStringLiteral("%1 belongs to TStringList, not to the lines of a control")
-                                   .arg(QLatin1String(name)));
+                QStringLiteral("%1 belongs to TStringList, not to the lines of a control")
+                    .arg(QLatin1String(name)));
         });
     }
     cls->setDefaultProperty(QStringLiteral("Strings"));
@@ -212,8 +239,13 @@ std::shared_ptr<ObjectClass> ScriptBinding::stringsAdapter()
 Value ScriptBinding::formObject(const BuiltForm &form)
 {
     m_form = form.form.get();
-    for (const FormComponent &c : form.components)
+    for (const FormComponent &c : form.components) {
         m_rows.insert(c.object, c.cls);
+        QObject::connect(c.object, &QObject::destroyed, &m_watcher, [this, object = c.object] {
+            m_rows.remove(object);
+            m_objects.remove(object);
+        });
+    }
     auto cls = std::make_shared<ObjectClass>(QStringLiteral("TForm"), &adapter(*m_table.find(u"TForm")));
     for (size_t i = 1; i < form.components.size(); ++i) {
         const FormComponent &c = form.components[i];
@@ -238,7 +270,8 @@ void ScriptBinding::remember(QObject *object, const Value &value)
     if (m_objects.contains(object))
         return;
     m_objects.insert(object, value);
-    QObject::connect(object, &QObject::destroyed, &m_watcher, [this, object] { m_objects.remove(object); });
+    if (!m_rows.contains(object))
+        QObject::connect(object, &QObject::destroyed, &m_watcher, [this, object] { m_objects.remove(object); });
 }
 
 Value ScriptBinding::objectFor(QObject *object)
@@ -261,7 +294,7 @@ QObject *ScriptBinding::componentOf(const Value &value)
         return nullptr;
     if (value.kind() != ValueKind::Object)
         throw RuntimeError(QStringLiteral("EInvalidCast"),
-                           QStringLiteral("A component expected but %1 found").arg(value.typeName()));
+            QStringLiteral("A component expected but %1 found").arg(value.typeName()));
     Object *object = value.asObject();
     if (m_formInstance.kind() == ValueKind::Object && object == m_formInstance.asObject())
         return m_form;
@@ -272,23 +305,29 @@ QObject *ScriptBinding::componentOf(const Value &value)
         remember(target, value);
         return target;
     }
-    throw RuntimeError(QStringLiteral("EInvalidCast"), QStringLiteral("%1 is no component").arg(object->className()));
+    throw RuntimeError(
+        QStringLiteral("EInvalidCast"), QStringLiteral("%1 is no component").arg(object->className()));
 }
 
 Value ScriptBinding::toScript(const QVariant &value, PropertyType type)
 {
     switch (type) {
-    case PropertyType::Text: return Value(value.toString());
+    case PropertyType::Text:
+        return Value(value.toString());
     case PropertyType::Char: {
         const QString text = value.toString();
         return Value(text.isEmpty() ? QChar() : text.at(0));
     }
     case PropertyType::Integer:
     case PropertyType::Enum:
-    case PropertyType::Color: return Value(qint64(value.toLongLong()));
-    case PropertyType::Boolean: return Value(value.toBool());
-    case PropertyType::Float: return Value(value.toDouble());
-    case PropertyType::DateTime: return Value::dateTime(value.toDouble());
+    case PropertyType::Color:
+        return Value(qint64(value.toLongLong()));
+    case PropertyType::Boolean:
+        return Value(value.toBool());
+    case PropertyType::Float:
+        return Value(value.toDouble());
+    case PropertyType::DateTime:
+        return Value::dateTime(value.toDouble());
     case PropertyType::Set: {
         auto *set = new pascal::SetData;
         const quint64 bits = value.toULongLong();
@@ -298,11 +337,13 @@ Value ScriptBinding::toScript(const QVariant &value, PropertyType type)
         }
         return Value::set(set);
     }
-    case PropertyType::Component: return objectFor(value.value<QObject *>());
+    case PropertyType::Component:
+        return objectFor(value.value<QObject *>());
     case PropertyType::Strings:
     case PropertyType::Binary:
     case PropertyType::Collection:
-    case PropertyType::Facet: break;
+    case PropertyType::Facet:
+        break;
     }
     return Value();
 }
@@ -311,14 +352,20 @@ QVariant ScriptBinding::fromScript(const Value &value, PropertyType type)
 {
     const auto &settings = m_engine.formatSettings();
     switch (type) {
-    case PropertyType::Text: return value.toString(settings);
-    case PropertyType::Char: return QVariant(QChar(value.toChar()));
+    case PropertyType::Text:
+        return value.toString(settings);
+    case PropertyType::Char:
+        return QVariant(QChar(value.toChar()));
     case PropertyType::Integer:
     case PropertyType::Enum:
-    case PropertyType::Color: return value.toInteger(settings);
-    case PropertyType::Boolean: return value.toBoolean();
-    case PropertyType::Float: return value.toDouble(settings);
-    case PropertyType::DateTime: return value.toDateTime(settings);
+    case PropertyType::Color:
+        return value.toInteger(settings);
+    case PropertyType::Boolean:
+        return value.toBoolean();
+    case PropertyType::Float:
+        return value.toDouble(settings);
+    case PropertyType::DateTime:
+        return value.toDateTime(settings);
     case PropertyType::Set: {
         // A set constructor reaches a host property as an array of ordinals.
         qint64 bits = 0;
@@ -335,11 +382,13 @@ QVariant ScriptBinding::fromScript(const Value &value, PropertyType type)
         }
         return bits;
     }
-    case PropertyType::Component: return QVariant::fromValue(componentOf(value));
+    case PropertyType::Component:
+        return QVariant::fromValue(componentOf(value));
     case PropertyType::Strings:
     case PropertyType::Binary:
     case PropertyType::Collection:
-    case PropertyType::Facet: break;
+    case PropertyType::Facet:
+        break;
     }
     throw RuntimeError(QStringLiteral("EScriptError"), QStringLiteral("The property cannot be assigned"));
 }

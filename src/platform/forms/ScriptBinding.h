@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QObject>
-
 #include <memory>
 
 namespace vintrak::platform::forms {
@@ -15,8 +14,7 @@ namespace vintrak::platform::forms {
 // members are its components. Scripts derive their form classes from TForm, which stays a
 // name only the host knows, so that members the unit does not declare are looked up on the
 // host object.
-class ScriptBinding
-{
+class ScriptBinding {
 public:
     // Declares the enumerations and colours and registers the classes of the rows (but TForm
     // and the facets); before the engine loads its unit.
@@ -50,8 +48,8 @@ private:
     const ComponentTable &m_table;
     QHash<const ComponentClass *, std::shared_ptr<pascal::ObjectClass>> m_adapters;
     std::vector<std::shared_ptr<pascal::ObjectClass>> m_formClasses;
-    QHash<const QObject *, const ComponentClass *> m_rows;   // the components of bound forms
-    QHash<const QObject *, pascal::Value> m_objects;         // their script objects, made on first use
+    QHash<const QObject *, const ComponentClass *> m_rows; // the components of bound forms
+    QHash<const QObject *, pascal::Value> m_objects; // their script objects, made on first use
     QObject m_watcher; // context of the connections that forget destroyed objects
     QObject *m_form = nullptr;
     pascal::Value m_formInstance;

@@ -2,7 +2,6 @@
 
 #include "platform/forms/ComponentState.h"
 
-
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>

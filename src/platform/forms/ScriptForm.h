@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QPointer>
-
 #include <functional>
 
 namespace vintrak::platform::forms {
@@ -11,8 +10,7 @@ namespace vintrak::platform::forms {
 // than mrNone closes it once the handler that set it has returned (so the handler can still
 // take it back), Close and the title bar's close button set mrCancel, Esc clicks the Cancel
 // button, and the close handler can keep the form open.
-class ScriptForm : public QDialog
-{
+class ScriptForm : public QDialog {
     Q_OBJECT
 public:
     explicit ScriptForm(QWidget *parent = nullptr);

@@ -62,7 +62,7 @@ void StringGrid::resizeGrid(int columns, int rows)
 void StringGrid::setEditable(bool editable)
 {
     setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                   | QAbstractItemView::AnyKeyPressed
+                | QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);
 }
 

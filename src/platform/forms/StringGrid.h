@@ -6,8 +6,7 @@ namespace vintrak::platform::forms {
 
 // A grid of texts addressed by column and row. The fixed rows and columns at the top and
 // left are cells like the others, shown as headings and never edited.
-class StringGrid : public QTableWidget
-{
+class StringGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit StringGrid(QWidget *parent = nullptr);

@@ -3,7 +3,6 @@
 #include "platform/forms/ComponentState.h"
 
 #include <QWidget>
-
 #include <algorithm>
 
 namespace vintrak::platform::forms {

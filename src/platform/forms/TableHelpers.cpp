@@ -26,8 +26,7 @@ PropertyDef facet(const QString &name, const QString &facetClass)
 
 namespace {
 
-class EventHook : public QObject
-{
+class EventHook : public QObject {
 public:
     EventHook(QObject &target, QEvent::Type type, std::function<bool(QEvent *)> handler)
         : QObject(&target)
@@ -38,7 +37,10 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == m_type && m_handler(event); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == m_type && m_handler(event);
+    }
 
 private:
     QEvent::Type m_type;

@@ -13,7 +13,7 @@
 namespace vintrak::platform::forms::table {
 
 inline ComponentClass makeRow(const QString &name, const QString &parent, ComponentKind kind,
-                              std::function<QObject *(QWidget *)> create = {})
+    std::function<QObject *(QWidget *)> create = {})
 {
     ComponentClass row;
     row.name = name;
@@ -23,21 +23,27 @@ inline ComponentClass makeRow(const QString &name, const QString &parent, Compon
     return row;
 }
 
-// The component as the widget type a row works on.
+// A row whose objects are a W made on their container.
 template <class W>
-W &as(QObject &component)
+ComponentClass rowOf(const QString &name, const QString &parent, ComponentKind kind = ComponentKind::Control)
+{
+    return makeRow(name, parent, kind, [](QWidget *container) -> QObject * { return new W(container); });
+}
+
+// The component as the widget type a row works on.
+template <class W> W &as(QObject &component)
 {
     auto *widget = qobject_cast<W *>(&component);
     if (!widget)
         throw pascal::RuntimeError(QStringLiteral("EInvalidCast"),
-                                   QStringLiteral("%1 is not a %2").arg(component.objectName(),
-                                                                       QLatin1String(W::staticMetaObject.className())));
+            QStringLiteral("%1 is not a %2")
+                .arg(component.objectName(), QLatin1String(W::staticMetaObject.className())));
     return *widget;
 }
 
 template <class W>
 PropertyDef property(const QString &name, PropertyType type, std::function<QVariant(W &)> read,
-                     std::function<void(W &, const QVariant &)> write = {})
+    std::function<void(W &, const QVariant &)> write = {})
 {
     PropertyDef def;
     def.name = name;
@@ -51,7 +57,7 @@ PropertyDef property(const QString &name, PropertyType type, std::function<QVari
 
 template <class W>
 PropertyDef enumProperty(const QString &name, const EnumType &type, std::function<QVariant(W &)> read,
-                         std::function<void(W &, const QVariant &)> write)
+    std::function<void(W &, const QVariant &)> write)
 {
     PropertyDef def = property<W>(name, PropertyType::Enum, std::move(read), std::move(write));
     def.enumType = &type;
@@ -80,22 +86,20 @@ inline PropertyDef late(PropertyDef def)
 }
 
 // A method without arguments or result (Clear, SetFocus).
-template <class W>
-MethodDef method(const QString &name, std::function<void(W &)> call)
+template <class W> MethodDef method(const QString &name, std::function<void(W &)> call)
 {
-    return MethodDef{name, {}, std::nullopt, [call](QObject &o, const QVariantList &) {
-                         call(as<W>(o));
-                         return QVariant();
-                     }};
+    return MethodDef {name, {}, std::nullopt, [call](QObject &o, const QVariantList &) {
+                          call(as<W>(o));
+                          return QVariant();
+                      }};
 }
 
 // An event that a signal of the widget raises, whatever the signal's arguments.
-template <class W, class Signal>
-EventDef signalEvent(const QString &name, Signal signal)
+template <class W, class Signal> EventDef signalEvent(const QString &name, Signal signal)
 {
-    return EventDef{name, [signal](QObject &o, EventFire fire) {
-                        QObject::connect(&as<W>(o), signal, &o, [fire](auto &&...) { fireEvent(fire); });
-                    }};
+    return EventDef {name, [signal](QObject &o, EventFire fire) {
+                         QObject::connect(&as<W>(o), signal, &o, [fire](auto &&...) { fireEvent(fire); });
+                     }};
 }
 
 // Calls handler for every event of the type that reaches the widget; a true result stops the
@@ -110,9 +114,9 @@ inline QWidget &mouseTarget(QWidget &widget)
 }
 
 // The rows of the standard table, by family.
-void addBaseClasses(ComponentTable &table);      // TComponent, TControl, TWinControl, the facets
-void addControlClasses(ComponentTable &table);   // labels, edits, buttons, boxes, lists, pickers, images
+void addBaseClasses(ComponentTable &table); // TComponent, TControl, TWinControl, the facets
+void addControlClasses(ComponentTable &table); // labels, edits, buttons, boxes, lists, pickers, images
 void addContainerClasses(ComponentTable &table); // TForm, panels, group boxes, page controls
-void addDataClasses(ComponentTable &table);      // grids, data sources, timers
+void addDataClasses(ComponentTable &table); // grids, data sources, timers
 
 } // namespace vintrak::platform::forms::table

@@ -3,6 +3,7 @@
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/dfm/DfmReader.h"
 #include "platform/forms/AlignLayout.h"
+#include "platform/forms/CaptionLabel.h"
 #include "platform/forms/FormBuilder.h"
 
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-
 #include <gtest/gtest.h>
 #include <vintrak_test/QtPrinters.h>
 
@@ -57,7 +57,16 @@ constexpr char kStream[] = R"(object MappingForm: TMappingForm
       Width = 121
       Height = 21
       Visible = False
+      TabOrder = 2
       Text = 'kept'
+    end
+    object FitLabel: TLabel
+      Left = 300
+      Top = 12
+      Width = 90
+      Height = 13
+      Alignment = taRightJustify
+      Caption = 'x'
     end
     object OffButton: TButton
       Left = 312
@@ -68,6 +77,7 @@ constexpr char kStream[] = R"(object MappingForm: TMappingForm
       Caption = 'Off'
       Enabled = False
       ModalResult = 2
+      TabOrder = 1
     end
     object ChoiceBox: TComboBox
       Left = 8
@@ -75,6 +85,7 @@ constexpr char kStream[] = R"(object MappingForm: TMappingForm
       Width = 145
       Height = 21
       Style = csDropDownList
+      TabOrder = 0
       ItemIndex = 1
       Items.Strings = (
         'first'
@@ -142,8 +153,7 @@ constexpr char kStream[] = R"(object MappingForm: TMappingForm
 end
 )";
 
-class FormBuilderTest : public ::testing::Test
-{
+class FormBuilderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -157,11 +167,7 @@ protected:
         const FormComponent *c = built.component(QString::fromLatin1(name));
         return c ? c->object : nullptr;
     }
-    template <class W>
-    W *widget(const char *name) const
-    {
-        return qobject_cast<W *>(object(name));
-    }
+    template <class W> W *widget(const char *name) const { return qobject_cast<W *>(object(name)); }
     // A property as scripts read it, through the component's row.
     QVariant read(const char *name, QStringView property) const
     {
@@ -176,8 +182,7 @@ protected:
 
 TEST_F(FormBuilderTest, PropertiesReadBackAsTheStreamWroteThem)
 {
-    struct Case
-    {
+    struct Case {
         const char *component;
         const char16_t *property;
         QVariant expected;
@@ -216,7 +221,8 @@ TEST_F(FormBuilderTest, PropertiesReadBackAsTheStreamWroteThem)
 TEST_F(FormBuilderTest, WidgetsShowWhatTheStreamSays)
 {
     EXPECT_EQ(built.form->windowTitle(), QString::fromUtf8("ทดสอบ"));
-    EXPECT_EQ(widget<QLabel>("NameLabel")->text(), QStringLiteral("Name & title")) << "accelerator marks are not shown";
+    EXPECT_EQ(widget<QLabel>("NameLabel")->text(), QStringLiteral("Name & title"))
+        << "accelerator marks are not shown";
     EXPECT_EQ(widget<QLabel>("NameLabel")->geometry(), QRect(8, 12, 60, 13));
     EXPECT_TRUE(widget<QWidget>("HiddenEdit")->isHidden());
     EXPECT_FALSE(widget<QPushButton>("OffButton")->isEnabled());
@@ -240,6 +246,19 @@ TEST_F(FormBuilderTest, WidgetsShowWhatTheStreamSays)
     ASSERT_EQ(pages->count(), 2);
     EXPECT_EQ(pages->tabText(0), QStringLiteral("One"));
     EXPECT_EQ(pages->currentWidget(), object("SecondSheet")) << "a reference to a later component";
+
+    EXPECT_EQ(widget<QWidget>("ChoiceBox")->nextInFocusChain(), object("OffButton")) << "tab order 0, 1, 2";
+    EXPECT_EQ(widget<QWidget>("OffButton")->nextInFocusChain(), object("HiddenEdit"));
+}
+
+TEST_F(FormBuilderTest, ASizingLabelFitsItsCaption)
+{
+    auto *label = widget<CaptionLabel>("FitLabel");
+    EXPECT_EQ(label->width(), label->sizeHint().width()) << "fitted when shown";
+    EXPECT_EQ(label->geometry().right(), 389) << "a right-justified label keeps its right edge";
+    label->setCaption(QStringLiteral("a much longer caption than before"));
+    EXPECT_EQ(label->width(), label->sizeHint().width());
+    EXPECT_EQ(label->geometry().right(), 389);
 }
 
 TEST_F(FormBuilderTest, AlignedAndAnchoredControlsFollowTheFormsSize)
@@ -252,7 +271,8 @@ TEST_F(FormBuilderTest, AlignedAndAnchoredControlsFollowTheFormsSize)
     built.form->resize(500, 350);
     EXPECT_EQ(top->geometry(), QRect(0, 0, 500, 41));
     EXPECT_EQ(body->geometry(), QRect(0, 41, 500, 309));
-    EXPECT_EQ(off->geometry(), QRect(412, 270, 75, 25)) << "anchored right and bottom inside the client panel";
+    EXPECT_EQ(off->geometry(), QRect(412, 270, 75, 25))
+        << "anchored right and bottom inside the client panel";
 
     top->setVisible(false);
     EXPECT_EQ(body->geometry(), QRect(0, 0, 500, 350)) << "a hidden top panel gives up its place";
@@ -276,7 +296,8 @@ TEST_F(FormBuilderTest, UnknownClassesAreListedAndStandIn)
     ASSERT_NE(query, nullptr);
     EXPECT_FALSE(query->isWidgetType());
     ASSERT_EQ(built.warnings.size(), 1) << built.warnings.join('\n').toStdString();
-    EXPECT_TRUE(built.warnings[0].startsWith("DataSource1.DataSet: ")) << "a data source takes no query stand-in";
+    EXPECT_TRUE(built.warnings[0].startsWith("DataSource1.DataSet: "))
+        << "a data source takes no query stand-in";
 }
 
 } // namespace

@@ -22,7 +22,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 #include <vintrak_test/QtPrinters.h>
 
@@ -39,8 +38,7 @@ QString fixture(const char *name)
     return QStringLiteral(VINTRAK_FIXTURES "/forms/") + QLatin1String(name);
 }
 
-class FormRunnerTest : public ::testing::Test
-{
+class FormRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -55,10 +53,11 @@ protected:
     FormRunner::HostSetup noting()
     {
         return [this](Engine &engine) {
-            engine.registerFunction(QStringLiteral("procedure Note(const Text: string);"), [this](Arguments &args) {
-                notes.append(args.text(0));
-                return Value();
-            });
+            engine.registerFunction(
+                QStringLiteral("procedure Note(const Text: string);"), [this](Arguments &args) {
+                    notes.append(args.text(0));
+                    return Value();
+                });
         };
     }
 
@@ -98,7 +97,8 @@ TEST_F(FormRunnerTest, RunsTheFormFileUntilItsButtonClosesIt)
     EXPECT_EQ(greeting, QString::fromUtf8("สวัสดี"));
     EXPECT_EQ(editText, QStringLiteral("ready")) << "OnCreate ran before the form showed";
     EXPECT_EQ(labelAfterClick, QString::fromUtf8("ยืนยันแล้ว"));
-    EXPECT_EQ(notes, QStringList({QStringLiteral("create True"), QString::fromUtf8("show ทดสอบ"), "close 1"}));
+    EXPECT_EQ(
+        notes, QStringList({QStringLiteral("create True"), QString::fromUtf8("show ทดสอบ"), "close 1"}));
     ASSERT_EQ(result.skipped.size(), 1u) << "the unknown class is listed, not fatal";
     EXPECT_EQ(result.skipped[0].className, QStringLiteral("TcxProgressBar"));
     EXPECT_EQ(result.skipped[0].name, QStringLiteral("Gauge1"));
@@ -178,6 +178,7 @@ type
     procedure CheckBox1Click(Sender: TObject);
     procedure Edit1Change(Sender: TObject);
     procedure Edit1KeyPress(Sender: TObject; var Key: Char);
+    procedure Noted(Sender: TObject);
   end;
 implementation
 procedure TPartsForm.FormCreate(Sender: TObject);
@@ -212,6 +213,10 @@ procedure TPartsForm.Edit1Change(Sender: TObject);
 begin
   Note('changed ' + Edit1.Text);
 end;
+procedure TPartsForm.Noted(Sender: TObject);
+begin
+  Note(TComponent(Sender).Name);
+end;
 procedure TPartsForm.Edit1KeyPress(Sender: TObject; var Key: Char);
 begin
   if (Key >= '0') and (Key <= '9') then
@@ -228,12 +233,15 @@ constexpr char kComponentsForm[] = R"(object PartsForm: TPartsForm
   OnCreate = FormCreate
   object Label1: TLabel
     Caption = 'Label1'
+    OnDblClick = Noted
   end
   object Edit1: TEdit
     OnChange = Edit1Change
     OnKeyPress = Edit1KeyPress
   end
   object Memo1: TMemo
+    OnEnter = Noted
+    OnExit = Noted
   end
   object ComboBox1: TComboBox
     Style = csDropDownList
@@ -284,15 +292,16 @@ TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
     const Value patientsObject = Value::object(new pascal::HostObject(*datasetClass, &patients));
     auto setup = [&, noting = noting()](Engine &engine) {
         noting(engine);
-        engine.registerFunction(QStringLiteral("function TestData: TObject;"),
-                                [&](Arguments &) { return patientsObject; });
+        engine.registerFunction(
+            QStringLiteral("function TestData: TObject;"), [&](Arguments &) { return patientsObject; });
     };
 
     FormRunner runner;
     runner.load(QString::fromLatin1(kComponentsUnit), kComponentsForm, setup);
     ScriptForm &form = *runner.form();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_EQ(notes, QStringList({"lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True"}));
+    EXPECT_EQ(notes,
+        QStringList({"lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True"}));
     EXPECT_EQ(form.findChild<QComboBox *>("ComboBox1")->currentText(), QStringLiteral("c"));
     EXPECT_EQ(form.findChild<QPlainTextEdit *>("Memo1")->toPlainText(), QStringLiteral("one\ntwo\nthree"));
     EXPECT_EQ(form.findChild<QListWidget *>("ListBox1")->count(), 3);
@@ -312,6 +321,15 @@ TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
     QTest::keyClicks(form.findChild<QLineEdit *>("Edit1"), QStringLiteral("a1b"));
     EXPECT_EQ(form.findChild<QLineEdit *>("Edit1")->text(), QStringLiteral("AB"));
     EXPECT_EQ(notes, QStringList({"changed A", "changed AB"}));
+
+    notes.clear();
+    QPlainTextEdit *memo = form.findChild<QPlainTextEdit *>("Memo1");
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(memo, &focusIn);
+    QCoreApplication::sendEvent(memo, &focusOut);
+    QTest::mouseDClick(form.findChild<QLabel *>("Label1"), Qt::LeftButton);
+    EXPECT_EQ(notes, QStringList({"Memo1", "Memo1", "Label1"})) << "OnEnter, OnExit, OnDblClick";
 }
 
 TEST_F(FormRunnerTest, TimersTickOnlyWhileTheFormRuns)
@@ -358,20 +376,21 @@ TEST_F(FormRunnerTest, FormsThatCannotRunEndWithAReadableError)
     constexpr char unit[] = "unit U;\ninterface\ntype\n  TForm1 = class(TForm)\n"
                             "    procedure Known(Sender: TObject);\n  end;\nimplementation\n"
                             "procedure TForm1.Known(Sender: TObject);\nbegin\nend;\nend.\n";
-    struct Case
-    {
+    struct Case {
         const char *name;
         const char *unit;
         const char *stream;
         const char *message; // empty: a compile error
     };
     const Case cases[] = {
-        {"missing method", unit, "object Form1: TForm1\n  object B: TButton\n    OnClick = Unknown\n  end\nend\n",
-         "B.OnClick names the method Unknown, which TForm1 does not have"},
-        {"unreadable stream", unit, "object Form1: TForm1\n  Caption = 'open\nend\n", "The form cannot be read: "},
+        {"missing method", unit,
+            "object Form1: TForm1\n  object B: TButton\n    OnClick = Unknown\n  end\nend\n",
+            "B.OnClick names the method Unknown, which TForm1 does not have"},
+        {"unreadable stream", unit, "object Form1: TForm1\n  Caption = 'open\nend\n",
+            "The form cannot be read: "},
         {"no such class", unit, "object Form2: TForm2\nend\n", ""},
         {"unit does not compile", "unit U;\ninterface\nimplementation\nbegin x := ;\nend.\n",
-         "object Form1: TForm1\nend\n", ""},
+            "object Form1: TForm1\nend\n", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,7 +425,8 @@ TEST_F(FormRunnerTest, EventsTheTableDoesNotKnowAreListed)
                             "procedure TForm1.Moved(Sender: TObject);\nbegin\nend;\nend.\n";
     FormRunner runner;
     runner.load(QString::fromLatin1(unit), "object Form1: TForm1\n  OnMouseMove = Moved\nend\n");
-    EXPECT_EQ(runner.builtForm().warnings, QStringList({"Form1.OnMouseMove is not supported: Moved is not called"}));
+    EXPECT_EQ(runner.builtForm().warnings,
+        QStringList({"Form1.OnMouseMove is not supported: Moved is not called"}));
 }
 
 } // namespace

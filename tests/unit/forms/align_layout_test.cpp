@@ -29,9 +29,9 @@ LayoutItem anchored(Anchors anchors, QRect rect, QSize container)
 TEST(AlignLayout, AlignedControlsShareTheClientAreaInThePlatformsOrder)
 {
     // Stream order on purpose: client first, then the edges, two top panels out of order.
-    std::vector<LayoutItem> items{
+    std::vector<LayoutItem> items {
         aligned(Align::Client, {0, 0, 10, 10}),
-        aligned(Align::Top, {0, 40, 50, 20}),  // second from the top: it stands lower
+        aligned(Align::Top, {0, 40, 50, 20}), // second from the top: it stands lower
         aligned(Align::Top, {0, 0, 50, 30}),
         aligned(Align::Bottom, {0, 0, 50, 25}),
         aligned(Align::Left, {0, 0, 60, 50}),
@@ -48,7 +48,7 @@ TEST(AlignLayout, AlignedControlsShareTheClientAreaInThePlatformsOrder)
 
 TEST(AlignLayout, HiddenControlsTakeNoPlaceAndTheClientRectCanBeInset)
 {
-    std::vector<LayoutItem> items{
+    std::vector<LayoutItem> items {
         aligned(Align::Top, {0, 0, 50, 30}, false),
         aligned(Align::Client, {0, 0, 10, 10}),
     };
@@ -61,11 +61,11 @@ TEST(AlignLayout, AnchoredControlsFollowTheContainersEdges)
 {
     const QSize design(300, 200);
     const QRect rect(200, 150, 80, 25);
-    std::vector<LayoutItem> items{
-        anchored(Anchor::Right | Anchor::Bottom, rect, design),              // keeps its distance
-        anchored(Anchor::Left | Anchor::Top | Anchor::Right, rect, design),  // stretches across
-        anchored(Anchors(), QRect(100, 50, 100, 100), design),               // keeps its relative place
-        anchored(kDefaultAnchors, rect, design),                             // stays
+    std::vector<LayoutItem> items {
+        anchored(Anchor::Right | Anchor::Bottom, rect, design), // keeps its distance
+        anchored(Anchor::Left | Anchor::Top | Anchor::Right, rect, design), // stretches across
+        anchored(Anchors(), QRect(100, 50, 100, 100), design), // keeps its relative place
+        anchored(kDefaultAnchors, rect, design), // stays
     };
     arrange(items, QRect(0, 0, 400, 260), QSize(400, 260));
     EXPECT_EQ(items[0].geometry, QRect(300, 210, 80, 25));

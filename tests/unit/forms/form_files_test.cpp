@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 #include <vintrak_test/QtPrinters.h>
 
@@ -29,14 +28,18 @@ TEST(FormFiles, TheFormFileHasTheUnitsNameInAnyLetterCase)
     touch(folder.filePath("Other.dfm"));
     EXPECT_EQ(formFileFor(folder.filePath("Entry.pas")), folder.filePath("ENTRY.DFM"));
     touch(folder.filePath("Entry.dfm"));
-    EXPECT_EQ(formFileFor(folder.filePath("Entry.pas")), folder.filePath("Entry.dfm")) << "an exact match first";
+    EXPECT_EQ(formFileFor(folder.filePath("Entry.pas")), folder.filePath("Entry.dfm"))
+        << "an exact match first";
     EXPECT_TRUE(formFileFor(folder.filePath("Missing.pas")).isEmpty());
 }
 
 TEST(FormFiles, UnitTextIsUtf8OrTheThaiCodePage)
 {
     const QString thai = QString::fromUtf8("ทดสอบ");
-    EXPECT_EQ(unitText("\xEF\xBB\xBF" "begin", "u.pas"), "begin");
+    EXPECT_EQ(unitText("\xEF\xBB\xBF"
+                       "begin",
+                  "u.pas"),
+        "begin");
     EXPECT_EQ(unitText(thai.toUtf8(), "u.pas"), thai);
     EXPECT_EQ(unitText("\xB7\xB4\xCA\xCD\xBA", "u.pas"), thai) << "cp874 bytes of the same word";
     QByteArray utf16("\xFF\xFE", 2);
