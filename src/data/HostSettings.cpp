@@ -2,8 +2,8 @@
 
 #include "AccessRights.h"
 #include "DataError.h"
-#include "LookupRoutines.h"
 #include "DebugLog.h"
+#include "LookupRoutines.h"
 #include "OwnTables.h"
 #include "SessionValues.h"
 #include "SettingsRows.h"

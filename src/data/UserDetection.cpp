@@ -39,11 +39,10 @@ QString CheckApplogin(const QString &appLoginIniFile)
     return {};
 }
 
-void check_YarvH(TYarvDM &dm, const QString &computerName, const QString &appLoginIniFile,
-                 const StaffLookupDatasets &lookups)
+void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupDatasets &lookups)
 {
     SessionState &session = dm.session();
-    const QString appLoginUser = CheckApplogin(appLoginIniFile);
+    const QString appLoginUser = CheckApplogin(dm.applogin_ini_file);
 
     QString login = onlineLogin(dm, computerName);
     // Anyone can leave a login file behind; it names a user only when Zenvir knows the login.
@@ -71,6 +70,7 @@ void LoadSessionInfo(TYarvDM &dm)
     session.groupName = opduserValue(dm, QStringLiteral("groupname"));
     GetSysVar(dm, QStringLiteral("non_drug_account_income"));
     GetSysVar(dm, QStringLiteral("NURSE_SERVICE_INCOME"));
+    // The first income of group 14 was read here too, its errors ignored; nothing uses it.
     loadDoctorCode(dm);
     prepareSerialNumberFunction(dm);
 }

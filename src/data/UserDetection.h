@@ -28,10 +28,9 @@ QString CheckApplogin(const QString &appLoginIniFile);
 // computer's Zenvir session (onlineuser), else the login file's user, which counts only when
 // opduser knows that login. Sets the session's login name and full name (empty when nobody
 // is found), runs LoadSessionInfo and loads the staff lookups. `computerName` is the name
-// that Zenvir keeps in onlineuser.servername (GetComputerNameStr). A database error raises
-// DataError and ends the detection there.
-void check_YarvH(TYarvDM &dm, const QString &computerName, const QString &appLoginIniFile,
-                 const StaffLookupDatasets &lookups);
+// that Zenvir keeps in onlineuser.servername (GetComputerNameStr); the login file is the data
+// module's applogin_ini_file. A database error raises DataError and ends the detection there.
+void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupDatasets &lookups);
 
 // The hospital and user values of the session for its current login name, and the
 // preparation of the counter function. Run by user detection and again after a login.

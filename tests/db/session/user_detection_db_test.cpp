@@ -15,7 +15,8 @@ class UserDetectionTest : public SessionTest
 protected:
     void detect(const QString &computer, const QString &loginFile)
     {
-        check_YarvH(dm(), computer, loginFile, {placeTypes, doctors, codes});
+        dm().applogin_ini_file = loginFile;
+        check_YarvH(dm(), computer, {placeTypes, doctors, codes});
     }
 
     ClientDataset placeTypes;
