@@ -37,9 +37,15 @@ StartupChain::StartupChain(platform::os::Scheduler &scheduler, StartupSteps &ste
 
 StartupChain::~StartupChain()
 {
-    for (const auto &task : m_pending) {
+    stop();
+}
+
+void StartupChain::stop()
+{
+    m_stopped = true;
+    for (auto &task : m_pending) {
         if (task)
-            m_scheduler.cancel(*task);
+            m_scheduler.cancel(*std::exchange(task, std::nullopt));
     }
 }
 
@@ -59,6 +65,8 @@ bool StartupChain::isEnabled(StartupTimer timer) const
 
 void StartupChain::schedule(StartupTimer timer, std::chrono::milliseconds delay)
 {
+    if (m_stopped)
+        return;
     m_pending[slot(timer)] = m_scheduler.schedule(delay, [this, timer] { fire(timer); });
 }
 

@@ -64,6 +64,8 @@ public:
     // switch dialog re-applies the switches.
     void enable(StartupTimer timer);
     bool isEnabled(StartupTimer timer) const;
+    // The window closed: the program is ending and no further step may run. Safe inside a step.
+    void stop();
 
 private:
     void schedule(StartupTimer timer, std::chrono::milliseconds delay);
@@ -78,6 +80,7 @@ private:
     StartupSteps &m_steps;
     Guard m_guard;
     std::array<std::optional<platform::os::Scheduler::TaskId>, 5> m_pending;
+    bool m_stopped = false;
     bool m_visitSettled = false;
     bool m_recordLoadWaiting = false;
 };

@@ -156,6 +156,8 @@ void Tstart_f::FormShow()
 
 void Tstart_f::FormClose()
 {
+    if (m_chain)
+        m_chain->stop(); // closing ends the program: no start-up step runs after it
     guarded([this] {
         if (m_work && m_work->optionsFile())
             m_work->optionsFile()->write(options());

@@ -271,5 +271,17 @@ TEST_F(StartupChainTest, WindowClosedBeforeTheFirstStepRunsNothing)
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
+// The update routine closes the window from inside the visit step: what the step would
+// still enable does not run.
+TEST_F(StartupChainTest, StoppedInsideAStepNothingFurtherRuns)
+{
+    steps.during["version"] = [this] { chain->stop(); };
+    chain->start();
+    scheduler.advance(5s);
+
+    EXPECT_EQ(steps.parts(), QStringList({"connect", "status", "serviceDate", "version", "visit", "patient", "user"}));
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
 } // namespace
 } // namespace vintrak
