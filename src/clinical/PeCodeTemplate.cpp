@@ -2,7 +2,7 @@
 
 #include "data/DataError.h"
 #include "data/YarvDM.h"
-#include "platform/format/DateTimeText.h"
+#include "data/SmallRoutines.h"
 #include "platform/os/Clock.h"
 
 namespace vintrak {
@@ -41,7 +41,8 @@ void PeCodeTemplate::open()
         m_row.edit();
     }
     m_row.setValue(QStringLiteral("hos_guid"),
-                   platform::format::formatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), m_dm.clock().now()));
+                   FormatDateTimeEx(QStringLiteral("yyyy-mm-dd hh:nn:ss"), m_dm.clock().now(),
+                                    workstationFormatSettings(QLocale::system(), false)));
 }
 
 void PeCodeTemplate::save()

@@ -26,6 +26,8 @@ StartupWork::StartupWork(TYarvDM &dm, StartupView &view, RecordTabDatasets &data
     , m_datasets(datasets)
     , m_files(std::move(files))
 {
+    m_dm.qiv_ini_file = m_files.settingsFile;
+    m_dm.applogin_ini_file = m_files.appLoginFile; // where user detection looks for the login file
 }
 
 bool StartupWork::connectAndDetectUser()
@@ -52,7 +54,7 @@ bool StartupWork::connectAndDetectUser()
     m_dm.CheckConnection(m_connection);
     if (!m_dm.isOpen(Connection::Mirror))
         m_view.showConnectionDialog();
-    check_YarvH(m_dm, GetComputerNameStr(), m_files.appLoginFile, m_datasets.staffLookups());
+    check_YarvH(m_dm, GetComputerNameStr(), m_datasets.staffLookups());
     flogin = m_dm.session().loginName;
     m_view.showStatus(StartupView::Panel::User, m_dm.session().fullName);
     return true;

@@ -49,6 +49,7 @@ public:
 class StartupWork final : public StartupSteps
 {
 public:
+    // Names the settings file and the login file in the data module.
     StartupWork(TYarvDM &dm, StartupView &view, RecordTabDatasets &datasets, StartupFiles files);
 
     bool connectAndDetectUser() override;

@@ -121,14 +121,11 @@ void Tstart_f::FormShow()
     SessionState &session = dm.session();
 
     m_files = m_services.locateFiles();
-    dm.qiv_ini_file = m_files->settingsFile;
 
     platform::os::KeyboardLayouts &layouts = m_services.keyboardLayouts;
     session.keyboardLayouts.thai = layouts.load(QString::fromLatin1(platform::os::kThaiLayoutId));
     session.keyboardLayouts.usEnglish = layouts.load(QString::fromLatin1(platform::os::kUsEnglishLayoutId));
     SetInputLanguage(QStringLiteral("ENGLISH"), layouts, session.keyboardLayouts);
-
-    dm.applogin_ini_file = m_files->appLoginFile;
 
     try {
         session.computerName = platform::os::computerName();
