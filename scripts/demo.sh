@@ -38,6 +38,7 @@ printf '%s\n%s\n' "$phrase" "$VINTRAK_TEST_DB_PASSWORD" | "$build/tools/vintrak-
 # The user's work folder (options file, the Zenvir login file) is the cache folder of the
 # desktop; the demo gives the program one of its own.
 demo_home=$build/demo-home
+rm -rf "$demo_home"
 mkdir -p "$demo_home/cache"
 export XDG_CACHE_HOME=$demo_home/cache
 
