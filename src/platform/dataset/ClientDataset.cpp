@@ -132,6 +132,16 @@ void ClientDataset::open(const DataPacket &packet)
 void ClientDataset::loadChangeLog(const DataPacket &packet)
 {
     const int rowCount = int(packet.rows.size());
+    if (packet.changeLog.isEmpty() && packet.rowStates.isEmpty()) {
+        m_records.resize(rowCount);
+        for (int r = 0; r < rowCount; ++r) {
+            Record &record = m_records[r];
+            record.id = m_nextId++;
+            record.current = checkedRow(packet.rows[r]);
+            record.original = record.current;
+        }
+        return;
+    }
     std::vector<int> previous(rowCount, -1);
     std::vector<int> next(rowCount, -1);
     std::vector<int> kind(rowCount, 0);
@@ -160,7 +170,12 @@ void ClientDataset::loadChangeLog(const DataPacket &packet)
         }
     }
 
-    std::vector<std::pair<int, Record>> byFirstRow; // a record stands where its first version stood
+    struct Chain
+    {
+        int root;
+        int head;
+    };
+    std::vector<Chain> chains; // a record stands where its first version stood
     for (int head = 0; head < rowCount; ++head) {
         if (next[head] >= 0)
             continue;
@@ -172,33 +187,42 @@ void ClientDataset::loadChangeLog(const DataPacket &packet)
         }
         if (root == head && (kind[head] & RowState::Modified))
             throw DataError(QStringLiteral("Row %1 of the packet is modified but has no original row").arg(head + 1));
-        const bool inserted = kind[root] & RowState::Inserted;
-        const bool deleted = kind[head] & RowState::Deleted;
-        if (inserted && deleted)
+        if ((kind[root] & RowState::Inserted) && (kind[head] & RowState::Deleted))
             continue;
-        Record record;
-        record.inserted = inserted;
-        record.deleted = deleted;
-        record.current = packet.rows[deleted ? root : head];
-        if (!inserted)
-            record.original = packet.rows[root];
-        for (Row *row : {&record.current, &record.original}) {
-            for (int f = 0; f < row->size(); ++f) {
-                QVariant &v = (*row)[f];
-                if (!v.isNull() && v.metaType().id() != canonicalTypeId(m_fields[f].kind))
-                    v = m_fields[f].coerce(v);
-            }
-        }
-        byFirstRow.emplace_back(root, std::move(record));
+        chains.push_back({root, head});
     }
-    std::stable_sort(byFirstRow.begin(), byFirstRow.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    m_records.reserve(byFirstRow.size());
-    for (auto &[root, record] : byFirstRow) {
+    std::sort(chains.begin(), chains.end(), [](const Chain &a, const Chain &b) { return a.root < b.root; });
+    m_records.reserve(chains.size());
+    for (const Chain &chain : chains) {
+        Record record;
         record.id = m_nextId++;
+        record.inserted = kind[chain.root] & RowState::Inserted;
+        record.deleted = kind[chain.head] & RowState::Deleted;
+        record.current = checkedRow(packet.rows[record.deleted ? chain.root : chain.head]);
+        if (!record.inserted)
+            record.original = chain.root == chain.head ? record.current : checkedRow(packet.rows[chain.root]);
         record.modified = isModified(record);
         m_records.push_back(std::move(record));
     }
+}
+
+// The row as the fields hold their values; shared with the packet when it already is.
+Row ClientDataset::checkedRow(const Row &row) const
+{
+    const auto canonical = [&](int f) {
+        return row[f].isNull() || row[f].metaType().id() == canonicalTypeId(m_fields[f].kind);
+    };
+    int f = 0;
+    while (f < row.size() && canonical(f))
+        ++f;
+    if (f == row.size())
+        return row;
+    Row copy = row;
+    for (; f < copy.size(); ++f) {
+        if (!canonical(f))
+            copy[f] = m_fields[f].coerce(copy[f]);
+    }
+    return copy;
 }
 
 void ClientDataset::close()

@@ -168,6 +168,7 @@ private:
     void setState(State state);
     bool isModified(const Record &record) const;
     void loadChangeLog(const DataPacket &packet);
+    Row checkedRow(const Row &row) const;
     QList<int> fieldList(const QString &names) const;
 
     Fields m_fields;
