@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/dataset/DataPacket.h"
+#include "platform/dataset/Delta.h"
+
+#include <QByteArray>
+
+namespace vintrak::platform::dataset {
+
+// The XML packet form: <?xml version="1.0" standalone="yes"?> then
+// DATAPACKET Version="2.0" with METADATA (FIELDS, PARAMS) and ROWDATA (ROW).
+// Values: a missing attribute is NULL; dates 19800101, times 17:08:45000,
+// date-times 20080714T17:08:45000 (milliseconds after the seconds), booleans
+// TRUE/FALSE, numbers with '.', bin.hex values in Base64.
+//
+// Writing gives UTF-8 text, one ROW per line; reading the written bytes and
+// writing them again gives the same bytes. Reading accepts UTF-8 text and
+// character escapes. A file of plain ASCII is the escaped form, whose escapes
+// 128-255 in string fields are bytes of the Thai code page (874) and are
+// decoded as such; bin.hex Text holds code-page bytes in either form.
+// Throws FormatError on a malformed packet.
+DataPacket readPacketXml(const QByteArray &xml);
+QByteArray writePacketXml(const DataPacket &packet);
+
+// A delta as a packet (DATASET_DELTA="1"): an insert is a row of state 4, a
+// delete a row of state 2 with the old values, a modify a row of state 1 with
+// the old values followed by a row of state 8 with all the new values.
+DataPacket deltaToPacket(const Delta &delta);
+Delta deltaFromPacket(const DataPacket &packet); // throws FormatError when the rows do not pair up
+QByteArray writeDeltaXml(const Delta &delta);
+Delta readDeltaXml(const QByteArray &xml);
+
+} // namespace vintrak::platform::dataset

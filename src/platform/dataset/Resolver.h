@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/dataset/Delta.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vintrak::platform::dataset {
+
+// Where a delta goes. Empty members are taken from the delta's fields: the
+// table is the origin table of the first field that has one, the key fields are
+// the fields flagged as key of that table (used only when they cover the
+// table's whole primary key).
+struct ResolveTarget
+{
+    QString table;
+    QStringList keyFields; // field names of the delta
+};
+
+struct ChangeError
+{
+    QString table;
+    int change = 0;    // index into Delta::changes
+    RowId rowId = 0;
+    ChangeKind kind = ChangeKind::Insert;
+    QString message;
+};
+
+struct ResolveResult
+{
+    QList<ChangeError> failures;
+    QList<RowId> applied; // records whose change is stored, for ClientDataset::mergeChangeLog
+
+    bool ok() const { return failures.isEmpty(); }
+    int failedCount() const { return int(failures.size()); }
+};
+
+// Applies a delta to a table on a named Qt SQL connection (MySQL/MariaDB).
+//
+// Pass 1 writes every change, locating rows by the old values of the key
+// fields. Pass 2 retries only the updates and deletes that failed, locating the
+// row by the old values of every comparable field. Comparable are all kinds but
+// r4/r8 (a float read back is not the stored value), Memo/WideMemo/Blob (long
+// values, and text compared under the column's collation) -- see
+// isComparableForLocate. Comparisons are null-safe (<=>), updates and deletes
+// touch one row at most (LIMIT 1), and a change that matches no row fails.
+// Inserts are not retried (the same statement would fail the same way). An
+// insert lists only its non-null values, so the server's defaults apply to the
+// rest; an update sets only the changed fields. Values are always bound;
+// identifiers are quoted with backticks. Fields whose origin is another table,
+// or none, are not written.
+//
+// The connection must be opened with CLIENT_FOUND_ROWS, so that an update that
+// writes equal values counts its row. Each statement commits on its own unless
+// the caller holds a TransactionScope. Throws DataError when the connection is
+// not open or lacks CLIENT_FOUND_ROWS, or no table can be named.
+class Resolver
+{
+public:
+    explicit Resolver(const QString &connectionName);
+
+    ResolveResult apply(const Delta &delta, const ResolveTarget &target = {}) const;
+
+private:
+    QString m_connectionName;
+};
+
+bool isComparableForLocate(FieldKind kind);
+
+// One transaction on a named connection: begun here, rolled back on
+// destruction unless commit() ran. Throws DataError when begin or commit fails.
+class TransactionScope
+{
+public:
+    explicit TransactionScope(const QString &connectionName);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope &) = delete;
+    TransactionScope &operator=(const TransactionScope &) = delete;
+
+    void commit();
+
+private:
+    QString m_connectionName;
+    bool m_open = false;
+};
+
+} // namespace vintrak::platform::dataset

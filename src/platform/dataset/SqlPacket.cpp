@@ -1,0 +1,243 @@
+#include "platform/dataset/SqlPacket.h"
+
+#include "platform/dataset/Errors.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QTime>
+
+#include <mysql.h>
+
+namespace vintrak::platform::dataset {
+
+namespace {
+
+constexpr unsigned kBinaryCharset = 63;
+
+MYSQL_RES *mysqlResult(const QSqlQuery &query)
+{
+    if (!query.result())
+        return nullptr;
+    const QVariant handle = query.result()->handle();
+    const QByteArrayView type(handle.typeName() ? handle.typeName() : "");
+    if (type != "MYSQL_RES*" && type != "st_mysql_res*")
+        return nullptr;
+    return *static_cast<MYSQL_RES *const *>(handle.constData());
+}
+
+int bytesPerCharacter(unsigned charsetNumber)
+{
+    const MARIADB_CHARSET_INFO *info = mariadb_get_charset_by_nr(charsetNumber);
+    return info && info->char_maxlen > 0 ? int(info->char_maxlen) : 1;
+}
+
+FieldKind mysqlKind(const MYSQL_FIELD &field)
+{
+    const bool isUnsigned = field.flags & UNSIGNED_FLAG;
+    const bool isBinary = field.charsetnr == kBinaryCharset;
+    switch (field.type) {
+    case MYSQL_TYPE_TINY: return isUnsigned ? FieldKind::UInt8 : FieldKind::Int8;
+    case MYSQL_TYPE_SHORT: return isUnsigned ? FieldKind::UInt16 : FieldKind::Int16;
+    case MYSQL_TYPE_YEAR: return FieldKind::Int16;
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG: return isUnsigned ? FieldKind::UInt32 : FieldKind::Int32;
+    case MYSQL_TYPE_LONGLONG: return isUnsigned ? FieldKind::UInt64 : FieldKind::Int64;
+    case MYSQL_TYPE_BIT: return FieldKind::UInt64;
+    case MYSQL_TYPE_FLOAT: return FieldKind::Float32;
+    case MYSQL_TYPE_DOUBLE: return FieldKind::Float64;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return FieldKind::Fixed;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return FieldKind::Date;
+    case MYSQL_TYPE_TIME: return FieldKind::Time;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return FieldKind::DateTime;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_GEOMETRY: return isBinary ? FieldKind::Blob : FieldKind::WideMemo;
+    case MYSQL_TYPE_JSON: return FieldKind::WideMemo;
+    default: return isBinary ? FieldKind::Blob : FieldKind::WideString;
+    }
+}
+
+FieldDef mysqlField(const MYSQL_FIELD &field)
+{
+    FieldDef def;
+    def.name = QString::fromUtf8(field.name, field.name_length);
+    def.kind = mysqlKind(field);
+    def.required = field.flags & NOT_NULL_FLAG;
+    def.key = field.flags & PRI_KEY_FLAG;
+    if (field.org_table_length > 0) {
+        def.originTable = QString::fromUtf8(field.org_table, field.org_table_length);
+        def.originColumn = QString::fromUtf8(field.org_name, field.org_name_length);
+    }
+    switch (def.kind) {
+    case FieldKind::WideString:
+        def.size = int(field.length / unsigned(bytesPerCharacter(field.charsetnr)));
+        break;
+    case FieldKind::Fixed: {
+        // The display length counts the sign and the point.
+        const int sign = (field.flags & UNSIGNED_FLAG) ? 0 : 1;
+        def.decimals = int(field.decimals);
+        def.size = std::max(1, int(field.length) - sign - (field.decimals > 0 ? 1 : 0));
+        break;
+    }
+    case FieldKind::Blob: def.subtype = QStringLiteral("Binary"); break;
+    default: break;
+    }
+    return def;
+}
+
+FieldKind qtKind(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Bool: return FieldKind::Boolean;
+    case QMetaType::Char:
+    case QMetaType::SChar: return FieldKind::Int8;
+    case QMetaType::UChar: return FieldKind::UInt8;
+    case QMetaType::Short: return FieldKind::Int16;
+    case QMetaType::UShort: return FieldKind::UInt16;
+    case QMetaType::Int: return FieldKind::Int32;
+    case QMetaType::UInt: return FieldKind::UInt32;
+    case QMetaType::LongLong: return FieldKind::Int64;
+    case QMetaType::ULongLong: return FieldKind::UInt64;
+    case QMetaType::Float: return FieldKind::Float32;
+    case QMetaType::Double: return FieldKind::Float64;
+    case QMetaType::QDate: return FieldKind::Date;
+    case QMetaType::QTime: return FieldKind::Time;
+    case QMetaType::QDateTime: return FieldKind::DateTime;
+    case QMetaType::QByteArray: return FieldKind::Blob;
+    default: return FieldKind::WideString;
+    }
+}
+
+Fields genericFields(const QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    QHash<QString, QSqlIndex> primaryKeys;
+    Fields fields;
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        FieldDef def;
+        def.name = field.name();
+        def.kind = qtKind(field);
+        def.required = field.requiredStatus() == QSqlField::Required;
+        if (def.kind == FieldKind::WideString && field.length() > 0)
+            def.size = field.length();
+        if (!field.tableName().isEmpty()) {
+            def.originTable = field.tableName();
+            def.originColumn = field.name();
+            if (!primaryKeys.contains(def.originTable) && query.driver())
+                primaryKeys.insert(def.originTable, query.driver()->primaryIndex(def.originTable));
+            def.key = primaryKeys.value(def.originTable).contains(def.originColumn);
+        }
+        fields.append(def);
+    }
+    return fields;
+}
+
+// A second column of the same name (a join) becomes name_1, name_2 ...
+void renameDuplicates(Fields &fields)
+{
+    QSet<QString> used;
+    for (FieldDef &field : fields) {
+        QString name = field.name;
+        for (int n = 1; used.contains(name.toLower()); ++n)
+            name = QStringLiteral("%1_%2").arg(field.name).arg(n);
+        field.name = name;
+        used.insert(name.toLower());
+    }
+}
+
+// MySQL TIME text: [-]H+:MM:SS[.ffffff]; the dataset holds times of day only.
+QVariant timeValue(const FieldDef &field, const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QTime)
+        return value;
+    const QString text = value.toString();
+    const QStringList parts = text.split(u':');
+    bool okH = false, okM = false, okS = false;
+    const int hours = parts.size() == 3 ? parts[0].toInt(&okH) : -1;
+    const int minutes = parts.size() == 3 ? parts[1].toInt(&okM) : -1;
+    const double seconds = parts.size() == 3 ? parts[2].toDouble(&okS) : -1;
+    if (!okH || !okM || !okS || hours < 0 || hours > 23 || text.startsWith(u'-'))
+        throw DataError(QStringLiteral("Field '%1' holds the time %2, which is not a time of day").arg(field.name, text));
+    const int msecs = int(seconds * 1000 + 0.5);
+    return QVariant(QTime(hours, minutes, 0).addMSecs(msecs));
+}
+
+QVariant bitValue(const QVariant &value)
+{
+    const QByteArray bytes = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
+                                                                             : value.toString().toLatin1();
+    qulonglong n = 0;
+    for (char c : bytes)
+        n = (n << 8) | uchar(c);
+    return QVariant(n);
+}
+
+} // namespace
+
+Fields fieldsFromQuery(const QSqlQuery &query)
+{
+    Fields fields;
+    if (MYSQL_RES *result = mysqlResult(query)) {
+        const unsigned count = mysql_num_fields(result);
+        const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(result);
+        for (unsigned i = 0; i < count; ++i)
+            fields.append(mysqlField(mysqlFields[i]));
+    } else {
+        fields = genericFields(query);
+    }
+    renameDuplicates(fields);
+    return fields;
+}
+
+DataPacket packetFromQuery(QSqlQuery &query)
+{
+    if (!query.isActive())
+        throw DataError(QStringLiteral("The query has not run: %1").arg(query.lastError().text()));
+    DataPacket packet;
+    if (!query.isSelect())
+        return packet;
+    packet.fields = fieldsFromQuery(query);
+    const int fieldCount = int(packet.fields.size());
+    QList<bool> isBit(fieldCount, false);
+    if (MYSQL_RES *result = mysqlResult(query)) {
+        const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(result);
+        for (int i = 0; i < fieldCount; ++i)
+            isBit[i] = mysqlFields[i].type == MYSQL_TYPE_BIT;
+    }
+    if (query.size() > 0)
+        packet.rows.reserve(query.size());
+    while (query.next()) {
+        Row row(fieldCount);
+        for (int i = 0; i < fieldCount; ++i) {
+            const QVariant value = query.value(i);
+            if (value.isNull())
+                continue;
+            const FieldDef &field = packet.fields[i];
+            if (isBit[i])
+                row[i] = bitValue(value);
+            else if (field.kind == FieldKind::Time)
+                row[i] = timeValue(field, value);
+            else
+                row[i] = field.coerce(value);
+        }
+        packet.rows.append(std::move(row));
+    }
+    if (query.lastError().isValid())
+        throw DataError(QStringLiteral("Reading the rows failed: %1").arg(query.lastError().text()));
+    return packet;
+}
+
+} // namespace vintrak::platform::dataset
