@@ -43,10 +43,10 @@ int serialThroughFunction(TYarvDM &dm, const QString &name)
     const QString sql = QStringLiteral("select get_serialnumber(?) as cc ");
     try {
         return firstInt(dm.execute(Connection::Main, sql, {name}));
-    } catch (const DataError &error) {
+    } catch (const DataError &) {
         // Two workstations drawing the first number of a new counter at the same moment both
         // insert its row; the loser finds the row on its second try.
-        if (error.serverErrorCode() != kDuplicateKey)
+        if (dm.lastServerErrorCode() != kDuplicateKey)
             throw;
         return firstInt(dm.execute(Connection::Main, sql, {name}));
     }

@@ -31,11 +31,13 @@ int portNumber(const QString &text)
 
 } // namespace
 
-TYarvDM::TYarvDM(SessionState &session, EventPump &pump, UserMessages &messages, DebugLog &debugLog)
+TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessages &messages,
+                 DebugLog &debugLog, const platform::os::Clock &clock)
     : m_session(session)
     , m_pump(pump)
     , m_messages(messages)
     , m_debugLog(debugLog)
+    , m_clock(clock)
 {
     m_main.name = uniqueName("YarvDBConnection", this);
     m_mirror.name = uniqueName("UniConnection_hos", this);
@@ -161,8 +163,10 @@ QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVar
             query.addBindValue(value);
         ok = query.exec();
     }
-    if (!ok)
-        throw DataError(statementError(query.lastError(), sql), query.lastError().nativeErrorCode());
+    if (!ok) {
+        m_lastServerErrorCode = query.lastError().nativeErrorCode();
+        throw DataError(statementError(query.lastError(), sql));
+    }
     l.lastUse.restart();
     return query;
 }

@@ -13,8 +13,12 @@
 
 namespace vintrak {
 
-class DebugLog;
+namespace platform::os {
+class Clock;
 class EventPump;
+} // namespace platform::os
+
+class DebugLog;
 class UserMessages;
 
 // One server as the settings file gives it; the port is the stored text.
@@ -35,15 +39,17 @@ enum class Connection { Main, Mirror, ImageServer };
 class TYarvDM
 {
 public:
-    TYarvDM(SessionState &session, EventPump &pump, UserMessages &messages, DebugLog &debugLog);
+    TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessages &messages, DebugLog &debugLog,
+            const platform::os::Clock &clock);
     ~TYarvDM();
     TYarvDM(const TYarvDM &) = delete;
     TYarvDM &operator=(const TYarvDM &) = delete;
 
     SessionState &session() { return m_session; }
-    EventPump &eventPump() { return m_pump; }
+    platform::os::EventPump &eventPump() { return m_pump; }
     UserMessages &messages() { return m_messages; }
     DebugLog &debugLog() { return m_debugLog; }
+    const platform::os::Clock &clock() const { return m_clock; }
 
     // Configures the main connection and its mirror and opens both. A port that is not a
     // whole number raises DataError; a connection that does not open is left closed, with
@@ -63,6 +69,8 @@ public:
     // Without values it runs unprepared (so LOCK TABLES and CREATE FUNCTION work); with
     // values it is prepared and the values are bound to its placeholders in order.
     QSqlQuery execute(Connection connection, const QString &sql, const QVariantList &values = {});
+    // The server's error number of the latest statement that execute() saw refused.
+    QString lastServerErrorCode() const { return m_lastServerErrorCode; }
 
     // "LOCK TABLES <table> WRITE" on the main connection for the life of the object;
     // "UNLOCK TABLES" however the scope is left. No reconnect happens while it is held.
@@ -96,14 +104,16 @@ private:
     void ensureOpen(Link &link);
 
     SessionState &m_session;
-    EventPump &m_pump;
+    platform::os::EventPump &m_pump;
     UserMessages &m_messages;
     DebugLog &m_debugLog;
+    const platform::os::Clock &m_clock;
 
     Link m_main;
     Link m_mirror;
     Link m_imageServer;
     QString m_lastConnectionError;
+    QString m_lastServerErrorCode;
     bool m_tablesLocked = false;
     std::chrono::milliseconds m_idleCheckInterval{std::chrono::seconds(10)};
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <data/DebugLog.h>
-#include <data/EventPump.h>
 #include <data/SessionState.h>
 #include <data/UserMessages.h>
 #include <data/YarvDM.h>
+#include <platform/os/Clock.h>
+#include <platform/os/EventPump.h>
 #include <vintrak_test/TestDatabase.h>
 
 #include <QStringList>
@@ -27,10 +28,10 @@ struct RecordedLog : DebugLog
     void write(const QString &line) override { lines << line; }
 };
 
-struct CountingPump : EventPump
+struct CountingPump : platform::os::EventPump
 {
     int calls = 0;
-    void processPendingEvents() override { ++calls; }
+    void pump() override { ++calls; }
 };
 
 inline ConnectionValues connectionValues(const TestDatabase &db)
@@ -46,7 +47,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        m_dm = std::make_unique<TYarvDM>(session, pump, messages, log);
+        m_dm = std::make_unique<TYarvDM>(session, pump, messages, log, clock);
         m_dm->CheckConnection(connectionValues(db()));
         ASSERT_TRUE(m_dm->isOpen(Connection::Main)) << m_dm->lastConnectionError().toStdString();
         ASSERT_TRUE(m_dm->isOpen(Connection::Mirror));
@@ -63,6 +64,7 @@ protected:
     CountingPump pump;
     RecordedMessages messages;
     RecordedLog log;
+    platform::os::FakeClock clock{QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7))};
 
 private:
     std::unique_ptr<TYarvDM> m_dm;

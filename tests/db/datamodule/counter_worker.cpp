@@ -2,11 +2,12 @@
 // a line on its input so that all workers start together, then prints one number a line.
 //   counter_worker <database> <table|function> <counter> <count>
 #include <data/DebugLog.h>
-#include <data/EventPump.h>
 #include <data/UserMessages.h>
 #include <data/Counters.h>
 #include <data/DataError.h>
 #include <data/YarvDM.h>
+#include <platform/os/Clock.h>
+#include <platform/os/EventPump.h>
 
 #include <QCoreApplication>
 
@@ -15,12 +16,11 @@
 
 namespace {
 
-struct Silent : vintrak::UserMessages, vintrak::DebugLog, vintrak::EventPump
+struct ToStandardError : vintrak::UserMessages, vintrak::DebugLog
 {
     void showMessage(const QString &text) override { std::cerr << text.toStdString() << '\n'; }
     void showError(const QString &text) override { std::cerr << text.toStdString() << '\n'; }
-    void write(const QString &) override {}
-    void processPendingEvents() override {}
+    void write(const QString &line) override { std::cerr << line.toStdString() << '\n'; }
 };
 
 } // namespace
@@ -33,9 +33,11 @@ int main(int argc, char **argv)
         std::cerr << "usage: counter_worker <database> <table|function> <counter> <count>\n";
         return 2;
     }
-    Silent silent;
+    ToStandardError messages;
+    vintrak::platform::os::EventPump pump;
+    vintrak::platform::os::SystemClock clock;
     vintrak::SessionState session;
-    vintrak::TYarvDM dm(session, silent, silent, silent);
+    vintrak::TYarvDM dm(session, pump, messages, messages, clock);
     dm.CheckConnection({qEnvironmentVariable("VINTRAK_TEST_DB_HOST"), args[1],
                         qEnvironmentVariable("VINTRAK_TEST_DB_USER"),
                         qEnvironmentVariable("VINTRAK_TEST_DB_PASSWORD"),

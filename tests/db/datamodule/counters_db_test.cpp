@@ -99,7 +99,7 @@ TEST_F(CountersTest, PreparationCreatesAMissingFunctionOnce)
 
     // A later run finds it working, leaves it and counts through the table.
     SessionState nextSession;
-    TYarvDM next(nextSession, pump, messages, log);
+    TYarvDM next(nextSession, pump, messages, log, clock);
     next.CheckConnection(connectionValues(db()));
     prepareSerialNumberFunction(next);
     EXPECT_FALSE(nextSession.serialFunction);
