@@ -1,40 +1,38 @@
 #include "SqlText.h"
 
+#include "SmallRoutines.h"
+
 #include <array>
 
 namespace vintrak {
 
 namespace {
 
-// Blanks and control characters, as the trimming of the original texts treats them.
-QString trimmedOfControls(const QString &text)
+// Blanks and control characters before the first word do not count.
+QStringView withoutLeadingBlanks(const QString &text)
 {
     qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= u' ')
+    while (first < text.size() && text.at(first).unicode() <= u' ')
         ++first;
-    while (last > first && text.at(last - 1).unicode() <= u' ')
-        --last;
-    return text.mid(first, last - first);
+    return QStringView(text).mid(first);
 }
 
 } // namespace
 
 QString DoubleToSingleQuotes(const QString &sql)
 {
-    QString result = sql;
-    return result.replace(u'"', u'\'');
+    return ReplaceEvery(sql, QStringLiteral("\""), QStringLiteral("'"));
 }
 
 QString PrepareSQL(const QString &sql)
 {
-    return DoubleToSingleQuotes(sql).replace(QStringLiteral("^^"), QStringLiteral("\""));
+    return ReplaceEvery(DoubleToSingleQuotes(sql), QStringLiteral("^^"), QStringLiteral("\""));
 }
 
 bool IsDataChangingStatement(const QString &sql)
 {
     static constexpr std::array kVerbs{u"UPDATE", u"DROP", u"CREATE", u"ALTER", u"DELETE", u"INSERT"};
-    const QString text = trimmedOfControls(sql).toUpper();
+    const QString text = withoutLeadingBlanks(sql).left(6).toString().toUpper();
     for (const char16_t *verb : kVerbs) {
         if (text.startsWith(QStringView(verb)))
             return true;
@@ -44,11 +42,9 @@ bool IsDataChangingStatement(const QString &sql)
 
 QString EscapeSQLString(const QString &text)
 {
-    QString result = text;
-    result.replace(u'\\', QStringLiteral("\\\\"));
-    result.replace(u'\'', QStringLiteral("\\'"));
-    result.replace(u'"', QStringLiteral("\\\""));
-    return result;
+    const QString backslashes = ReplaceEvery(text, QStringLiteral("\\"), QStringLiteral("\\\\"));
+    const QString singleQuotes = ReplaceEvery(backslashes, QStringLiteral("'"), QStringLiteral("\\'"));
+    return ReplaceEvery(singleQuotes, QStringLiteral("\""), QStringLiteral("\\\""));
 }
 
 } // namespace vintrak

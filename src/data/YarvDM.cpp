@@ -1,7 +1,14 @@
 #include "YarvDM.h"
 
 #include "DataError.h"
+#include "DebugLog.h"
+#include "SqlText.h"
 
+#include "platform/dataset/SqlPacket.h"
+#include "platform/os/EventPump.h"
+
+#include <QDate>
+#include <QDateTime>
 #include <QSqlError>
 
 namespace vintrak {
@@ -29,11 +36,70 @@ int portNumber(const QString &text)
     return port;
 }
 
+using platform::dataset::DataPacket;
+using platform::dataset::Delta;
+using platform::dataset::FieldKind;
+using platform::dataset::ResolveResult;
+
+// Integers that an IN list writes bare: the 16- and 32-bit kinds (tinyint included, which
+// reads as a small integer). Wider ones, such as a count, are quoted like any other value.
+bool isListedBare(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Int8:
+    case FieldKind::UInt8:
+    case FieldKind::Int16:
+    case FieldKind::UInt16:
+    case FieldKind::Int32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString listText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return value.toString();
+    }
+}
+
+bool hasOriginTable(const platform::dataset::Fields &fields)
+{
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const platform::dataset::FieldDef &f) { return !f.originTable.isEmpty(); });
+}
+
 } // namespace
+
+DataPacket requireRows(std::optional<DataPacket> packet)
+{
+    if (!packet)
+        throw DataError(QStringLiteral("The statement changes data and gives no rows to read."));
+    return std::move(*packet);
+}
+
+QString failureReport(const ResolveResult &result)
+{
+    if (result.ok())
+        return {};
+    const platform::dataset::ChangeError &first = result.failures.first();
+    return QStringLiteral("%1 of the changes to %2 could not be saved. First error: %3")
+        .arg(result.failedCount())
+        .arg(first.table, first.message);
+}
 
 TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessages &messages,
                  DebugLog &debugLog, const platform::os::Clock &clock)
-    : m_session(session)
+    : UniQuery2(*this, Connection::Main)
+    , zmysqlquery2(*this, Connection::Main)
+    , zmysqlquery3(*this, Connection::Main)
+    , m_session(session)
     , m_pump(pump)
     , m_messages(messages)
     , m_debugLog(debugLog)
@@ -45,6 +111,12 @@ TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessa
     for (Link *l : {&m_main, &m_mirror, &m_imageServer})
         QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), l->name);
     m_session.replication = true;
+    QObject::connect(&BCDS1, &platform::dataset::ClientDataset::stateChanged, [this](auto state) {
+        if (state != platform::dataset::ClientDataset::State::Inactive)
+            return;
+        BCDS1.setIndexFieldNames({});
+        BCDS1.setFiltered(false);
+    });
 }
 
 TYarvDM::~TYarvDM()
@@ -183,6 +255,118 @@ TYarvDM::TableWriteLock::~TableWriteLock()
     m_dm.m_tablesLocked = false;
     QSqlQuery unlock(m_dm.database(Connection::Main));
     unlock.exec(QStringLiteral("UNLOCK TABLES"));
+}
+
+std::optional<DataPacket> TYarvDM::GetCDSData(const QString &sql, const QVariantList &values)
+{
+    m_pump.pump();
+    std::lock_guard lock(m_unitLock);
+    const bool changesData = IsDataChangingStatement(sql);
+    QSqlQuery query = execute(Connection::Main, PrepareSQL(sql), values);
+    if (changesData)
+        return std::nullopt;
+    return platform::dataset::packetFromQuery(query);
+}
+
+QVariant TYarvDM::GetSQLValue(const QString &sql, const QVariantList &values)
+{
+    const DataPacket packet = requireRows(GetCDSData(sql, values));
+    if (packet.rows.isEmpty() || packet.fields.isEmpty())
+        return {};
+    return packet.rows.first().first();
+}
+
+QString TYarvDM::GetSQLList(const QString &sql, const QVariantList &values)
+{
+    const DataPacket packet = requireRows(GetCDSData(sql, values));
+    if (packet.fields.isEmpty())
+        return QStringLiteral("\"\"");
+    const bool bare = isListedBare(packet.fields.first().kind);
+    if (packet.rows.isEmpty())
+        return bare ? QStringLiteral("-999") : QStringLiteral("\"\"");
+    QStringList items;
+    items.reserve(packet.rows.size());
+    for (const auto &row : packet.rows) {
+        const QString text = listText(row.first());
+        if (bare)
+            items << (text.trimmed().isEmpty() ? QStringLiteral("-1") : text);
+        else
+            items << u'\'' + QString(text).remove(u'"').remove(u'\'') + u'\'';
+    }
+    return items.join(u',').trimmed();
+}
+
+TYarvDM::ResolveResult TYarvDM::ApplyCDSDelta(const Delta &delta, const QString &sql, const QVariantList &values)
+{
+    m_pump.pump();
+    return applyDelta(Connection::Main, delta, PrepareSQL(PrepareSQL(sql)), values);
+}
+
+TYarvDM::DataPacket TYarvDM::OpenImageServerData(const QString &sql, const QVariantList &values)
+{
+    std::lock_guard lock(m_unitLock);
+    QSqlQuery query = execute(Connection::ImageServer, DoubleToSingleQuotes(sql), values);
+    return platform::dataset::packetFromQuery(query);
+}
+
+TYarvDM::ResolveResult TYarvDM::ApplyImageServerDelta(const Delta &delta, const QString &sql,
+                                                      const QVariantList &values)
+{
+    std::lock_guard lock(m_unitLock);
+    m_pump.pump();
+    return applyDelta(Connection::ImageServer, delta, PrepareSQL(PrepareSQL(sql)), values);
+}
+
+// The delta names its table through its fields' origin. A delta without one (read from a
+// packet file, say) takes origin and key flags from the statement that loaded its rows.
+TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &delta, const QString &sql,
+                                           const QVariantList &values)
+{
+    if (delta.isEmpty())
+        return {};
+    Link &l = link(connection);
+    ensureOpen(l);
+    if (hasOriginTable(delta.fields))
+        return platform::dataset::Resolver(l.name).apply(delta);
+    const platform::dataset::Fields origins = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
+    Delta located = delta;
+    for (platform::dataset::FieldDef &field : located.fields) {
+        const int match = platform::dataset::indexOfField(origins, field.name);
+        if (match < 0)
+            continue;
+        field.originTable = origins[match].originTable;
+        field.originColumn = origins[match].originColumn;
+        field.key = origins[match].key;
+    }
+    return platform::dataset::Resolver(l.name).apply(located);
+}
+
+void TYarvDM::ReportProviderDataRequest(const QVariant &request)
+{
+    if (request.isNull())
+        return;
+    handleDataRequest(UniQuery2, request);
+}
+
+void TYarvDM::ScriptProviderDataRequest(QueryObject &provider, const QVariant &request)
+{
+    if (request.isNull())
+        throw DataError(QStringLiteral("The data request holds no statement."));
+    handleDataRequest(provider, request);
+}
+
+void TYarvDM::handleDataRequest(QueryObject &provider, const QVariant &request)
+{
+    provider.setSql(PrepareSQL(request.toString()));
+    if (!provider.sql().startsWith(QLatin1String("EXEC")))
+        return;
+    provider.setSql(DoubleToSingleQuotes(provider.sql().mid(4)));
+    // A statement line of a report runs for its effect; the report goes on when it fails.
+    try {
+        provider.execSql();
+    } catch (const DataError &error) {
+        m_debugLog.write(QStringLiteral("Report statement line failed: %1").arg(error.message()));
+    }
 }
 
 } // namespace vintrak
