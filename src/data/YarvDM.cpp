@@ -111,12 +111,6 @@ TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessa
     for (Link *l : {&m_main, &m_mirror, &m_imageServer})
         QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), l->name);
     m_session.replication = true;
-    QObject::connect(&BCDS1, &platform::dataset::ClientDataset::stateChanged, [this](auto state) {
-        if (state != platform::dataset::ClientDataset::State::Inactive)
-            return;
-        BCDS1.setIndexFieldNames({});
-        BCDS1.setFiltered(false);
-    });
 }
 
 TYarvDM::~TYarvDM()

@@ -144,7 +144,7 @@ public:
     QueryObject zmysqlquery2; // the scripts' zquery2
     QueryObject zmysqlquery3; // the scripts' zquery
 
-    platform::dataset::ClientDataset BCDS1; // the scripts' fcds; index and filter cleared on close
+    platform::dataset::ClientDataset BCDS1; // the scripts' fcds (closing clears index and filter)
     platform::dataset::ClientDataset BCDS2; // the scripts' fcds2
     platform::dataset::ClientDataset FCDS3; // the scripts' fcds3
     platform::dataset::ClientDataset ovstcds;     // visit rows the postpartum window creates
