@@ -1,0 +1,330 @@
+#include "platform/datawidgets/DataControls.h"
+
+#include "platform/datawidgets/ErrorGuard.h"
+
+#include <QButtonGroup>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace vintrak::platform::datawidgets {
+
+namespace {
+
+// What every control does with a user's change: write it through its link,
+// showing a refused value's message instead of letting it escape.
+void writeThrough(QWidget *control, FieldLink *link, const QVariant &value)
+{
+    if (link)
+        runGuarded(control, [&] { link->write(value); });
+}
+
+// Guards the control's own echo: showing a value must not write it back.
+class ShowingScope
+{
+public:
+    explicit ShowingScope(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~ShowingScope() { m_flag = m_old; }
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+
+} // namespace
+
+// --- DbLookupComboBox ---
+
+DbLookupComboBox::DbLookupComboBox(QWidget *parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling)
+            return;
+        emit keyValueChanged(keyValue());
+        writeThrough(this, m_link, keyValue());
+    });
+}
+
+void DbLookupComboBox::setLookup(const LookupSource &source)
+{
+    m_lookup = std::make_unique<LookupList>(source);
+    connect(m_lookup.get(), &LookupList::changed, this, &DbLookupComboBox::fill);
+    fill();
+}
+
+void DbLookupComboBox::fill()
+{
+    const QVariant key = keyValue();
+    {
+        ShowingScope scope(m_filling);
+        clear();
+        for (const LookupList::Entry &e : m_lookup->entries())
+            addItem(e.display, e.key);
+        setCurrentIndex(m_lookup->indexOfKey(key));
+    }
+    if (m_link)
+        m_link->refresh();
+}
+
+void DbLookupComboBox::bindField(ClientDataset &dataset, const QString &field)
+{
+    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) {
+        ShowingScope scope(m_filling);
+        setCurrentIndex(m_lookup ? m_lookup->indexOfKey(v) : -1);
+    }, this);
+}
+
+QVariant DbLookupComboBox::keyValue() const
+{
+    return currentIndex() >= 0 ? currentData() : QVariant();
+}
+
+void DbLookupComboBox::setKeyValue(const QVariant &key)
+{
+    setCurrentIndex(m_lookup ? m_lookup->indexOfKey(key) : -1);
+}
+
+void DbLookupComboBox::chooseFirst()
+{
+    setCurrentIndex(count() > 0 ? 0 : -1);
+}
+
+// --- DbDateTimeEdit ---
+
+DbDateTimeEdit::DbDateTimeEdit(QWidget *parent)
+    : QWidget(parent)
+    , m_edit(new QDateTimeEdit(this))
+    , m_clear(new QToolButton(this))
+    , m_now(new QToolButton(this))
+    , m_today(new QToolButton(this))
+{
+    m_edit->setCalendarPopup(true);
+    m_edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    m_edit->setSpecialValueText(QStringLiteral(" "));
+    m_edit->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    m_clear->setText(tr("Clear"));
+    m_now->setText(tr("Now"));
+    m_today->setText(tr("Today"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_clear);
+    layout->addWidget(m_now);
+    layout->addWidget(m_today);
+    connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (m_showing)
+            return;
+        m_empty = m_edit->dateTime() == m_edit->minimumDateTime();
+        userChanged();
+    });
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        setValue({});
+        userChanged();
+    });
+    connect(m_now, &QToolButton::clicked, this, [this] {
+        setValue(QDateTime::currentDateTime());
+        userChanged();
+    });
+    connect(m_today, &QToolButton::clicked, this, [this] {
+        setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        userChanged();
+    });
+    setValue({});
+}
+
+void DbDateTimeEdit::setDateOnly(bool dateOnly)
+{
+    m_edit->setDisplayFormat(dateOnly ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    m_now->setVisible(!dateOnly);
+}
+
+QVariant DbDateTimeEdit::value() const
+{
+    return m_empty ? QVariant() : QVariant(m_edit->dateTime());
+}
+
+void DbDateTimeEdit::setValue(const QVariant &value)
+{
+    ShowingScope scope(m_showing);
+    QDateTime dt = value.isNull() ? QDateTime() : value.toDateTime();
+    if (!value.isNull() && value.typeId() == QMetaType::QDate)
+        dt = QDateTime(value.toDate(), QTime(0, 0));
+    m_empty = !dt.isValid();
+    m_edit->setDateTime(m_empty ? m_edit->minimumDateTime() : dt);
+}
+
+void DbDateTimeEdit::userChanged()
+{
+    emit valueChanged(value());
+    writeThrough(this, m_link, value());
+}
+
+void DbDateTimeEdit::bindField(ClientDataset &dataset, const QString &field)
+{
+    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
+}
+
+// --- DbSpinBox ---
+
+DbSpinBox::DbSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    setDecimals(0);
+    setRange(-1e9, 1e9);
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {
+        if (!m_showing)
+            writeThrough(this, m_link, decimals() == 0 ? QVariant(qlonglong(v)) : QVariant(v));
+    });
+}
+
+void DbSpinBox::bindField(ClientDataset &dataset, const QString &field)
+{
+    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) {
+        ShowingScope scope(m_showing);
+        setValue(v.isNull() ? 0.0 : v.toDouble());
+    }, this);
+}
+
+// --- DbCheckBox ---
+
+DbCheckBox::DbCheckBox(QWidget *parent) : DbCheckBox(QString(), parent) { }
+
+DbCheckBox::DbCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
+{
+    connect(this, &QCheckBox::clicked, this, [this] {
+        // A click on a grey box ticks it; the box never goes back to grey by a click.
+        setTristate(false);
+        if (!m_showing)
+            writeThrough(this, m_link, value());
+    });
+}
+
+void DbCheckBox::setValues(const QVariant &checkedValue, const QVariant &uncheckedValue)
+{
+    m_checkedValue = checkedValue;
+    m_uncheckedValue = uncheckedValue;
+}
+
+QVariant DbCheckBox::value() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return m_checkedValue;
+    case Qt::Unchecked: return m_uncheckedValue;
+    default: return {};
+    }
+}
+
+void DbCheckBox::setValue(const QVariant &value)
+{
+    ShowingScope scope(m_showing);
+    if (value.isNull()) {
+        setTristate(true);
+        setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    setTristate(false);
+    setChecked(value.toString() == m_checkedValue.toString());
+}
+
+void DbCheckBox::bindField(ClientDataset &dataset, const QString &field)
+{
+    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
+}
+
+// --- DbRadioGroup ---
+
+DbRadioGroup::DbRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
+{
+    m_group->setExclusive(true);
+    connect(m_group, &QButtonGroup::idClicked, this, [this] {
+        if (m_showing)
+            return;
+        emit valueChanged(value());
+        writeThrough(this, m_link, value());
+    });
+}
+
+void DbRadioGroup::setItems(const QList<Item> &items, int columns)
+{
+    for (QAbstractButton *b : m_group->buttons()) {
+        m_group->removeButton(b);
+        delete b;
+    }
+    delete layout();
+    m_items = items;
+    auto *grid = new QGridLayout(this);
+    const int perColumn = (int(items.size()) + columns - 1) / qMax(1, columns);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items.at(i).caption, this);
+        m_group->addButton(b, i);
+        grid->addWidget(b, perColumn ? i % perColumn : i, perColumn ? i / perColumn : 0);
+    }
+}
+
+int DbRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+QVariant DbRadioGroup::value() const
+{
+    const int i = itemIndex();
+    return i < 0 ? QVariant() : m_items.at(i).value;
+}
+
+void DbRadioGroup::setValue(const QVariant &value)
+{
+    ShowingScope scope(m_showing);
+    int found = -1;
+    for (int i = 0; i < m_items.size() && !value.isNull(); ++i)
+        if (m_items.at(i).value.toString() == value.toString()) {
+            found = i;
+            break;
+        }
+    m_group->setExclusive(false);
+    for (QAbstractButton *b : m_group->buttons())
+        b->setChecked(m_group->id(b) == found);
+    m_group->setExclusive(true);
+}
+
+void DbRadioGroup::bindField(ClientDataset &dataset, const QString &field)
+{
+    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
+}
+
+// --- DbLineEdit, DbMemo ---
+
+DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { writeThrough(this, m_link, text); });
+}
+
+void DbLineEdit::bindField(ClientDataset &dataset, const QString &field)
+{
+    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) {
+        ShowingScope scope(m_showing);
+        if (text() != v.toString())
+            setText(v.toString());
+    }, this);
+}
+
+DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing)
+            writeThrough(this, m_link, toPlainText());
+    });
+}
+
+void DbMemo::bindField(ClientDataset &dataset, const QString &field)
+{
+    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) {
+        ShowingScope scope(m_showing);
+        if (toPlainText() != v.toString())
+            setPlainText(v.toString());
+    }, this);
+}
+
+} // namespace vintrak::platform::datawidgets

@@ -1,0 +1,173 @@
+#pragma once
+
+// Edit controls that show and edit one field of a dataset's current record
+// (bindField), or stand alone and hold a value of their own (value/setValue).
+
+#include "platform/datawidgets/FieldLink.h"
+#include "platform/datawidgets/LookupList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+class QDateTimeEdit;
+class QButtonGroup;
+class QToolButton;
+
+namespace vintrak::platform::datawidgets {
+
+// A drop-down of a lookup dataset's rows showing displayField; its value is the
+// keyField of the chosen row (null when none is chosen).
+class DbLookupComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DbLookupComboBox(QWidget *parent = nullptr);
+
+    void setLookup(const LookupSource &source);
+    void bindField(ClientDataset &dataset, const QString &field);
+
+    QVariant keyValue() const;
+    void setKeyValue(const QVariant &key); // an unknown key clears the choice
+    bool hasChoice() const { return currentIndex() >= 0; }
+    QString displayText() const { return hasChoice() ? currentText() : QString(); }
+    // Chooses the first row of the list (none when the list is empty).
+    void chooseFirst();
+
+signals:
+    void keyValueChanged(const QVariant &key);
+
+private:
+    void fill();
+
+    std::unique_ptr<LookupList> m_lookup;
+    FieldLink *m_link = nullptr;
+    bool m_filling = false;
+};
+
+// A date and time box that may be empty, with the buttons clear, now and today.
+class DbDateTimeEdit : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DbDateTimeEdit(QWidget *parent = nullptr);
+
+    void bindField(ClientDataset &dataset, const QString &field);
+    void setDateOnly(bool dateOnly);
+
+    QVariant value() const; // a QDateTime, or null when empty
+    void setValue(const QVariant &value);
+    bool isEmpty() const { return m_empty; }
+    void clear() { setValue({}); }
+
+    QDateTimeEdit *editor() const { return m_edit; }
+
+signals:
+    void valueChanged(const QVariant &value);
+
+private:
+    void userChanged();
+
+    QDateTimeEdit *m_edit;
+    QToolButton *m_clear;
+    QToolButton *m_now;
+    QToolButton *m_today;
+    FieldLink *m_link = nullptr;
+    bool m_empty = true;
+    bool m_showing = false;
+};
+
+// A number box; with decimals 0 it holds whole numbers.
+class DbSpinBox : public QDoubleSpinBox
+{
+    Q_OBJECT
+public:
+    explicit DbSpinBox(QWidget *parent = nullptr);
+    void bindField(ClientDataset &dataset, const QString &field);
+
+private:
+    FieldLink *m_link = nullptr;
+    bool m_showing = false;
+};
+
+// A check box over a text or number field: checkedValue when ticked,
+// uncheckedValue when cleared; a null value shows grey, anything else unticked.
+class DbCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    explicit DbCheckBox(QWidget *parent = nullptr);
+    DbCheckBox(const QString &caption, QWidget *parent = nullptr);
+
+    void setValues(const QVariant &checkedValue, const QVariant &uncheckedValue);
+    void bindField(ClientDataset &dataset, const QString &field);
+    QVariant value() const;
+    void setValue(const QVariant &value);
+
+private:
+    QVariant m_checkedValue = QStringLiteral("Y");
+    QVariant m_uncheckedValue = QStringLiteral("N");
+    FieldLink *m_link = nullptr;
+    bool m_showing = false;
+};
+
+// A group of radio buttons, one per (caption, value) item; the value of the
+// ticked one, or null when none is ticked.
+class DbRadioGroup : public QGroupBox
+{
+    Q_OBJECT
+public:
+    explicit DbRadioGroup(QWidget *parent = nullptr);
+
+    struct Item
+    {
+        QString caption;
+        QVariant value;
+    };
+    void setItems(const QList<Item> &items, int columns = 1);
+    void bindField(ClientDataset &dataset, const QString &field);
+
+    QVariant value() const;
+    void setValue(const QVariant &value); // a value not in the list ticks none
+    int itemIndex() const;                // -1 when none is ticked
+
+signals:
+    void valueChanged(const QVariant &value);
+
+private:
+    QList<Item> m_items;
+    QButtonGroup *m_group;
+    FieldLink *m_link = nullptr;
+    bool m_showing = false;
+};
+
+class DbLineEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit DbLineEdit(QWidget *parent = nullptr);
+    void bindField(ClientDataset &dataset, const QString &field);
+
+private:
+    FieldLink *m_link = nullptr;
+    bool m_showing = false;
+};
+
+class DbMemo : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit DbMemo(QWidget *parent = nullptr);
+    void bindField(ClientDataset &dataset, const QString &field);
+
+private:
+    FieldLink *m_link = nullptr;
+    bool m_showing = false;
+};
+
+} // namespace vintrak::platform::datawidgets

@@ -1,0 +1,76 @@
+#include "platform/datawidgets/DatasetItemDelegate.h"
+
+#include "platform/datawidgets/DatasetTableModel.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+
+namespace vintrak::platform::datawidgets {
+
+namespace {
+
+bool isDateKind(dataset::FieldKind kind)
+{
+    using dataset::FieldKind;
+    return kind == FieldKind::Date || kind == FieldKind::DateTime || kind == FieldKind::SqlTimeStamp;
+}
+
+} // namespace
+
+DatasetItemDelegate::DatasetItemDelegate(const DatasetTableModel &model, QObject *parent)
+    : QStyledItemDelegate(parent), m_model(model)
+{
+}
+
+QWidget *DatasetItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const
+{
+    const GridColumn &column = m_model.column(index.column());
+    if (const LookupList *lookup = m_model.lookupList(index.column())) {
+        auto *box = new QComboBox(parent);
+        for (const LookupList::Entry &e : lookup->entries())
+            box->addItem(e.display, e.key);
+        return box;
+    }
+    const ClientDataset &ds = m_model.dataset();
+    const int field = column.field.isEmpty() ? -1 : ds.fieldIndex(column.field);
+    if (field >= 0 && isDateKind(ds.field(field).kind)) {
+        auto *edit = new QDateTimeEdit(parent);
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(ds.field(field).kind == dataset::FieldKind::Date ? QStringLiteral("dd/MM/yyyy")
+                                                                               : QStringLiteral("dd/MM/yyyy HH:mm"));
+        return edit;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void DatasetItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QVariant value = index.data(Qt::EditRole);
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        const LookupList *lookup = m_model.lookupList(index.column());
+        box->setCurrentIndex(lookup ? lookup->indexOfKey(value) : -1);
+        return;
+    }
+    if (auto *edit = qobject_cast<QDateTimeEdit *>(editor)) {
+        edit->setDateTime(value.isNull() ? QDateTime::currentDateTime() : value.toDateTime());
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void DatasetItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        if (box->currentIndex() >= 0)
+            model->setData(index, box->currentData(), Qt::EditRole);
+        return;
+    }
+    if (auto *edit = qobject_cast<QDateTimeEdit *>(editor)) {
+        model->setData(index, edit->dateTime(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+} // namespace vintrak::platform::datawidgets
