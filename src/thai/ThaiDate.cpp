@@ -1,6 +1,10 @@
 #include "ThaiDate.h"
 
+#include "platform/format/DateTimeText.h"
+
 #include <QStringView>
+
+#include <cmath>
 
 namespace vintrak {
 
@@ -53,7 +57,7 @@ constexpr FixedFormat kFixedFormats[] = {
 } // namespace
 
 QString FormatThaiDateTime(const QString &format, const QDateTime &moment, const ErrorMessageSink &showError,
-                           const DateTimeFormat &settings)
+                           const platform::format::FormatSettings &settings)
 {
     if (!moment.isValid())
         return {};
@@ -64,7 +68,7 @@ QString FormatThaiDateTime(const QString &format, const QDateTime &moment, const
         if (format == fixed.format) {
             QString layout = fixed.layout.toString();
             layout.replace(QStringLiteral("{BE4}"), year4).replace(QStringLiteral("{BE2}"), year2);
-            return settings.format(layout, moment);
+            return platform::format::formatDateTime(layout, moment, settings);
         }
     }
     if (format.contains(u"ee")) {
@@ -77,13 +81,16 @@ QString FormatThaiDateTime(const QString &format, const QDateTime &moment, const
         layout.replace(QStringLiteral("yyyy"), year4);
     else
         layout.replace(QStringLiteral("yy"), year2);
-    return settings.format(layout, moment);
+    return platform::format::formatDateTime(layout, moment, settings);
 }
 
 QString FormatThaiDateTime(const QString &format, double moment, const ErrorMessageSink &showError,
-                           const DateTimeFormat &settings)
+                           const platform::format::FormatSettings &settings)
 {
-    return FormatThaiDateTime(format, fromTDateTime(moment), showError, settings);
+    // Outside the years 1 to 9999 (and for NaN) there is no date to write.
+    if (!std::isfinite(moment) || moment < -693593.0 || moment >= 2958466.0)
+        return {};
+    return FormatThaiDateTime(format, platform::format::toQDateTime(moment), showError, settings);
 }
 
 } // namespace vintrak

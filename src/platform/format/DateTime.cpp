@@ -9,62 +9,73 @@ namespace vintrak::platform::format {
 
 namespace {
 
-constexpr qint64 kMSecsPerDay = 86'400'000;
-constexpr double kApproxDaysPerMonth = 30.4375;
-constexpr double kApproxDaysPerYear = 365.25;
+    constexpr qint64 kMSecsPerDay = 86'400'000;
+    constexpr double kApproxDaysPerMonth = 30.4375;
+    constexpr double kApproxDaysPerYear = 365.25;
 
-QDate origin()
-{
-    return QDate(1899, 12, 30);
-}
-
-// A moment as whole days and milliseconds of the day, rounded to the millisecond so that a
-// fraction just below midnight carries into the next day.
-struct DayAndTime
-{
-    qint64 day = 0;
-    qint64 msec = 0;
-};
-
-DayAndTime split(TDateTime moment)
-{
-    const qint64 total = std::llround(moment * double(kMSecsPerDay));
-    return {total / kMSecsPerDay, std::llabs(total % kMSecsPerDay)};
-}
-
-TDateTime join(qint64 day, qint64 msec)
-{
-    const double time = double(msec) / double(kMSecsPerDay);
-    return day >= 0 ? double(day) + time : double(day) - time;
-}
-
-// Milliseconds on one straight line, so that moments before the origin subtract correctly.
-qint64 linearMilliseconds(TDateTime moment)
-{
-    const DayAndTime parts = split(moment);
-    return parts.day * kMSecsPerDay + parts.msec;
-}
-
-TDateTime fromLinearMilliseconds(qint64 linear)
-{
-    qint64 day = linear / kMSecsPerDay;
-    qint64 msec = linear % kMSecsPerDay;
-    if (msec < 0) {
-        msec += kMSecsPerDay;
-        --day;
+    QDate origin()
+    {
+        return QDate(1899, 12, 30);
     }
-    return join(day, msec);
-}
 
-qint64 millisecondsBetween(TDateTime a, TDateTime b)
-{
-    return std::llabs(linearMilliseconds(a) - linearMilliseconds(b));
-}
+    // A moment as whole days and milliseconds of the day, rounded to the millisecond so that a
+    // fraction just below midnight carries into the next day.
+    struct DayAndTime {
+        qint64 day = 0;
+        qint64 msec = 0;
+    };
 
-TDateTime addMilliseconds(TDateTime moment, qint64 milliseconds)
-{
-    return fromLinearMilliseconds(linearMilliseconds(moment) + milliseconds);
-}
+    // 0001-01-01 and 10000-01-01, the range that encodeDate can write.
+    constexpr double kFirstDay = -693'593;
+    constexpr double kDayAfterLast = 2'958'466;
+
+    TDateTime checked(TDateTime moment)
+    {
+        if (!(moment > kFirstDay - 1 && moment < kDayAfterLast))
+            throw ConvertError(QStringLiteral("'%1' is not a valid date and time").arg(moment));
+        return moment;
+    }
+
+    DayAndTime split(TDateTime moment)
+    {
+        checked(moment);
+        const qint64 total = std::llround(moment * double(kMSecsPerDay));
+        return { total / kMSecsPerDay, std::llabs(total % kMSecsPerDay) };
+    }
+
+    TDateTime join(qint64 day, qint64 msec)
+    {
+        const double time = double(msec) / double(kMSecsPerDay);
+        return checked(day >= 0 ? double(day) + time : double(day) - time);
+    }
+
+    // Milliseconds on one straight line, so that moments before the origin subtract correctly.
+    qint64 linearMilliseconds(TDateTime moment)
+    {
+        const DayAndTime parts = split(moment);
+        return parts.day * kMSecsPerDay + parts.msec;
+    }
+
+    TDateTime fromLinearMilliseconds(qint64 linear)
+    {
+        qint64 day = linear / kMSecsPerDay;
+        qint64 msec = linear % kMSecsPerDay;
+        if (msec < 0) {
+            msec += kMSecsPerDay;
+            --day;
+        }
+        return join(day, msec);
+    }
+
+    qint64 millisecondsBetween(TDateTime a, TDateTime b)
+    {
+        return std::llabs(linearMilliseconds(a) - linearMilliseconds(b));
+    }
+
+    TDateTime addMilliseconds(TDateTime moment, qint64 milliseconds)
+    {
+        return fromLinearMilliseconds(linearMilliseconds(moment) + milliseconds);
+    }
 
 } // namespace
 
@@ -80,7 +91,7 @@ bool isLeapYear(int year)
 
 int daysInMonth(int year, int month)
 {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     if (month < 1 || month > 12)
         return 0;
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
@@ -158,13 +169,13 @@ TDateTime fromQDateTime(const QDateTime &moment)
 DateParts decodeDate(TDateTime moment)
 {
     const QDate date = toQDate(moment);
-    return {date.year(), date.month(), date.day()};
+    return { date.year(), date.month(), date.day() };
 }
 
 TimeParts decodeTime(TDateTime moment)
 {
     const qint64 msec = split(moment).msec;
-    return {int(msec / 3'600'000), int(msec / 60'000 % 60), int(msec / 1000 % 60), int(msec % 1000)};
+    return { int(msec / 3'600'000), int(msec / 60'000 % 60), int(msec / 1000 % 60), int(msec % 1000) };
 }
 
 TDateTime dateOf(TDateTime moment)
@@ -307,8 +318,8 @@ TDateTime startOfTheMonth(TDateTime moment)
 TDateTime endOfTheMonth(TDateTime moment)
 {
     const DateParts date = decodeDate(moment);
-    return composeDateTime(encodeDate(date.year, date.month, daysInMonth(date.year, date.month)),
-                           encodeTime(23, 59, 59, 999));
+    return composeDateTime(
+        encodeDate(date.year, date.month, daysInMonth(date.year, date.month)), encodeTime(23, 59, 59, 999));
 }
 
 } // namespace vintrak::platform::format

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QtGlobal>
-
 #include <functional>
 
 namespace vintrak::platform::format {
@@ -15,16 +14,14 @@ using TDateTime = double;
 using Clock = std::function<QDateTime()>;
 Clock systemClock();
 
-struct DateParts
-{
+struct DateParts {
     int year = 0;
     int month = 0;
     int day = 0;
     bool operator==(const DateParts &) const = default;
 };
 
-struct TimeParts
-{
+struct TimeParts {
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -33,15 +30,15 @@ struct TimeParts
 };
 
 // Whole years, months below 12 and days from the earlier date to the later one.
-struct DateSpan
-{
+struct DateSpan {
     int years = 0;
     int months = 0;
     int days = 0;
     bool operator==(const DateSpan &) const = default;
 };
 
-// Raise ConvertError for parts out of range.
+// Every function here raises ConvertError for parts out of range and for a moment outside the
+// years 1 to 9999.
 TDateTime encodeDate(int year, int month, int day);
 TDateTime encodeTime(int hour, int minute, int second, int millisecond);
 bool tryEncodeDate(int year, int month, int day, TDateTime &result);

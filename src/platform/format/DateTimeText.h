@@ -21,13 +21,14 @@ QString dateTimeToStr(TDateTime moment, const FormatSettings &settings = {});
 // missing year is the clock's, a two-digit year falls into the settings' century window. The
 // throwing forms raise ConvertError with the platform's message.
 bool tryStrToDate(const QString &text, TDateTime &result, const FormatSettings &settings = {},
-                  const Clock &clock = systemClock());
+    const Clock &clock = systemClock());
 bool tryStrToTime(const QString &text, TDateTime &result, const FormatSettings &settings = {});
 bool tryStrToDateTime(const QString &text, TDateTime &result, const FormatSettings &settings = {},
-                      const Clock &clock = systemClock());
-TDateTime strToDate(const QString &text, const FormatSettings &settings = {}, const Clock &clock = systemClock());
+    const Clock &clock = systemClock());
+TDateTime strToDate(
+    const QString &text, const FormatSettings &settings = {}, const Clock &clock = systemClock());
 TDateTime strToTime(const QString &text, const FormatSettings &settings = {});
-TDateTime strToDateTime(const QString &text, const FormatSettings &settings = {},
-                        const Clock &clock = systemClock());
+TDateTime strToDateTime(
+    const QString &text, const FormatSettings &settings = {}, const Clock &clock = systemClock());
 
 } // namespace vintrak::platform::format

@@ -3,7 +3,6 @@
 #include "ConvertError.h"
 
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,328 +13,349 @@ namespace vintrak::platform::format {
 
 namespace {
 
-constexpr int kMaxPrecision = 18;
-constexpr int kUnlimitedDecimals = 9999;
+    constexpr int kMaxPrecision = 18;
+    constexpr int kUnlimitedDecimals = 9999;
 
-// A value as decimal digits: 0.digits times ten to the exponent. Zero has no digits.
-struct Decimal
-{
-    bool negative = false;
-    QByteArray digits; // no trailing zeros
-    int exponent = 0;
+    // A value as decimal digits: 0.digits times ten to the exponent. Zero has no digits.
+    struct Decimal {
+        bool negative = false;
+        QByteArray digits; // no trailing zeros
+        int exponent = 0;
 
-    bool isZero() const { return digits.isEmpty(); }
-    char digitAt(qsizetype index) const { return index >= 0 && index < digits.size() ? digits[index] : '0'; }
-};
-
-// Rounds half away from zero to at most precision significant digits and at most decimals digits
-// after the point. The rounding works on the value's first 18 digits, as the platform's did.
-Decimal toDecimal(double value, int precision, int decimals)
-{
-    Decimal result;
-    result.negative = value < 0;
-    if (value == 0)
-        return result;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*e", kMaxPrecision - 1, std::fabs(value));
-    const char *exponentMark = std::strchr(text, 'e');
-    QByteArray digits = QByteArray(text, 1) + QByteArray(text + 2, exponentMark - text - 2);
-    int exponent = std::atoi(exponentMark + 1) + 1;
-
-    const int keep = std::min({precision, kMaxPrecision, exponent + decimals});
-    if (keep < 0)
-        return result;
-    const bool roundUp = keep < digits.size() && digits[keep] >= '5';
-    digits.truncate(keep);
-    if (roundUp) {
-        qsizetype i = keep - 1;
-        while (i >= 0 && digits[i] == '9')
-            digits[i--] = '0';
-        if (i < 0) {
-            digits.prepend('1');
-            ++exponent;
-        } else {
-            ++digits[i];
+        bool isZero() const { return digits.isEmpty(); }
+        char digitAt(qsizetype index) const
+        {
+            return index >= 0 && index < digits.size() ? digits[index] : '0';
         }
-    }
-    while (!digits.isEmpty() && digits.endsWith('0'))
-        digits.chop(1);
-    if (digits.isEmpty())
-        return result;
-    result.digits = digits;
-    result.exponent = exponent;
-    return result;
-}
-
-QString paddedNumber(int value, int minDigits)
-{
-    return QString::number(value).rightJustified(minDigits, u'0');
-}
-
-QString generalText(const Decimal &d, int precision, int exponentDigits, const FormatSettings &settings)
-{
-    if (d.isZero())
-        return QStringLiteral("0");
-    QString out = d.negative ? QStringLiteral("-") : QString();
-    const QString digits = QString::fromLatin1(d.digits);
-    if (d.exponent > precision || d.exponent < -4) {
-        out += digits[0];
-        if (digits.size() > 1)
-            out += settings.decimalSeparator + digits.mid(1);
-        const int shown = d.exponent - 1;
-        out += u'E';
-        if (shown < 0)
-            out += u'-';
-        out += paddedNumber(std::abs(shown), exponentDigits);
-    } else if (d.exponent <= 0) {
-        out += u'0' + QString(settings.decimalSeparator) + QString(-d.exponent, u'0') + digits;
-    } else {
-        out += digits.left(d.exponent).leftJustified(d.exponent, u'0');
-        if (digits.size() > d.exponent)
-            out += settings.decimalSeparator + digits.mid(d.exponent);
-    }
-    return out;
-}
-
-QString exponentText(const Decimal &d, int precision, int exponentDigits, const FormatSettings &settings)
-{
-    QString out = d.negative ? QStringLiteral("-") : QString();
-    const QString mantissa = QString::fromLatin1(d.digits).leftJustified(precision, u'0');
-    out += mantissa[0];
-    if (precision > 1)
-        out += settings.decimalSeparator + mantissa.mid(1);
-    const int shown = d.isZero() ? 0 : d.exponent - 1;
-    out += u'E';
-    out += shown < 0 ? u'-' : u'+';
-    out += paddedNumber(std::abs(shown), exponentDigits);
-    return out;
-}
-
-QString groupThousands(const QString &integerDigits, QChar separator)
-{
-    QString out;
-    for (qsizetype i = 0; i < integerDigits.size(); ++i) {
-        if (i > 0 && (integerDigits.size() - i) % 3 == 0)
-            out += separator;
-        out += integerDigits[i];
-    }
-    return out;
-}
-
-// Unsigned fixed-point text of d with the given number of decimals.
-QString fixedDigits(const Decimal &d, int decimals, bool grouped, const FormatSettings &settings)
-{
-    QString integerDigits = QStringLiteral("0");
-    if (d.exponent > 0)
-        integerDigits = QString::fromLatin1(d.digits.left(d.exponent)).leftJustified(d.exponent, u'0');
-    QString out = grouped ? groupThousands(integerDigits, settings.thousandSeparator) : integerDigits;
-    if (decimals > 0) {
-        out += settings.decimalSeparator;
-        for (int j = 0; j < decimals; ++j)
-            out += QLatin1Char(d.digitAt(d.exponent + j));
-    }
-    return out;
-}
-
-QString currencyText(const QString &amount, bool negative, const FormatSettings &settings)
-{
-    const QString &c = settings.currencyString;
-    if (!negative) {
-        switch (settings.currencyFormat) {
-        case 1: return amount + c;
-        case 2: return c + u' ' + amount;
-        case 3: return amount + u' ' + c;
-        default: return c + amount;
-        }
-    }
-    switch (settings.negCurrFormat) {
-    case 1: return u'-' + c + amount;
-    case 2: return c + u'-' + amount;
-    case 3: return c + amount + u'-';
-    case 4: return u'(' + amount + c + u')';
-    case 5: return u'-' + amount + c;
-    case 6: return amount + u'-' + c;
-    case 7: return amount + c + u'-';
-    case 8: return u'-' + amount + u' ' + c;
-    case 9: return u'-' + c + u' ' + amount;
-    case 10: return amount + u' ' + c + u'-';
-    case 11: return c + u' ' + amount + u'-';
-    case 12: return c + u' ' + u'-' + amount;
-    case 13: return amount + u'-' + u' ' + c;
-    case 14: return u'(' + c + u' ' + amount + u')';
-    case 15: return u'(' + amount + u' ' + c + u')';
-    default: return u'(' + c + amount + u')';
-    }
-}
-
-QString nonFiniteText(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-}
-
-// What one section of a FormatFloat format asks for.
-struct SectionLayout
-{
-    int digitCount = 0;        // placeholders 0 and #
-    int decimalIndex = 0;      // placeholders before the decimal point
-    int mandatoryIntegers = 0; // from the first 0 to the point
-    int mandatoryDecimals = 0; // from the point to the last 0
-    bool thousands = false;
-    bool scientific = false;
-};
-
-bool isExponentMark(QStringView section, qsizetype i)
-{
-    return (section[i] == u'E' || section[i] == u'e') && i + 1 < section.size()
-        && (section[i + 1] == u'+' || section[i + 1] == u'-');
-}
-
-// The index of the quote that closes the one at open, or the end of the text.
-qsizetype closingQuote(QStringView text, qsizetype open)
-{
-    const qsizetype close = text.indexOf(text[open], open + 1);
-    return close < 0 ? text.size() : close;
-}
-
-qsizetype skipQuoted(QStringView text, qsizetype open)
-{
-    return std::min(closingQuote(text, open) + 1, text.size());
-}
-
-SectionLayout scanSection(QStringView section)
-{
-    SectionLayout layout;
-    int decimalIndex = -1;
-    int firstZero = -1;
-    int lastZero = 0;
-    qsizetype i = 0;
-    while (i < section.size()) {
-        const QChar c = section[i];
-        if (c == u'#') {
-            ++layout.digitCount;
-        } else if (c == u'0') {
-            if (firstZero < 0)
-                firstZero = layout.digitCount;
-            lastZero = ++layout.digitCount;
-        } else if (c == u'.') {
-            if (decimalIndex < 0)
-                decimalIndex = layout.digitCount;
-        } else if (c == u',') {
-            layout.thousands = true;
-        } else if (isExponentMark(section, i)) {
-            layout.scientific = true;
-            i += 2;
-            while (i < section.size() && section[i] == u'0')
-                ++i;
-            continue;
-        } else if (c == u'\'' || c == u'"') {
-            i = skipQuoted(section, i);
-            continue;
-        }
-        ++i;
-    }
-    layout.decimalIndex = decimalIndex < 0 ? layout.digitCount : decimalIndex;
-    layout.mandatoryDecimals = std::max(0, lastZero - layout.decimalIndex);
-    layout.mandatoryIntegers = firstZero < 0 ? 0 : std::max(0, layout.decimalIndex - firstZero);
-    return layout;
-}
-
-QList<QStringView> splitSections(QStringView format)
-{
-    QList<QStringView> sections;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < format.size()) {
-        if (format[i] == u'\'' || format[i] == u'"') {
-            i = skipQuoted(format, i);
-        } else if (format[i] == u';') {
-            sections.append(format.mid(start, i - start));
-            start = ++i;
-        } else {
-            ++i;
-        }
-    }
-    sections.append(format.mid(start));
-    return sections;
-}
-
-// Writes one section with d placed on its digit placeholders. Surplus integer digits go to the
-// first placeholder; a scientific section has d scaled so its integer placeholders are all filled.
-QString renderSection(QStringView section, const SectionLayout &layout, const Decimal &d, int shownExponent,
-                      const FormatSettings &settings)
-{
-    const int integerLength = d.isZero() ? 0 : d.exponent;
-    const int topPower = std::max(integerLength, layout.mandatoryIntegers) - 1;
-    const int significantDecimals = d.isZero() ? 0 : std::max<int>(0, int(d.digits.size()) - d.exponent);
-    const int decimalsShown = std::max(layout.mandatoryDecimals, significantDecimals);
-    const bool thousands = layout.thousands && !layout.scientific;
-
-    QString out;
-    auto emitInteger = [&](int power) {
-        out += QLatin1Char(d.digitAt(d.exponent - 1 - power));
-        if (thousands && power > 0 && power % 3 == 0)
-            out += settings.thousandSeparator;
-    };
-    auto emitIntegersDownTo = [&](int lowest) {
-        for (int power = topPower; power >= lowest; --power)
-            emitInteger(power);
     };
 
-    int placeholder = 0;
-    bool pointDone = false;
-    qsizetype i = 0;
-    while (i < section.size()) {
-        const QChar c = section[i];
-        if (c == u'0' || c == u'#') {
-            if (placeholder < layout.decimalIndex) {
-                const int power = layout.decimalIndex - 1 - placeholder;
-                if (placeholder == 0)
-                    emitIntegersDownTo(power);
-                else if (power <= topPower)
-                    emitInteger(power);
-            } else if (placeholder - layout.decimalIndex < decimalsShown) {
-                out += QLatin1Char(d.digitAt(d.exponent + placeholder - layout.decimalIndex));
+    // Rounds half away from zero to at most precision significant digits and at most decimals digits
+    // after the point. The rounding works on the value's first 18 digits, as the platform's did.
+    Decimal toDecimal(double value, int precision, int decimals)
+    {
+        Decimal result;
+        result.negative = value < 0;
+        if (value == 0)
+            return result;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*e", kMaxPrecision - 1, std::fabs(value));
+        const char *exponentMark = std::strchr(text, 'e');
+        QByteArray digits = QByteArray(text, 1) + QByteArray(text + 2, exponentMark - text - 2);
+        int exponent = std::atoi(exponentMark + 1) + 1;
+
+        const int keep = std::min({ precision, kMaxPrecision, exponent + decimals });
+        if (keep < 0)
+            return result;
+        const bool roundUp = keep < digits.size() && digits[keep] >= '5';
+        digits.truncate(keep);
+        if (roundUp) {
+            qsizetype i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i < 0) {
+                digits.prepend('1');
+                ++exponent;
+            } else {
+                ++digits[i];
             }
-            ++placeholder;
-            ++i;
-        } else if (c == u'.') {
-            if (!pointDone) {
-                if (layout.decimalIndex == 0)
-                    emitIntegersDownTo(0);
-                if (decimalsShown > 0)
-                    out += settings.decimalSeparator;
-                pointDone = true;
-            }
-            ++i;
-        } else if (c == u',') {
-            ++i;
-        } else if (isExponentMark(section, i)) {
-            const bool alwaysSigned = section[i + 1] == u'+';
-            out += c;
-            if (shownExponent < 0)
+        }
+        while (!digits.isEmpty() && digits.endsWith('0'))
+            digits.chop(1);
+        if (digits.isEmpty())
+            return result;
+        result.digits = digits;
+        result.exponent = exponent;
+        return result;
+    }
+
+    QString paddedNumber(int value, int minDigits)
+    {
+        return QString::number(value).rightJustified(minDigits, u'0');
+    }
+
+    QString generalText(const Decimal &d, int precision, int exponentDigits, const FormatSettings &settings)
+    {
+        if (d.isZero())
+            return QStringLiteral("0");
+        QString out = d.negative ? QStringLiteral("-") : QString();
+        const QString digits = QString::fromLatin1(d.digits);
+        if (d.exponent > precision || d.exponent < -4) {
+            out += digits[0];
+            if (digits.size() > 1)
+                out += settings.decimalSeparator + digits.mid(1);
+            const int shown = d.exponent - 1;
+            out += u'E';
+            if (shown < 0)
                 out += u'-';
-            else if (alwaysSigned)
-                out += u'+';
-            i += 2;
-            int minDigits = 0;
-            while (i < section.size() && section[i] == u'0') {
-                ++minDigits;
-                ++i;
-            }
-            out += paddedNumber(std::abs(shownExponent), std::min(minDigits, 4));
-        } else if (c == u'\'' || c == u'"') {
-            const qsizetype close = closingQuote(section, i);
-            out += section.mid(i + 1, close - i - 1);
-            i = std::min(close + 1, section.size());
+            out += paddedNumber(std::abs(shown), exponentDigits);
+        } else if (d.exponent <= 0) {
+            out += u'0' + QString(settings.decimalSeparator) + QString(-d.exponent, u'0') + digits;
         } else {
-            out += c;
-            ++i;
+            out += digits.left(d.exponent).leftJustified(d.exponent, u'0');
+            if (digits.size() > d.exponent)
+                out += settings.decimalSeparator + digits.mid(d.exponent);
+        }
+        return out;
+    }
+
+    QString exponentText(const Decimal &d, int precision, int exponentDigits, const FormatSettings &settings)
+    {
+        QString out = d.negative ? QStringLiteral("-") : QString();
+        const QString mantissa = QString::fromLatin1(d.digits).leftJustified(precision, u'0');
+        out += mantissa[0];
+        if (precision > 1)
+            out += settings.decimalSeparator + mantissa.mid(1);
+        const int shown = d.isZero() ? 0 : d.exponent - 1;
+        out += u'E';
+        out += shown < 0 ? u'-' : u'+';
+        out += paddedNumber(std::abs(shown), exponentDigits);
+        return out;
+    }
+
+    QString groupThousands(const QString &integerDigits, QChar separator)
+    {
+        QString out;
+        for (qsizetype i = 0; i < integerDigits.size(); ++i) {
+            if (i > 0 && (integerDigits.size() - i) % 3 == 0)
+                out += separator;
+            out += integerDigits[i];
+        }
+        return out;
+    }
+
+    // Unsigned fixed-point text of d with the given number of decimals.
+    QString fixedDigits(const Decimal &d, int decimals, bool grouped, const FormatSettings &settings)
+    {
+        QString integerDigits = QStringLiteral("0");
+        if (d.exponent > 0)
+            integerDigits = QString::fromLatin1(d.digits.left(d.exponent)).leftJustified(d.exponent, u'0');
+        QString out = grouped ? groupThousands(integerDigits, settings.thousandSeparator) : integerDigits;
+        if (decimals > 0) {
+            out += settings.decimalSeparator;
+            for (int j = 0; j < decimals; ++j)
+                out += QLatin1Char(d.digitAt(d.exponent + j));
+        }
+        return out;
+    }
+
+    QString currencyText(const QString &amount, bool negative, const FormatSettings &settings)
+    {
+        const QString &c = settings.currencyString;
+        if (!negative) {
+            switch (settings.currencyFormat) {
+            case 1:
+                return amount + c;
+            case 2:
+                return c + u' ' + amount;
+            case 3:
+                return amount + u' ' + c;
+            default:
+                return c + amount;
+            }
+        }
+        switch (settings.negCurrFormat) {
+        case 1:
+            return u'-' + c + amount;
+        case 2:
+            return c + u'-' + amount;
+        case 3:
+            return c + amount + u'-';
+        case 4:
+            return u'(' + amount + c + u')';
+        case 5:
+            return u'-' + amount + c;
+        case 6:
+            return amount + u'-' + c;
+        case 7:
+            return amount + c + u'-';
+        case 8:
+            return u'-' + amount + u' ' + c;
+        case 9:
+            return u'-' + c + u' ' + amount;
+        case 10:
+            return amount + u' ' + c + u'-';
+        case 11:
+            return c + u' ' + amount + u'-';
+        case 12:
+            return c + u' ' + u'-' + amount;
+        case 13:
+            return amount + u'-' + u' ' + c;
+        case 14:
+            return u'(' + c + u' ' + amount + u')';
+        case 15:
+            return u'(' + amount + u' ' + c + u')';
+        default:
+            return u'(' + c + amount + u')';
         }
     }
-    return out;
-}
+
+    QString nonFiniteText(double value)
+    {
+        if (std::isnan(value))
+            return QStringLiteral("NAN");
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    }
+
+    // What one section of a FormatFloat format asks for.
+    struct SectionLayout {
+        int digitCount = 0; // placeholders 0 and #
+        int decimalIndex = 0; // placeholders before the decimal point
+        int mandatoryIntegers = 0; // from the first 0 to the point
+        int mandatoryDecimals = 0; // from the point to the last 0
+        bool thousands = false;
+        bool scientific = false;
+    };
+
+    bool isExponentMark(QStringView section, qsizetype i)
+    {
+        return (section[i] == u'E' || section[i] == u'e') && i + 1 < section.size()
+            && (section[i + 1] == u'+' || section[i + 1] == u'-');
+    }
+
+    // The index of the quote that closes the one at open, or the end of the text.
+    qsizetype closingQuote(QStringView text, qsizetype open)
+    {
+        const qsizetype close = text.indexOf(text[open], open + 1);
+        return close < 0 ? text.size() : close;
+    }
+
+    qsizetype skipQuoted(QStringView text, qsizetype open)
+    {
+        return std::min(closingQuote(text, open) + 1, text.size());
+    }
+
+    SectionLayout scanSection(QStringView section)
+    {
+        SectionLayout layout;
+        int decimalIndex = -1;
+        int firstZero = -1;
+        int lastZero = 0;
+        qsizetype i = 0;
+        while (i < section.size()) {
+            const QChar c = section[i];
+            if (c == u'#') {
+                ++layout.digitCount;
+            } else if (c == u'0') {
+                if (firstZero < 0)
+                    firstZero = layout.digitCount;
+                lastZero = ++layout.digitCount;
+            } else if (c == u'.') {
+                if (decimalIndex < 0)
+                    decimalIndex = layout.digitCount;
+            } else if (c == u',') {
+                layout.thousands = true;
+            } else if (isExponentMark(section, i)) {
+                layout.scientific = true;
+                i += 2;
+                while (i < section.size() && section[i] == u'0')
+                    ++i;
+                continue;
+            } else if (c == u'\'' || c == u'"') {
+                i = skipQuoted(section, i);
+                continue;
+            }
+            ++i;
+        }
+        layout.decimalIndex = decimalIndex < 0 ? layout.digitCount : decimalIndex;
+        layout.mandatoryDecimals = std::max(0, lastZero - layout.decimalIndex);
+        layout.mandatoryIntegers = firstZero < 0 ? 0 : std::max(0, layout.decimalIndex - firstZero);
+        return layout;
+    }
+
+    QList<QStringView> splitSections(QStringView format)
+    {
+        QList<QStringView> sections;
+        qsizetype start = 0;
+        qsizetype i = 0;
+        while (i < format.size()) {
+            if (format[i] == u'\'' || format[i] == u'"') {
+                i = skipQuoted(format, i);
+            } else if (format[i] == u';') {
+                sections.append(format.mid(start, i - start));
+                start = ++i;
+            } else {
+                ++i;
+            }
+        }
+        sections.append(format.mid(start));
+        return sections;
+    }
+
+    // Writes one section with d placed on its digit placeholders. Surplus integer digits go to the
+    // first placeholder; a scientific section has d scaled so its integer placeholders are all filled.
+    QString renderSection(QStringView section, const SectionLayout &layout, const Decimal &d,
+        int shownExponent, const FormatSettings &settings)
+    {
+        const int integerLength = d.isZero() ? 0 : d.exponent;
+        const int topPower = std::max(integerLength, layout.mandatoryIntegers) - 1;
+        const int significantDecimals = d.isZero() ? 0 : std::max<int>(0, int(d.digits.size()) - d.exponent);
+        const int decimalsShown = std::max(layout.mandatoryDecimals, significantDecimals);
+        const bool thousands = layout.thousands && !layout.scientific;
+
+        QString out;
+        auto emitInteger = [&](int power) {
+            out += QLatin1Char(d.digitAt(d.exponent - 1 - power));
+            if (thousands && power > 0 && power % 3 == 0)
+                out += settings.thousandSeparator;
+        };
+        auto emitIntegersDownTo = [&](int lowest) {
+            for (int power = topPower; power >= lowest; --power)
+                emitInteger(power);
+        };
+
+        int placeholder = 0;
+        bool pointDone = false;
+        qsizetype i = 0;
+        while (i < section.size()) {
+            const QChar c = section[i];
+            if (c == u'0' || c == u'#') {
+                if (placeholder < layout.decimalIndex) {
+                    const int power = layout.decimalIndex - 1 - placeholder;
+                    if (placeholder == 0)
+                        emitIntegersDownTo(power);
+                    else if (power <= topPower)
+                        emitInteger(power);
+                } else if (placeholder - layout.decimalIndex < decimalsShown) {
+                    out += QLatin1Char(d.digitAt(d.exponent + placeholder - layout.decimalIndex));
+                }
+                ++placeholder;
+                ++i;
+            } else if (c == u'.') {
+                if (!pointDone) {
+                    if (layout.decimalIndex == 0)
+                        emitIntegersDownTo(0);
+                    if (decimalsShown > 0)
+                        out += settings.decimalSeparator;
+                    pointDone = true;
+                }
+                ++i;
+            } else if (c == u',') {
+                ++i;
+            } else if (isExponentMark(section, i)) {
+                const bool alwaysSigned = section[i + 1] == u'+';
+                out += c;
+                if (shownExponent < 0)
+                    out += u'-';
+                else if (alwaysSigned)
+                    out += u'+';
+                i += 2;
+                int minDigits = 0;
+                while (i < section.size() && section[i] == u'0') {
+                    ++minDigits;
+                    ++i;
+                }
+                out += paddedNumber(std::abs(shownExponent), std::min(minDigits, 4));
+            } else if (c == u'\'' || c == u'"') {
+                const qsizetype close = closingQuote(section, i);
+                out += section.mid(i + 1, close - i - 1);
+                i = std::min(close + 1, section.size());
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+        return out;
+    }
 
 } // namespace
 
@@ -346,11 +366,11 @@ QString floatToStrF(double value, FloatFormat form, int precision, int digits, c
     precision = std::clamp(precision, 1, kMaxPrecision);
     switch (form) {
     case FloatFormat::General:
-        return generalText(toDecimal(value, precision, kUnlimitedDecimals), precision, std::clamp(digits, 0, 4),
-                           settings);
+        return generalText(
+            toDecimal(value, precision, kUnlimitedDecimals), precision, std::clamp(digits, 0, 4), settings);
     case FloatFormat::Exponent:
-        return exponentText(toDecimal(value, precision, kUnlimitedDecimals), precision, std::clamp(digits, 0, 4),
-                            settings);
+        return exponentText(
+            toDecimal(value, precision, kUnlimitedDecimals), precision, std::clamp(digits, 0, 4), settings);
     case FloatFormat::Fixed:
     case FloatFormat::Number:
     case FloatFormat::Currency:

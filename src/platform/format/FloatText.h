@@ -10,7 +10,8 @@ enum class FloatFormat { General, Exponent, Fixed, Number, Currency };
 
 // Precision is the number of significant digits (at most 18); digits is the minimum exponent
 // length for General and Exponent, the number of decimals for the other forms.
-QString floatToStrF(double value, FloatFormat form, int precision, int digits, const FormatSettings &settings = {});
+QString floatToStrF(
+    double value, FloatFormat form, int precision, int digits, const FormatSettings &settings = {});
 // General with 15 significant digits.
 QString floatToStr(double value, const FormatSettings &settings = {});
 

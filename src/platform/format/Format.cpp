@@ -8,156 +8,159 @@ namespace vintrak::platform::format {
 
 namespace {
 
-class Formatter
-{
-public:
-    Formatter(const QString &pattern, const QList<FormatArg> &args, const FormatSettings &settings)
-        : m_pattern(pattern)
-        , m_args(args)
-        , m_settings(settings)
-    {
-    }
-
-    QString run()
-    {
-        QString out;
-        while (m_pos < m_pattern.size()) {
-            const QChar c = m_pattern[m_pos++];
-            if (c != u'%')
-                out += c;
-            else if (peek() == u'%')
-                out += m_pattern[m_pos++];
-            else
-                out += specifier();
+    class Formatter {
+    public:
+        Formatter(const QString &pattern, const QList<FormatArg> &args, const FormatSettings &settings)
+            : m_pattern(pattern)
+            , m_args(args)
+            , m_settings(settings)
+        {
         }
-        return out;
-    }
 
-private:
-    // specifier -> [index ":"] ["-"] [width] ["." precision] type
-    QString specifier()
-    {
-        int number = -1;
-        bool leftAligned = false;
-        int width = -1;
-        int precision = -1;
-        if (readNumber(number) && peek() == u':') {
-            ++m_pos;
-            m_argIndex = number;
-            number = -1;
-        }
-        if (number >= 0) {
-            width = number;
-        } else {
-            if (peek() == u'-') {
-                leftAligned = true;
-                ++m_pos;
+        QString run()
+        {
+            QString out;
+            while (m_pos < m_pattern.size()) {
+                const QChar c = m_pattern[m_pos++];
+                if (c != u'%')
+                    out += c;
+                else if (peek() == u'%')
+                    out += m_pattern[m_pos++];
+                else
+                    out += specifier();
             }
-            readNumber(width);
+            return out;
         }
-        if (peek() == u'.') {
-            ++m_pos;
-            if (!readNumber(precision))
-                precision = 0;
-        }
-        if (m_pos >= m_pattern.size())
-            throw invalid();
-        const QChar type = m_pattern[m_pos++].toUpper();
-        QString text = convert(type, precision);
-        if (width > text.size())
-            text = leftAligned ? text.leftJustified(width) : text.rightJustified(width);
-        return text;
-    }
 
-    QString convert(QChar type, int precision)
-    {
-        switch (type.unicode()) {
-        case u'D': {
-            const qint64 value = nextInteger();
-            const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-            const QString digits = QString::number(magnitude).rightJustified(precision, u'0');
-            return value < 0 ? u'-' + digits : digits;
+    private:
+        // specifier -> [index ":"] ["-"] [width] ["." precision] type
+        QString specifier()
+        {
+            int number = -1;
+            bool leftAligned = false;
+            int width = -1;
+            int precision = -1;
+            if (readNumber(number) && peek() == u':') {
+                ++m_pos;
+                m_argIndex = number;
+                number = -1;
+            }
+            if (number >= 0) {
+                width = number;
+            } else {
+                if (peek() == u'-') {
+                    leftAligned = true;
+                    ++m_pos;
+                }
+                readNumber(width);
+            }
+            if (peek() == u'.') {
+                ++m_pos;
+                if (!readNumber(precision))
+                    precision = 0;
+            }
+            if (m_pos >= m_pattern.size())
+                throw invalid();
+            const QChar type = m_pattern[m_pos++].toUpper();
+            QString text = convert(type, precision);
+            if (width > text.size())
+                text = leftAligned ? text.leftJustified(width) : text.rightJustified(width);
+            return text;
         }
-        case u'U':
-            return QString::number(unsignedBits(nextInteger())).rightJustified(precision, u'0');
-        case u'X':
-            return intToHex(nextInteger(), precision);
-        case u'P':
-            return intToHex(nextInteger(), 8);
-        case u'E':
-            return floatToStrF(nextReal(), FloatFormat::Exponent, precision < 0 ? 15 : precision, 3, m_settings);
-        case u'F':
-            return floatToStrF(nextReal(), FloatFormat::Fixed, 18, precision < 0 ? 2 : precision, m_settings);
-        case u'G':
-            return floatToStrF(nextReal(), FloatFormat::General, precision < 0 ? 15 : precision, 3, m_settings);
-        case u'N':
-            return floatToStrF(nextReal(), FloatFormat::Number, 18, precision < 0 ? 2 : precision, m_settings);
-        case u'M':
-            return floatToStrF(nextReal(), FloatFormat::Currency, 18,
-                               precision < 0 ? m_settings.currencyDecimals : precision, m_settings);
-        case u'S': {
-            const QString text = nextText();
-            return precision >= 0 ? text.left(precision) : text;
-        }
-        default:
-            throw invalid();
-        }
-    }
 
-    QChar peek() const { return m_pos < m_pattern.size() ? m_pattern[m_pos] : QChar(); }
+        QString convert(QChar type, int precision)
+        {
+            switch (type.unicode()) {
+            case u'D': {
+                const qint64 value = nextInteger();
+                const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+                const QString digits = QString::number(magnitude).rightJustified(precision, u'0');
+                return value < 0 ? u'-' + digits : digits;
+            }
+            case u'U':
+                return QString::number(unsignedBits(nextInteger())).rightJustified(precision, u'0');
+            case u'X':
+                return intToHex(nextInteger(), precision);
+            case u'P':
+                return intToHex(nextInteger(), 8);
+            case u'E':
+                return floatToStrF(
+                    nextReal(), FloatFormat::Exponent, precision < 0 ? 15 : precision, 3, m_settings);
+            case u'F':
+                return floatToStrF(
+                    nextReal(), FloatFormat::Fixed, 18, precision < 0 ? 2 : precision, m_settings);
+            case u'G':
+                return floatToStrF(
+                    nextReal(), FloatFormat::General, precision < 0 ? 15 : precision, 3, m_settings);
+            case u'N':
+                return floatToStrF(
+                    nextReal(), FloatFormat::Number, 18, precision < 0 ? 2 : precision, m_settings);
+            case u'M':
+                return floatToStrF(nextReal(), FloatFormat::Currency, 18,
+                    precision < 0 ? m_settings.currencyDecimals : precision, m_settings);
+            case u'S': {
+                const QString text = nextText();
+                return precision >= 0 ? text.left(precision) : text;
+            }
+            default:
+                throw invalid();
+            }
+        }
 
-    // Digits, or * for the next argument; false when neither is there.
-    bool readNumber(int &value)
-    {
-        if (peek() == u'*') {
-            ++m_pos;
-            value = int(nextInteger());
+        QChar peek() const { return m_pos < m_pattern.size() ? m_pattern[m_pos] : QChar(); }
+
+        // Digits, or * for the next argument; false when neither is there.
+        bool readNumber(int &value)
+        {
+            if (peek() == u'*') {
+                ++m_pos;
+                value = int(nextInteger());
+                return true;
+            }
+            const qsizetype start = m_pos;
+            int n = 0;
+            while (peek() >= u'0' && peek() <= u'9') {
+                n = n * 10 + (m_pattern[m_pos++].unicode() - u'0');
+                if (n > 100'000)
+                    throw invalid();
+            }
+            if (m_pos == start)
+                return false;
+            value = n;
             return true;
         }
-        const qsizetype start = m_pos;
-        int n = 0;
-        while (peek() >= u'0' && peek() <= u'9') {
-            n = n * 10 + (m_pattern[m_pos++].unicode() - u'0');
-            if (n > 100'000)
-                throw invalid();
+
+        const FormatArg::Value &nextArg()
+        {
+            if (m_argIndex < 0 || m_argIndex >= m_args.size())
+                throw ConvertError(QStringLiteral("No argument for format '%1'").arg(m_pattern));
+            return m_args[m_argIndex++].value();
         }
-        if (m_pos == start)
-            return false;
-        value = n;
-        return true;
-    }
 
-    const FormatArg::Value &nextArg()
-    {
-        if (m_argIndex < 0 || m_argIndex >= m_args.size())
-            throw ConvertError(QStringLiteral("No argument for format '%1'").arg(m_pattern));
-        return m_args[m_argIndex++].value();
-    }
+        template <typename T> T next()
+        {
+            const FormatArg::Value &value = nextArg();
+            if (!std::holds_alternative<T>(value))
+                throw invalid();
+            return std::get<T>(value);
+        }
 
-    template<typename T>
-    T next()
-    {
-        const FormatArg::Value &value = nextArg();
-        if (!std::holds_alternative<T>(value))
-            throw invalid();
-        return std::get<T>(value);
-    }
+        qint64 nextInteger() { return next<qint64>(); }
+        double nextReal() { return next<double>(); }
+        QString nextText() { return next<QString>(); }
 
-    qint64 nextInteger() { return next<qint64>(); }
-    double nextReal() { return next<double>(); }
-    QString nextText() { return next<QString>(); }
+        ConvertError invalid() const
+        {
+            return ConvertError(
+                QStringLiteral("Format '%1' invalid or incompatible with argument").arg(m_pattern));
+        }
 
-    ConvertError invalid() const
-    {
-        return ConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(m_pattern));
-    }
-
-    const QString &m_pattern;
-    const QList<FormatArg> &m_args;
-    const FormatSettings &m_settings;
-    qsizetype m_pos = 0;
-    int m_argIndex = 0;
-};
+        const QString &m_pattern;
+        const QList<FormatArg> &m_args;
+        const FormatSettings &m_settings;
+        qsizetype m_pos = 0;
+        int m_argIndex = 0;
+    };
 
 } // namespace
 

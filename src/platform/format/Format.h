@@ -4,14 +4,12 @@
 
 #include <QList>
 #include <QString>
-
 #include <variant>
 
 namespace vintrak::platform::format {
 
 // One argument of format(): an integer, a real or a text, as the platform's open arrays held them.
-class FormatArg
-{
+class FormatArg {
 public:
     using Value = std::variant<qint64, double, QString>;
 

@@ -6,19 +6,19 @@ namespace vintrak::platform::format {
 
 namespace {
 
-void takeNamesFrom(const QLocale &locale, FormatSettings &settings)
-{
-    for (int month = 1; month <= 12; ++month) {
-        settings.shortMonthNames[month - 1] = locale.monthName(month, QLocale::ShortFormat);
-        settings.longMonthNames[month - 1] = locale.monthName(month, QLocale::LongFormat);
+    void takeNamesFrom(const QLocale &locale, FormatSettings &settings)
+    {
+        for (int month = 1; month <= 12; ++month) {
+            settings.shortMonthNames[month - 1] = locale.monthName(month, QLocale::ShortFormat);
+            settings.longMonthNames[month - 1] = locale.monthName(month, QLocale::LongFormat);
+        }
+        // QLocale counts Monday as 1 and Sunday as 7; the settings start with Sunday.
+        for (int day = 0; day < 7; ++day) {
+            const int qtDay = day == 0 ? 7 : day;
+            settings.shortDayNames[day] = locale.dayName(qtDay, QLocale::ShortFormat);
+            settings.longDayNames[day] = locale.dayName(qtDay, QLocale::LongFormat);
+        }
     }
-    // QLocale counts Monday as 1 and Sunday as 7; the settings start with Sunday.
-    for (int day = 0; day < 7; ++day) {
-        const int qtDay = day == 0 ? 7 : day;
-        settings.shortDayNames[day] = locale.dayName(qtDay, QLocale::ShortFormat);
-        settings.longDayNames[day] = locale.dayName(qtDay, QLocale::LongFormat);
-    }
-}
 
 } // namespace
 

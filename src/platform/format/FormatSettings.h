@@ -2,7 +2,6 @@
 
 #include <QChar>
 #include <QString>
-
 #include <array>
 
 namespace vintrak::platform::format {
@@ -12,8 +11,7 @@ enum class AlternateCalendar { None, ThaiBuddhist };
 
 // The locale values that every formatting and parsing routine reads. A default-constructed value
 // holds what a program saw on a US-English workstation; thaiWorkstation() what it saw on a Thai one.
-struct FormatSettings
-{
+struct FormatSettings {
     FormatSettings();
 
     static FormatSettings usEnglish();
@@ -36,7 +34,7 @@ struct FormatSettings
     std::array<QString, 7> longDayNames;
     QString currencyString = QStringLiteral("$");
     int currencyFormat = 0; // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
-    int negCurrFormat = 0;  // 0 to 15, the Windows table of negative currency forms
+    int negCurrFormat = 0; // 0 to 15, the Windows table of negative currency forms
     int currencyDecimals = 2;
     // Two-digit years in parsed dates fall within this many years before the current year and
     // the rest of the century after it.

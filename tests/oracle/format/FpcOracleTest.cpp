@@ -4,6 +4,7 @@
 // FloatToStrF, the fixed form past its precision, ffExponent without exponent digits, "zz"
 // (three digits there), one am/pm mark turning every hour of the format to the 12-hour clock,
 // decimals kept where a tiny value rounds to nothing, and zero in a scientific format with #.
+#include "vintrak_test/QtPrinters.h"
 #include "platform/format/DateTimeText.h"
 #include "platform/format/FloatText.h"
 #include "platform/format/Format.h"
@@ -11,13 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include "../../unit/format/QtPrinters.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 using namespace vintrak::platform::format;
 
@@ -54,8 +51,7 @@ begin
   FormatSettings.CurrencyDecimals := 2;
 )";
 
-struct OracleCase
-{
+struct OracleCase {
     QString pascal; // a statement that writes one line
     QString ours;
 };
@@ -73,8 +69,7 @@ QString pascalReal(double value)
     return QStringLiteral("Dbl(%1)").arg(QString::fromLatin1(text));
 }
 
-struct Moment
-{
+struct Moment {
     int year, month, day, hour, minute, second, msec;
 
     TDateTime value() const
@@ -95,24 +90,82 @@ struct Moment
 };
 
 const Moment kMoments[] = {
-    {2024, 1, 5, 8, 3, 7, 45}, {2024, 12, 25, 20, 9, 5, 0}, {2000, 2, 29, 0, 0, 0, 0},
-    {1999, 7, 4, 12, 30, 59, 999}, {2024, 3, 31, 0, 0, 0, 500},
+    { 2024, 1, 5, 8, 3, 7, 45 },
+    { 2024, 12, 25, 20, 9, 5, 0 },
+    { 2000, 2, 29, 0, 0, 0, 0 },
+    { 1999, 7, 4, 12, 30, 59, 999 },
+    { 2024, 3, 31, 0, 0, 0, 500 },
 };
 
 const char *const kDateFormats[] = {
-    "yyyy-mm-dd H:n:s", "yyyy-mm-dd hh:nn:ss", "yyyy_mm_dd", "d/m/yy", "dd.mm.yyyy", "ddd dddd mmm mmmm",
-    "ddddd", "dddddd", "c", "t", "tt", "hh:mm", "hh:mm:mm", "mm:ss", "h:nn am/pm", "hh a/p", "h ampm",
-    "z zzz", "'dd' \"mm\" dd", "yy yyy yyyy", "hh:nn:ss.zzz", "[d]-[m]", "h:nn:ss am/pm",
+    "yyyy-mm-dd H:n:s",
+    "yyyy-mm-dd hh:nn:ss",
+    "yyyy_mm_dd",
+    "d/m/yy",
+    "dd.mm.yyyy",
+    "ddd dddd mmm mmmm",
+    "ddddd",
+    "dddddd",
+    "c",
+    "t",
+    "tt",
+    "hh:mm",
+    "hh:mm:mm",
+    "mm:ss",
+    "h:nn am/pm",
+    "hh a/p",
+    "h ampm",
+    "z zzz",
+    "'dd' \"mm\" dd",
+    "yy yyy yyyy",
+    "hh:nn:ss.zzz",
+    "[d]-[m]",
+    "h:nn:ss am/pm",
 };
 
 const char *const kFloatFormats[] = {
-    "0", "0.00", "#,##0.00", "#,##0", "0.###", "#.##", "00.0#", "#0#", "0,000.0", "0.00;(0.00)",
-    "0;-0;'zero'", "\"$\"0.00", "'Total: '#,##0.00", "0.00E+00", "0.###E+00", "0.00E-00", "##0.00E+0",
-    "0.0e+000", "00-00", "x#y#z.#w", "#", "",
+    "0",
+    "0.00",
+    "#,##0.00",
+    "#,##0",
+    "0.###",
+    "#.##",
+    "00.0#",
+    "#0#",
+    "0,000.0",
+    "0.00;(0.00)",
+    "0;-0;'zero'",
+    "\"$\"0.00",
+    "'Total: '#,##0.00",
+    "0.00E+00",
+    "0.###E+00",
+    "0.00E-00",
+    "##0.00E+0",
+    "0.0e+000",
+    "00-00",
+    "x#y#z.#w",
+    "#",
+    "",
+    "#,##0.00 \"THB\";-#,##0.00 \"THB\";\"-\"",
+    "'$'0.00",
 };
 
 const double kFloatValues[] = {
-    0, 1, -1, 3.14159, -2.5, 0.5, 1234567.891, -1234.5, 0.000123, 12345.678, 99.995, 1e-7, 7, 0.125, 2.675,
+    0,
+    1,
+    -1,
+    3.14159,
+    -2.5,
+    0.5,
+    1234567.891,
+    -1234.5,
+    0.000123,
+    12345.678,
+    99.995,
+    1e-7,
+    7,
+    0.125,
+    2.675,
 };
 
 std::vector<OracleCase> buildCases()
@@ -124,100 +177,115 @@ std::vector<OracleCase> buildCases()
             const QString format = QString::fromUtf8(f);
             const qsizetype point = format.indexOf(u'.');
             const bool scientific = format.contains(u'E', Qt::CaseInsensitive);
-            if (v != 0 && std::fabs(v) < 0.005 && point >= 0 && format.indexOf(u'#', point) > point && !scientific)
+            if (v != 0 && std::fabs(v) < 0.005 && point >= 0 && format.indexOf(u'#', point) > point
+                && !scientific)
                 continue;
             if (v == 0 && scientific && format.startsWith(u'#'))
                 continue;
-            cases.push_back({QStringLiteral("WriteLn(FormatFloat(%1, %2));").arg(pascalString(format), pascalReal(v)),
-                             formatFloat(format, v, us)});
+            cases.push_back(
+                { QStringLiteral("WriteLn(FormatFloat(%1, %2));").arg(pascalString(format), pascalReal(v)),
+                    formatFloat(format, v, us) });
         }
     }
-    const double generalValues[] = {0, 1, -2.5, 1.0 / 3, 2.0 / 3, 0.1 + 0.2, 1e15, 1e16, 123456789012345.0,
-                                    0.0001, 0.00001, 0.000001, -1.5e-10, 1234.5678, 1e100};
+    const double generalValues[] = { 0, 1, -2.5, 1.0 / 3, 2.0 / 3, 0.1 + 0.2, 1e15, 1e16, 123456789012345.0,
+        0.0001, 0.00001, 0.000001, -1.5e-10, 1234.5678, 1e100 };
     for (double v : generalValues)
-        cases.push_back({QStringLiteral("WriteLn(FloatToStr(%1));").arg(pascalReal(v)), floatToStr(v, us)});
-    struct FloatF
-    {
+        cases.push_back({ QStringLiteral("WriteLn(FloatToStr(%1));").arg(pascalReal(v)), floatToStr(v, us) });
+    struct FloatF {
         const char *pascalForm;
         FloatFormat form;
         int precision, digits;
     };
     const FloatF forms[] = {
-        {"ffGeneral", FloatFormat::General, 15, 0}, {"ffGeneral", FloatFormat::General, 4, 0},
-        {"ffExponent", FloatFormat::Exponent, 4, 2}, {"ffExponent", FloatFormat::Exponent, 6, 3},
-        {"ffFixed", FloatFormat::Fixed, 15, 2},     {"ffFixed", FloatFormat::Fixed, 15, 0},
-        {"ffNumber", FloatFormat::Number, 15, 2},   {"ffNumber", FloatFormat::Number, 15, 3},
+        { "ffGeneral", FloatFormat::General, 15, 0 },
+        { "ffGeneral", FloatFormat::General, 4, 0 },
+        { "ffExponent", FloatFormat::Exponent, 4, 2 },
+        { "ffExponent", FloatFormat::Exponent, 6, 3 },
+        { "ffFixed", FloatFormat::Fixed, 15, 2 },
+        { "ffFixed", FloatFormat::Fixed, 15, 0 },
+        { "ffNumber", FloatFormat::Number, 15, 2 },
+        { "ffNumber", FloatFormat::Number, 15, 3 },
     };
-    const double fValues[] = {1234.5678, -98765.4321, 0.03125, 7, 0, 1234567.891};
+    const double fValues[] = { 1234.5678, -98765.4321, 0.03125, 7, 0, 1234567.891 };
     for (const FloatF &f : forms)
         for (double v : fValues)
-            cases.push_back({QStringLiteral("WriteLn(FloatToStrF(%1, %2, %3, %4));")
-                                 .arg(pascalReal(v), QString::fromLatin1(f.pascalForm))
-                                 .arg(f.precision)
-                                 .arg(f.digits),
-                             floatToStrF(v, f.form, f.precision, f.digits, us)});
+            cases.push_back({ QStringLiteral("WriteLn(FloatToStrF(%1, %2, %3, %4));")
+                                  .arg(pascalReal(v), QString::fromLatin1(f.pascalForm))
+                                  .arg(f.precision)
+                                  .arg(f.digits),
+                floatToStrF(v, f.form, f.precision, f.digits, us) });
 
-    struct FormatCase
-    {
+    struct FormatCase {
         const char *pattern;
         const char *pascalArgs;
         QList<FormatArg> args;
     };
     const FormatCase formats[] = {
-        {"%d|%5d|%-5d|%.3d", "42, 42, 42, -7", {42, 42, 42, -7}},
-        {"%x|%.4x|%u", "255, 10, 3", {255, 10, 3}},
-        {"%s|%5.2s|%-4s|", "'abc', 'xyz', 'a'", {"abc", "xyz", "a"}},
-        {"%f|%.3f|%8.2f|%-8.1f|", "Dbl(3.14159), Dbl(2.71828), Dbl(-1.5), Dbl(2.25)", {3.14159, 2.71828, -1.5, 2.25}},
-        {"%n|%.1n|%.0n", "Dbl(1234567.125), Dbl(1234.56), Dbl(999.5)", {1234567.125, 1234.56, 999.5}},
-        {"%.3e|%.6e", "Dbl(-1234.5), Dbl(0.000123)", {-1234.5, 0.000123}},
-        {"%1:s %0:s %s", "'a', 'b'", {"a", "b"}},
-        {"%*d|%*.*f", "6, 42, 8, 2, Dbl(3.14159)", {6, 42, 8, 2, 3.14159}},
-        {"100%% %s", "'done'", {"done"}},
+        { "%d|%5d|%-5d|%.3d", "42, 42, 42, -7", { 42, 42, 42, -7 } },
+        { "%x|%.4x|%u", "255, 10, 3", { 255, 10, 3 } },
+        { "%s|%5.2s|%-4s|", "'abc', 'xyz', 'a'", { "abc", "xyz", "a" } },
+        { "%f|%.3f|%8.2f|%-8.1f|", "Dbl(3.14159), Dbl(2.71828), Dbl(-1.5), Dbl(2.25)",
+            { 3.14159, 2.71828, -1.5, 2.25 } },
+        { "%n|%.1n|%.0n", "Dbl(1234567.125), Dbl(1234.56), Dbl(999.5)", { 1234567.125, 1234.56, 999.5 } },
+        { "%.3e|%.6e", "Dbl(-1234.5), Dbl(0.000123)", { -1234.5, 0.000123 } },
+        { "%1:s %0:s %s", "'a', 'b'", { "a", "b" } },
+        { "%*d|%*.*f", "6, 42, 8, 2, Dbl(3.14159)", { 6, 42, 8, 2, 3.14159 } },
+        { "100%% %s", "'done'", { "done" } },
+        { "%.4g|%.10g|%.0n", "Dbl(1234.5678), Dbl(0.1), Dbl(999.4)", { 1234.5678, 0.1, 999.4 } },
     };
     for (const FormatCase &f : formats)
-        cases.push_back({QStringLiteral("WriteLn(Format(%1, [%2]));")
-                             .arg(pascalString(QString::fromUtf8(f.pattern)), QString::fromUtf8(f.pascalArgs)),
-                         format(QString::fromUtf8(f.pattern), f.args, us)});
+        cases.push_back(
+            { QStringLiteral("WriteLn(Format(%1, [%2]));")
+                    .arg(pascalString(QString::fromUtf8(f.pattern)), QString::fromUtf8(f.pascalArgs)),
+                format(QString::fromUtf8(f.pattern), f.args, us) });
 
     for (const char *f : kDateFormats)
         for (const Moment &m : kMoments)
-            cases.push_back({QStringLiteral("WriteLn(FormatDateTime(%1, %2));")
-                                 .arg(pascalString(QString::fromUtf8(f)), m.pascal()),
-                             formatDateTime(QString::fromUtf8(f), m.value(), us)});
-    for (double v : {-1.25, -0.25, -700.75, 0.0})
-        cases.push_back({QStringLiteral("WriteLn(FormatDateTime('yyyy-mm-dd hh:nn:ss dddd', %1));").arg(pascalReal(v)),
-                         formatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss dddd"), v, us)});
+            cases.push_back({ QStringLiteral("WriteLn(FormatDateTime(%1, %2));")
+                                  .arg(pascalString(QString::fromUtf8(f)), m.pascal()),
+                formatDateTime(QString::fromUtf8(f), m.value(), us) });
+    for (double v : { -1.25, -0.25, -700.75, 0.0 })
+        cases.push_back(
+            { QStringLiteral("WriteLn(FormatDateTime('yyyy-mm-dd hh:nn:ss dddd', %1));").arg(pascalReal(v)),
+                formatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss dddd"), v, us) });
 
     const QString stamp = QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz");
     auto addMoment = [&](const QString &pascal, TDateTime ours) {
-        cases.push_back({QStringLiteral("WriteLn(FormatDateTime(%1, %2));").arg(pascalString(stamp), pascal),
-                         formatDateTime(stamp, ours, us)});
+        cases.push_back({ QStringLiteral("WriteLn(FormatDateTime(%1, %2));").arg(pascalString(stamp), pascal),
+            formatDateTime(stamp, ours, us) });
     };
     auto addNumber = [&](const QString &pascal, qint64 ours) {
-        cases.push_back({QStringLiteral("WriteLn(%1);").arg(pascal), QString::number(ours)});
+        cases.push_back({ QStringLiteral("WriteLn(%1);").arg(pascal), QString::number(ours) });
     };
-    const Moment a{2024, 1, 31, 10, 30, 0, 0};
-    const Moment b{2025, 3, 1, 9, 15, 30, 0};
-    const Moment leap{2024, 2, 29, 7, 0, 0, 0};
-    for (int n : {1, -2, 13, 25}) {
+    const Moment a { 2024, 1, 31, 10, 30, 0, 0 };
+    const Moment b { 2025, 3, 1, 9, 15, 30, 0 };
+    const Moment leap { 2024, 2, 29, 7, 0, 0, 0 };
+    for (int n : { 1, -2, 13, 25 }) {
         addMoment(QStringLiteral("IncMonth(%1, %2)").arg(a.pascal()).arg(n), incMonth(a.value(), n));
         addMoment(QStringLiteral("IncDay(%1, %2)").arg(a.pascal()).arg(n), incDay(a.value(), n));
         addMoment(QStringLiteral("IncHour(%1, %2)").arg(a.pascal()).arg(n), incHour(a.value(), n));
-        addMoment(QStringLiteral("IncMinute(%1, %2)").arg(a.pascal()).arg(n * 50), incMinute(a.value(), n * 50));
-        addMoment(QStringLiteral("IncSecond(%1, %2)").arg(a.pascal()).arg(n * 5000), incSecond(a.value(), n * 5000));
+        addMoment(
+            QStringLiteral("IncMinute(%1, %2)").arg(a.pascal()).arg(n * 50), incMinute(a.value(), n * 50));
+        addMoment(QStringLiteral("IncSecond(%1, %2)").arg(a.pascal()).arg(n * 5000),
+            incSecond(a.value(), n * 5000));
         addMoment(QStringLiteral("IncYear(%1, %2)").arg(leap.pascal()).arg(n), incYear(leap.value(), n));
     }
     addMoment(QStringLiteral("StartOfTheMonth(%1)").arg(leap.pascal()), startOfTheMonth(leap.value()));
     addMoment(QStringLiteral("EndOfTheMonth(%1)").arg(leap.pascal()), endOfTheMonth(leap.value()));
-    addNumber(QStringLiteral("DaysBetween(%1, %2)").arg(a.pascal(), b.pascal()), daysBetween(a.value(), b.value()));
-    addNumber(QStringLiteral("MonthsBetween(%1, %2)").arg(b.pascal(), a.pascal()), monthsBetween(b.value(), a.value()));
-    addNumber(QStringLiteral("YearsBetween(%1, %2)").arg(a.pascal(), b.pascal()), yearsBetween(a.value(), b.value()));
-    addNumber(QStringLiteral("SecondsBetween(%1, %2)").arg(a.pascal(), b.pascal()), secondsBetween(a.value(), b.value()));
-    addNumber(QStringLiteral("HoursBetween(%1, %2)").arg(a.pascal(), b.pascal()), hoursBetween(a.value(), b.value()));
+    addNumber(
+        QStringLiteral("DaysBetween(%1, %2)").arg(a.pascal(), b.pascal()), daysBetween(a.value(), b.value()));
+    addNumber(QStringLiteral("MonthsBetween(%1, %2)").arg(b.pascal(), a.pascal()),
+        monthsBetween(b.value(), a.value()));
+    addNumber(QStringLiteral("YearsBetween(%1, %2)").arg(a.pascal(), b.pascal()),
+        yearsBetween(a.value(), b.value()));
+    addNumber(QStringLiteral("SecondsBetween(%1, %2)").arg(a.pascal(), b.pascal()),
+        secondsBetween(a.value(), b.value()));
+    addNumber(QStringLiteral("HoursBetween(%1, %2)").arg(a.pascal(), b.pascal()),
+        hoursBetween(a.value(), b.value()));
     addNumber(QStringLiteral("DayOfWeek(%1)").arg(b.pascal()), dayOfWeek(b.value()));
     addNumber(QStringLiteral("DaysInAMonth(2023, 2)"), daysInMonth(2023, 2));
 
-    const char *const dateTexts[] = {"1/5/2024", "12/25/2024", "2/29/2000", "7/4/1999 12:30:59"};
+    const char *const dateTexts[] = { "1/5/2024", "12/25/2024", "2/29/2000", "7/4/1999 12:30:59" };
     for (const char *t : dateTexts) {
         const QString text = QString::fromUtf8(t);
         addMoment(QStringLiteral("StrToDateTime(%1)").arg(pascalString(text)), strToDateTime(text, us));
@@ -243,7 +311,7 @@ QString runFpc(const QString &source, QString &error)
     file.close();
     QProcess compile;
     compile.setWorkingDirectory(dir.path());
-    compile.start(fpc, {QStringLiteral("-Mdelphi"), QStringLiteral("-o") + exePath, sourcePath});
+    compile.start(fpc, { QStringLiteral("-Mdelphi"), QStringLiteral("-o") + exePath, sourcePath });
     compile.waitForFinished(120'000);
     if (compile.exitCode() != 0) {
         error = QString::fromLocal8Bit(compile.readAllStandardOutput());

@@ -1,6 +1,8 @@
-#include "platform/format/ConvertError.h"
 #include "platform/format/DateTime.h"
 
+#include "platform/format/ConvertError.h"
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vintrak::platform::format;
@@ -27,8 +29,8 @@ TEST(DateTime, EncodesDaysSinceTheOrigin)
 TEST(DateTime, DatesBeforeTheOriginCountTheTimeForwards)
 {
     EXPECT_DOUBLE_EQ(at(1899, 12, 29, 6), -1.25);
-    EXPECT_EQ(decodeDate(-1.25), (DateParts{1899, 12, 29}));
-    EXPECT_EQ(decodeTime(-1.25), (TimeParts{6, 0, 0, 0}));
+    EXPECT_EQ(decodeDate(-1.25), (DateParts { 1899, 12, 29 }));
+    EXPECT_EQ(decodeTime(-1.25), (TimeParts { 6, 0, 0, 0 }));
     EXPECT_EQ(toQDateTime(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_DOUBLE_EQ(fromQDateTime(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
 }
@@ -37,20 +39,21 @@ TEST(DateTime, DecodingRoundsToTheMillisecond)
 {
     // Just short of midnight carries into the next day instead of showing 23:59:59.1000.
     const TDateTime almostMidnight = encodeDate(2024, 1, 5) + 0.99999999999;
-    EXPECT_EQ(decodeDate(almostMidnight), (DateParts{2024, 1, 6}));
-    EXPECT_EQ(decodeTime(almostMidnight), (TimeParts{0, 0, 0, 0}));
-    EXPECT_EQ(decodeTime(at(2024, 1, 5, 8, 3, 7, 250)), (TimeParts{8, 3, 7, 250}));
+    EXPECT_EQ(decodeDate(almostMidnight), (DateParts { 2024, 1, 6 }));
+    EXPECT_EQ(decodeTime(almostMidnight), (TimeParts { 0, 0, 0, 0 }));
+    EXPECT_EQ(decodeTime(at(2024, 1, 5, 8, 3, 7, 250)), (TimeParts { 8, 3, 7, 250 }));
 }
 
 TEST(DateTime, RefusesPartsOutOfRange)
 {
-    struct Case
-    {
+    struct Case {
         int year, month, day;
     };
-    for (const Case c : {Case{2023, 2, 29}, Case{2024, 13, 1}, Case{2024, 4, 31}, Case{0, 1, 1}, Case{10000, 1, 1}}) {
+    for (const Case c : { Case { 2023, 2, 29 }, Case { 2024, 13, 1 }, Case { 2024, 4, 31 }, Case { 0, 1, 1 },
+             Case { 10000, 1, 1 } }) {
         TDateTime unused = 0;
-        EXPECT_FALSE(tryEncodeDate(c.year, c.month, c.day, unused)) << c.year << '-' << c.month << '-' << c.day;
+        EXPECT_FALSE(tryEncodeDate(c.year, c.month, c.day, unused))
+            << c.year << '-' << c.month << '-' << c.day;
     }
     try {
         encodeDate(2023, 2, 29);
@@ -61,6 +64,21 @@ TEST(DateTime, RefusesPartsOutOfRange)
     EXPECT_THROW(encodeTime(24, 0, 0, 0), ConvertError);
     EXPECT_THROW(encodeTime(0, 60, 0, 0), ConvertError);
     EXPECT_THROW(encodeTime(0, 0, 0, 1000), ConvertError);
+}
+
+TEST(DateTime, RefusesMomentsOutsideTheCalendar)
+{
+    for (double moment : { 1e300, -1e300, 2958466.0, -693594.5, std::nan("") })
+        EXPECT_THROW(decodeDate(moment), ConvertError) << moment;
+    EXPECT_EQ(decodeDate(2958465.5), (DateParts { 9999, 12, 31 }));
+    EXPECT_EQ(decodeDate(-693593.5), (DateParts { 1, 1, 1 }));
+    EXPECT_THROW(incDay(2958465.5, 1), ConvertError);
+    try {
+        decodeTime(1e300);
+        FAIL();
+    } catch (const ConvertError &e) {
+        EXPECT_EQ(e.message(), "'1e+300' is not a valid date and time");
+    }
 }
 
 TEST(DateTime, CalendarFacts)
@@ -123,20 +141,19 @@ TEST(DateTime, SpansBetweenMoments)
 
 TEST(DateTime, DateDifferenceForAges)
 {
-    struct Case
-    {
+    struct Case {
         TDateTime from, to;
         DateSpan expected;
     };
     const Case cases[] = {
-        {at(2022, 1, 10), at(2024, 4, 20), {2, 3, 10}},
-        {at(2024, 4, 20), at(2022, 1, 10), {2, 3, 10}}, // order does not matter
-        {at(2024, 1, 31), at(2024, 3, 1), {0, 1, 1}},   // borrows January's 31 days
-        {at(2023, 2, 15), at(2023, 3, 10), {0, 0, 23}}, // borrows February's 28 days
-        {at(2022, 5, 20), at(2024, 4, 19), {1, 10, 30}},
-        {at(2022, 1, 1), at(2023, 12, 1), {1, 11, 0}},
-        {at(2024, 1, 15), at(2024, 1, 15, 23), {0, 0, 0}},
-        {at(2023, 12, 20), at(2024, 1, 5), {0, 0, 16}},
+        { at(2022, 1, 10), at(2024, 4, 20), { 2, 3, 10 } },
+        { at(2024, 4, 20), at(2022, 1, 10), { 2, 3, 10 } }, // order does not matter
+        { at(2024, 1, 31), at(2024, 3, 1), { 0, 1, 1 } }, // borrows January's 31 days
+        { at(2023, 2, 15), at(2023, 3, 10), { 0, 0, 23 } }, // borrows February's 28 days
+        { at(2022, 5, 20), at(2024, 4, 19), { 1, 10, 30 } },
+        { at(2022, 1, 1), at(2023, 12, 1), { 1, 11, 0 } },
+        { at(2024, 1, 15), at(2024, 1, 15, 23), { 0, 0, 0 } },
+        { at(2023, 12, 20), at(2024, 1, 5), { 0, 0, 16 } },
     };
     for (const Case &c : cases)
         EXPECT_EQ(dateDifference(c.from, c.to), c.expected) << c.from << " " << c.to;

@@ -1,7 +1,7 @@
-#include "platform/format/ConvertError.h"
 #include "platform/format/IntText.h"
 
-#include "QtPrinters.h"
+#include "platform/format/ConvertError.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +9,25 @@ using namespace vintrak::platform::format;
 
 TEST(StrToInt, ReadsDecimalAndHexadecimal)
 {
-    struct Case
-    {
+    struct Case {
         const char *text;
         int expected;
     };
     const Case cases[] = {
-        {"0", 0},
-        {"42", 42},
-        {"  -17", -17},
-        {"+5", 5},
-        {"007", 7},
-        {"$ff", 255},
-        {"$FF", 255},
-        {"0x1A", 26},
-        {"x10", 16},
-        {"-$10", -16},
-        {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1},
-        {"$FFFFFFFF", -1}, // hexadecimal uses every bit
-        {"$80000000", -2147483647 - 1},
+        { "0", 0 },
+        { "42", 42 },
+        { "  -17", -17 },
+        { "+5", 5 },
+        { "007", 7 },
+        { "$ff", 255 },
+        { "$FF", 255 },
+        { "0x1A", 26 },
+        { "x10", 16 },
+        { "-$10", -16 },
+        { "2147483647", 2147483647 },
+        { "-2147483648", -2147483647 - 1 },
+        { "$FFFFFFFF", -1 }, // hexadecimal uses every bit
+        { "$80000000", -2147483647 - 1 },
     };
     for (const Case &c : cases)
         EXPECT_EQ(strToInt(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -36,8 +35,8 @@ TEST(StrToInt, ReadsDecimalAndHexadecimal)
 
 TEST(StrToInt, RefusesWhatIsNotAnInteger)
 {
-    for (const char *text : {"", " ", "-", "$", "12 ", "1.5", "1e3", "abc", "12a", "2147483648", "-2147483649",
-                             "$100000000", "0x", "--1", "99999999999999999999"}) {
+    for (const char *text : { "", " ", "-", "$", "12 ", "1.5", "1e3", "abc", "12a", "2147483648",
+             "-2147483649", "$100000000", "0x", "--1", "99999999999999999999" }) {
         int unused = 0;
         EXPECT_FALSE(tryStrToInt(QString::fromUtf8(text), unused)) << text;
         EXPECT_EQ(strToIntDef(QString::fromUtf8(text), -99), -99) << text;

@@ -1,7 +1,7 @@
 // Buddhist-era dates: the fixed formats, the substitution paths and the refusal.
 #include "thai/ThaiDate.h"
 
-#include "QStringPrinter.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,18 @@ namespace {
 const QDateTime kMoment(QDate(2024, 1, 5), QTime(8, 3, 7, 123));
 
 // English names keep the expectations readable; the Thai locale has its own test.
-DateTimeFormat englishSettings()
+using vintrak::platform::format::FormatSettings;
+
+FormatSettings englishSettings()
 {
-    return DateTimeFormat::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    return FormatSettings::usEnglish();
 }
 
 class ThaiDateTest : public ::testing::Test
 {
 protected:
     QString format(const QString &pattern, const QDateTime &moment = kMoment,
-                   const DateTimeFormat &settings = englishSettings())
+                   const FormatSettings &settings = englishSettings())
     {
         return FormatThaiDateTime(
             pattern, moment, [this](const QString &message) { messages << message; }, settings);
@@ -81,7 +83,7 @@ TEST_F(ThaiDateTest, OtherFormatsTakeTheBuddhistYearInPlaceOfYyyyOrElseYy)
         { "DD/MM/YYYY", "05/01/2024" }, // the checks are case-sensitive
         { "d/m/e", "5/1/24" }, // no alternate calendar in this locale
         { "hh:nn", "08:03" },
-        { "", "" },
+        { "", "1/5/2024 8:03:07 AM" }, // the platform writes "c" for an empty format
     };
     for (const auto &[pattern, expected] : cases)
         EXPECT_EQ(format(pattern), expected) << pattern;
@@ -106,7 +108,7 @@ TEST_F(ThaiDateTest, YearChangesAtNewYear)
 
 TEST_F(ThaiDateTest, LiteralSlashesOfFixedFormatsIgnoreTheDateSeparator)
 {
-    DateTimeFormat settings = englishSettings();
+    FormatSettings settings = englishSettings();
     settings.dateSeparator = u'.';
     settings.timeSeparator = u'.';
     EXPECT_EQ(format("dd/mm/yyyy", kMoment, settings), "05/01/2567");
@@ -117,7 +119,7 @@ TEST_F(ThaiDateTest, LiteralSlashesOfFixedFormatsIgnoreTheDateSeparator)
 TEST_F(ThaiDateTest, ThaiLocaleGivesThaiMonthNamesAndBuddhistE)
 {
     const QLocale thai(QLocale::Thai, QLocale::Thailand);
-    const DateTimeFormat settings = DateTimeFormat::fromLocale(thai);
+    const FormatSettings settings = FormatSettings::thaiWorkstation();
     EXPECT_EQ(format("d mmmm yyyy", kMoment, settings), "5 " + thai.monthName(1) + " 2567");
     EXPECT_EQ(format("d mmm yy", kMoment, settings), "5 " + thai.monthName(1, QLocale::ShortFormat) + " 67");
     EXPECT_EQ(format("d/m/e", kMoment, settings), "5/1/67");

@@ -1,7 +1,7 @@
 // Numbers and amounts in Thai words.
 #include "thai/ThaiMoney.h"
 
-#include "QStringPrinter.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

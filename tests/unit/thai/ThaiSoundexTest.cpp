@@ -1,7 +1,7 @@
 // Phonetic keys of Thai names.
 #include "thai/ThaiSoundex.h"
 
-#include "QStringPrinter.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
