@@ -8,47 +8,47 @@ namespace vintrak {
 
 namespace {
 
-using platform::dataset::ClientDataset;
+    using platform::dataset::ClientDataset;
 
-QString tableOf(const SaveSource &source)
-{
-    if (!source.target.table.isEmpty())
-        return source.target.table;
-    for (const platform::dataset::FieldDef &field : source.dataset->fields()) {
-        if (!field.originTable.isEmpty())
-            return field.originTable;
+    QString tableOf(const SaveSource &source)
+    {
+        if (!source.target.table.isEmpty())
+            return source.target.table;
+        for (const platform::dataset::FieldDef &field : source.dataset->fields()) {
+            if (!field.originTable.isEmpty())
+                return field.originTable;
+        }
+        return {};
     }
-    return {};
-}
 
-void postPending(const SaveSource &source)
-{
-    ClientDataset &dataset = *source.dataset;
-    if (source.dropUntouchedInsert && isUntouchedInsert(dataset))
-        dataset.cancel();
-    else
-        dataset.post();
-}
+    void postPending(const SaveSource &source)
+    {
+        ClientDataset &dataset = *source.dataset;
+        if (source.dropUntouchedInsert && isUntouchedInsert(dataset))
+            dataset.cancel();
+        else
+            dataset.post();
+    }
 
-SavedDataset apply(TYarvDM &dm, const SaveSource &source)
-{
-    SavedDataset saved;
-    saved.table = tableOf(source);
-    if (!source.dataset->isActive() || source.dataset->changeCount() == 0)
+    SavedDataset apply(TYarvDM &dm, const SaveSource &source)
+    {
+        SavedDataset saved;
+        saved.table = tableOf(source);
+        if (!source.dataset->isActive() || source.dataset->changeCount() == 0)
+            return saved;
+        const platform::dataset::Delta delta = source.dataset->delta();
+        saved.sentCount = int(delta.size());
+        saved.resolved = dm.ApplyCDSDelta(delta, source.sql, source.values, source.target);
+        if (!saved.resolved.ok())
+            saved.table = saved.resolved.failures.first().table;
         return saved;
-    const platform::dataset::Delta delta = source.dataset->delta();
-    saved.sentCount = int(delta.size());
-    saved.resolved = dm.ApplyCDSDelta(delta, source.sql, source.values, source.target);
-    if (!saved.resolved.ok())
-        saved.table = saved.resolved.failures.first().table;
-    return saved;
-}
+    }
 
-void merge(const SaveSource &source, const SavedDataset &saved)
-{
-    if (saved.sentCount > 0)
-        source.dataset->mergeChangeLog(saved.resolved.applied);
-}
+    void merge(const SaveSource &source, const SavedDataset &saved)
+    {
+        if (saved.sentCount > 0)
+            source.dataset->mergeChangeLog(saved.resolved.applied);
+    }
 
 } // namespace
 
@@ -59,7 +59,8 @@ QString SavedDataset::firstError() const
 
 bool SaveResult::ok() const
 {
-    return std::all_of(datasets.begin(), datasets.end(), [](const SavedDataset &d) { return d.resolved.ok(); });
+    return std::all_of(
+        datasets.begin(), datasets.end(), [](const SavedDataset &d) { return d.resolved.ok(); });
 }
 
 QString SaveResult::message() const

@@ -5,11 +5,12 @@
 #include <data/Counters.h>
 #include <data/DataError.h>
 #include <data/SaveCommand.h>
-
 #include <platform/dataset/ClientDataset.h>
 #include <vintrak_test/QtPrinters.h>
 
-namespace vintrak::test {
+using namespace vintrak;
+using namespace vintrak::test;
+
 namespace {
 
 using platform::dataset::ClientDataset;
@@ -17,10 +18,9 @@ using platform::dataset::ClientDataset;
 const QString kVisit = QStringLiteral("670105080001");
 const QString kVisitRows = QStringLiteral("select * from pp_special where vn=?");
 
-class SaveCommandTest : public DataModuleTest
-{
+class SaveCommandTest : public DataModuleTest {
 protected:
-    QStringList extraFixtures() const override { return {QStringLiteral("save_command.sql")}; }
+    QStringList extraFixtures() const override { return { QStringLiteral("save_command.sql") }; }
 
     void load(ClientDataset &rows, const QString &sql, const QVariantList &values)
     {
@@ -29,13 +29,16 @@ protected:
     // Inserts, updates and deletes that the data module's connection has sent.
     int writesSent()
     {
-        return dm().GetSQLValue("select sum(variable_value) from information_schema.session_status "
-                                "where variable_name in (\"Com_insert\", \"Com_update\", \"Com_delete\")")
+        return dm()
+            .GetSQLValue("select sum(variable_value) from information_schema.session_status "
+                         "where variable_name in (\"Com_insert\", \"Com_update\", \"Com_delete\")")
             .toInt();
     }
     QString storedIds(const QString &table, const QString &where)
     {
-        return db().scalar(QStringLiteral("select group_concat(%1_id order by %1_id) from %1 where %2").arg(table, where))
+        return db()
+            .scalar(QStringLiteral("select group_concat(%1_id order by %1_id) from %1 where %2")
+                        .arg(table, where))
             .toString();
     }
     static bool contains(const QString &text, const QString &part) { return text.contains(part); }
@@ -44,13 +47,13 @@ protected:
 TEST_F(SaveCommandTest, RefusedChangeIsReportedAndStaysPendingWhileTheOthersAreMerged)
 {
     ClientDataset rows;
-    load(rows, kVisitRows, {kVisit});
-    for (int id : {11, 12, 13}) {
+    load(rows, kVisitRows, { kVisit });
+    for (int id : { 11, 12, 13 }) {
         rows.append();
         rows.setValue("pp_special_id", id);
         rows.setValue("vn", kVisit);
     }
-    const QList<SaveSource> sources{{.dataset = &rows, .sql = kVisitRows, .values = {kVisit}}};
+    const QList<SaveSource> sources { { .dataset = &rows, .sql = kVisitRows, .values = { kVisit } } };
 
     const SaveResult first = saveDatasets(dm(), sources); // posts the last row itself
     ASSERT_EQ(first.datasets.size(), 1);
@@ -60,7 +63,7 @@ TEST_F(SaveCommandTest, RefusedChangeIsReportedAndStaysPendingWhileTheOthersAreM
     EXPECT_EQ(saved.sentCount, 3);
     EXPECT_EQ(saved.failedCount(), 1);
     EXPECT_TRUE(contains(saved.firstError(), "Duplicate entry '12'")) << saved.firstError().toStdString();
-    for (const QString &part : {QStringLiteral("pp_special"), QStringLiteral("1 of"), saved.firstError()})
+    for (const QString &part : { QStringLiteral("pp_special"), QStringLiteral("1 of"), saved.firstError() })
         EXPECT_TRUE(contains(first.message(), part)) << first.message().toStdString();
     EXPECT_EQ(storedIds("pp_special", "vn='670105080001'"), "1,2,11,13");
     EXPECT_EQ(rows.changeCount(), 1);
@@ -82,20 +85,21 @@ TEST_F(SaveCommandTest, RefusedChangeIsReportedAndStaysPendingWhileTheOthersAreM
 TEST_F(SaveCommandTest, SaveWithoutFailuresLeavesNothingToSendAgain)
 {
     ClientDataset rows;
-    load(rows, kVisitRows, {kVisit});
+    load(rows, kVisitRows, { kVisit });
     rows.deleteRecord(); // stored row 1
-    rows.edit();         // stored row 2, left in edit for the save to post
+    rows.edit(); // stored row 2, left in edit for the save to post
     rows.setValue("pp_special_text", "edited");
     ClientDataset neverLoaded; // a tab without a visit
-    const QList<SaveSource> sources{{.dataset = &rows, .sql = kVisitRows, .values = {kVisit}},
-                                    {.dataset = &neverLoaded, .sql = kVisitRows, .values = {kVisit}}};
+    const QList<SaveSource> sources { { .dataset = &rows, .sql = kVisitRows, .values = { kVisit } },
+        { .dataset = &neverLoaded, .sql = kVisitRows, .values = { kVisit } } };
 
     const SaveResult first = saveDatasets(dm(), sources);
     ASSERT_TRUE(first.ok()) << first.message().toStdString();
     EXPECT_EQ(first.datasets[0].sentCount, 2);
     EXPECT_EQ(first.datasets[1].sentCount, 0);
     EXPECT_EQ(storedIds("pp_special", "vn='670105080001'"), "2");
-    EXPECT_EQ(db().scalar("select pp_special_text from pp_special where pp_special_id=2").toString(), "edited");
+    EXPECT_EQ(
+        db().scalar("select pp_special_text from pp_special where pp_special_id=2").toString(), "edited");
 
     const int writesBefore = writesSent();
     const SaveResult second = saveDatasets(dm(), sources);
@@ -107,9 +111,9 @@ TEST_F(SaveCommandTest, SaveWithoutFailuresLeavesNothingToSendAgain)
 TEST_F(SaveCommandTest, SelectValuesWithQuotesAreBound)
 {
     const QString vn = QStringLiteral("6'\"^^7");
-    dm().GetCDSData("insert into pp_special (pp_special_id, vn) values (30, ?)", {vn});
+    dm().GetCDSData("insert into pp_special (pp_special_id, vn) values (30, ?)", { vn });
     // Rows read from a file carry no origins: the save learns table and key from the select.
-    platform::dataset::DataPacket packet = requireRows(dm().GetCDSData(kVisitRows, {vn}));
+    platform::dataset::DataPacket packet = requireRows(dm().GetCDSData(kVisitRows, { vn }));
     ASSERT_EQ(packet.rows.size(), 1);
     for (platform::dataset::FieldDef &field : packet.fields) {
         field.originTable.clear();
@@ -121,13 +125,13 @@ TEST_F(SaveCommandTest, SelectValuesWithQuotesAreBound)
     rows.edit();
     rows.setValue("pp_special_text", vn);
 
-    const SaveResult result = saveDatasets(dm(), {{.dataset = &rows, .sql = kVisitRows, .values = {vn}}});
+    const SaveResult result
+        = saveDatasets(dm(), { { .dataset = &rows, .sql = kVisitRows, .values = { vn } } });
     EXPECT_TRUE(result.ok()) << result.message().toStdString();
     EXPECT_EQ(db().scalar("select pp_special_text from pp_special where pp_special_id=30").toString(), vn);
 }
 
-struct PendingRowCase
-{
+struct PendingRowCase {
     const char *name;
     bool dropUntouched;
     bool typed;
@@ -139,15 +143,13 @@ void PrintTo(const PendingRowCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class PendingRowTest : public SaveCommandTest, public ::testing::WithParamInterface<PendingRowCase>
-{
-};
+class PendingRowTest : public SaveCommandTest, public ::testing::WithParamInterface<PendingRowCase> { };
 
 TEST_P(PendingRowTest, EmptyPendingRowIsStoredOnlyWhenAsked)
 {
     const QString select = QStringLiteral("select * from ovst_community_service where vn=?");
     ClientDataset rows;
-    load(rows, select, {kVisit});
+    load(rows, select, { kVisit });
     rows.setBeforePost([&](ClientDataset &row, bool isNew) {
         if (isNew) {
             row.setValue("ovst_community_service_id", GetSerialNumber(dm(), "ovst_community_service_id"));
@@ -158,8 +160,11 @@ TEST_P(PendingRowTest, EmptyPendingRowIsStoredOnlyWhenAsked)
     if (GetParam().typed)
         rows.setValue("doctor", "D01");
 
-    const SaveResult result = saveDatasets(
-        dm(), {{.dataset = &rows, .sql = select, .values = {kVisit}, .dropUntouchedInsert = GetParam().dropUntouched}});
+    const SaveResult result = saveDatasets(dm(),
+        { { .dataset = &rows,
+            .sql = select,
+            .values = { kVisit },
+            .dropUntouchedInsert = GetParam().dropUntouched } });
     EXPECT_TRUE(result.ok()) << result.message().toStdString();
     EXPECT_EQ(db().scalar("select count(*) from ovst_community_service").toInt(), GetParam().stored);
     EXPECT_EQ(rows.recordCount(), GetParam().stored);
@@ -168,13 +173,12 @@ TEST_P(PendingRowTest, EmptyPendingRowIsStoredOnlyWhenAsked)
 }
 
 INSTANTIATE_TEST_SUITE_P(, PendingRowTest,
-                         ::testing::Values(PendingRowCase{"DroppedWhenUntouched", true, false, 0},
-                                           PendingRowCase{"StoredWhenTyped", true, true, 1},
-                                           PendingRowCase{"StoredWithoutTheOption", false, false, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(PendingRowCase { "DroppedWhenUntouched", true, false, 0 },
+        PendingRowCase { "StoredWhenTyped", true, true, 1 },
+        PendingRowCase { "StoredWithoutTheOption", false, false, 1 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
-struct ScopeCase
-{
+struct ScopeCase {
     const char *name;
     SaveScope scope;
     QString headersAfterFailure;
@@ -187,9 +191,7 @@ void PrintTo(const ScopeCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class SaveScopeTest : public SaveCommandTest, public ::testing::WithParamInterface<ScopeCase>
-{
-};
+class SaveScopeTest : public SaveCommandTest, public ::testing::WithParamInterface<ScopeCase> { };
 
 // The detail counter hands out 500, 501 (taken) and 502; the last detail's number is drawn
 // while the save posts it, so a post inside the transaction would end the transaction early.
@@ -199,28 +201,29 @@ TEST_P(SaveScopeTest, HeaderWithOneRefusedDetail)
     const QString detailRows = QStringLiteral("select * from psych_smi_detail where psych_smi_id=?");
     ClientDataset header;
     ClientDataset details;
-    load(header, headerRows, {40});
-    load(details, detailRows, {40});
+    load(header, headerRows, { 40 });
+    load(details, detailRows, { 40 });
     details.setBeforePost([&](ClientDataset &row, bool isNew) {
         if (isNew)
             row.setValue("psych_smi_detail_id", GetSerialNumber(dm(), "psych_smi_detail_id"));
     });
     header.append();
     header.setValue("psych_smi_id", 40);
-    for (int type : {1, 2, 3}) {
+    for (int type : { 1, 2, 3 }) {
         details.append();
         details.setValue("psych_smi_id", 40);
         details.setValue("psych_smi_type_id", type);
     }
-    const QList<SaveSource> sources{{.dataset = &header, .sql = headerRows, .values = {40}},
-                                    {.dataset = &details, .sql = detailRows, .values = {40}}};
+    const QList<SaveSource> sources { { .dataset = &header, .sql = headerRows, .values = { 40 } },
+        { .dataset = &details, .sql = detailRows, .values = { 40 } } };
 
     const SaveResult failed = saveDatasets(dm(), sources, GetParam().scope);
     EXPECT_FALSE(failed.ok());
     EXPECT_EQ(failed.rolledBack, GetParam().scope == SaveScope::OneTransaction);
     EXPECT_EQ(failed.datasets[1].table, "psych_smi_detail");
     EXPECT_EQ(failed.datasets[1].failedCount(), 1);
-    EXPECT_EQ(failed.rolledBack, failed.message().endsWith("Nothing was saved.")) << failed.message().toStdString();
+    EXPECT_EQ(failed.rolledBack, failed.message().endsWith("Nothing was saved."))
+        << failed.message().toStdString();
     EXPECT_EQ(storedIds("psych_smi", "true"), GetParam().headersAfterFailure);
     EXPECT_EQ(storedIds("psych_smi_detail", "psych_smi_id=40"), GetParam().detailsAfterFailure);
     EXPECT_EQ(header.changeCount() + details.changeCount(), GetParam().pendingAfterFailure);
@@ -236,9 +239,9 @@ TEST_P(SaveScopeTest, HeaderWithOneRefusedDetail)
 }
 
 INSTANTIATE_TEST_SUITE_P(, SaveScopeTest,
-                         ::testing::Values(ScopeCase{"EachDataset", SaveScope::EachDataset, "40", "500,502", 1},
-                                           ScopeCase{"OneTransaction", SaveScope::OneTransaction, "", "", 4}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(ScopeCase { "EachDataset", SaveScope::EachDataset, "40", "500,502", 1 },
+        ScopeCase { "OneTransaction", SaveScope::OneTransaction, "", "", 4 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SaveCommandTest, TransactionsDoNotNest)
 {
@@ -247,4 +250,3 @@ TEST_F(SaveCommandTest, TransactionsDoNotNest)
 }
 
 } // namespace
-} // namespace vintrak::test
