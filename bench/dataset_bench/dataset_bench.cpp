@@ -2,10 +2,6 @@
 // ClientDataset and written to and read from its XML file, beside the floor:
 // the same file parsed by a plain QXmlStreamReader into QVariants, and written
 // by a plain QXmlStreamWriter. Compare each pair's times.
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/PacketFile.h>
-#include <platform/dataset/PacketXml.h>
-
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -13,8 +9,10 @@
 #include <QTime>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
 #include <benchmark/benchmark.h>
+#include <platform/dataset/ClientDataset.h>
+#include <platform/dataset/PacketFile.h>
+#include <platform/dataset/PacketXml.h>
 
 using namespace vintrak::platform::dataset;
 
@@ -37,29 +35,28 @@ const DataPacket &chargeLines()
 {
     static const DataPacket packet = [] {
         DataPacket p;
-        p.fields = {field("hos_guid", FieldKind::WideString, 38), field("vn", FieldKind::WideString, 13),
-                    field("hn", FieldKind::WideString, 9),        field("icode", FieldKind::WideString, 7),
-                    field("qty", FieldKind::Int32),               field("unitprice", FieldKind::Float64),
-                    field("sum_price", FieldKind::Float64),       field("vstdate", FieldKind::Date),
-                    field("vsttime", FieldKind::Time),            field("last_modified", FieldKind::DateTime),
-                    field("staff", FieldKind::WideString, 150),   field("item_no", FieldKind::Int16)};
+        p.fields = { field("hos_guid", FieldKind::WideString, 38), field("vn", FieldKind::WideString, 13),
+            field("hn", FieldKind::WideString, 9), field("icode", FieldKind::WideString, 7),
+            field("qty", FieldKind::Int32), field("unitprice", FieldKind::Float64),
+            field("sum_price", FieldKind::Float64), field("vstdate", FieldKind::Date),
+            field("vsttime", FieldKind::Time), field("last_modified", FieldKind::DateTime),
+            field("staff", FieldKind::WideString, 150), field("item_no", FieldKind::Int16) };
         p.fields[0].key = true;
         const QString staff = QString::fromUtf8("นางสาว ทดสอบ ระบบ");
         for (int i = 0; i < kRows; ++i) {
             const QDate date = QDate(2024, 1, 1).addDays(i % 365);
-            p.rows.append({QString("{%1-0000-0000-0000-000000000000}").arg(i, 8, 10, QChar('0')),
-                           QString("6701%1").arg(i, 9, 10, QChar('0')), QString("%1").arg(i % 5000, 9, 10, QChar('0')),
-                           QString("1%1").arg(i % 900, 6, 10, QChar('0')), i % 20 + 1, 12.5 + i % 7,
-                           (i % 20 + 1) * (12.5 + i % 7), date, QTime(8, 0).addSecs(i % 36000),
-                           QDateTime(date, QTime(9, 30, 15)), i % 3 ? staff : QString(), i % 30});
+            p.rows.append({ QString("{%1-0000-0000-0000-000000000000}").arg(i, 8, 10, QChar('0')),
+                QString("6701%1").arg(i, 9, 10, QChar('0')), QString("%1").arg(i % 5000, 9, 10, QChar('0')),
+                QString("1%1").arg(i % 900, 6, 10, QChar('0')), i % 20 + 1, 12.5 + i % 7,
+                (i % 20 + 1) * (12.5 + i % 7), date, QTime(8, 0).addSecs(i % 36000),
+                QDateTime(date, QTime(9, 30, 15)), i % 3 ? staff : QString(), i % 30 });
         }
         return p;
     }();
     return packet;
 }
 
-struct XmlFile
-{
+struct XmlFile {
     QTemporaryDir dir;
     QString path = dir.filePath("charge_lines.xml");
     XmlFile() { writePacketFile(path, chargeLines()); }
@@ -120,7 +117,8 @@ void floorReadXmlFile(benchmark::State &state)
                 continue;
             QList<QVariant> row(fieldCount);
             int f = 0;
-            for (const QXmlStreamAttribute &a : xml.attributes()) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            for (const QXmlStreamAttribute &a : attributes) {
                 if (f < fieldCount)
                     row[f++] = a.value().toString();
             }

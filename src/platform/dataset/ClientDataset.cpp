@@ -6,67 +6,84 @@
 #include <QDateTime>
 #include <QSet>
 #include <QTime>
-
 #include <algorithm>
 
 namespace vintrak::platform::dataset {
 
 namespace {
 
-int canonicalTypeId(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Int8:
-    case FieldKind::Int16:
-    case FieldKind::Int32:
-    case FieldKind::UInt8:
-    case FieldKind::UInt16: return QMetaType::Int;
-    case FieldKind::UInt32:
-    case FieldKind::Int64: return QMetaType::LongLong;
-    case FieldKind::UInt64: return QMetaType::ULongLong;
-    case FieldKind::Float32:
-    case FieldKind::Float64:
-    case FieldKind::Fixed:
-    case FieldKind::FixedFmt: return QMetaType::Double;
-    case FieldKind::String:
-    case FieldKind::WideString:
-    case FieldKind::Memo:
-    case FieldKind::WideMemo: return QMetaType::QString;
-    case FieldKind::Blob: return QMetaType::QByteArray;
-    case FieldKind::Boolean: return QMetaType::Bool;
-    case FieldKind::Date: return QMetaType::QDate;
-    case FieldKind::Time: return QMetaType::QTime;
-    case FieldKind::DateTime:
-    case FieldKind::SqlTimeStamp: return QMetaType::QDateTime;
+    int canonicalTypeId(FieldKind kind)
+    {
+        switch (kind) {
+        case FieldKind::Int8:
+        case FieldKind::Int16:
+        case FieldKind::Int32:
+        case FieldKind::UInt8:
+        case FieldKind::UInt16:
+            return QMetaType::Int;
+        case FieldKind::UInt32:
+        case FieldKind::Int64:
+            return QMetaType::LongLong;
+        case FieldKind::UInt64:
+            return QMetaType::ULongLong;
+        case FieldKind::Float32:
+        case FieldKind::Float64:
+        case FieldKind::Fixed:
+        case FieldKind::FixedFmt:
+            return QMetaType::Double;
+        case FieldKind::String:
+        case FieldKind::WideString:
+        case FieldKind::Memo:
+        case FieldKind::WideMemo:
+            return QMetaType::QString;
+        case FieldKind::Blob:
+            return QMetaType::QByteArray;
+        case FieldKind::Boolean:
+            return QMetaType::Bool;
+        case FieldKind::Date:
+            return QMetaType::QDate;
+        case FieldKind::Time:
+            return QMetaType::QTime;
+        case FieldKind::DateTime:
+        case FieldKind::SqlTimeStamp:
+            return QMetaType::QDateTime;
+        }
+        return QMetaType::UnknownType;
     }
-    return QMetaType::UnknownType;
-}
 
-template<typename T>
-int threeWay(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// Order of two values of one field: null first, then by value.
-int compareValues(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs = Qt::CaseSensitive)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    switch (a.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Bool: return threeWay(a.toLongLong(), b.toLongLong());
-    case QMetaType::ULongLong: return threeWay(a.toULongLong(), b.toULongLong());
-    case QMetaType::Double: return threeWay(a.toDouble(), b.toDouble());
-    case QMetaType::QString: return QString::compare(a.toString(), b.toString(), cs);
-    case QMetaType::QByteArray: return threeWay(a.toByteArray(), b.toByteArray());
-    case QMetaType::QDate: return threeWay(a.toDate(), b.toDate());
-    case QMetaType::QTime: return threeWay(a.toTime(), b.toTime());
-    case QMetaType::QDateTime: return threeWay(a.toDateTime(), b.toDateTime());
-    default: return threeWay(a.toString(), b.toString());
+    template <typename T> int threeWay(const T &a, const T &b)
+    {
+        return a < b ? -1 : (b < a ? 1 : 0);
     }
-}
+
+    // Order of two values of one field: null first, then by value.
+    int compareValues(const QVariant &a, const QVariant &b, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+    {
+        if (a.isNull() || b.isNull())
+            return a.isNull() && b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+        switch (a.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            return threeWay(a.toLongLong(), b.toLongLong());
+        case QMetaType::ULongLong:
+            return threeWay(a.toULongLong(), b.toULongLong());
+        case QMetaType::Double:
+            return threeWay(a.toDouble(), b.toDouble());
+        case QMetaType::QString:
+            return QString::compare(a.toString(), b.toString(), cs);
+        case QMetaType::QByteArray:
+            return threeWay(a.toByteArray(), b.toByteArray());
+        case QMetaType::QDate:
+            return threeWay(a.toDate(), b.toDate());
+        case QMetaType::QTime:
+            return threeWay(a.toTime(), b.toTime());
+        case QMetaType::QDateTime:
+            return threeWay(a.toDateTime(), b.toDateTime());
+        default:
+            return threeWay(a.toString(), b.toString());
+        }
+    }
 
 } // namespace
 
@@ -78,7 +95,10 @@ QVariant RecordRef::value(const QString &name) const
     return m_values.at(index);
 }
 
-ClientDataset::ClientDataset(QObject *parent) : QObject(parent) { }
+ClientDataset::ClientDataset(QObject *parent)
+    : QObject(parent)
+{
+}
 
 ClientDataset::~ClientDataset() = default;
 
@@ -110,10 +130,15 @@ void ClientDataset::open(const DataPacket &packet)
     try {
         loadChangeLog(packet);
     } catch (...) {
+        m_fields.clear();
+        m_fieldByName.clear();
         m_records.clear();
         m_view.clear();
+        m_current = -1;
+        m_bof = m_eof = true;
         m_state = State::Inactive;
         emit reset();
+        emit stateChanged(m_state);
         throw;
     }
     m_state = State::Browse;
@@ -170,8 +195,7 @@ void ClientDataset::loadChangeLog(const DataPacket &packet)
         }
     }
 
-    struct Chain
-    {
+    struct Chain {
         int root;
         int head;
     };
@@ -186,10 +210,11 @@ void ClientDataset::loadChangeLog(const DataPacket &packet)
             root = previous[root];
         }
         if (root == head && (kind[head] & RowState::Modified))
-            throw DataError(QStringLiteral("Row %1 of the packet is modified but has no original row").arg(head + 1));
+            throw DataError(
+                QStringLiteral("Row %1 of the packet is modified but has no original row").arg(head + 1));
         if ((kind[root] & RowState::Inserted) && (kind[head] & RowState::Deleted))
             continue;
-        chains.push_back({root, head});
+        chains.push_back({ root, head });
     }
     std::sort(chains.begin(), chains.end(), [](const Chain &a, const Chain &b) { return a.root < b.root; });
     m_records.reserve(chains.size());
@@ -264,17 +289,17 @@ DataPacket ClientDataset::toPacket(PacketContent content) const
         if (record.inserted) {
             packet.rows.append(record.current);
             packet.rowStates.append(RowState::Inserted);
-            packet.changeLog.append({rowNumber, 0, RowState::Inserted});
+            packet.changeLog.append({ rowNumber, 0, RowState::Inserted });
         } else if (record.deleted) {
             packet.rows.append(record.original);
             packet.rowStates.append(RowState::Deleted);
-            packet.changeLog.append({rowNumber, 0, RowState::Deleted});
+            packet.changeLog.append({ rowNumber, 0, RowState::Deleted });
         } else if (record.modified) {
             packet.rows.append(record.original);
             packet.rowStates.append(RowState::Original);
             packet.rows.append(record.current);
             packet.rowStates.append(RowState::Modified);
-            packet.changeLog.append({rowNumber + 1, rowNumber, RowState::Modified});
+            packet.changeLog.append({ rowNumber + 1, rowNumber, RowState::Modified });
         } else {
             packet.rows.append(record.current);
             packet.rowStates.append(RowState::Unchanged);
@@ -457,7 +482,8 @@ void ClientDataset::setRecNo(int recNo)
 {
     ensureBrowse();
     if (recNo < 1 || recNo > int(m_view.size()))
-        throw DataError(QStringLiteral("Record %1 does not exist (the dataset holds %2)").arg(recNo).arg(m_view.size()));
+        throw DataError(
+            QStringLiteral("Record %1 does not exist (the dataset holds %2)").arg(recNo).arg(m_view.size()));
     setCurrent(recNo - 1);
     m_bof = m_eof = false;
 }
@@ -526,6 +552,8 @@ void ClientDataset::post()
             throw;
         }
         m_inPost = false;
+        if (m_state != State::Edit && m_state != State::Insert)
+            return; // the hook cancelled or deleted the record
     }
     Record &record = currentRecord();
     record.current = std::move(m_buffer);
@@ -792,8 +820,8 @@ bool ClientDataset::findKey(const QVariantList &values)
         }
         return 0;
     };
-    const auto it = std::partition_point(m_view.begin(), m_view.end(),
-                                         [&](int physical) { return compareToKey(physical) < 0; });
+    const auto it = std::partition_point(
+        m_view.begin(), m_view.end(), [&](int physical) { return compareToKey(physical) < 0; });
     if (it == m_view.end() || compareToKey(*it) != 0)
         return false;
     setCurrent(int(it - m_view.begin()));
@@ -806,12 +834,13 @@ bool ClientDataset::locate(const QString &fieldNames, const QVariantList &values
     ensureBrowse();
     const QList<int> fields = fieldList(fieldNames);
     if (fields.size() != values.size())
-        throw DataError(QStringLiteral("Locate got %1 values for %2 fields").arg(values.size()).arg(fields.size()));
+        throw DataError(
+            QStringLiteral("Locate got %1 values for %2 fields").arg(values.size()).arg(fields.size()));
     Row key;
     for (int i = 0; i < fields.size(); ++i)
         key.append(m_fields[fields[i]].coerce(values[i]));
-    const Qt::CaseSensitivity cs = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive
-                                                                                  : Qt::CaseSensitive;
+    const Qt::CaseSensitivity cs
+        = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options.testFlag(LocateOption::PartialKey);
     const auto matches = [&](const Row &row) {
         for (int i = 0; i < fields.size(); ++i) {

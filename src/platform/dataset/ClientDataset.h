@@ -7,17 +7,19 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 
 namespace vintrak::platform::dataset {
 
 // Read access to one record, handed to filter predicates.
-class RecordRef
-{
+class RecordRef {
 public:
-    RecordRef(const Fields &fields, const Row &values) : m_fields(fields), m_values(values) { }
+    RecordRef(const Fields &fields, const Row &values)
+        : m_fields(fields)
+        , m_values(values)
+    {
+    }
     QVariant value(int field) const { return m_values.at(field); }
     QVariant value(const QString &name) const; // throws DataError for an unknown field
     const Row &values() const { return m_values; }
@@ -36,8 +38,7 @@ private:
 // count from 0 (row = recNo - 1). A record being inserted is visible (the grid
 // shows it) until it is posted or cancelled. Moving the cursor while editing
 // posts the edit first. Field names are matched without regard to case.
-class ClientDataset : public QObject
-{
+class ClientDataset : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -98,20 +99,20 @@ public:
     RowId currentRowId() const;
 
     // Editing.
-    void append();       // a new record at the end
-    void insert();       // a new record before the current one
-    void edit();         // throws DataError when there is no current record
-    void post();         // runs the before-post hook, then stores the edit buffer
-    void cancel();       // drops the edit buffer (a new record disappears)
+    void append(); // a new record at the end
+    void insert(); // a new record before the current one
+    void edit(); // throws DataError when there is no current record
+    void post(); // runs the before-post hook, then stores the edit buffer
+    void cancel(); // drops the edit buffer (a new record disappears)
     void deleteRecord(); // deletes the current record (a pending insert is cancelled)
     void setBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
 
     // Change log.
     int changeCount() const; // records with a net change
     Delta delta() const;
-    void mergeChangeLog();                        // the current values become the loaded ones
+    void mergeChangeLog(); // the current values become the loaded ones
     void mergeChangeLog(const QList<RowId> &rows); // only these records (what a save stored)
-    void cancelUpdates();                         // back to the loaded values
+    void cancelUpdates(); // back to the loaded values
 
     // Index and search. Index field names are separated by ';'.
     void setIndexFieldNames(const QString &names);
@@ -122,7 +123,7 @@ public:
     bool locate(const QString &fieldNames, const QVariantList &values, LocateOptions options = {});
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options = {})
     {
-        return locate(fieldName, QVariantList{value}, options);
+        return locate(fieldName, QVariantList { value }, options);
     }
 
     // Filter: records for which the predicate is false are hidden while the filter is on.
@@ -133,21 +134,20 @@ public:
 signals:
     // For views. Rows are 0-based visible rows.
     void aboutToReset();
-    void reset();                 // open, close, filter, index, merge, cancelUpdates
+    void reset(); // open, close, filter, index, merge, cancelUpdates
     void aboutToInsertRow(int row);
     void rowInserted(int row);
     void aboutToRemoveRow(int row);
     void rowRemoved(int row);
-    void rowChanged(int row);     // values of a visible row changed (edit buffer included)
+    void rowChanged(int row); // values of a visible row changed (edit buffer included)
     void currentChanged(int row); // the cursor moved (-1: no record)
     void stateChanged(ClientDataset::State state);
 
 private:
-    struct Record
-    {
+    struct Record {
         RowId id = 0;
         Row current;
-        Row original;        // empty for an inserted record
+        Row original; // empty for an inserted record
         bool inserted = false;
         bool deleted = false;
         bool modified = false; // some current value differs from the original one
@@ -173,14 +173,14 @@ private:
 
     Fields m_fields;
     QHash<QString, int> m_fieldByName; // lower-case name -> index
-    std::vector<Record> m_records;     // physical order
-    std::vector<int> m_view;           // visible records (indexes into m_records)
-    int m_current = -1;                // position in m_view
+    std::vector<Record> m_records; // physical order
+    std::vector<int> m_view; // visible records (indexes into m_records)
+    int m_current = -1; // position in m_view
     bool m_bof = true;
     bool m_eof = true;
     State m_state = State::Inactive;
-    Row m_buffer;                      // edit buffer in Edit and Insert state
-    int m_pendingRecord = -1;          // the record being inserted (in m_records)
+    Row m_buffer; // edit buffer in Edit and Insert state
+    int m_pendingRecord = -1; // the record being inserted (in m_records)
     RowId m_nextId = 1;
     BeforePostHook m_beforePost;
     bool m_inPost = false;

@@ -6,22 +6,32 @@ namespace vintrak::platform::dataset::cp874 {
 
 namespace {
 
-// Bytes 0x80-0x9F that the Windows code page assigns beyond TIS-620.
-char16_t windowsExtra(uchar byte)
-{
-    switch (byte) {
-    case 0x80: return 0x20AC;
-    case 0x85: return 0x2026;
-    case 0x91: return 0x2018;
-    case 0x92: return 0x2019;
-    case 0x93: return 0x201C;
-    case 0x94: return 0x201D;
-    case 0x95: return 0x2022;
-    case 0x96: return 0x2013;
-    case 0x97: return 0x2014;
-    default: return 0xFFFD;
+    // Bytes 0x80-0x9F that the Windows code page assigns beyond TIS-620.
+    char16_t windowsExtra(uchar byte)
+    {
+        switch (byte) {
+        case 0x80:
+            return 0x20AC;
+        case 0x85:
+            return 0x2026;
+        case 0x91:
+            return 0x2018;
+        case 0x92:
+            return 0x2019;
+        case 0x93:
+            return 0x201C;
+        case 0x94:
+            return 0x201D;
+        case 0x95:
+            return 0x2022;
+        case 0x96:
+            return 0x2013;
+        case 0x97:
+            return 0x2014;
+        default:
+            return 0xFFFD;
+        }
     }
-}
 
 } // namespace
 
@@ -72,8 +82,9 @@ QByteArray encode(QStringView text, const QString &fieldName)
                 found = b;
         }
         if (found < 0)
-            throw DataError(QStringLiteral("The character '%1' of field '%2' has no place in the Thai code page")
-                                .arg(QString(c), fieldName));
+            throw DataError(
+                QStringLiteral("The character '%1' of field '%2' has no place in the Thai code page")
+                    .arg(QString(c), fieldName));
         bytes.append(char(found));
     }
     return bytes;

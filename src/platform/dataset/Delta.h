@@ -13,12 +13,11 @@ using RowId = qint64;
 enum class ChangeKind { Insert, Modify, Delete };
 
 // The net change of one record.
-struct Change
-{
+struct Change {
     ChangeKind kind = ChangeKind::Insert;
     RowId rowId = 0;
-    Row oldValues;     // Modify, Delete: the values as loaded (or last merged)
-    Row newValues;     // Insert, Modify: the values now
+    Row oldValues; // Modify, Delete: the values as loaded (or last merged)
+    Row newValues; // Insert, Modify: the values now
     QBitArray changed; // Modify: one bit per field, set when the value differs from the old one
                        // (a field set to NULL is changed, with a null new value)
 
@@ -27,8 +26,7 @@ struct Change
 
 // The net changes of a dataset, in record order: an inserted-then-deleted record
 // does not appear, a record edited twice is one Modify.
-struct Delta
-{
+struct Delta {
     Fields fields;
     QList<Change> changes;
 

@@ -5,8 +5,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QTime>
-
 #include <cmath>
 #include <cstring>
 
@@ -14,451 +14,505 @@ namespace vintrak::platform::dataset {
 
 namespace {
 
-constexpr char kMagic[4] = {char(0x96), char(0x19), char(0xE0), char(0xBD)};
-constexpr int kHeaderSize = 24;
-constexpr qint64 kMsecsPerDay = 86400000;
+    constexpr char kMagic[4] = { char(0x96), char(0x19), char(0xE0), char(0xBD) };
+    constexpr int kHeaderSize = 24;
+    constexpr qint64 kMsecsPerDay = 86400000;
 
-// Field and property type words.
-enum BinaryType : quint16 {
-    kInt = 1, kUInt = 2, kBool = 3, kFloat = 4, kBcd = 5, kDate = 6, kTime = 7, kTimeStamp = 8,
-    kString = 9, kUnicode = 10, kBytes = 11, kAdt = 12, kArray = 13, kNested = 14, kReference = 15,
-};
-constexpr quint16 kBaseMask = 0x3F;
-constexpr quint16 kVariableLength = 0x40;
-constexpr quint16 kArrayOf = 0x80;
+    // Field and property type words.
+    enum BinaryType : quint16 {
+        kInt = 1,
+        kUInt = 2,
+        kBool = 3,
+        kFloat = 4,
+        kBcd = 5,
+        kDate = 6,
+        kTime = 7,
+        kTimeStamp = 8,
+        kString = 9,
+        kUnicode = 10,
+        kBytes = 11,
+        kAdt = 12,
+        kArray = 13,
+        kNested = 14,
+        kReference = 15,
+    };
+    constexpr quint16 kBaseMask = 0x3F;
+    constexpr quint16 kVariableLength = 0x40;
+    constexpr quint16 kArrayOf = 0x80;
 
-// Field attributes.
-constexpr quint16 kHidden = 1, kReadOnly = 2, kRequired = 4, kLink = 8;
+    // Field attributes.
+    constexpr quint16 kHidden = 1, kReadOnly = 2, kRequired = 4, kLink = 8;
 
-// Two bits per field in a row.
-constexpr int kNullBit = 1, kUnchangedBit = 2;
+    // Two bits per field in a row.
+    constexpr int kNullBit = 1, kUnchangedBit = 2;
 
-class ByteReader
-{
-public:
-    ByteReader(const QByteArray &bytes, qsizetype start) : m_bytes(bytes), m_pos(start) { }
-
-    qsizetype pos() const { return m_pos; }
-    void seek(qsizetype pos) { m_pos = pos; }
-
-    [[noreturn]] void fail(const QString &message) const { throw FormatError(message, m_pos); }
-
-    const char *take(qsizetype n, const char *what)
-    {
-        if (n < 0 || n > m_bytes.size() - m_pos)
-            fail(QStringLiteral("The packet ends inside %1").arg(QLatin1String(what)));
-        const char *p = m_bytes.constData() + m_pos;
-        m_pos += n;
-        return p;
-    }
-
-    quint64 unsignedValue(int size, const char *what)
-    {
-        const char *p = take(size, what);
-        quint64 n = 0;
-        for (int i = size - 1; i >= 0; --i)
-            n = (n << 8) | uchar(p[i]);
-        return n;
-    }
-    quint8 u8(const char *what) { return quint8(unsignedValue(1, what)); }
-    quint16 u16(const char *what) { return quint16(unsignedValue(2, what)); }
-    quint32 u32(const char *what) { return quint32(unsignedValue(4, what)); }
-    qint32 i32(const char *what) { return qint32(u32(what)); }
-    double f64(const char *what)
-    {
-        const quint64 bits = unsignedValue(8, what);
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    QString shortName(const char *what)
-    {
-        const quint8 length = u8(what);
-        return cp874::decode(QByteArrayView(take(length, what), length));
-    }
-    // A value of a variable-length type: a length prefix of prefixSize bytes, then the bytes.
-    QByteArray variable(int prefixSize, const char *what)
-    {
-        if (prefixSize != 1 && prefixSize != 2 && prefixSize != 4)
-            fail(QStringLiteral("A length prefix of %1 bytes is not supported").arg(prefixSize));
-        const quint64 length = unsignedValue(prefixSize, what);
-        if (length > quint64(m_bytes.size()))
-            fail(QStringLiteral("A value claims %1 bytes").arg(length));
-        const char *p = take(qsizetype(length), what);
-        return QByteArray(p, qsizetype(length));
-    }
-
-private:
-    const QByteArray &m_bytes;
-    qsizetype m_pos;
-};
-
-QString fromUtf16(const QByteArray &bytes)
-{
-    QString text(bytes.size() / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        text[i] = QChar(char16_t(uchar(bytes[2 * i]) | (uchar(bytes[2 * i + 1]) << 8)));
-    return text;
-}
-
-QString fixedString(const QByteArray &bytes)
-{
-    const qsizetype end = bytes.indexOf('\0');
-    return cp874::decode(end < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(end));
-}
-
-struct BinaryField
-{
-    quint16 size = 0;
-    quint16 type = 0;
-};
-
-class BinaryPacketReader
-{
-public:
-    explicit BinaryPacketReader(const QByteArray &bytes) : m_bytes(bytes), m_in(bytes, 0) { }
-
-    DataPacket read()
-    {
-        // packet -> [length] header field* datasetProperties row*
-        const qsizetype start = std::memcmp(m_bytes.constData(), kMagic, 4) == 0 ? 0 : 4;
-        if (start == 4)
-            readFormLength();
-        m_in.seek(start);
-        m_in.take(4, "the header");
-        const qint32 version = m_in.i32("the header");
-        if (version < 1 || version > 3)
-            m_in.fail(QStringLiteral("Binary packet version %1 is not supported").arg(version));
-        if (m_in.i32("the header") != kHeaderSize)
-            m_in.fail(QStringLiteral("The header size is not %1").arg(kHeaderSize));
-        const quint16 columns = m_in.u16("the header");
-        const qint32 records = m_in.i32("the header");
-        if (records < 0)
-            m_in.fail(QStringLiteral("A negative record count"));
-        m_in.i32("the header"); // flags
-        const qsizetype dataOffset = start + m_in.u16("the header");
-        for (int i = 0; i < columns; ++i)
-            readField();
-        readDatasetProperties();
-        if (m_in.pos() > dataOffset)
-            m_in.fail(QStringLiteral("The field descriptions run past the start of the data"));
-        m_in.seek(dataOffset);
-        bool anyState = false;
-        for (qint32 r = 0; r < records; ++r)
-            anyState = readRow() || anyState;
-        if (!anyState)
-            m_packet.rowStates.clear();
-        return std::move(m_packet);
-    }
-
-private:
-    void readFormLength()
-    {
-        if (m_bytes.size() < 8 || std::memcmp(m_bytes.constData() + 4, kMagic, 4) != 0)
-            m_in.fail(QStringLiteral("This is not a binary data packet"));
-        const quint32 length = m_in.u32("the length");
-        if (length > quint64(m_bytes.size() - 4))
-            m_in.fail(QStringLiteral("The packet is shorter than its length says"));
-    }
-
-    // property -> shortName size type data
-    QVariant readProperty(QString *name)
-    {
-        *name = m_in.shortName("a property name");
-        const quint16 size = m_in.u16("a property");
-        const quint16 type = m_in.u16("a property");
-        if (type & kArrayOf) {
-            const quint32 count = m_in.u32("a property");
-            if (count > quint64(m_bytes.size()))
-                m_in.fail(QStringLiteral("Property %1 claims %2 elements").arg(*name).arg(count));
-            QVariantList values;
-            for (quint32 i = 0; i < count; ++i)
-                values.append(scalarProperty(*name, type & ~kArrayOf, size));
-            return values;
+    class ByteReader {
+    public:
+        ByteReader(const QByteArray &bytes, qsizetype start)
+            : m_bytes(bytes)
+            , m_pos(start)
+        {
         }
-        return scalarProperty(*name, type, size);
-    }
 
-    QVariant scalarProperty(const QString &name, quint16 type, quint16 size)
-    {
-        const quint16 base = type & kBaseMask;
-        const QByteArray data = (type & kVariableLength) ? m_in.variable(size, "a property")
-                                                         : QByteArray(m_in.take(size, "a property"), size);
-        switch (base) {
-        case kInt:
-        case kUInt:
-        case kBool: {
-            if (data.size() > 8)
-                m_in.fail(QStringLiteral("Property %1 is a %2-byte number").arg(name).arg(data.size()));
+        qsizetype pos() const { return m_pos; }
+        void seek(qsizetype pos) { m_pos = pos; }
+
+        [[noreturn]] void fail(const QString &message) const { throw FormatError(message, m_pos); }
+
+        const char *take(qsizetype n, const char *what)
+        {
+            if (n < 0 || n > m_bytes.size() - m_pos)
+                fail(QStringLiteral("The packet ends inside %1").arg(QLatin1String(what)));
+            const char *p = m_bytes.constData() + m_pos;
+            m_pos += n;
+            return p;
+        }
+
+        quint64 unsignedValue(int size, const char *what)
+        {
+            const char *p = take(size, what);
             quint64 n = 0;
-            for (qsizetype i = data.size() - 1; i >= 0; --i)
-                n = (n << 8) | uchar(data[i]);
-            if (base == kBool)
-                return QVariant(n != 0);
-            if (base == kInt && !data.isEmpty() && data.size() < 8 && (n >> (data.size() * 8 - 1)))
-                return QVariant(qlonglong(n) - (qlonglong(1) << (data.size() * 8)));
-            return QVariant(qlonglong(n));
+            for (int i = size - 1; i >= 0; --i)
+                n = (n << 8) | uchar(p[i]);
+            return n;
         }
-        case kString: return QVariant(fixedString(data));
-        case kUnicode: return QVariant(fromUtf16(data));
-        default: return QVariant(data);
+        quint8 u8(const char *what) { return quint8(unsignedValue(1, what)); }
+        quint16 u16(const char *what) { return quint16(unsignedValue(2, what)); }
+        quint32 u32(const char *what) { return quint32(unsignedValue(4, what)); }
+        qint32 i32(const char *what) { return qint32(u32(what)); }
+        double f64(const char *what)
+        {
+            const quint64 bits = unsignedValue(8, what);
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
         }
+        QString shortName(const char *what)
+        {
+            const quint8 length = u8(what);
+            return cp874::decode(QByteArrayView(take(length, what), length));
+        }
+        // A value of a variable-length type: a length prefix of prefixSize bytes, then the bytes.
+        QByteArray variable(int prefixSize, const char *what)
+        {
+            if (prefixSize != 1 && prefixSize != 2 && prefixSize != 4)
+                fail(QStringLiteral("A length prefix of %1 bytes is not supported").arg(prefixSize));
+            const quint64 length = unsignedValue(prefixSize, what);
+            if (length > quint64(m_bytes.size()))
+                fail(QStringLiteral("A value claims %1 bytes").arg(length));
+            const char *p = take(qsizetype(length), what);
+            return QByteArray(p, qsizetype(length));
+        }
+
+    private:
+        const QByteArray &m_bytes;
+        qsizetype m_pos;
+    };
+
+    QString fromUtf16(const QByteArray &bytes)
+    {
+        return QStringDecoder(QStringConverter::Utf16LE)(bytes);
     }
 
-    static QString propertyText(const QVariant &value)
+    QString fixedString(const QByteArray &bytes)
     {
-        if (value.metaType().id() == QMetaType::Bool)
-            return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        if (value.metaType().id() == QMetaType::QVariantList) {
-            QStringList parts;
-            for (const QVariant &v : value.toList())
-                parts << v.toString();
-            return parts.join(u' ');
-        }
-        return value.toString();
+        const qsizetype end = bytes.indexOf('\0');
+        return cp874::decode(end < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(end));
     }
 
-    // field -> shortName size type attributes propertyCount property*
-    void readField()
-    {
-        const qsizetype at = m_in.pos();
-        FieldDef field;
-        field.name = m_in.shortName("a field name");
-        BinaryField binary;
-        binary.size = m_in.u16("a field");
-        binary.type = m_in.u16("a field");
-        const quint16 attributes = m_in.u16("a field");
-        const quint16 propertyCount = m_in.u16("a field");
-        field.hidden = attributes & kHidden;
-        field.readOnly = attributes & kReadOnly;
-        field.required = attributes & kRequired;
-        field.linkField = attributes & kLink;
-        QString subtype;
-        for (int i = 0; i < propertyCount; ++i) {
-            QString name;
-            const QVariant value = readProperty(&name);
-            if (name == u"WIDTH")
-                field.size = value.toInt();
-            else if (name == u"DECIMALS")
-                field.decimals = value.toInt();
-            else if (name == u"SUBTYPE")
-                subtype = value.toString();
-            else if (name == u"ORIGIN") {
-                const QString origin = value.toString();
-                const qsizetype dot = origin.lastIndexOf(u'.');
-                field.originTable = dot > 0 ? origin.left(dot) : QString();
-                field.originColumn = origin.mid(dot + 1);
-            } else if (name == u"PROVFLAGS")
-                field.key = (value.toLongLong() & 4) != 0;
-        }
-        field.kind = kindOf(binary, subtype, field.name, at);
-        field.subtype = (field.kind == FieldKind::Memo || field.kind == FieldKind::WideMemo) ? QString() : subtype;
-        if (field.size == 0 && (field.kind == FieldKind::String || field.kind == FieldKind::WideString)
-            && !(binary.type & kVariableLength))
-            field.size = field.kind == FieldKind::WideString ? binary.size / 2 : binary.size;
-        if (indexOfField(m_packet.fields, field.name) >= 0)
-            throw FormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
-        m_packet.fields.append(field);
-        m_binaryFields.append(binary);
-    }
+    struct BinaryField {
+        quint16 size = 0;
+        quint16 type = 0;
+    };
 
-    static FieldKind kindOf(const BinaryField &binary, const QString &subtype, const QString &name, qsizetype at)
-    {
-        const auto bad = [&](const QString &what) -> FieldKind {
-            throw FormatError(QStringLiteral("Field \"%1\": %2").arg(name, what), at);
-        };
-        if (binary.type & kArrayOf)
-            return bad(QStringLiteral("array fields are not supported"));
-        const quint16 size = binary.size;
-        switch (binary.type & kBaseMask) {
-        case kInt:
-            switch (size) {
-            case 1: return FieldKind::Int8;
-            case 2: return FieldKind::Int16;
-            case 4: return FieldKind::Int32;
-            case 8: return FieldKind::Int64;
+    class BinaryPacketReader {
+    public:
+        explicit BinaryPacketReader(const QByteArray &bytes)
+            : m_bytes(bytes)
+            , m_in(bytes, 0)
+        {
+        }
+
+        DataPacket read()
+        {
+            // packet -> [length] header field* datasetProperties row*
+            const qsizetype start = std::memcmp(m_bytes.constData(), kMagic, 4) == 0 ? 0 : 4;
+            if (start == 4)
+                readFormLength();
+            m_in.seek(start);
+            m_in.take(4, "the header");
+            const qint32 version = m_in.i32("the header");
+            if (version < 1 || version > 3)
+                m_in.fail(QStringLiteral("Binary packet version %1 is not supported").arg(version));
+            if (m_in.i32("the header") != kHeaderSize)
+                m_in.fail(QStringLiteral("The header size is not %1").arg(kHeaderSize));
+            const quint16 columns = m_in.u16("the header");
+            const qint32 records = m_in.i32("the header");
+            if (records < 0)
+                m_in.fail(QStringLiteral("A negative record count"));
+            m_in.i32("the header"); // flags
+            const qsizetype dataOffset = start + m_in.u16("the header");
+            for (int i = 0; i < columns; ++i)
+                readField();
+            readDatasetProperties();
+            if (m_in.pos() > dataOffset)
+                m_in.fail(QStringLiteral("The field descriptions run past the start of the data"));
+            m_in.seek(dataOffset);
+            bool anyState = false;
+            for (qint32 r = 0; r < records; ++r)
+                anyState = readRow() || anyState;
+            if (!anyState)
+                m_packet.rowStates.clear();
+            return std::move(m_packet);
+        }
+
+    private:
+        void readFormLength()
+        {
+            if (m_bytes.size() < 8 || std::memcmp(m_bytes.constData() + 4, kMagic, 4) != 0)
+                m_in.fail(QStringLiteral("This is not a binary data packet"));
+            const quint32 length = m_in.u32("the length");
+            if (length > quint64(m_bytes.size() - 4))
+                m_in.fail(QStringLiteral("The packet is shorter than its length says"));
+        }
+
+        // property -> shortName size type data
+        QVariant readProperty(QString *name)
+        {
+            *name = m_in.shortName("a property name");
+            const quint16 size = m_in.u16("a property");
+            const quint16 type = m_in.u16("a property");
+            if (type & kArrayOf) {
+                const quint32 count = m_in.u32("a property");
+                if (count > quint64(m_bytes.size()))
+                    m_in.fail(QStringLiteral("Property %1 claims %2 elements").arg(*name).arg(count));
+                QVariantList values;
+                for (quint32 i = 0; i < count; ++i)
+                    values.append(scalarProperty(*name, type & ~kArrayOf, size));
+                return values;
             }
-            return bad(QStringLiteral("a %1-byte integer").arg(size));
-        case kUInt:
-            switch (size) {
-            case 1: return FieldKind::UInt8;
-            case 2: return FieldKind::UInt16;
-            case 4: return FieldKind::UInt32;
-            case 8: return FieldKind::UInt64;
-            }
-            return bad(QStringLiteral("a %1-byte unsigned integer").arg(size));
-        case kBool:
-            if (size == 1 || size == 2 || size == 4)
-                return FieldKind::Boolean;
-            return bad(QStringLiteral("a %1-byte Boolean").arg(size));
-        case kFloat:
-            if (size == 8)
-                return FieldKind::Float64;
-            if (size == 4)
-                return FieldKind::Float32;
-            return bad(QStringLiteral("a %1-byte number").arg(size));
-        case kBcd: return FieldKind::Fixed;
-        case kDate: return size == 4 ? FieldKind::Date : bad(QStringLiteral("a date is not 4 bytes"));
-        case kTime: return size == 4 ? FieldKind::Time : bad(QStringLiteral("a time is not 4 bytes"));
-        case kTimeStamp: return size == 8 ? FieldKind::DateTime : bad(QStringLiteral("a time stamp is not 8 bytes"));
-        case kString: return FieldKind::String;
-        case kUnicode: return FieldKind::WideString;
-        case kBytes:
-            if (subtype.compare(u"Text", Qt::CaseInsensitive) == 0)
-                return FieldKind::Memo;
-            if (subtype.compare(u"WideText", Qt::CaseInsensitive) == 0)
-                return FieldKind::WideMemo;
-            return FieldKind::Blob;
-        case kAdt:
-        case kArray:
-        case kNested:
-        case kReference: return bad(QStringLiteral("ADT, array, nested and reference fields are not supported"));
+            return scalarProperty(*name, type, size);
         }
-        return bad(QStringLiteral("the unknown field type %1").arg(binary.type));
-    }
 
-    // datasetProperties -> count property*
-    void readDatasetProperties()
-    {
-        const quint16 count = m_in.u16("the data set properties");
-        for (int i = 0; i < count; ++i) {
+        QVariant scalarProperty(const QString &name, quint16 type, quint16 size)
+        {
+            const quint16 base = type & kBaseMask;
+            const QByteArray data = (type & kVariableLength)
+                ? m_in.variable(size, "a property")
+                : QByteArray(m_in.take(size, "a property"), size);
+            switch (base) {
+            case kInt:
+            case kUInt:
+            case kBool: {
+                if (data.size() > 8)
+                    m_in.fail(QStringLiteral("Property %1 is a %2-byte number").arg(name).arg(data.size()));
+                quint64 n = 0;
+                for (qsizetype i = data.size() - 1; i >= 0; --i)
+                    n = (n << 8) | uchar(data[i]);
+                if (base == kBool)
+                    return QVariant(n != 0);
+                if (base == kInt && !data.isEmpty() && data.size() < 8 && (n >> (data.size() * 8 - 1)))
+                    return QVariant(qlonglong(n) - (qlonglong(1) << (data.size() * 8)));
+                return QVariant(qlonglong(n));
+            }
+            case kString:
+                return QVariant(fixedString(data));
+            case kUnicode:
+                return QVariant(fromUtf16(data));
+            default:
+                return QVariant(data);
+            }
+        }
+
+        static QString propertyText(const QVariant &value)
+        {
+            if (value.metaType().id() == QMetaType::Bool)
+                return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            if (value.metaType().id() == QMetaType::QVariantList) {
+                QStringList parts;
+                for (const QVariant &v : value.toList())
+                    parts << v.toString();
+                return parts.join(u' ');
+            }
+            return value.toString();
+        }
+
+        // field -> shortName size type attributes propertyCount property*
+        void readField()
+        {
             const qsizetype at = m_in.pos();
-            QString name;
-            const QVariant value = readProperty(&name);
-            if (name == u"CHANGE_LOG") {
-                const QVariantList numbers = value.toList();
-                if (numbers.size() % 3 != 0)
-                    throw FormatError(QStringLiteral("CHANGE_LOG does not hold triples"), at);
-                for (qsizetype n = 0; n < numbers.size(); n += 3)
-                    m_packet.changeLog.append(
-                        {numbers[n].toInt(), numbers[n + 1].toInt(), numbers[n + 2].toInt()});
-            } else if (name == u"DATASET_DELTA") {
-                m_packet.isDelta = value.toLongLong() == 1 || value.toBool();
-            } else {
-                m_packet.params.append({name, propertyText(value)});
+            FieldDef field;
+            field.name = m_in.shortName("a field name");
+            BinaryField binary;
+            binary.size = m_in.u16("a field");
+            binary.type = m_in.u16("a field");
+            const quint16 attributes = m_in.u16("a field");
+            const quint16 propertyCount = m_in.u16("a field");
+            field.hidden = attributes & kHidden;
+            field.readOnly = attributes & kReadOnly;
+            field.required = attributes & kRequired;
+            field.linkField = attributes & kLink;
+            QString subtype;
+            for (int i = 0; i < propertyCount; ++i) {
+                QString name;
+                const QVariant value = readProperty(&name);
+                if (name == u"WIDTH")
+                    field.size = value.toInt();
+                else if (name == u"DECIMALS")
+                    field.decimals = value.toInt();
+                else if (name == u"SUBTYPE")
+                    subtype = value.toString();
+                else if (name == u"ORIGIN") {
+                    const QString origin = value.toString();
+                    const qsizetype dot = origin.lastIndexOf(u'.');
+                    field.originTable = dot > 0 ? origin.left(dot) : QString();
+                    field.originColumn = origin.mid(dot + 1);
+                } else if (name == u"PROVFLAGS")
+                    field.key = (value.toLongLong() & 4) != 0;
+            }
+            field.kind = kindOf(binary, subtype, field.name, at);
+            field.subtype
+                = (field.kind == FieldKind::Memo || field.kind == FieldKind::WideMemo) ? QString() : subtype;
+            if (field.size == 0 && (field.kind == FieldKind::String || field.kind == FieldKind::WideString)
+                && !(binary.type & kVariableLength))
+                field.size = field.kind == FieldKind::WideString ? binary.size / 2 : binary.size;
+            if (indexOfField(m_packet.fields, field.name) >= 0)
+                throw FormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
+            m_packet.fields.append(field);
+            m_binaryFields.append(binary);
+        }
+
+        static FieldKind kindOf(
+            const BinaryField &binary, const QString &subtype, const QString &name, qsizetype at)
+        {
+            const auto bad = [&](const QString &what) -> FieldKind {
+                throw FormatError(QStringLiteral("Field \"%1\": %2").arg(name, what), at);
+            };
+            if (binary.type & kArrayOf)
+                return bad(QStringLiteral("array fields are not supported"));
+            const quint16 size = binary.size;
+            switch (binary.type & kBaseMask) {
+            case kInt:
+                switch (size) {
+                case 1:
+                    return FieldKind::Int8;
+                case 2:
+                    return FieldKind::Int16;
+                case 4:
+                    return FieldKind::Int32;
+                case 8:
+                    return FieldKind::Int64;
+                }
+                return bad(QStringLiteral("a %1-byte integer").arg(size));
+            case kUInt:
+                switch (size) {
+                case 1:
+                    return FieldKind::UInt8;
+                case 2:
+                    return FieldKind::UInt16;
+                case 4:
+                    return FieldKind::UInt32;
+                case 8:
+                    return FieldKind::UInt64;
+                }
+                return bad(QStringLiteral("a %1-byte unsigned integer").arg(size));
+            case kBool:
+                if (size == 1 || size == 2 || size == 4)
+                    return FieldKind::Boolean;
+                return bad(QStringLiteral("a %1-byte Boolean").arg(size));
+            case kFloat:
+                if (size == 8)
+                    return FieldKind::Float64;
+                if (size == 4)
+                    return FieldKind::Float32;
+                return bad(QStringLiteral("a %1-byte number").arg(size));
+            case kBcd:
+                return FieldKind::Fixed;
+            case kDate:
+                return size == 4 ? FieldKind::Date : bad(QStringLiteral("a date is not 4 bytes"));
+            case kTime:
+                return size == 4 ? FieldKind::Time : bad(QStringLiteral("a time is not 4 bytes"));
+            case kTimeStamp:
+                return size == 8 ? FieldKind::DateTime : bad(QStringLiteral("a time stamp is not 8 bytes"));
+            case kString:
+                return FieldKind::String;
+            case kUnicode:
+                return FieldKind::WideString;
+            case kBytes:
+                if (subtype.compare(u"Text", Qt::CaseInsensitive) == 0)
+                    return FieldKind::Memo;
+                if (subtype.compare(u"WideText", Qt::CaseInsensitive) == 0)
+                    return FieldKind::WideMemo;
+                return FieldKind::Blob;
+            case kAdt:
+            case kArray:
+            case kNested:
+            case kReference:
+                return bad(QStringLiteral("ADT, array, nested and reference fields are not supported"));
+            }
+            return bad(QStringLiteral("the unknown field type %1").arg(binary.type));
+        }
+
+        // datasetProperties -> count property*
+        void readDatasetProperties()
+        {
+            const quint16 count = m_in.u16("the data set properties");
+            for (int i = 0; i < count; ++i) {
+                const qsizetype at = m_in.pos();
+                QString name;
+                const QVariant value = readProperty(&name);
+                if (name == u"CHANGE_LOG") {
+                    const QVariantList numbers = value.toList();
+                    if (numbers.size() % 3 != 0)
+                        throw FormatError(QStringLiteral("CHANGE_LOG does not hold triples"), at);
+                    for (qsizetype n = 0; n < numbers.size(); n += 3)
+                        m_packet.changeLog.append(
+                            { numbers[n].toInt(), numbers[n + 1].toInt(), numbers[n + 2].toInt() });
+                } else if (name == u"DATASET_DELTA") {
+                    m_packet.isDelta = value.toLongLong() == 1 || value.toBool();
+                } else {
+                    m_packet.params.append({ name, propertyText(value) });
+                }
             }
         }
-    }
 
-    // row -> status bits value*
-    bool readRow()
-    {
-        const int fieldCount = int(m_packet.fields.size());
-        const quint8 status = m_in.u8("a row");
-        const qsizetype bitsAt = m_in.pos();
-        const char *bits = m_in.take((2 * fieldCount + 7) / 8, "a row's null flags");
-        Row row(fieldCount);
-        for (int f = 0; f < fieldCount; ++f) {
-            const int flags = (uchar(bits[(2 * f) / 8]) >> ((2 * f) % 8)) & 3;
-            if (flags & kNullBit)
-                continue;
-            if (flags & kUnchangedBit) {
-                if (m_packet.rows.isEmpty())
-                    throw FormatError(QStringLiteral("The first row has an unchanged field"), bitsAt);
-                row[f] = m_packet.rows.last()[f];
-                continue;
+        // row -> status bits value*
+        bool readRow()
+        {
+            const int fieldCount = int(m_packet.fields.size());
+            const quint8 status = m_in.u8("a row");
+            const qsizetype bitsAt = m_in.pos();
+            const char *bits = m_in.take((2 * fieldCount + 7) / 8, "a row's null flags");
+            Row row(fieldCount);
+            for (int f = 0; f < fieldCount; ++f) {
+                const int flags = (uchar(bits[(2 * f) / 8]) >> ((2 * f) % 8)) & 3;
+                if (flags & kNullBit)
+                    continue;
+                if (flags & kUnchangedBit) {
+                    if (m_packet.rows.isEmpty())
+                        throw FormatError(QStringLiteral("The first row has an unchanged field"), bitsAt);
+                    row[f] = m_packet.rows.last()[f];
+                    continue;
+                }
+                row[f] = readValue(m_packet.fields[f], m_binaryFields[f]);
             }
-            row[f] = readValue(m_packet.fields[f], m_binaryFields[f]);
+            m_packet.rows.append(std::move(row));
+            m_packet.rowStates.append(status);
+            return status != 0;
         }
-        m_packet.rows.append(std::move(row));
-        m_packet.rowStates.append(status);
-        return status != 0;
-    }
 
-    QVariant readValue(const FieldDef &field, const BinaryField &binary)
-    {
-        const bool variable = binary.type & kVariableLength;
-        const auto payload = [&]() {
-            return variable ? m_in.variable(binary.size, "a value") : QByteArray(m_in.take(binary.size, "a value"), binary.size);
-        };
-        switch (field.kind) {
-        case FieldKind::Int8: return QVariant(int(qint8(m_in.u8("a value"))));
-        case FieldKind::Int16: return QVariant(int(qint16(m_in.u16("a value"))));
-        case FieldKind::Int32: return QVariant(int(m_in.i32("a value")));
-        case FieldKind::Int64: return QVariant(qlonglong(m_in.unsignedValue(8, "a value")));
-        case FieldKind::UInt8: return QVariant(int(m_in.u8("a value")));
-        case FieldKind::UInt16: return QVariant(int(m_in.u16("a value")));
-        case FieldKind::UInt32: return QVariant(qlonglong(m_in.u32("a value")));
-        case FieldKind::UInt64: return QVariant(qulonglong(m_in.unsignedValue(8, "a value")));
-        case FieldKind::Boolean: return QVariant(m_in.unsignedValue(binary.size, "a value") != 0);
-        case FieldKind::Float32: {
-            const quint32 bits = m_in.u32("a value");
-            float f;
-            std::memcpy(&f, &bits, sizeof f);
-            return checkedNumber(double(f));
+        QVariant readValue(const FieldDef &field, const BinaryField &binary)
+        {
+            const bool variable = binary.type & kVariableLength;
+            const auto payload = [&]() {
+                return variable ? m_in.variable(binary.size, "a value")
+                                : QByteArray(m_in.take(binary.size, "a value"), binary.size);
+            };
+            switch (field.kind) {
+            case FieldKind::Int8:
+                return QVariant(int(qint8(m_in.u8("a value"))));
+            case FieldKind::Int16:
+                return QVariant(int(qint16(m_in.u16("a value"))));
+            case FieldKind::Int32:
+                return QVariant(int(m_in.i32("a value")));
+            case FieldKind::Int64:
+                return QVariant(qlonglong(m_in.unsignedValue(8, "a value")));
+            case FieldKind::UInt8:
+                return QVariant(int(m_in.u8("a value")));
+            case FieldKind::UInt16:
+                return QVariant(int(m_in.u16("a value")));
+            case FieldKind::UInt32:
+                return QVariant(qlonglong(m_in.u32("a value")));
+            case FieldKind::UInt64:
+                return QVariant(qulonglong(m_in.unsignedValue(8, "a value")));
+            case FieldKind::Boolean:
+                return QVariant(m_in.unsignedValue(binary.size, "a value") != 0);
+            case FieldKind::Float32: {
+                const quint32 bits = m_in.u32("a value");
+                float f;
+                std::memcpy(&f, &bits, sizeof f);
+                return checkedNumber(double(f));
+            }
+            case FieldKind::Float64:
+                return checkedNumber(m_in.f64("a value"));
+            case FieldKind::Date:
+                return QVariant(dayNumberToDate(m_in.i32("a value")));
+            case FieldKind::Time:
+                return QVariant(msecsToTime(m_in.i32("a value")));
+            case FieldKind::DateTime:
+            case FieldKind::SqlTimeStamp:
+                return QVariant(msecsToDateTime(m_in.f64("a value")));
+            case FieldKind::String:
+                return QVariant(variable ? cp874::decode(payload()) : fixedString(payload()));
+            case FieldKind::WideString: {
+                QString text = fromUtf16(payload());
+                if (!variable)
+                    text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
+                return QVariant(text);
+            }
+            case FieldKind::Memo:
+                return QVariant(cp874::decode(payload()));
+            case FieldKind::WideMemo: {
+                const QByteArray bytes = payload();
+                if (bytes.size() % 2 != 0)
+                    m_in.fail(
+                        QStringLiteral("Wide text of field \"%1\" has an odd byte count").arg(field.name));
+                return QVariant(fromUtf16(bytes));
+            }
+            case FieldKind::Blob:
+                return QVariant(payload());
+            case FieldKind::Fixed:
+            case FieldKind::FixedFmt:
+                m_in.fail(
+                    QStringLiteral("Field \"%1\" holds a BCD value; BCD values of binary packets are not "
+                                   "supported")
+                        .arg(field.name));
+            }
+            return {};
         }
-        case FieldKind::Float64: return checkedNumber(m_in.f64("a value"));
-        case FieldKind::Date: return QVariant(dayNumberToDate(m_in.i32("a value")));
-        case FieldKind::Time: return QVariant(msecsToTime(m_in.i32("a value")));
-        case FieldKind::DateTime:
-        case FieldKind::SqlTimeStamp: return QVariant(msecsToDateTime(m_in.f64("a value")));
-        case FieldKind::String:
-            return QVariant(variable ? cp874::decode(payload()) : fixedString(payload()));
-        case FieldKind::WideString: {
-            QString text = fromUtf16(payload());
-            if (!variable)
-                text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
-            return QVariant(text);
+
+        QVariant checkedNumber(double d)
+        {
+            if (!std::isfinite(d))
+                m_in.fail(QStringLiteral("A number that is not finite"));
+            return QVariant(d);
         }
-        case FieldKind::Memo: return QVariant(cp874::decode(payload()));
-        case FieldKind::WideMemo: {
-            const QByteArray bytes = payload();
-            if (bytes.size() % 2 != 0)
-                m_in.fail(QStringLiteral("Wide text of field \"%1\" has an odd byte count").arg(field.name));
-            return QVariant(fromUtf16(bytes));
+
+        // Day numbers count 0001-01-01 as day 1 (so 1899-12-30 is day 693594).
+        QDate dayNumberToDate(qint64 day)
+        {
+            if (day < 1 || day > 3652059)
+                m_in.fail(QStringLiteral("Day number %1 is not a date").arg(day));
+            return QDate(1, 1, 1).addDays(day - 1);
         }
-        case FieldKind::Blob: return QVariant(payload());
-        case FieldKind::Fixed:
-        case FieldKind::FixedFmt:
-            m_in.fail(QStringLiteral("Field \"%1\" holds a BCD value; BCD values of binary packets are not "
-                                     "supported")
-                          .arg(field.name));
+
+        QTime msecsToTime(qint64 msecs)
+        {
+            if (msecs < 0 || msecs >= kMsecsPerDay)
+                m_in.fail(QStringLiteral("%1 milliseconds is not a time of day").arg(msecs));
+            return QTime::fromMSecsSinceStartOfDay(int(msecs));
         }
-        return {};
-    }
 
-    QVariant checkedNumber(double d)
-    {
-        if (!std::isfinite(d))
-            m_in.fail(QStringLiteral("A number that is not finite"));
-        return QVariant(d);
-    }
+        QDateTime msecsToDateTime(double msecs)
+        {
+            if (!std::isfinite(msecs) || msecs < 0 || msecs > 3652060.0 * kMsecsPerDay)
+                m_in.fail(QStringLiteral("%1 milliseconds is not a time stamp").arg(msecs));
+            const qint64 total = std::llround(msecs);
+            return QDateTime(dayNumberToDate(total / kMsecsPerDay), msecsToTime(total % kMsecsPerDay));
+        }
 
-    // Day numbers count 0001-01-01 as day 1 (so 1899-12-30 is day 693594).
-    QDate dayNumberToDate(qint64 day)
-    {
-        if (day < 1 || day > 3652059)
-            m_in.fail(QStringLiteral("Day number %1 is not a date").arg(day));
-        return QDate(1, 1, 1).addDays(day - 1);
-    }
-
-    QTime msecsToTime(qint64 msecs)
-    {
-        if (msecs < 0 || msecs >= kMsecsPerDay)
-            m_in.fail(QStringLiteral("%1 milliseconds is not a time of day").arg(msecs));
-        return QTime::fromMSecsSinceStartOfDay(int(msecs));
-    }
-
-    QDateTime msecsToDateTime(double msecs)
-    {
-        if (!std::isfinite(msecs) || msecs < 0 || msecs > 3652060.0 * kMsecsPerDay)
-            m_in.fail(QStringLiteral("%1 milliseconds is not a time stamp").arg(msecs));
-        const qint64 total = std::llround(msecs);
-        return QDateTime(dayNumberToDate(total / kMsecsPerDay), msecsToTime(total % kMsecsPerDay));
-    }
-
-    const QByteArray &m_bytes;
-    ByteReader m_in;
-    DataPacket m_packet;
-    QList<BinaryField> m_binaryFields;
-};
+        const QByteArray &m_bytes;
+        ByteReader m_in;
+        DataPacket m_packet;
+        QList<BinaryField> m_binaryFields;
+    };
 
 } // namespace
 
 bool looksLikeBinaryPacket(const QByteArray &bytes)
 {
     return (bytes.size() >= 4 && std::memcmp(bytes.constData(), kMagic, 4) == 0)
-           || (bytes.size() >= 8 && std::memcmp(bytes.constData() + 4, kMagic, 4) == 0);
+        || (bytes.size() >= 8 && std::memcmp(bytes.constData() + 4, kMagic, 4) == 0);
 }
 
 DataPacket readPacketBinary(const QByteArray &bytes)

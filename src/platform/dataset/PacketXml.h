@@ -11,7 +11,8 @@ namespace vintrak::platform::dataset {
 // DATAPACKET Version="2.0" with METADATA (FIELDS, PARAMS) and ROWDATA (ROW).
 // Values: a missing attribute is NULL; dates 19800101, times 17:08:45000,
 // date-times 20080714T17:08:45000 (milliseconds after the seconds), booleans
-// TRUE/FALSE, numbers with '.', bin.hex values in Base64.
+// TRUE/FALSE, numbers with '.', bin.hex values in Base64. A field name that is
+// no XML name ("count(*)") has its odd characters written _xHHHH_ in the rows.
 //
 // Writing gives UTF-8 text, one ROW per line; reading the written bytes and
 // writing them again gives the same bytes. Reading accepts UTF-8 text and

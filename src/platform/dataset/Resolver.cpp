@@ -8,186 +8,189 @@
 #include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlQuery>
-
 #include <optional>
 
 namespace vintrak::platform::dataset {
 
 namespace {
 
-QString quoteIdentifier(const QString &name)
-{
-    QStringList parts;
-    for (const QString &part : name.split(u'.'))
-        parts << u'`' + QString(part).replace(u"`"_qs, u"``"_qs) + u'`';
-    return parts.join(u'.');
-}
-
-bool hasFoundRowsOption(const QString &options)
-{
-    for (const QString &option : options.split(u';', Qt::SkipEmptyParts)) {
-        const qsizetype eq = option.indexOf(u'=');
-        const QString name = option.left(eq).simplified();
-        const QString value = eq < 0 ? QStringLiteral("1") : option.mid(eq + 1).simplified();
-        if (name == u"CLIENT_FOUND_ROWS")
-            return value == u"1" || value.compare(u"TRUE", Qt::CaseInsensitive) == 0;
+    QString quoteIdentifier(const QString &name)
+    {
+        QStringList parts;
+        for (const QString &part : name.split(u'.'))
+            parts << u'`' + QString(part).replace(u'`', QStringLiteral("``")) + u'`';
+        return parts.join(u'.');
     }
-    return false;
-}
 
-QString errorText(const QSqlQuery &query)
-{
-    const QSqlError error = query.lastError();
-    return error.databaseText().isEmpty() ? error.text() : error.databaseText();
-}
-
-// The table, its columns and how rows are found, worked out once per delta.
-struct Plan
-{
-    QString table;
-    QList<int> writable; // fields that are columns of the table
-    QStringList columns; // by field index; empty for fields not written
-    QList<int> keys;     // pass 1; empty when the table's key is unknown
-    QList<int> comparable;
-};
-
-Plan makePlan(const Delta &delta, const ResolveTarget &target, const QSqlDatabase &db)
-{
-    Plan plan;
-    const Fields &fields = delta.fields;
-    plan.table = target.table;
-    bool anyOrigin = false;
-    for (const FieldDef &field : fields) {
-        if (!field.originTable.isEmpty()) {
-            anyOrigin = true;
-            if (plan.table.isEmpty())
-                plan.table = field.originTable;
+    bool hasFoundRowsOption(const QString &options)
+    {
+        for (const QString &option : options.split(u';', Qt::SkipEmptyParts)) {
+            const qsizetype eq = option.indexOf(u'=');
+            const QString name = option.left(eq).simplified();
+            const QString value = eq < 0 ? QStringLiteral("1") : option.mid(eq + 1).simplified();
+            if (name == u"CLIENT_FOUND_ROWS")
+                return value == u"1" || value.compare(u"TRUE", Qt::CaseInsensitive) == 0;
         }
-    }
-    if (plan.table.isEmpty())
-        throw DataError(QStringLiteral("The changes cannot be saved: no field tells which table they belong to"));
-
-    // Without any origin (a packet file that carries none) the fields are the table's columns by name.
-    plan.columns.resize(fields.size());
-    for (int f = 0; f < fields.size(); ++f) {
-        const FieldDef &field = fields[f];
-        if (anyOrigin && field.originTable.compare(plan.table, Qt::CaseInsensitive) != 0)
-            continue;
-        plan.columns[f] = anyOrigin ? field.originColumn : field.name;
-        if (plan.columns[f].isEmpty())
-            continue;
-        plan.writable.append(f);
-        if (isComparableForLocate(field.kind))
-            plan.comparable.append(f);
+        return false;
     }
 
-    if (!target.keyFields.isEmpty()) {
-        for (const QString &name : target.keyFields) {
-            const int f = indexOfField(fields, name);
-            if (f < 0 || plan.columns[f].isEmpty())
-                throw DataError(QStringLiteral("The key field '%1' is not a column of %2").arg(name, plan.table));
-            plan.keys.append(f);
+    QString errorText(const QSqlQuery &query)
+    {
+        const QSqlError error = query.lastError();
+        return error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    }
+
+    // The table, its columns and how rows are found, worked out once per delta.
+    struct Plan {
+        QString table;
+        QList<int> writable; // fields that are columns of the table
+        QStringList columns; // by field index; empty for fields not written
+        QList<int> keys; // pass 1; empty when the table's key is unknown
+        QList<int> comparable;
+    };
+
+    Plan makePlan(const Delta &delta, const ResolveTarget &target, const QSqlDatabase &db)
+    {
+        Plan plan;
+        const Fields &fields = delta.fields;
+        plan.table = target.table;
+        bool anyOrigin = false;
+        for (const FieldDef &field : fields) {
+            if (!field.originTable.isEmpty()) {
+                anyOrigin = true;
+                if (plan.table.isEmpty())
+                    plan.table = field.originTable;
+            }
         }
+        if (plan.table.isEmpty())
+            throw DataError(
+                QStringLiteral("The changes cannot be saved: no field tells which table they belong to"));
+
+        // Without any origin (a packet file that carries none) the fields are the table's columns by name.
+        plan.columns.resize(fields.size());
+        for (int f = 0; f < fields.size(); ++f) {
+            const FieldDef &field = fields[f];
+            if (anyOrigin && field.originTable.compare(plan.table, Qt::CaseInsensitive) != 0)
+                continue;
+            plan.columns[f] = anyOrigin ? field.originColumn : field.name;
+            if (plan.columns[f].isEmpty())
+                continue;
+            plan.writable.append(f);
+            if (isComparableForLocate(field.kind))
+                plan.comparable.append(f);
+        }
+
+        if (!target.keyFields.isEmpty()) {
+            for (const QString &name : target.keyFields) {
+                const int f = indexOfField(fields, name);
+                if (f < 0 || plan.columns[f].isEmpty())
+                    throw DataError(
+                        QStringLiteral("The key field '%1' is not a column of %2").arg(name, plan.table));
+                plan.keys.append(f);
+            }
+            return plan;
+        }
+        // Flagged keys count only when they are the whole primary key: a part of it could match several rows.
+        QSet<QString> flagged;
+        for (int f : plan.writable) {
+            if (fields[f].key) {
+                plan.keys.append(f);
+                flagged.insert(plan.columns[f].toLower());
+            }
+        }
+        QSet<QString> primary;
+        const QSqlIndex index = db.driver()->primaryIndex(plan.table);
+        for (int i = 0; i < index.count(); ++i)
+            primary.insert(index.fieldName(i).toLower());
+        if (primary.isEmpty() || flagged != primary)
+            plan.keys.clear();
         return plan;
     }
-    // Flagged keys count only when they are the whole primary key: a part of it could match several rows.
-    QSet<QString> flagged;
-    for (int f : plan.writable) {
-        if (fields[f].key) {
-            plan.keys.append(f);
-            flagged.insert(plan.columns[f].toLower());
+
+    class DeltaWriter {
+    public:
+        DeltaWriter(const QSqlDatabase &db, const Plan &plan)
+            : m_db(db)
+            , m_plan(plan)
+        {
         }
-    }
-    QSet<QString> primary;
-    const QSqlIndex index = db.driver()->primaryIndex(plan.table);
-    for (int i = 0; i < index.count(); ++i)
-        primary.insert(index.fieldName(i).toLower());
-    if (primary.isEmpty() || flagged != primary)
-        plan.keys.clear();
-    return plan;
-}
 
-class DeltaWriter
-{
-public:
-    DeltaWriter(const QSqlDatabase &db, const Plan &plan) : m_db(db), m_plan(plan) { }
-
-    // The database's complaint, or empty when the change is stored.
-    std::optional<QString> insert(const Change &change)
-    {
-        QStringList columns, marks;
-        QVariantList values;
-        for (int f : m_plan.writable) {
-            if (change.newValues[f].isNull())
-                continue;
-            columns << quoteIdentifier(m_plan.columns[f]);
-            marks << QStringLiteral("?");
-            values << change.newValues[f];
+        // The database's complaint, or empty when the change is stored.
+        std::optional<QString> insert(const Change &change)
+        {
+            QStringList columns, marks;
+            QVariantList values;
+            for (int f : m_plan.writable) {
+                if (change.newValues[f].isNull())
+                    continue;
+                columns << quoteIdentifier(m_plan.columns[f]);
+                marks << QStringLiteral("?");
+                values << change.newValues[f];
+            }
+            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(quoteIdentifier(m_plan.table), columns.join(u','), marks.join(u','));
+            return run(sql, values, false);
         }
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoteIdentifier(m_plan.table), columns.join(u','), marks.join(u','));
-        return run(sql, values, false);
-    }
 
-    std::optional<QString> update(const Change &change, const QList<int> &locateBy)
-    {
-        QStringList assignments;
-        QVariantList values;
-        for (int f : m_plan.writable) {
-            if (!change.isChanged(f))
-                continue;
-            assignments << quoteIdentifier(m_plan.columns[f]) + QStringLiteral("=?");
-            values << change.newValues[f];
+        std::optional<QString> update(const Change &change, const QList<int> &locateBy)
+        {
+            QStringList assignments;
+            QVariantList values;
+            for (int f : m_plan.writable) {
+                if (!change.isChanged(f))
+                    continue;
+                assignments << quoteIdentifier(m_plan.columns[f]) + QStringLiteral("=?");
+                values << change.newValues[f];
+            }
+            if (assignments.isEmpty())
+                return std::nullopt; // only fields of other tables changed
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
+                                    .arg(quoteIdentifier(m_plan.table), assignments.join(u", "),
+                                        where(change, locateBy, &values));
+            return run(sql, values, true);
         }
-        if (assignments.isEmpty())
-            return std::nullopt; // only fields of other tables changed
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
-                                .arg(quoteIdentifier(m_plan.table), assignments.join(u", "),
-                                     where(change, locateBy, &values));
-        return run(sql, values, true);
-    }
 
-    std::optional<QString> remove(const Change &change, const QList<int> &locateBy)
-    {
-        QVariantList values;
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
-                                .arg(quoteIdentifier(m_plan.table), where(change, locateBy, &values));
-        return run(sql, values, true);
-    }
-
-    static QString noRowMessage()
-    {
-        return QStringLiteral("The row was not found: another user changed or deleted it");
-    }
-
-private:
-    QString where(const Change &change, const QList<int> &locateBy, QVariantList *values) const
-    {
-        QStringList conditions;
-        for (int f : locateBy) {
-            conditions << quoteIdentifier(m_plan.columns[f]) + QStringLiteral("<=>?");
-            values->append(change.oldValues[f]);
+        std::optional<QString> remove(const Change &change, const QList<int> &locateBy)
+        {
+            QVariantList values;
+            const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
+                                    .arg(quoteIdentifier(m_plan.table), where(change, locateBy, &values));
+            return run(sql, values, true);
         }
-        return conditions.join(u" AND ");
-    }
 
-    std::optional<QString> run(const QString &sql, const QVariantList &values, bool needsRow)
-    {
-        QSqlQuery query(m_db);
-        if (!query.prepare(sql))
-            return errorText(query);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            return errorText(query);
-        if (needsRow && query.numRowsAffected() < 1)
-            return noRowMessage();
-        return std::nullopt;
-    }
+        static QString noRowMessage()
+        {
+            return QStringLiteral("The row was not found: another user changed or deleted it");
+        }
 
-    const QSqlDatabase &m_db;
-    const Plan &m_plan;
-};
+    private:
+        QString where(const Change &change, const QList<int> &locateBy, QVariantList *values) const
+        {
+            QStringList conditions;
+            for (int f : locateBy) {
+                conditions << quoteIdentifier(m_plan.columns[f]) + QStringLiteral("<=>?");
+                values->append(change.oldValues[f]);
+            }
+            return conditions.join(u" AND ");
+        }
+
+        std::optional<QString> run(const QString &sql, const QVariantList &values, bool needsRow)
+        {
+            QSqlQuery query(m_db);
+            if (!query.prepare(sql))
+                return errorText(query);
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            if (!query.exec())
+                return errorText(query);
+            if (needsRow && query.numRowsAffected() < 1)
+                return noRowMessage();
+            return std::nullopt;
+        }
+
+        const QSqlDatabase &m_db;
+        const Plan &m_plan;
+    };
 
 } // namespace
 
@@ -196,7 +199,10 @@ bool isComparableForLocate(FieldKind kind)
     return !isFloatKind(kind) && !isLargeKind(kind);
 }
 
-Resolver::Resolver(const QString &connectionName) : m_connectionName(connectionName) { }
+Resolver::Resolver(const QString &connectionName)
+    : m_connectionName(connectionName)
+{
+}
 
 ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) const
 {
@@ -205,14 +211,17 @@ ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) c
         return result;
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isValid() || !db.isOpen())
-        throw DataError(QStringLiteral("The changes cannot be saved: the connection %1 is not open").arg(m_connectionName));
+        throw DataError(QStringLiteral("The changes cannot be saved: the connection %1 is not open")
+                            .arg(m_connectionName));
     if (!hasFoundRowsOption(db.connectOptions()))
-        throw DataError(QStringLiteral("The connection %1 must be opened with CLIENT_FOUND_ROWS").arg(m_connectionName));
+        throw DataError(
+            QStringLiteral("The connection %1 must be opened with CLIENT_FOUND_ROWS").arg(m_connectionName));
     const qsizetype width = delta.fields.size();
     for (const Change &change : delta.changes) {
         const bool hasOld = change.kind != ChangeKind::Insert;
         const bool hasNew = change.kind != ChangeKind::Delete;
-        if (change.oldValues.size() != (hasOld ? width : 0) || change.newValues.size() != (hasNew ? width : 0))
+        if (change.oldValues.size() != (hasOld ? width : 0)
+            || change.newValues.size() != (hasNew ? width : 0))
             throw DataError(QStringLiteral("A change of the delta does not match its fields"));
     }
     const Plan plan = makePlan(delta, target, db);
@@ -251,14 +260,15 @@ ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) c
     for (qsizetype i = 0; i < delta.changes.size(); ++i) {
         const Change &change = delta.changes[i];
         if (errors[i])
-            result.failures.append({plan.table, int(i), change.rowId, change.kind, *errors[i]});
+            result.failures.append({ plan.table, int(i), change.rowId, change.kind, *errors[i] });
         else
             result.applied.append(change.rowId);
     }
     return result;
 }
 
-TransactionScope::TransactionScope(const QString &connectionName) : m_connectionName(connectionName)
+TransactionScope::TransactionScope(const QString &connectionName)
+    : m_connectionName(connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.isOpen() || !db.transaction())

@@ -11,23 +11,20 @@ namespace vintrak::platform::dataset {
 // table is the origin table of the first field that has one, the key fields are
 // the fields flagged as key of that table (used only when they cover the
 // table's whole primary key).
-struct ResolveTarget
-{
+struct ResolveTarget {
     QString table;
     QStringList keyFields; // field names of the delta
 };
 
-struct ChangeError
-{
+struct ChangeError {
     QString table;
-    int change = 0;    // index into Delta::changes
+    int change = 0; // index into Delta::changes
     RowId rowId = 0;
     ChangeKind kind = ChangeKind::Insert;
     QString message;
 };
 
-struct ResolveResult
-{
+struct ResolveResult {
     QList<ChangeError> failures;
     QList<RowId> applied; // records whose change is stored, for ClientDataset::mergeChangeLog
 
@@ -54,8 +51,7 @@ struct ResolveResult
 // writes equal values counts its row. Each statement commits on its own unless
 // the caller holds a TransactionScope. Throws DataError when the connection is
 // not open or lacks CLIENT_FOUND_ROWS, or no table can be named.
-class Resolver
-{
+class Resolver {
 public:
     explicit Resolver(const QString &connectionName);
 
@@ -69,8 +65,7 @@ bool isComparableForLocate(FieldKind kind);
 
 // One transaction on a named connection: begun here, rolled back on
 // destruction unless commit() ran. Throws DataError when begin or commit fails.
-class TransactionScope
-{
+class TransactionScope {
 public:
     explicit TransactionScope(const QString &connectionName);
     ~TransactionScope();

@@ -12,178 +12,227 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTime>
-
 #include <mysql.h>
 
 namespace vintrak::platform::dataset {
 
 namespace {
 
-constexpr unsigned kBinaryCharset = 63;
+    constexpr unsigned kBinaryCharset = 63;
 
-MYSQL_RES *mysqlResult(const QSqlQuery &query)
-{
-    if (!query.result())
-        return nullptr;
-    const QVariant handle = query.result()->handle();
-    const QByteArrayView type(handle.typeName() ? handle.typeName() : "");
-    if (type != "MYSQL_RES*" && type != "st_mysql_res*")
-        return nullptr;
-    return *static_cast<MYSQL_RES *const *>(handle.constData());
-}
-
-int bytesPerCharacter(unsigned charsetNumber)
-{
-    const MARIADB_CHARSET_INFO *info = mariadb_get_charset_by_nr(charsetNumber);
-    return info && info->char_maxlen > 0 ? int(info->char_maxlen) : 1;
-}
-
-FieldKind mysqlKind(const MYSQL_FIELD &field)
-{
-    const bool isUnsigned = field.flags & UNSIGNED_FLAG;
-    const bool isBinary = field.charsetnr == kBinaryCharset;
-    switch (field.type) {
-    case MYSQL_TYPE_TINY: return isUnsigned ? FieldKind::UInt8 : FieldKind::Int8;
-    case MYSQL_TYPE_SHORT: return isUnsigned ? FieldKind::UInt16 : FieldKind::Int16;
-    case MYSQL_TYPE_YEAR: return FieldKind::Int16;
-    case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONG: return isUnsigned ? FieldKind::UInt32 : FieldKind::Int32;
-    case MYSQL_TYPE_LONGLONG: return isUnsigned ? FieldKind::UInt64 : FieldKind::Int64;
-    case MYSQL_TYPE_BIT: return FieldKind::UInt64;
-    case MYSQL_TYPE_FLOAT: return FieldKind::Float32;
-    case MYSQL_TYPE_DOUBLE: return FieldKind::Float64;
-    case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL: return FieldKind::Fixed;
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE: return FieldKind::Date;
-    case MYSQL_TYPE_TIME: return FieldKind::Time;
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP: return FieldKind::DateTime;
-    case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB:
-    case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_BLOB:
-    case MYSQL_TYPE_GEOMETRY: return isBinary ? FieldKind::Blob : FieldKind::WideMemo;
-    case MYSQL_TYPE_JSON: return FieldKind::WideMemo;
-    default: return isBinary ? FieldKind::Blob : FieldKind::WideString;
+    MYSQL_RES *mysqlResult(const QSqlQuery &query)
+    {
+        if (!query.result())
+            return nullptr;
+        const QVariant handle = query.result()->handle();
+        const QByteArrayView type(handle.typeName() ? handle.typeName() : "");
+        if (type != "MYSQL_RES*" && type != "st_mysql_res*")
+            return nullptr;
+        return *static_cast<MYSQL_RES *const *>(handle.constData());
     }
-}
 
-FieldDef mysqlField(const MYSQL_FIELD &field)
-{
-    FieldDef def;
-    def.name = QString::fromUtf8(field.name, field.name_length);
-    def.kind = mysqlKind(field);
-    def.required = field.flags & NOT_NULL_FLAG;
-    def.key = field.flags & PRI_KEY_FLAG;
-    if (field.org_table_length > 0) {
-        def.originTable = QString::fromUtf8(field.org_table, field.org_table_length);
-        def.originColumn = QString::fromUtf8(field.org_name, field.org_name_length);
+    int bytesPerCharacter(unsigned charsetNumber)
+    {
+        const MARIADB_CHARSET_INFO *info = mariadb_get_charset_by_nr(charsetNumber);
+        return info && info->char_maxlen > 0 ? int(info->char_maxlen) : 1;
     }
-    switch (def.kind) {
-    case FieldKind::WideString:
-        def.size = int(field.length / unsigned(bytesPerCharacter(field.charsetnr)));
-        break;
-    case FieldKind::Fixed: {
-        // The display length counts the sign and the point.
-        const int sign = (field.flags & UNSIGNED_FLAG) ? 0 : 1;
-        def.decimals = int(field.decimals);
-        def.size = std::max(1, int(field.length) - sign - (field.decimals > 0 ? 1 : 0));
-        break;
-    }
-    case FieldKind::Blob: def.subtype = QStringLiteral("Binary"); break;
-    default: break;
-    }
-    return def;
-}
 
-FieldKind qtKind(const QSqlField &field)
-{
-    switch (field.metaType().id()) {
-    case QMetaType::Bool: return FieldKind::Boolean;
-    case QMetaType::Char:
-    case QMetaType::SChar: return FieldKind::Int8;
-    case QMetaType::UChar: return FieldKind::UInt8;
-    case QMetaType::Short: return FieldKind::Int16;
-    case QMetaType::UShort: return FieldKind::UInt16;
-    case QMetaType::Int: return FieldKind::Int32;
-    case QMetaType::UInt: return FieldKind::UInt32;
-    case QMetaType::LongLong: return FieldKind::Int64;
-    case QMetaType::ULongLong: return FieldKind::UInt64;
-    case QMetaType::Float: return FieldKind::Float32;
-    case QMetaType::Double: return FieldKind::Float64;
-    case QMetaType::QDate: return FieldKind::Date;
-    case QMetaType::QTime: return FieldKind::Time;
-    case QMetaType::QDateTime: return FieldKind::DateTime;
-    case QMetaType::QByteArray: return FieldKind::Blob;
-    default: return FieldKind::WideString;
-    }
-}
-
-Fields genericFields(const QSqlQuery &query)
-{
-    const QSqlRecord record = query.record();
-    QHash<QString, QSqlIndex> primaryKeys;
-    Fields fields;
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField field = record.field(i);
-        FieldDef def;
-        def.name = field.name();
-        def.kind = qtKind(field);
-        def.required = field.requiredStatus() == QSqlField::Required;
-        if (def.kind == FieldKind::WideString && field.length() > 0)
-            def.size = field.length();
-        if (!field.tableName().isEmpty()) {
-            def.originTable = field.tableName();
-            def.originColumn = field.name();
-            if (!primaryKeys.contains(def.originTable) && query.driver())
-                primaryKeys.insert(def.originTable, query.driver()->primaryIndex(def.originTable));
-            def.key = primaryKeys.value(def.originTable).contains(def.originColumn);
+    FieldKind mysqlKind(const MYSQL_FIELD &field)
+    {
+        const bool isUnsigned = field.flags & UNSIGNED_FLAG;
+        const bool isBinary = field.charsetnr == kBinaryCharset;
+        switch (field.type) {
+        case MYSQL_TYPE_TINY:
+            return isUnsigned ? FieldKind::UInt8 : FieldKind::Int8;
+        case MYSQL_TYPE_SHORT:
+            return isUnsigned ? FieldKind::UInt16 : FieldKind::Int16;
+        case MYSQL_TYPE_YEAR:
+            return FieldKind::Int16;
+        case MYSQL_TYPE_INT24:
+        case MYSQL_TYPE_LONG:
+            return isUnsigned ? FieldKind::UInt32 : FieldKind::Int32;
+        case MYSQL_TYPE_LONGLONG:
+            return isUnsigned ? FieldKind::UInt64 : FieldKind::Int64;
+        case MYSQL_TYPE_BIT:
+            return FieldKind::UInt64;
+        case MYSQL_TYPE_FLOAT:
+            return FieldKind::Float32;
+        case MYSQL_TYPE_DOUBLE:
+            return FieldKind::Float64;
+        case MYSQL_TYPE_DECIMAL:
+        case MYSQL_TYPE_NEWDECIMAL:
+            return FieldKind::Fixed;
+        case MYSQL_TYPE_DATE:
+        case MYSQL_TYPE_NEWDATE:
+            return FieldKind::Date;
+        case MYSQL_TYPE_TIME:
+            return FieldKind::Time;
+        case MYSQL_TYPE_DATETIME:
+        case MYSQL_TYPE_TIMESTAMP:
+            return FieldKind::DateTime;
+        case MYSQL_TYPE_TINY_BLOB:
+        case MYSQL_TYPE_MEDIUM_BLOB:
+        case MYSQL_TYPE_LONG_BLOB:
+        case MYSQL_TYPE_BLOB:
+        case MYSQL_TYPE_GEOMETRY:
+            return isBinary ? FieldKind::Blob : FieldKind::WideMemo;
+        case MYSQL_TYPE_JSON:
+            return FieldKind::WideMemo;
+        default:
+            return isBinary ? FieldKind::Blob : FieldKind::WideString;
         }
-        fields.append(def);
     }
-    return fields;
-}
 
-// A second column of the same name (a join) becomes name_1, name_2 ...
-void renameDuplicates(Fields &fields)
-{
-    QSet<QString> used;
-    for (FieldDef &field : fields) {
-        QString name = field.name;
-        for (int n = 1; used.contains(name.toLower()); ++n)
-            name = QStringLiteral("%1_%2").arg(field.name).arg(n);
-        field.name = name;
-        used.insert(name.toLower());
+    FieldDef mysqlField(const MYSQL_FIELD &field)
+    {
+        FieldDef def;
+        def.name = QString::fromUtf8(field.name, field.name_length);
+        def.kind = mysqlKind(field);
+        def.required = field.flags & NOT_NULL_FLAG;
+        def.key = field.flags & PRI_KEY_FLAG;
+        if (field.org_table_length > 0) {
+            def.originTable = QString::fromUtf8(field.org_table, field.org_table_length);
+            def.originColumn = QString::fromUtf8(field.org_name, field.org_name_length);
+        }
+        switch (def.kind) {
+        case FieldKind::WideString:
+            def.size = int(field.length / unsigned(bytesPerCharacter(field.charsetnr)));
+            break;
+        case FieldKind::Fixed: {
+            // The display length counts the sign and the point.
+            const int sign = (field.flags & UNSIGNED_FLAG) ? 0 : 1;
+            def.decimals = int(field.decimals);
+            def.size = std::max(1, int(field.length) - sign - (field.decimals > 0 ? 1 : 0));
+            break;
+        }
+        case FieldKind::Blob:
+            def.subtype = QStringLiteral("Binary");
+            break;
+        default:
+            break;
+        }
+        return def;
     }
-}
 
-// MySQL TIME text: [-]H+:MM:SS[.ffffff]; the dataset holds times of day only.
-QVariant timeValue(const FieldDef &field, const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QTime)
-        return value;
-    const QString text = value.toString();
-    const QStringList parts = text.split(u':');
-    bool okH = false, okM = false, okS = false;
-    const int hours = parts.size() == 3 ? parts[0].toInt(&okH) : -1;
-    const int minutes = parts.size() == 3 ? parts[1].toInt(&okM) : -1;
-    const double seconds = parts.size() == 3 ? parts[2].toDouble(&okS) : -1;
-    if (!okH || !okM || !okS || hours < 0 || hours > 23 || text.startsWith(u'-'))
-        throw DataError(QStringLiteral("Field '%1' holds the time %2, which is not a time of day").arg(field.name, text));
-    const int msecs = int(seconds * 1000 + 0.5);
-    return QVariant(QTime(hours, minutes, 0).addMSecs(msecs));
-}
+    FieldKind qtKind(const QSqlField &field)
+    {
+        switch (field.metaType().id()) {
+        case QMetaType::Bool:
+            return FieldKind::Boolean;
+        case QMetaType::Char:
+        case QMetaType::SChar:
+            return FieldKind::Int8;
+        case QMetaType::UChar:
+            return FieldKind::UInt8;
+        case QMetaType::Short:
+            return FieldKind::Int16;
+        case QMetaType::UShort:
+            return FieldKind::UInt16;
+        case QMetaType::Int:
+            return FieldKind::Int32;
+        case QMetaType::UInt:
+            return FieldKind::UInt32;
+        case QMetaType::LongLong:
+            return FieldKind::Int64;
+        case QMetaType::ULongLong:
+            return FieldKind::UInt64;
+        case QMetaType::Float:
+            return FieldKind::Float32;
+        case QMetaType::Double:
+            return FieldKind::Float64;
+        case QMetaType::QDate:
+            return FieldKind::Date;
+        case QMetaType::QTime:
+            return FieldKind::Time;
+        case QMetaType::QDateTime:
+            return FieldKind::DateTime;
+        case QMetaType::QByteArray:
+            return FieldKind::Blob;
+        default:
+            return FieldKind::WideString;
+        }
+    }
 
-QVariant bitValue(const QVariant &value)
-{
-    const QByteArray bytes = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
-                                                                             : value.toString().toLatin1();
-    qulonglong n = 0;
-    for (char c : bytes)
-        n = (n << 8) | uchar(c);
-    return QVariant(n);
-}
+    Fields genericFields(const QSqlQuery &query)
+    {
+        const QSqlRecord record = query.record();
+        QHash<QString, QSqlIndex> primaryKeys;
+        Fields fields;
+        for (int i = 0; i < record.count(); ++i) {
+            const QSqlField field = record.field(i);
+            FieldDef def;
+            def.name = field.name();
+            def.kind = qtKind(field);
+            def.required = field.requiredStatus() == QSqlField::Required;
+            if (def.kind == FieldKind::WideString && field.length() > 0)
+                def.size = field.length();
+            if (!field.tableName().isEmpty()) {
+                def.originTable = field.tableName();
+                def.originColumn = field.name();
+                if (!primaryKeys.contains(def.originTable) && query.driver())
+                    primaryKeys.insert(def.originTable, query.driver()->primaryIndex(def.originTable));
+                def.key = primaryKeys.value(def.originTable).contains(def.originColumn);
+            }
+            fields.append(def);
+        }
+        return fields;
+    }
+
+    // A second column of the same name (a join) becomes name_1, name_2 ...
+    void renameDuplicates(Fields &fields)
+    {
+        QSet<QString> used;
+        for (FieldDef &field : fields) {
+            QString name = field.name;
+            for (int n = 1; used.contains(name.toLower()); ++n)
+                name = QStringLiteral("%1_%2").arg(field.name).arg(n);
+            field.name = name;
+            used.insert(name.toLower());
+        }
+    }
+
+    // MySQL TIME text: [-]H+:MM:SS[.ffffff]; the dataset holds times of day only.
+    QVariant timeValue(const FieldDef &field, const QVariant &value)
+    {
+        if (value.metaType().id() == QMetaType::QTime)
+            return value;
+        const QString text = value.toString();
+        int part[3] = { 0, 0, 0 };
+        int index = 0;
+        int msecs = 0;
+        int fractionDigits = 0;
+        bool ok = !text.isEmpty() && text[0].isDigit();
+        for (qsizetype i = 0; ok && i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.isDigit() && index < 3)
+                part[index] = part[index] * 10 + c.digitValue();
+            else if (c == u':' && index < 2)
+                ++index;
+            else if (c == u'.' && index == 2)
+                index = 3;
+            else if (c.isDigit() && index == 3 && fractionDigits < 3)
+                msecs = msecs * 10 + c.digitValue(), ++fractionDigits;
+            else
+                ok = c.isDigit() && index == 3;
+        }
+        for (; fractionDigits < 3; ++fractionDigits)
+            msecs *= 10;
+        const QTime time(part[0], part[1], part[2], msecs);
+        if (!ok || index < 2 || !time.isValid())
+            throw DataError(QStringLiteral("Field '%1' holds the time %2, which is not a time of day")
+                                .arg(field.name, text));
+        return QVariant(time);
+    }
+
+    QVariant bitValue(const QVariant &value)
+    {
+        const QByteArray bytes = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
+                                                                                : value.toString().toLatin1();
+        qulonglong n = 0;
+        for (char c : bytes)
+            n = (n << 8) | uchar(c);
+        return QVariant(n);
+    }
 
 } // namespace
 

@@ -2,26 +2,23 @@
 // back: key pass, all-field pass, failures, NULLs, tables without a key.
 #include "PacketDump.h"
 
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/Errors.h>
-#include <platform/dataset/PacketXml.h>
-#include <platform/dataset/Resolver.h>
-#include <platform/dataset/SqlPacket.h>
-
-#include <vintrak_test/TestDatabase.h>
-
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
+#include <platform/dataset/ClientDataset.h>
+#include <platform/dataset/Errors.h>
+#include <platform/dataset/PacketXml.h>
+#include <platform/dataset/Resolver.h>
+#include <platform/dataset/SqlPacket.h>
+#include <vintrak_test/TestDatabase.h>
 
 using namespace vintrak::platform::dataset;
 using vintrak::test::DbTest;
 using vintrak::test::dumpValue;
 
-class DatasetDbTest : public DbTest
-{
+class DatasetDbTest : public DbTest {
 protected:
     DataPacket select(const QString &sql)
     {
@@ -38,10 +35,7 @@ protected:
         ASSERT_TRUE(query.exec(sql)) << query.lastError().text().toStdString();
     }
 
-    int count(const QString &where)
-    {
-        return db().scalar("select count(*) from " + where).toInt();
-    }
+    int count(const QString &where) { return db().scalar("select count(*) from " + where).toInt(); }
 
     ResolveResult apply(const ClientDataset &dataset, const ResolveTarget &target = {})
     {
@@ -72,21 +66,27 @@ protected:
 TEST_F(DatasetDbTest, FieldDefinitionsComeFromTheServer)
 {
     const DataPacket packet = select("select * from test_kinds");
-    struct Expected
-    {
+    struct Expected {
         const char *name;
         FieldKind kind;
         int size;
         int decimals;
     } expected[] = {
-        {"id", FieldKind::Int32, 0, 0},          {"tiny_value", FieldKind::Int8, 0, 0},
-        {"small_value", FieldKind::Int16, 0, 0}, {"big_value", FieldKind::Int64, 0, 0},
-        {"unsigned_value", FieldKind::UInt32, 0, 0}, {"float_value", FieldKind::Float32, 0, 0},
-        {"double_value", FieldKind::Float64, 0, 0},  {"money_value", FieldKind::Fixed, 12, 2},
-        {"text_value", FieldKind::WideMemo, 0, 0},   {"blob_value", FieldKind::Blob, 0, 0},
-        {"date_value", FieldKind::Date, 0, 0},       {"time_value", FieldKind::Time, 0, 0},
-        {"stamp_value", FieldKind::DateTime, 0, 0},  {"flag", FieldKind::WideString, 1, 0},
-        {"thai_name", FieldKind::WideString, 100, 0},
+        { "id", FieldKind::Int32, 0, 0 },
+        { "tiny_value", FieldKind::Int8, 0, 0 },
+        { "small_value", FieldKind::Int16, 0, 0 },
+        { "big_value", FieldKind::Int64, 0, 0 },
+        { "unsigned_value", FieldKind::UInt32, 0, 0 },
+        { "float_value", FieldKind::Float32, 0, 0 },
+        { "double_value", FieldKind::Float64, 0, 0 },
+        { "money_value", FieldKind::Fixed, 12, 2 },
+        { "text_value", FieldKind::WideMemo, 0, 0 },
+        { "blob_value", FieldKind::Blob, 0, 0 },
+        { "date_value", FieldKind::Date, 0, 0 },
+        { "time_value", FieldKind::Time, 0, 0 },
+        { "stamp_value", FieldKind::DateTime, 0, 0 },
+        { "flag", FieldKind::WideString, 1, 0 },
+        { "thai_name", FieldKind::WideString, 100, 0 },
     };
     ASSERT_EQ(packet.fields.size(), std::size(expected));
     for (int i = 0; i < packet.fields.size(); ++i) {
@@ -109,16 +109,17 @@ TEST_F(DatasetDbTest, JoinedColumnsOfOneNameStayApartWithTheirOrigins)
     exec("create table dup_b (id int primary key, name varchar(30))");
     exec("insert into dup_a values (1, 'left')");
     exec("insert into dup_b values (1, 'right')");
-    const DataPacket packet
-        = select("select a.id, a.name, b.name, b.id as b_id, a.id + 1 as next_id from dup_a a join dup_b b on a.id = b.id");
+    const DataPacket packet = select("select a.id, a.name, b.name, b.id as b_id, a.id + 1 as next_id from "
+                                     "dup_a a join dup_b b on a.id = b.id");
     QStringList names, origins;
     for (const FieldDef &f : packet.fields) {
         names << f.name;
         origins << f.originTable + '.' + f.originColumn + (f.key ? " key" : "");
     }
-    EXPECT_EQ(names, QStringList({"id", "name", "name_1", "b_id", "next_id"}));
-    EXPECT_EQ(origins, QStringList({"dup_a.id key", "dup_a.name", "dup_b.name", "dup_b.id key", "."}));
-    EXPECT_EQ(dumpRows(packet), QStringList({"int:1 | QString:\"left\" | QString:\"right\" | int:1 | qlonglong:2"}));
+    EXPECT_EQ(names, QStringList({ "id", "name", "name_1", "b_id", "next_id" }));
+    EXPECT_EQ(origins, QStringList({ "dup_a.id key", "dup_a.name", "dup_b.name", "dup_b.id key", "." }));
+    EXPECT_EQ(dumpRows(packet),
+        QStringList({ "int:1 | QString:\"left\" | QString:\"right\" | int:1 | qlonglong:2" }));
 }
 
 TEST_F(DatasetDbTest, EveryKindRoundTripsThroughTheTable)
@@ -126,21 +127,10 @@ TEST_F(DatasetDbTest, EveryKindRoundTripsThroughTheTable)
     ClientDataset ds;
     ds.open(select("select * from test_kinds"));
     const QString thai = QString::fromUtf8("นางสาว ทดสอบ ระบบ");
-    const QVariantList values{1,
-                              -128,
-                              -32768,
-                              QVariant(qlonglong(9007199254740993)),
-                              QVariant(qlonglong(4294967295)),
-                              1.5,
-                              2.25,
-                              12345.67,
-                              QString::fromUtf8("ข้อความ\nยาว"),
-                              QByteArray("\x00\x01\xff", 3),
-                              QDate(2024, 1, 31),
-                              QTime(23, 59, 59),
-                              QDateTime(QDate(2024, 1, 31), QTime(8, 5, 9)),
-                              "Y",
-                              thai};
+    const QVariantList values { 1, -128, -32768, QVariant(qlonglong(9007199254740993)),
+        QVariant(qlonglong(4294967295)), 1.5, 2.25, 12345.67, QString::fromUtf8("ข้อความ\nยาว"),
+        QByteArray("\x00\x01\xff", 3), QDate(2024, 1, 31), QTime(23, 59, 59),
+        QDateTime(QDate(2024, 1, 31), QTime(8, 5, 9)), "Y", thai };
     ds.append();
     for (int f = 0; f < values.size(); ++f)
         ds.setValue(f, values[f]);
@@ -171,10 +161,11 @@ TEST_F(DatasetDbTest, EveryKindRoundTripsThroughTheTable)
     ds.post();
     result = apply(ds);
     ASSERT_TRUE(result.ok()) << messages(result).toStdString();
-    EXPECT_EQ(count("test_kinds where id = 1 and coalesce(tiny_value, small_value, big_value, unsigned_value, "
-                    "float_value, double_value, money_value, text_value, blob_value, date_value, time_value, "
-                    "stamp_value, flag, thai_name) is null"),
-              1);
+    EXPECT_EQ(
+        count("test_kinds where id = 1 and coalesce(tiny_value, small_value, big_value, unsigned_value, "
+              "float_value, double_value, money_value, text_value, blob_value, date_value, time_value, "
+              "stamp_value, flag, thai_name) is null"),
+        1);
 }
 
 TEST_F(DatasetDbTest, OneRefusedChangeLeavesTheOthersStored)
@@ -249,7 +240,8 @@ TEST_F(DatasetDbTest, AnUpdateOfEqualValuesIsNoFailure)
 
 TEST_F(DatasetDbTest, ATableWithoutKeyIsWrittenByAllComparableFields)
 {
-    exec("insert into test_no_key values ('A', 'same', 1.1), ('A', 'same', 2.2), ('B', NULL, 3.3), ('C', 'c', 4.4)");
+    exec("insert into test_no_key values ('A', 'same', 1.1), ('A', 'same', 2.2), ('B', NULL, 3.3), ('C', "
+         "'c', 4.4)");
     ClientDataset ds;
     ds.open(select("select * from test_no_key"));
     ds.first();
@@ -324,7 +316,7 @@ TEST_F(DatasetDbTest, ANamedTableAndKeyServeAPacketWithoutOrigins)
     ds.setValue("sys_value", "2");
     ds.post();
     EXPECT_THROW(apply(ds), DataError); // no table to write
-    const ResolveResult result = apply(ds, {"sys_var", {"sys_name"}});
+    const ResolveResult result = apply(ds, { "sys_var", { "sys_name" } });
     ASSERT_TRUE(result.ok()) << messages(result).toStdString();
     EXPECT_EQ(db().scalar("select sys_value from sys_var where sys_name = 'a'").toString(), "2");
 }
@@ -391,4 +383,19 @@ TEST_F(DatasetDbTest, ATimeBeyondADayIsRefusedByName)
     } catch (const DataError &e) {
         EXPECT_TRUE(e.message().contains("span")) << e.message().toStdString();
     }
+}
+
+TEST_F(DatasetDbTest, ABoundSelectGivesTheSameFieldsAndValues)
+{
+    exec("insert into test_kinds (id, tiny_value, unsigned_value, money_value, blob_value, time_value, "
+         "stamp_value, "
+         "thai_name) values (1, -5, 4000000000, 12.50, x'00ff', '07:30:15', '2024-01-31 08:05:09', 'ไทย')");
+    const DataPacket plain = select("select * from test_kinds where id = 1");
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    ASSERT_TRUE(query.prepare("select * from test_kinds where id = ?"));
+    query.addBindValue(1);
+    ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    const DataPacket bound = packetFromQuery(query);
+    EXPECT_EQ(vintrak::test::dumpPacket(bound).toStdString(), vintrak::test::dumpPacket(plain).toStdString());
 }

@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTime>
-
 #include <cmath>
 
 namespace vintrak::test {
@@ -14,40 +13,66 @@ using namespace platform::dataset;
 
 namespace {
 
-QString kindName(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Int8: return "Int8";
-    case FieldKind::Int16: return "Int16";
-    case FieldKind::Int32: return "Int32";
-    case FieldKind::UInt8: return "UInt8";
-    case FieldKind::UInt16: return "UInt16";
-    case FieldKind::UInt32: return "UInt32";
-    case FieldKind::Int64: return "Int64";
-    case FieldKind::UInt64: return "UInt64";
-    case FieldKind::Float32: return "Float32";
-    case FieldKind::Float64: return "Float64";
-    case FieldKind::Fixed: return "Fixed";
-    case FieldKind::FixedFmt: return "FixedFmt";
-    case FieldKind::String: return "String";
-    case FieldKind::WideString: return "WideString";
-    case FieldKind::Memo: return "Memo";
-    case FieldKind::WideMemo: return "WideMemo";
-    case FieldKind::Blob: return "Blob";
-    case FieldKind::Boolean: return "Boolean";
-    case FieldKind::Date: return "Date";
-    case FieldKind::Time: return "Time";
-    case FieldKind::DateTime: return "DateTime";
-    case FieldKind::SqlTimeStamp: return "SqlTimeStamp";
+    QString kindName(FieldKind kind)
+    {
+        switch (kind) {
+        case FieldKind::Int8:
+            return "Int8";
+        case FieldKind::Int16:
+            return "Int16";
+        case FieldKind::Int32:
+            return "Int32";
+        case FieldKind::UInt8:
+            return "UInt8";
+        case FieldKind::UInt16:
+            return "UInt16";
+        case FieldKind::UInt32:
+            return "UInt32";
+        case FieldKind::Int64:
+            return "Int64";
+        case FieldKind::UInt64:
+            return "UInt64";
+        case FieldKind::Float32:
+            return "Float32";
+        case FieldKind::Float64:
+            return "Float64";
+        case FieldKind::Fixed:
+            return "Fixed";
+        case FieldKind::FixedFmt:
+            return "FixedFmt";
+        case FieldKind::String:
+            return "String";
+        case FieldKind::WideString:
+            return "WideString";
+        case FieldKind::Memo:
+            return "Memo";
+        case FieldKind::WideMemo:
+            return "WideMemo";
+        case FieldKind::Blob:
+            return "Blob";
+        case FieldKind::Boolean:
+            return "Boolean";
+        case FieldKind::Date:
+            return "Date";
+        case FieldKind::Time:
+            return "Time";
+        case FieldKind::DateTime:
+            return "DateTime";
+        case FieldKind::SqlTimeStamp:
+            return "SqlTimeStamp";
+        }
+        return "?";
     }
-    return "?";
-}
 
-QString quoted(QString text)
-{
-    text.replace("\\", "\\\\").replace("\"", "\\\"").replace("\n", "\\n").replace("\t", "\\t").replace("\r", "\\r");
-    return '"' + text + '"';
-}
+    QString quoted(QString text)
+    {
+        text.replace("\\", "\\\\")
+            .replace("\"", "\\\"")
+            .replace("\n", "\\n")
+            .replace("\t", "\\t")
+            .replace("\r", "\\r");
+        return '"' + text + '"';
+    }
 
 } // namespace
 
@@ -63,13 +88,20 @@ QString dumpValue(const QVariant &value)
         const bool plain = d == 0 || (std::abs(d) >= 1e-4 && std::abs(d) < 1e16);
         return type + ':' + QString::number(d, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
     }
-    case QMetaType::QString: return type + ':' + quoted(value.toString());
-    case QMetaType::QByteArray: return type + ':' + QString::fromLatin1(value.toByteArray().toHex());
-    case QMetaType::Bool: return type + ':' + (value.toBool() ? "true" : "false");
-    case QMetaType::QDate: return type + ':' + value.toDate().toString(Qt::ISODate);
-    case QMetaType::QTime: return type + ':' + value.toTime().toString("HH:mm:ss.zzz");
-    case QMetaType::QDateTime: return type + ':' + value.toDateTime().toString("yyyy-MM-ddTHH:mm:ss.zzz");
-    default: return type + ':' + value.toString();
+    case QMetaType::QString:
+        return type + ':' + quoted(value.toString());
+    case QMetaType::QByteArray:
+        return type + ':' + QString::fromLatin1(value.toByteArray().toHex());
+    case QMetaType::Bool:
+        return type + ':' + (value.toBool() ? "true" : "false");
+    case QMetaType::QDate:
+        return type + ':' + value.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime:
+        return type + ':' + value.toTime().toString("HH:mm:ss.zzz");
+    case QMetaType::QDateTime:
+        return type + ':' + value.toDateTime().toString("yyyy-MM-ddTHH:mm:ss.zzz");
+    default:
+        return type + ':' + value.toString();
     }
 }
 
@@ -77,8 +109,8 @@ QString dumpPacket(const DataPacket &packet)
 {
     QStringList lines;
     for (const FieldDef &f : packet.fields) {
-        QStringList parts{"field", f.name, "kind=" + kindName(f.kind), QString("size=%1").arg(f.size),
-                          QString("decimals=%1").arg(f.decimals)};
+        QStringList parts { "field", f.name, "kind=" + kindName(f.kind), QString("size=%1").arg(f.size),
+            QString("decimals=%1").arg(f.decimals) };
         if (!f.subtype.isEmpty())
             parts << "subtype=" + f.subtype;
         if (f.required)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <platform/dataset/DataPacket.h>
-
 #include <QString>
+#include <platform/dataset/DataPacket.h>
 
 namespace vintrak::test {
 

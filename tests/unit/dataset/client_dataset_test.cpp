@@ -2,15 +2,12 @@
 // hooks, merging, search, filter and the cursor.
 #include "PacketDump.h"
 
+#include <QSignalSpy>
+#include <functional>
+#include <gtest/gtest.h>
 #include <platform/dataset/ClientDataset.h>
 #include <platform/dataset/Errors.h>
 #include <platform/dataset/PacketXml.h>
-
-#include <QSignalSpy>
-
-#include <functional>
-
-#include <gtest/gtest.h>
 
 using namespace vintrak::platform::dataset;
 using vintrak::test::dumpValue;
@@ -32,8 +29,9 @@ FieldDef field(const char *name, FieldKind kind, bool key = false)
 DataPacket threeRows()
 {
     DataPacket p;
-    p.fields = {field("id", FieldKind::Int32, true), field("name", FieldKind::WideString), field("qty", FieldKind::Int16)};
-    p.rows = {{1, "a", 5}, {2, "b", 6}, {3, QVariant(), 7}};
+    p.fields = { field("id", FieldKind::Int32, true), field("name", FieldKind::WideString),
+        field("qty", FieldKind::Int16) };
+    p.rows = { { 1, "a", 5 }, { 2, "b", 6 }, { 3, QVariant(), 7 } };
     return p;
 }
 
@@ -84,8 +82,7 @@ QStringList visibleIds(ClientDataset &ds)
     return ids;
 }
 
-struct EditCase
-{
+struct EditCase {
     const char *name;
     std::function<void(ClientDataset &)> edits;
     QStringList delta;
@@ -102,107 +99,108 @@ TEST(ClientDatasetDelta, EditSequencesLeaveTheirNetChange)
         ds.post();
     };
     const EditCase cases[] = {
-        {"nothing", [](ClientDataset &) {}, {}},
-        {"edit once", [&](ClientDataset &ds) { editRow(ds, 2, "name", "x"); }, {"modify 2 name=x"}},
-        {"edited twice is one modify",
-         [&](ClientDataset &ds) {
-             editRow(ds, 2, "name", "x");
-             editRow(ds, 2, "qty", 9);
-             editRow(ds, 2, "name", "y");
-         },
-         {"modify 2 name=y qty=9"}},
-        {"edited back to the loaded value",
-         [&](ClientDataset &ds) {
-             editRow(ds, 2, "name", "x");
-             editRow(ds, 2, "name", "b");
-         },
-         {}},
-        {"set to NULL", [&](ClientDataset &ds) { editRow(ds, 1, "qty", QVariant()); }, {"modify 1 qty=NULL"}},
-        {"NULL set to empty text", [&](ClientDataset &ds) { editRow(ds, 3, "name", QString("")); },
-         {"modify 3 name=''"}},
-        {"empty text is not NULL", [&](ClientDataset &ds) { editRow(ds, 1, "name", QString("")); },
-         {"modify 1 name=''"}},
-        {"append",
-         [](ClientDataset &ds) {
-             ds.append();
-             ds.setValue("id", 4);
-             ds.setValue("name", "d");
-             ds.post();
-         },
-         {"insert 4 d NULL"}},
-        {"appended then edited is one insert",
-         [&](ClientDataset &ds) {
-             ds.append();
-             ds.setValue("id", 4);
-             ds.post();
-             editRow(ds, 4, "name", "dd");
-         },
-         {"insert 4 dd NULL"}},
-        {"inserted then deleted vanishes",
-         [](ClientDataset &ds) {
-             ds.append();
-             ds.setValue("id", 4);
-             ds.post();
-             ds.deleteRecord();
-         },
-         {}},
-        {"delete", [](ClientDataset &ds) { ds.setRecNo(2), ds.deleteRecord(); }, {"delete 2 b 6"}},
-        {"edited then deleted keeps the loaded values",
-         [&](ClientDataset &ds) {
-             editRow(ds, 2, "name", "x");
-             ds.setRecNo(2);
-             ds.deleteRecord();
-         },
-         {"delete 2 b 6"}},
-        {"cancelled append",
-         [](ClientDataset &ds) {
-             ds.append();
-             ds.setValue("id", 4);
-             ds.cancel();
-         },
-         {}},
-        {"cancelled edit",
-         [](ClientDataset &ds) {
-             ds.edit();
-             ds.setValue("name", "zz");
-             ds.cancel();
-         },
-         {}},
-        {"delete while inserting drops the new record",
-         [](ClientDataset &ds) {
-             ds.insert();
-             ds.setValue("id", 9);
-             ds.deleteRecord();
-         },
-         {}},
-        {"moving posts the edit",
-         [](ClientDataset &ds) {
-             ds.edit();
-             ds.setValue("qty", 50);
-             ds.next();
-         },
-         {"modify 1 qty=50"}},
-        {"changes in record order",
-         [&](ClientDataset &ds) {
-             ds.append();
-             ds.setValue("id", 4);
-             ds.post();
-             editRow(ds, 3, "qty", 1);
-             ds.setRecNo(1);
-             ds.deleteRecord();
-         },
-         {"delete 1 a 5", "modify 3 qty=1", "insert 4 NULL NULL"}},
-        {"cancel updates",
-         [&](ClientDataset &ds) {
-             editRow(ds, 1, "name", "x");
-             ds.append();
-             ds.setValue("id", 4);
-             ds.post();
-             ds.setRecNo(2);
-             ds.deleteRecord();
-             ds.cancelUpdates();
-         },
-         {}},
+        { "nothing", [](ClientDataset &) {}, {} },
+        { "edit once", [&](ClientDataset &ds) { editRow(ds, 2, "name", "x"); }, { "modify 2 name=x" } },
+        { "edited twice is one modify",
+            [&](ClientDataset &ds) {
+                editRow(ds, 2, "name", "x");
+                editRow(ds, 2, "qty", 9);
+                editRow(ds, 2, "name", "y");
+            },
+            { "modify 2 name=y qty=9" } },
+        { "edited back to the loaded value",
+            [&](ClientDataset &ds) {
+                editRow(ds, 2, "name", "x");
+                editRow(ds, 2, "name", "b");
+            },
+            {} },
+        { "set to NULL", [&](ClientDataset &ds) { editRow(ds, 1, "qty", QVariant()); },
+            { "modify 1 qty=NULL" } },
+        { "NULL set to empty text", [&](ClientDataset &ds) { editRow(ds, 3, "name", QString("")); },
+            { "modify 3 name=''" } },
+        { "empty text is not NULL", [&](ClientDataset &ds) { editRow(ds, 1, "name", QString("")); },
+            { "modify 1 name=''" } },
+        { "append",
+            [](ClientDataset &ds) {
+                ds.append();
+                ds.setValue("id", 4);
+                ds.setValue("name", "d");
+                ds.post();
+            },
+            { "insert 4 d NULL" } },
+        { "appended then edited is one insert",
+            [&](ClientDataset &ds) {
+                ds.append();
+                ds.setValue("id", 4);
+                ds.post();
+                editRow(ds, 4, "name", "dd");
+            },
+            { "insert 4 dd NULL" } },
+        { "inserted then deleted vanishes",
+            [](ClientDataset &ds) {
+                ds.append();
+                ds.setValue("id", 4);
+                ds.post();
+                ds.deleteRecord();
+            },
+            {} },
+        { "delete", [](ClientDataset &ds) { ds.setRecNo(2), ds.deleteRecord(); }, { "delete 2 b 6" } },
+        { "edited then deleted keeps the loaded values",
+            [&](ClientDataset &ds) {
+                editRow(ds, 2, "name", "x");
+                ds.setRecNo(2);
+                ds.deleteRecord();
+            },
+            { "delete 2 b 6" } },
+        { "cancelled append",
+            [](ClientDataset &ds) {
+                ds.append();
+                ds.setValue("id", 4);
+                ds.cancel();
+            },
+            {} },
+        { "cancelled edit",
+            [](ClientDataset &ds) {
+                ds.edit();
+                ds.setValue("name", "zz");
+                ds.cancel();
+            },
+            {} },
+        { "delete while inserting drops the new record",
+            [](ClientDataset &ds) {
+                ds.insert();
+                ds.setValue("id", 9);
+                ds.deleteRecord();
+            },
+            {} },
+        { "moving posts the edit",
+            [](ClientDataset &ds) {
+                ds.edit();
+                ds.setValue("qty", 50);
+                ds.next();
+            },
+            { "modify 1 qty=50" } },
+        { "changes in record order",
+            [&](ClientDataset &ds) {
+                ds.append();
+                ds.setValue("id", 4);
+                ds.post();
+                editRow(ds, 3, "qty", 1);
+                ds.setRecNo(1);
+                ds.deleteRecord();
+            },
+            { "delete 1 a 5", "modify 3 qty=1", "insert 4 NULL NULL" } },
+        { "cancel updates",
+            [&](ClientDataset &ds) {
+                editRow(ds, 1, "name", "x");
+                ds.append();
+                ds.setValue("id", 4);
+                ds.post();
+                ds.setRecNo(2);
+                ds.deleteRecord();
+                ds.cancelUpdates();
+            },
+            {} },
     };
     for (const EditCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +227,7 @@ TEST(ClientDatasetDelta, CancelUpdatesRestoresTheLoadedRows)
     ds.last();
     ds.deleteRecord();
     ds.cancelUpdates();
-    EXPECT_EQ(visibleIds(ds), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "1", "2", "3" }));
     EXPECT_EQ(ds.valueAt(0, 1).toString(), "a");
 }
 
@@ -243,8 +241,8 @@ TEST(ClientDatasetDelta, InsertGoesBeforeTheCurrentRecord)
     EXPECT_EQ(ds.recordCount(), 4); // the record being inserted is shown
     ds.setValue("id", 9);
     ds.post();
-    EXPECT_EQ(visibleIds(ds), QStringList({"1", "9", "2", "3"}));
-    EXPECT_EQ(describe(ds.delta()), QStringList({"insert 9 NULL NULL"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "1", "9", "2", "3" }));
+    EXPECT_EQ(describe(ds.delta()), QStringList({ "insert 9 NULL NULL" }));
 }
 
 TEST(ClientDatasetHooks, BeforePostKnowsNewRecordsAndMayReplaceValues)
@@ -268,8 +266,9 @@ TEST(ClientDatasetHooks, BeforePostKnowsNewRecordsAndMayReplaceValues)
     ds.post();
     ds.append(); // posted by the move below
     ds.first();
-    EXPECT_EQ(calls, QList<bool>({true, false, true}));
-    EXPECT_EQ(describe(ds.delta()), QStringList({"modify 1 qty=1", "insert 100 new NULL", "insert 101 NULL NULL"}));
+    EXPECT_EQ(calls, QList<bool>({ true, false, true }));
+    EXPECT_EQ(describe(ds.delta()),
+        QStringList({ "modify 1 qty=1", "insert 100 new NULL", "insert 101 NULL NULL" }));
 }
 
 TEST(ClientDatasetHooks, AThrowingHookKeepsTheEditOpen)
@@ -287,7 +286,7 @@ TEST(ClientDatasetHooks, AThrowingHookKeepsTheEditOpen)
     EXPECT_EQ(ds.changeCount(), 0);
     ds.setValue("name", "ok");
     ds.post();
-    EXPECT_EQ(describe(ds.delta()), QStringList({"insert 4 ok NULL"}));
+    EXPECT_EQ(describe(ds.delta()), QStringList({ "insert 4 ok NULL" }));
 }
 
 TEST(ClientDatasetMerge, MergedChangesAreNoLongerInTheDelta)
@@ -306,76 +305,75 @@ TEST(ClientDatasetMerge, MergedChangesAreNoLongerInTheDelta)
 
     // A save that stored only the insert and the delete merges those two.
     const Delta delta = ds.delta();
-    ds.mergeChangeLog({delta.changes[1].rowId, delta.changes[2].rowId});
-    EXPECT_EQ(describe(ds.delta()), QStringList({"modify 1 name=x"}));
+    ds.mergeChangeLog({ delta.changes[1].rowId, delta.changes[2].rowId });
+    EXPECT_EQ(describe(ds.delta()), QStringList({ "modify 1 name=x" }));
 
     ds.mergeChangeLog();
     EXPECT_EQ(ds.changeCount(), 0);
-    EXPECT_EQ(visibleIds(ds), QStringList({"1", "3", "4"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "1", "3", "4" }));
     EXPECT_EQ(ds.valueAt(0, 1).toString(), "x");
     ds.first();
     EXPECT_EQ(ds.oldValue("name").toString(), "x");
     ds.cancelUpdates(); // nothing left to undo
-    EXPECT_EQ(visibleIds(ds), QStringList({"1", "3", "4"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "1", "3", "4" }));
 }
 
 TEST(ClientDatasetSearch, IndexOrdersAndFindKeyFinds)
 {
     DataPacket p = threeRows();
-    p.rows = {{1, "pear", 5}, {2, "apple", 6}, {3, QVariant(), 7}, {4, "apple", 1}};
+    p.rows = { { 1, "pear", 5 }, { 2, "apple", 6 }, { 3, QVariant(), 7 }, { 4, "apple", 1 } };
     ClientDataset ds;
     ds.open(p);
     ds.setIndexFieldNames("name;qty");
-    EXPECT_EQ(visibleIds(ds), QStringList({"3", "4", "2", "1"})); // NULL first
-    EXPECT_TRUE(ds.findKey({"apple"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "3", "4", "2", "1" })); // NULL first
+    EXPECT_TRUE(ds.findKey({ "apple" }));
     EXPECT_EQ(ds.value("id").toInt(), 4);
-    EXPECT_TRUE(ds.findKey({"apple", 6}));
+    EXPECT_TRUE(ds.findKey({ "apple", 6 }));
     EXPECT_EQ(ds.value("id").toInt(), 2);
-    EXPECT_FALSE(ds.findKey({"Apple"}));
+    EXPECT_FALSE(ds.findKey({ "Apple" }));
     EXPECT_EQ(ds.value("id").toInt(), 2); // the cursor stays
-    EXPECT_TRUE(ds.findKey({QVariant()}));
+    EXPECT_TRUE(ds.findKey({ QVariant() }));
     EXPECT_EQ(ds.value("id").toInt(), 3);
 
     // A posted change moves the record to its place in the index.
-    ds.findKey({"pear"});
+    ds.findKey({ "pear" });
     ds.edit();
     ds.setValue("name", "banana");
     ds.post();
-    EXPECT_EQ(visibleIds(ds), QStringList({"3", "4", "2", "1"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "3", "4", "2", "1" }));
     EXPECT_EQ(ds.value("id").toInt(), 1);
     EXPECT_EQ(ds.recNo(), 4);
 
     ds.setIndexFieldNames("");
-    EXPECT_EQ(visibleIds(ds), QStringList({"1", "2", "3", "4"}));
-    EXPECT_THROW(ds.findKey({"x"}), DataError);
+    EXPECT_EQ(visibleIds(ds), QStringList({ "1", "2", "3", "4" }));
+    EXPECT_THROW(ds.findKey({ "x" }), DataError);
     EXPECT_THROW(ds.setIndexFieldNames("nosuch"), DataError);
 }
 
 TEST(ClientDatasetSearch, LocateWithOptions)
 {
     DataPacket p = threeRows();
-    p.rows = {{1, "Somchai", 5}, {2, "somsak", 6}, {3, QVariant(), 7}};
+    p.rows = { { 1, "Somchai", 5 }, { 2, "somsak", 6 }, { 3, QVariant(), 7 } };
     ClientDataset ds;
     ds.open(p);
     using O = ClientDataset::LocateOption;
-    struct Case
-    {
+    struct Case {
         const char *fields;
         QVariantList values;
         ClientDataset::LocateOptions options;
         int id; // 0: not found
     } cases[] = {
-        {"name", {"somsak"}, {}, 2},
-        {"name", {"SOMSAK"}, {}, 0},
-        {"name", {"SOMSAK"}, O::CaseInsensitive, 2},
-        {"name", {"som"}, O::PartialKey, 2},
-        {"name", {"som"}, O::PartialKey | O::CaseInsensitive, 1},
-        {"name", {"som"}, {}, 0},
-        {"name", {QVariant()}, {}, 3},
-        {"name", {""}, {}, 0},
-        {"qty", {"6"}, {}, 2}, // the value is taken as the field's kind
-        {"name;qty", {"Somchai", 6}, {}, 0},
-        {"NAME;Qty", {"Somchai", 5}, {}, 1},
+        { "name", { "somsak" }, {}, 2 },
+        { "name", { "SOMSAK" }, {}, 0 },
+        { "name", { "SOMSAK" }, O::CaseInsensitive, 2 },
+        { "name", { "som" }, O::PartialKey, 2 },
+        { "name", { "som" }, O::PartialKey | O::CaseInsensitive, 1 },
+        { "name", { "som" }, {}, 0 },
+        { "name", { QVariant() }, {}, 3 },
+        { "name", { "" }, {}, 0 },
+        { "qty", { "6" }, {}, 2 }, // the value is taken as the field's kind
+        { "name;qty", { "Somchai", 6 }, {}, 0 },
+        { "NAME;Qty", { "Somchai", 5 }, {}, 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fields) + " " + c.values.value(0).toString().toStdString());
@@ -393,17 +391,17 @@ TEST(ClientDatasetFilter, HidesRecordsWhileOn)
     ds.setFilter([](const RecordRef &r) { return r.value("qty").toInt() >= 6; });
     EXPECT_EQ(ds.recordCount(), 3); // not on yet
     ds.setFiltered(true);
-    EXPECT_EQ(visibleIds(ds), QStringList({"2", "3"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "2", "3" }));
     ds.first();
     ds.edit();
     ds.setValue("qty", 1); // no longer passes
     ds.post();
-    EXPECT_EQ(visibleIds(ds), QStringList({"3"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "3" }));
     EXPECT_EQ(ds.value("id").toInt(), 3);
     EXPECT_FALSE(ds.locate("id", 1)); // hidden records are not found
-    EXPECT_EQ(describe(ds.delta()), QStringList({"modify 2 qty=1"}));
+    EXPECT_EQ(describe(ds.delta()), QStringList({ "modify 2 qty=1" }));
     ds.setFiltered(false);
-    EXPECT_EQ(visibleIds(ds), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(visibleIds(ds), QStringList({ "1", "2", "3" }));
 }
 
 TEST(ClientDatasetCursor, EofAndBofFollowTheMoves)
@@ -415,12 +413,12 @@ TEST(ClientDatasetCursor, EofAndBofFollowTheMoves)
     QStringList seen;
     for (ds.first(); !ds.eof(); ds.next())
         seen << ds.value("id").toString();
-    EXPECT_EQ(seen, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(seen, QStringList({ "1", "2", "3" }));
     EXPECT_EQ(ds.recNo(), 3);
     seen.clear();
     for (ds.last(); !ds.bof(); ds.prior())
         seen << ds.value("id").toString();
-    EXPECT_EQ(seen, QStringList({"3", "2", "1"}));
+    EXPECT_EQ(seen, QStringList({ "3", "2", "1" }));
 
     DataPacket empty = threeRows();
     empty.rows.clear();
@@ -443,7 +441,7 @@ TEST(ClientDatasetCursor, MisuseIsRefusedWithAMessage)
     EXPECT_THROW(ds.setValue("name", "x"), DataError); // not editing
     ds.edit();
     EXPECT_THROW(ds.setValue("nosuch", 1), DataError);
-    EXPECT_THROW(ds.setValue("id", 5), DataError);    // read-only
+    EXPECT_THROW(ds.setValue("id", 5), DataError); // read-only
     EXPECT_THROW(ds.setValue("qty", "abc"), DataError);
     EXPECT_THROW(ds.setValue("qty", 70000), DataError); // wider than i2
     try {
@@ -501,9 +499,24 @@ TEST(DeltaXml, ADeltaReadsBackAsTheSameChanges)
     ds.deleteRecord();
     const QByteArray xml = writeDeltaXml(ds.delta());
     EXPECT_TRUE(xml.contains("DATASET_DELTA=\"1\""));
-    EXPECT_TRUE(xml.contains("<ROW RowState=\"1\" id=\"1\" name=\"a\" qty=\"5\"/>\n<ROW RowState=\"8\" id=\"1\" "
-                             "name=\"ก &amp; ข\"/>"));
+    EXPECT_TRUE(
+        xml.contains("<ROW RowState=\"1\" id=\"1\" name=\"a\" qty=\"5\"/>\n<ROW RowState=\"8\" id=\"1\" "
+                     "name=\"ก &amp; ข\"/>"));
     EXPECT_EQ(describe(readDeltaXml(xml)), describe(ds.delta()));
     EXPECT_EQ(describe(readDeltaXml(xml)),
-              QStringList({"modify 1 name=ก & ข qty=NULL", "delete 3 NULL 7", "insert 4 NULL NULL"}));
+        QStringList({ "modify 1 name=ก & ข qty=NULL", "delete 3 NULL 7", "insert 4 NULL NULL" }));
+}
+
+TEST(PacketXmlNames, FieldNamesThatAreNoXmlNamesRoundTrip)
+{
+    DataPacket p;
+    for (const char *name : { "count(*)", "จำนวน ทั้งหมด", "2nd", "RowState", "tax_x", "a:b", "ok" })
+        p.fields.append(field(name, FieldKind::Int32));
+    p.rows = { { 1, 2, 3, 4, 5, 6, 7 } };
+    const QByteArray xml = writePacketXml(p);
+    EXPECT_TRUE(xml.contains(" count_x0028__x002A__x0029_=\"1\" จำนวน_x0020_ทั้งหมด=\"2\" _x0032_nd=\"3\" "
+                             "_x0052_owState=\"4\" tax_x005F_x=\"5\" a_x003A_b=\"6\" ok=\"7\"/>"))
+        << xml.toStdString();
+    const DataPacket back = readPacketXml(xml);
+    EXPECT_EQ(vintrak::test::dumpPacket(back).toStdString(), vintrak::test::dumpPacket(p).toStdString());
 }

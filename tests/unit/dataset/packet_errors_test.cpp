@@ -1,28 +1,26 @@
 // Broken packet files raise FormatError with a message and the place of the fault.
+#include <QFile>
+#include <gtest/gtest.h>
 #include <platform/dataset/Errors.h>
 #include <platform/dataset/PacketBinary.h>
 #include <platform/dataset/PacketXml.h>
-
-#include <QFile>
-
-#include <gtest/gtest.h>
 
 using namespace vintrak::platform::dataset;
 
 namespace {
 
-const char *kHead = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+const char *kHead
+    = "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
 
 QByteArray packetWith(const char *fields, const char *params, const char *rows)
 {
     return QByteArray(kHead) + fields + "</FIELDS><PARAMS " + params + "/></METADATA><ROWDATA>" + rows
-           + "</ROWDATA></DATAPACKET>";
+        + "</ROWDATA></DATAPACKET>";
 }
 
 const char *kIdField = "<FIELD attrname=\"id\" fieldtype=\"i1\"/>";
 
-struct XmlCase
-{
+struct XmlCase {
     const char *name;
     QByteArray xml;
     const char *message;
@@ -41,24 +39,28 @@ QByteArray binaryFixture()
 TEST(PacketErrors, MalformedXmlRaisesFormatErrorAtTheFault)
 {
     const XmlCase cases[] = {
-        {"not xml", "hello", "Broken XML", ""},
-        {"other root", "<?xml version=\"1.0\"?><FOO/>", "no DATAPACKET", ""},
-        {"cut short", QByteArray(kHead) + "<FIELD attrname=\"id\" fieldt", "Broken XML", "<FIELD"},
-        {"unknown type", packetWith("<FIELD attrname=\"id\" fieldtype=\"i16\"/>", "", ""), "unknown fieldtype",
-         "<FIELD"},
-        {"nested", packetWith("<FIELD attrname=\"kids\" fieldtype=\"nested\"/>", "", ""), "nested", "<FIELD"},
-        {"field twice", packetWith("<FIELD attrname=\"id\" fieldtype=\"i4\"/><FIELD attrname=\"ID\" fieldtype=\"i4\"/>",
-                                   "", ""),
-         "defined twice", "<FIELD"},
-        {"not a number", packetWith(kIdField, "", "<ROW id=\"x1\"/>"), "not a whole number", "<ROW"},
-        {"too wide", packetWith(kIdField, "", "<ROW id=\"300\"/>"), "this width", "<ROW"},
-        {"bad date", packetWith("<FIELD attrname=\"d\" fieldtype=\"date\"/>", "", "<ROW d=\"20241301\"/>"),
-         "not a date", "<ROW"},
-        {"bad base64", packetWith("<FIELD attrname=\"b\" fieldtype=\"bin.hex\"/>", "", "<ROW b=\"@@@\"/>"), "Base64",
-         "<ROW"},
-        {"unknown attribute", packetWith(kIdField, "", "<ROW id=\"1\" other=\"2\"/>"), "no field", "<ROW"},
-        {"not triples", packetWith(kIdField, "CHANGE_LOG=\"1 0\"", "<ROW id=\"1\"/>"), "triples", "<PARAMS"},
-        {"log beyond rows", packetWith(kIdField, "CHANGE_LOG=\"9 0 4\"", "<ROW id=\"1\"/>"), "names row 9", "<ROW"},
+        { "not xml", "hello", "Broken XML", "" },
+        { "other root", "<?xml version=\"1.0\"?><FOO/>", "no DATAPACKET", "" },
+        { "cut short", QByteArray(kHead) + "<FIELD attrname=\"id\" fieldt", "Broken XML", "<FIELD" },
+        { "unknown type", packetWith("<FIELD attrname=\"id\" fieldtype=\"i16\"/>", "", ""),
+            "unknown fieldtype", "<FIELD" },
+        { "nested", packetWith("<FIELD attrname=\"kids\" fieldtype=\"nested\"/>", "", ""), "nested",
+            "<FIELD" },
+        { "field twice",
+            packetWith(
+                "<FIELD attrname=\"id\" fieldtype=\"i4\"/><FIELD attrname=\"ID\" fieldtype=\"i4\"/>", "", ""),
+            "defined twice", "<FIELD" },
+        { "not a number", packetWith(kIdField, "", "<ROW id=\"x1\"/>"), "not a whole number", "<ROW" },
+        { "too wide", packetWith(kIdField, "", "<ROW id=\"300\"/>"), "this width", "<ROW" },
+        { "bad date", packetWith("<FIELD attrname=\"d\" fieldtype=\"date\"/>", "", "<ROW d=\"20241301\"/>"),
+            "not a date", "<ROW" },
+        { "bad base64", packetWith("<FIELD attrname=\"b\" fieldtype=\"bin.hex\"/>", "", "<ROW b=\"@@@\"/>"),
+            "Base64", "<ROW" },
+        { "unknown attribute", packetWith(kIdField, "", "<ROW id=\"1\" other=\"2\"/>"), "no field", "<ROW" },
+        { "not triples", packetWith(kIdField, "CHANGE_LOG=\"1 0\"", "<ROW id=\"1\"/>"), "triples",
+            "<PARAMS" },
+        { "log beyond rows", packetWith(kIdField, "CHANGE_LOG=\"9 0 4\"", "<ROW id=\"1\"/>"), "names row 9",
+            "<ROW" },
     };
     for (const XmlCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,18 +80,17 @@ TEST(PacketErrors, MalformedXmlRaisesFormatErrorAtTheFault)
 TEST(PacketErrors, BinaryHeaderFaultsNameTheirOffset)
 {
     const QByteArray good = binaryFixture();
-    struct Case
-    {
+    struct Case {
         const char *name;
         QByteArray bytes;
         const char *message;
         qint64 offset;
     } cases[] = {
-        {"too short", good.left(3), "not a binary data packet", 0},
-        {"cut in the header", good.left(10), "ends inside the header", 8},
-        {"cut in a field", good.left(30), "ends inside a field", 29},
-        {"version", QByteArray(good).replace(4, 1, "\x09"), "version 9", 8},
-        {"form length too long", QByteArray("\xff\xff\x00\x00", 4) + good, "shorter than its length", 4},
+        { "too short", good.left(3), "not a binary data packet", 0 },
+        { "cut in the header", good.left(10), "ends inside the header", 8 },
+        { "cut in a field", good.left(30), "ends inside a field", 29 },
+        { "version", QByteArray(good).replace(4, 1, "\x09"), "version 9", 8 },
+        { "form length too long", QByteArray("\xff\xff\x00\x00", 4) + good, "shorter than its length", 4 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +123,7 @@ TEST(PacketErrors, CorruptBytesNeverCrashTheBinaryReader)
     const QByteArray good = binaryFixture();
     int failures = 0;
     for (qsizetype at = 0; at < good.size(); ++at) {
-        for (char value : {char(0x00), char(0x7f), char(0xff)}) {
+        for (char value : { char(0x00), char(0x7f), char(0xff) }) {
             QByteArray bad = good;
             bad[at] = value;
             try {

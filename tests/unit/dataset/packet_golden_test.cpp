@@ -3,15 +3,13 @@
 // the same bytes, and through a ClientDataset (change log included) as well.
 #include "PacketDump.h"
 
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/PacketFile.h>
-#include <platform/dataset/PacketXml.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+#include <platform/dataset/ClientDataset.h>
+#include <platform/dataset/PacketFile.h>
+#include <platform/dataset/PacketXml.h>
 
 using namespace vintrak::platform::dataset;
 
@@ -37,7 +35,7 @@ QString expectedFor(const QString &packetFile)
 
 QStringList packetFiles()
 {
-    return QDir(packetsDir()).entryList({"*.xml", "*.cds"}, QDir::Files, QDir::Name);
+    return QDir(packetsDir()).entryList({ "*.xml", "*.cds" }, QDir::Files, QDir::Name);
 }
 
 } // namespace
@@ -55,7 +53,7 @@ TEST(PacketGolden, EveryFixtureReadsToItsExpectedValues)
 
 TEST(PacketGolden, OwnXmlFormWritesBackByteEqual)
 {
-    for (const QString &name : QDir(packetsDir()).entryList({"*.own.xml"}, QDir::Files)) {
+    for (const QString &name : QDir(packetsDir()).entryList({ "*.own.xml" }, QDir::Files)) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray original = fileBytes(packetsDir() + '/' + name);
         const DataPacket packet = readPacketXml(original);
@@ -73,13 +71,14 @@ TEST(PacketGolden, ForeignFormsSurviveOurWriter)
         SCOPED_TRACE(name.toStdString());
         const DataPacket packet = readPacketFile(packetsDir() + '/' + name);
         const DataPacket again = readPacketXml(writePacketXml(packet));
-        EXPECT_EQ(vintrak::test::dumpPacket(again).toStdString(), vintrak::test::dumpPacket(packet).toStdString());
+        EXPECT_EQ(
+            vintrak::test::dumpPacket(again).toStdString(), vintrak::test::dumpPacket(packet).toStdString());
     }
 }
 
 TEST(PacketGolden, ChangeLogFixtureOpensAsItsNetChanges)
 {
-    for (const QString &name : {QString("change_log.own.xml"), QString("binary_change_log.cds")}) {
+    for (const QString &name : { QString("change_log.own.xml"), QString("binary_change_log.cds") }) {
         SCOPED_TRACE(name.toStdString());
         ClientDataset dataset;
         dataset.open(readPacketFile(packetsDir() + '/' + name));
@@ -108,5 +107,5 @@ TEST(PacketGolden, PacketFileWritesTheXmlForm)
     writePacketFile(path, packet);
     EXPECT_TRUE(fileBytes(path).startsWith("<?xml version=\"1.0\" standalone=\"yes\"?>"));
     EXPECT_EQ(vintrak::test::dumpPacket(readPacketFile(path)).toStdString(),
-              vintrak::test::dumpPacket(packet).toStdString());
+        vintrak::test::dumpPacket(packet).toStdString());
 }
