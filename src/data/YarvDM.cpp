@@ -240,6 +240,8 @@ QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVar
 TYarvDM::TableWriteLock::TableWriteLock(TYarvDM &dm, const QString &table)
     : m_dm(dm)
 {
+    if (m_dm.m_inTransaction)
+        throw DataError(QStringLiteral("Tables cannot be locked inside a transaction: the lock would commit it."));
     m_dm.execute(Connection::Main, QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
     m_dm.m_tablesLocked = true;
 }

@@ -131,6 +131,35 @@ TEST_F(SaveCommandTest, SelectValuesWithQuotesAreBound)
     EXPECT_EQ(db().scalar("select pp_special_text from pp_special where pp_special_id=30").toString(), vn);
 }
 
+TEST_F(SaveCommandTest, ExplicitTableChoosesAmongJoinedTables)
+{
+    // The first field comes from the type table, which the save would otherwise write.
+    const QString select
+        = QStringLiteral("select t.pp_special_type_name, p.* from pp_special p"
+                         " left join pp_special_type t on t.pp_special_type_id = p.pp_special_type_id"
+                         " where p.vn=?");
+    ClientDataset rows;
+    load(rows, select, { kVisit });
+    rows.edit();
+    rows.setValue("pp_special_text", "chosen table");
+
+    const SaveResult result = saveDatasets(dm(),
+        { { .dataset = &rows,
+            .sql = select,
+            .values = { kVisit },
+            .target = { .table = "pp_special", .keyFields = {} } } });
+    EXPECT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_EQ(result.datasets[0].table, "pp_special");
+    EXPECT_EQ(db().scalar("select pp_special_text from pp_special where pp_special_id=1").toString(),
+        "chosen table");
+}
+
+TEST_F(SaveCommandTest, NoTableIsLockedInsideATransaction)
+{
+    TYarvDM::Transaction transaction(dm());
+    EXPECT_THROW(GetSerialNumber(dm(), "psych_smi_id"), DataError);
+}
+
 struct PendingRowCase {
     const char *name;
     bool dropUntouched;
