@@ -2,7 +2,7 @@
 
 #include "YarvDM.h"
 
-#include <optional>
+#include <algorithm>
 
 namespace vintrak {
 

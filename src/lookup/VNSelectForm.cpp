@@ -33,7 +33,7 @@ namespace {
 
     const VisitColumn kColumns[] = {
         { QStringLiteral("ลำดับ"), {}, 45 },
-        { QStringLiteral("วันที่"), QStringLiteral("vstdate"), 85 },
+        { QStringLiteral("วันที่"), kDateField, 85 },
         { QStringLiteral("vsttime"), QStringLiteral("vsttime"), 60 },
         { QStringLiteral("pttype"), QStringLiteral("pttype"), 29 },
         { QStringLiteral("pttypename"), QStringLiteral("pttypename"), 188 },
@@ -108,7 +108,7 @@ void TVNSelectForm::loadVisits()
 
 void TVNSelectForm::confirm()
 {
-    const QVariant visitDate = Vcds.isEmpty() ? QVariant() : Vcds.value(QStringLiteral("vstdate"));
+    const QVariant visitDate = Vcds.isEmpty() ? QVariant() : Vcds.value(kDateField);
     if (!mayChooseVisit(visitDate, today(), m_ui->VisitInDayCheck->isChecked())) {
         m_dm.messages().showMessage(kInvalidVisit);
         return;
