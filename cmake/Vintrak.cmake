@@ -32,3 +32,27 @@ function(vintrak_test name)
     PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# vintrak_fuzz_target(<name> SOURCES ... DEPS ...)
+# One libFuzzer program (fuzz build only). It is left out, with a note, while a
+# source or a library it needs does not exist, so fuzz/ may name targets of
+# libraries that are still to come.
+function(vintrak_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY vintrak_fuzz_sources ${ARG_SOURCES})
+  foreach(source IN LISTS ARG_SOURCES)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      message(STATUS "fuzz: ${name} left out, ${source} does not exist")
+      return()
+    endif()
+  endforeach()
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT TARGET ${dep})
+      message(STATUS "fuzz: ${name} left out, library ${dep} does not exist")
+      return()
+    endif()
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,0 +1,28 @@
+#include "DfmReader.h"
+
+#include "DfmBinaryReader.h"
+#include "DfmTextReader.h"
+
+namespace vintrak::platform::dfm {
+
+bool isBinaryDfm(const QByteArray &data)
+{
+    return data.startsWith("TPF0") || data.startsWith(DfmBinaryReader::kResourceHeaderStart);
+}
+
+DfmObject readDfm(const QByteArray &data, const DfmReadOptions &options)
+{
+    return isBinaryDfm(data) ? readDfmBinary(data, options) : readDfmText(data, options);
+}
+
+DfmObject readDfmText(const QByteArray &data, const DfmReadOptions &options)
+{
+    return DfmTextReader(data, options).read();
+}
+
+DfmObject readDfmBinary(const QByteArray &data, const DfmReadOptions &options)
+{
+    return DfmBinaryReader(data, options).read();
+}
+
+} // namespace vintrak::platform::dfm

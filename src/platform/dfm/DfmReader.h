@@ -1,0 +1,27 @@
+#pragma once
+
+#include "DfmObject.h"
+#include "FormatError.h"
+
+#include <QByteArray>
+
+namespace vintrak::platform::dfm {
+
+struct DfmReadOptions
+{
+    // The code page of ANSI bytes (an iconv name): raw bytes inside quotes of old
+    // text files and the String values of the binary form. Bytes that are no text in
+    // it are refused. A text file with a UTF-8 byte-order mark is read as UTF-8
+    // whatever this says.
+    QByteArray codePage = "CP874";
+};
+
+// The binary form starts with "TPF0" or with the resource header in front of it.
+bool isBinaryDfm(const QByteArray &data);
+
+// Reads either form into one object tree; throws FormatError.
+DfmObject readDfm(const QByteArray &data, const DfmReadOptions &options = {});
+DfmObject readDfmText(const QByteArray &data, const DfmReadOptions &options = {});
+DfmObject readDfmBinary(const QByteArray &data, const DfmReadOptions &options = {});
+
+} // namespace vintrak::platform::dfm

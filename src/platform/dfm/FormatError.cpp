@@ -1,0 +1,24 @@
+#include "FormatError.h"
+
+namespace vintrak::platform::dfm {
+
+namespace {
+
+QString describe(const QString &message, qint64 offset, int line)
+{
+    if (line > 0)
+        return QStringLiteral("form file, line %1 (byte %2): %3").arg(line).arg(offset).arg(message);
+    return QStringLiteral("form file, byte %1: %2").arg(offset).arg(message);
+}
+
+} // namespace
+
+FormatError::FormatError(const QString &message, qint64 offset, int line)
+    : std::runtime_error(describe(message, offset, line).toStdString())
+    , m_message(message)
+    , m_offset(offset)
+    , m_line(line)
+{
+}
+
+} // namespace vintrak::platform::dfm
