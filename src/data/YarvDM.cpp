@@ -198,7 +198,7 @@ void TYarvDM::ensureOpen(Link &link)
 {
     if (!link.configured)
         throw DataError(QStringLiteral("The database connection is not set up."));
-    if (m_tablesLocked)
+    if (m_tablesLocked || m_inTransaction)
         return;
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
     if (db.isOpen()) {
@@ -240,6 +240,8 @@ QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVar
 TYarvDM::TableWriteLock::TableWriteLock(TYarvDM &dm, const QString &table)
     : m_dm(dm)
 {
+    if (m_dm.m_inTransaction)
+        throw DataError(QStringLiteral("Tables cannot be locked inside a transaction: the lock would commit it."));
     m_dm.execute(Connection::Main, QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
     m_dm.m_tablesLocked = true;
 }
@@ -251,9 +253,36 @@ TYarvDM::TableWriteLock::~TableWriteLock()
     unlock.exec(QStringLiteral("UNLOCK TABLES"));
 }
 
+TYarvDM::Transaction::Transaction(TYarvDM &dm)
+    : m_dm(dm)
+{
+    // MariaDB does not nest transactions: a second begin would commit the first.
+    if (m_dm.m_inTransaction)
+        throw DataError(QStringLiteral("A transaction is already open on the main connection."));
+    m_dm.ensureOpen(m_dm.m_main);
+    m_scope.emplace(m_dm.m_main.name);
+    m_dm.m_inTransaction = true;
+}
+
+TYarvDM::Transaction::~Transaction()
+{
+    m_dm.m_inTransaction = false;
+}
+
+void TYarvDM::Transaction::commit()
+{
+    m_scope->commit();
+}
+
+void TYarvDM::pumpEvents()
+{
+    if (!m_inTransaction)
+        m_pump.pump();
+}
+
 std::optional<DataPacket> TYarvDM::GetCDSData(const QString &sql, const QVariantList &values)
 {
-    m_pump.pump();
+    pumpEvents();
     std::lock_guard lock(m_unitLock);
     const bool changesData = IsDataChangingStatement(sql);
     QSqlQuery query = execute(Connection::Main, PrepareSQL(sql), values);
@@ -290,10 +319,11 @@ QString TYarvDM::GetSQLList(const QString &sql, const QVariantList &values)
     return items.join(u',').trimmed();
 }
 
-TYarvDM::ResolveResult TYarvDM::ApplyCDSDelta(const Delta &delta, const QString &sql, const QVariantList &values)
+TYarvDM::ResolveResult TYarvDM::ApplyCDSDelta(const Delta &delta, const QString &sql, const QVariantList &values,
+                                              const platform::dataset::ResolveTarget &target)
 {
-    m_pump.pump();
-    return applyDelta(Connection::Main, delta, PrepareSQL(PrepareSQL(sql)), values);
+    pumpEvents();
+    return applyDelta(Connection::Main, delta, PrepareSQL(PrepareSQL(sql)), values, target);
 }
 
 TYarvDM::DataPacket TYarvDM::OpenImageServerData(const QString &sql, const QVariantList &values)
@@ -307,21 +337,22 @@ TYarvDM::ResolveResult TYarvDM::ApplyImageServerDelta(const Delta &delta, const 
                                                       const QVariantList &values)
 {
     std::lock_guard lock(m_unitLock);
-    m_pump.pump();
-    return applyDelta(Connection::ImageServer, delta, PrepareSQL(PrepareSQL(sql)), values);
+    pumpEvents();
+    return applyDelta(Connection::ImageServer, delta, PrepareSQL(PrepareSQL(sql)), values, {});
 }
 
 // The delta names its table through its fields' origin. A delta without one (read from a
 // packet file, say) takes origin and key flags from the statement that loaded its rows.
 TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &delta, const QString &sql,
-                                           const QVariantList &values)
+                                           const QVariantList &values,
+                                           const platform::dataset::ResolveTarget &target)
 {
     if (delta.isEmpty())
         return {};
     Link &l = link(connection);
     ensureOpen(l);
     if (hasOriginTable(delta.fields))
-        return platform::dataset::Resolver(l.name).apply(delta);
+        return platform::dataset::Resolver(l.name).apply(delta, target);
     const platform::dataset::Fields origins = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
     Delta located = delta;
     for (platform::dataset::FieldDef &field : located.fields) {
@@ -332,7 +363,7 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
         field.originColumn = origins[match].originColumn;
         field.key = origins[match].key;
     }
-    return platform::dataset::Resolver(l.name).apply(located);
+    return platform::dataset::Resolver(l.name).apply(located, target);
 }
 
 void TYarvDM::ReportProviderDataRequest(const QVariant &request)

@@ -98,8 +98,10 @@ public:
     // no row gives -999 for such an integer column and "" otherwise.
     QString GetSQLList(const QString &sql, const QVariantList &values = {});
     // Stores a dataset's changes in the table that `sql` (the statement that loaded the
-    // rows, converted by PrepareSQL twice) reads, and gives back those that failed.
-    ResolveResult ApplyCDSDelta(const Delta &delta, const QString &sql, const QVariantList &values = {});
+    // rows, converted by PrepareSQL twice) reads, and gives back those that failed. A target
+    // with a table or key fields overrides what the fields' origins say.
+    ResolveResult ApplyCDSDelta(const Delta &delta, const QString &sql, const QVariantList &values = {},
+                                const platform::dataset::ResolveTarget &target = {});
 
     // The same pair on the image-server connection. Only double quotes are converted in
     // OpenImageServerData, and every text is opened as a query.
@@ -125,6 +127,24 @@ public:
 
     private:
         TYarvDM &m_dm;
+    };
+
+    // One transaction on the main connection for the life of the object, rolled back unless
+    // commit() ran. While it is open no connection is reopened (the work would go on outside
+    // the transaction) and no events are pumped (a nested timer's statements would join it).
+    class Transaction
+    {
+    public:
+        explicit Transaction(TYarvDM &dm);
+        ~Transaction();
+        Transaction(const Transaction &) = delete;
+        Transaction &operator=(const Transaction &) = delete;
+
+        void commit();
+
+    private:
+        TYarvDM &m_dm;
+        std::optional<platform::dataset::TransactionScope> m_scope;
     };
 
     // --- Providers of report and script statements
@@ -171,7 +191,8 @@ private:
     bool open(Link &link);
     void ensureOpen(Link &link);
     ResolveResult applyDelta(Connection connection, const Delta &delta, const QString &sql,
-                             const QVariantList &values);
+                             const QVariantList &values, const platform::dataset::ResolveTarget &target);
+    void pumpEvents();
     void handleDataRequest(QueryObject &provider, const QVariant &request);
 
     SessionState &m_session;
@@ -186,6 +207,7 @@ private:
     QString m_lastConnectionError;
     QString m_lastServerErrorCode;
     bool m_tablesLocked = false;
+    bool m_inTransaction = false;
     std::chrono::milliseconds m_idleCheckInterval{std::chrono::seconds(10)};
 
     // Held for the whole of GetCDSData and the image-server pair; recursive because pumped
