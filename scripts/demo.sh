@@ -20,6 +20,7 @@ sql() { mariadb --socket="$VINTRAK_TEST_DB_SOCKET" -uroot --default-character-se
 sql -e "DROP DATABASE IF EXISTS $database; CREATE DATABASE $database CHARACTER SET utf8mb4"
 sql "$database" <"$root/tests/fixtures/zenvir.sql"
 sql "$database" <"$root/tests/fixtures/demo.sql"
+sql "$database" <"$root/tests/fixtures/demo_catalogue.sql"
 # Zenvir names the workstation of an online session as the system names the computer.
 workstation=$(hostname)
 sql "$database" -e "INSERT INTO onlineuser (onlineid, zqvloginname, servername, department)
