@@ -208,10 +208,12 @@ private:
 class Construct final : public Expr
 {
 public:
-    Construct(const ScriptClass &cls, const Routine *constructor, CallArgs args, SourcePos pos)
+    Construct(const ScriptClass &cls, const Routine *constructor, QString nativeConstructor, CallArgs args,
+              SourcePos pos)
         : Expr(pos)
         , m_class(cls)
         , m_constructor(constructor)
+        , m_nativeConstructor(std::move(nativeConstructor))
         , m_args(std::move(args))
     {
     }
@@ -219,12 +221,13 @@ public:
     {
         Pins pins;
         ArgumentValues values(f, m_args, &pins);
-        return f.runtime->construct(m_class, m_constructor, values.data(), values.count(), &pins, &f, pos());
+        return f.runtime->construct(m_class, m_constructor, m_nativeConstructor, values.data(), values.count(), pos());
     }
 
 private:
     const ScriptClass &m_class;
     const Routine *m_constructor;
+    QString m_nativeConstructor;
     CallArgs m_args;
 };
 
@@ -310,9 +313,10 @@ ExprPtr libraryCall(const LibraryFunction &function, CallArgs args, SourcePos po
     return std::make_unique<LibraryCall>(function, std::move(args), pos);
 }
 
-ExprPtr construct(const ScriptClass &cls, const Routine *constructor, CallArgs args, SourcePos pos)
+ExprPtr construct(const ScriptClass &cls, const Routine *constructor, QString nativeConstructor, CallArgs args,
+                  SourcePos pos)
 {
-    return std::make_unique<Construct>(cls, constructor, std::move(args), pos);
+    return std::make_unique<Construct>(cls, constructor, std::move(nativeConstructor), std::move(args), pos);
 }
 
 ExprPtr constructNative(const ObjectClass &cls, QString constructor, ExprList args, SourcePos pos)

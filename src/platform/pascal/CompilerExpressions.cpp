@@ -105,11 +105,13 @@ Compiler::Typed Compiler::coerced(Typed value, const Type *type, SourcePos pos)
     return result;
 }
 
+// Arguments of calls without declared parameters (native members, the host): a bracket list is
+// an open array there, as Format-like routines expect.
 ExprList Compiler::compileValues(const ast::ExprList &args)
 {
     ExprList values;
     for (const ast::ExprPtr &arg : args) {
-        Typed value = compileExpr(*arg);
+        Typed value = compileExpr(*arg, arg->kind == ast::ExprKind::SetConstructor ? m_symbols.arrayOfConstType : nullptr);
         if (!value.node || value.noValue)
             fail(QStringLiteral("Expression expected"), arg->pos);
         values.push_back(std::move(value.node));
@@ -380,19 +382,20 @@ Compiler::Typed Compiler::compileConstruct(const Type *type, const QString &name
             if (routine.kind == ast::RoutineKind::Constructor) {
                 nodes::CallArgs callArgs
                     = compileArguments(routine.params, args, routine.name, false, pos, result.callsScript);
-                result.node = nodes::construct(*cls, &routine, std::move(callArgs), pos);
+                result.node = nodes::construct(*cls, &routine, QString(), std::move(callArgs), pos);
                 return result;
             }
             if (routine.isClassMethod)
                 return compileRoutineCall(routine, nodes::constant(Value::nil(), pos), false, args, pos);
         }
-        if (name.compare(u"Create", Qt::CaseInsensitive) == 0) {
+        const bool native = cls->nativeBase && cls->nativeBase->findConstructor(name);
+        if (native || name.compare(u"Create", Qt::CaseInsensitive) == 0) {
             nodes::CallArgs callArgs;
             if (args) {
                 for (ExprPtr &value : compileValues(*args))
                     callArgs.push_back({std::move(value), false, nullptr});
             }
-            result.node = nodes::construct(*cls, nullptr, std::move(callArgs), pos);
+            result.node = nodes::construct(*cls, nullptr, name, std::move(callArgs), pos);
             return result;
         }
         fail(QStringLiteral("'%1' is not a constructor of %2").arg(name, type->name), pos);

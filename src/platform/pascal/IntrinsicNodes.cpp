@@ -430,7 +430,7 @@ public:
         QString text;
         for (const ExprPtr &part : m_parts)
             text += part->eval(f).toString(f.runtime->settings);
-        return std::move(text);
+        return text;
     }
 
 private:

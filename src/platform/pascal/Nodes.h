@@ -50,8 +50,10 @@ using CallArgs = std::vector<CallArg>;
 ExprPtr scriptCall(const Routine &routine, int hops, CallArgs args, SourcePos pos);
 ExprPtr methodCall(const Routine &routine, ExprPtr self, bool dispatchVirtual, CallArgs args, SourcePos pos);
 ExprPtr libraryCall(const LibraryFunction &function, CallArgs args, SourcePos pos);
-// TFoo.Create(args) for a class the script declares; constructor may be null.
-ExprPtr construct(const ScriptClass &cls, const Routine *constructor, CallArgs args, SourcePos pos);
+// TFoo.Create(args) for a class the script declares; without a constructor of its own the native
+// base's constructor of that name gets the arguments.
+ExprPtr construct(const ScriptClass &cls, const Routine *constructor, QString nativeConstructor, CallArgs args,
+                  SourcePos pos);
 // TStringList.Create, Exception.CreateFmt(...) ...
 ExprPtr constructNative(const ObjectClass &cls, QString constructor, ExprList args, SourcePos pos);
 // inherited Create(args) inside a constructor whose parent class is native: makes Self's base.

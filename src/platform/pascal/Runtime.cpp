@@ -245,8 +245,8 @@ Value Runtime::callRoutine(const Routine &routine, Frame *outer, const Value &se
     return result;
 }
 
-Value Runtime::construct(const ScriptClass &cls, const Routine *constructor, Value *args, int count, Pins *,
-                         Frame *, SourcePos pos)
+Value Runtime::construct(const ScriptClass &cls, const Routine *constructor, QStringView nativeConstructor,
+                         Value *args, int count, SourcePos pos)
 {
     if (!cls.declared)
         raise(QStringLiteral("EScriptError"), QStringLiteral("Class %1 is not defined").arg(cls.name()), pos);
@@ -254,11 +254,11 @@ Value Runtime::construct(const ScriptClass &cls, const Routine *constructor, Val
     auto *instance = static_cast<ScriptInstance *>(object.asObject());
     if (constructor)
         callRoutine(*constructor, nullptr, object, args, count, pos);
-    if (instance->base.isEmpty() && !cls.hostDerived && cls.nativeBase
-        && cls.nativeBase->findConstructor(u"Create")) {
-        // Without a constructor of its own the arguments were meant for the native one.
-        instance->base = constructNative(*cls.nativeBase, u"Create", constructor ? nullptr : args,
-                                         constructor ? 0 : count, pos);
+    if (instance->base.isEmpty() && !cls.hostDerived && cls.nativeBase) {
+        if (constructor && cls.nativeBase->findConstructor(u"Create"))
+            instance->base = constructNative(*cls.nativeBase, u"Create", nullptr, 0, pos);
+        else if (!constructor && cls.nativeBase->findConstructor(nativeConstructor))
+            instance->base = constructNative(*cls.nativeBase, nativeConstructor, args, count, pos);
     }
     return object;
 }

@@ -352,9 +352,10 @@ public:
     // Calls a compiled routine. Arguments are values; for var parameters pass Value::reference.
     Value callRoutine(const Routine &routine, Frame *outer, const Value &self, Value *args, int count,
                       SourcePos pos);
-    // Creates an instance of a script class and runs its constructor (if any) with the arguments.
-    Value construct(const ScriptClass &cls, const Routine *constructor, Value *args, int count, Pins *pins,
-                    Frame *caller, SourcePos pos);
+    // Creates an instance of a script class and runs its constructor, if it has one; without one
+    // the arguments go to the native base's constructor of that name.
+    Value construct(const ScriptClass &cls, const Routine *constructor, QStringView nativeConstructor, Value *args,
+                    int count, SourcePos pos);
     // Creates the object of a native class with a named constructor.
     Value constructNative(const ObjectClass &cls, QStringView constructor, Value *args, int count,
                           SourcePos pos);
