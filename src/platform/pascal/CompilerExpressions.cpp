@@ -28,6 +28,18 @@ Category categoryOf(const Type *type)
     }
 }
 
+// Where an expression begins: operators and suffixes keep their own place, which runtime errors want.
+SourcePos startOf(const ast::Expr &expr)
+{
+    switch (expr.kind) {
+    case ast::ExprKind::Binary: return startOf(*static_cast<const ast::Binary &>(expr).left);
+    case ast::ExprKind::Member: return startOf(*static_cast<const ast::Member &>(expr).object);
+    case ast::ExprKind::Call: return startOf(*static_cast<const ast::Call &>(expr).callee);
+    case ast::ExprKind::Index: return startOf(*static_cast<const ast::Index &>(expr).object);
+    default: return expr.pos;
+    }
+}
+
 bool isNumeric(Category c)
 {
     return c == Category::Integer || c == Category::Real;
@@ -288,6 +300,10 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
         const ParamInfo &param = params[i];
         const ast::Expr &arg = *(*args)[i];
         if (param.byReference()) {
+            const bool designator = arg.kind == ast::ExprKind::Name || arg.kind == ast::ExprKind::Member
+                                    || arg.kind == ast::ExprKind::Index;
+            if (!designator)
+                fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), startOf(arg));
             Typed target = compileTarget(arg);
             if (!copyBack) {
                 if (!target.node->hasStorage())

@@ -640,11 +640,11 @@ StmtList Parser::parseStatementList(std::initializer_list<TokenKind> terminators
     };
     StmtList statements;
     for (;;) {
-        if (atTerminator())
+        if (atTerminator() || at(TokenKind::EndOfFile))
             break;
         statements.push_back(parseStatement());
         if (!accept(TokenKind::Semicolon)) {
-            if (!atTerminator())
+            if (!atTerminator() && !at(TokenKind::EndOfFile))
                 failExpected(QStringLiteral("';'"));
             break;
         }
