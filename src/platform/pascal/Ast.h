@@ -28,6 +28,7 @@ struct Expr
     virtual ~Expr() = default;
     ExprKind kind;
     SourcePos pos;
+    int depth = 1; // of the tree below, which the parser bounds
 };
 using ExprPtr = std::unique_ptr<Expr>;
 using ExprList = std::vector<ExprPtr>;

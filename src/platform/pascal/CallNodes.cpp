@@ -9,30 +9,53 @@ namespace vintrak::platform::pascal::nodes {
 
 namespace {
 
-bool anyByReference(const CallArgs &args)
+// Puts a call's arguments into the new frame's parameter cells, with each argument's way of
+// binding decided when the call was compiled.
+class ArgumentBinder
 {
-    for (const CallArg &arg : args) {
-        if (arg.byReference)
-            return true;
+public:
+    ArgumentBinder(const CallArgs &args, const Routine &routine)
+    {
+        for (size_t i = 0; i < args.size(); ++i) {
+            const CallArg &arg = args[i];
+            const Binding::Kind kind = arg.narrowInteger ? Binding::Kind::Integer
+                                       : arg.byReference ? Binding::Kind::Reference
+                                                         : Binding::Kind::Value;
+            m_bindings.push_back({arg.value.get(), routine.params[i].slot, kind, arg.width});
+            m_byReference = m_byReference || arg.byReference;
+        }
+        for (size_t i = args.size(); i < routine.params.size(); ++i)
+            m_defaults.emplace_back(routine.params[i].slot, routine.params[i].defaultValue);
     }
-    return false;
-}
 
-// Puts the arguments into a new frame's parameter cells.
-void bindArguments(Frame &caller, const CallArgs &args, const Routine &routine, Value *cells, Pins *pins)
-{
-    const std::vector<ParamInfo> &params = routine.params;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const CallArg &arg = args[i];
-        Value &slot = cells[params[i].slot];
-        if (arg.byReference)
-            slot = Value::reference(arg.value->ref(caller, pins));
-        else
-            slot = arg.value->eval(caller);
+    bool byReference() const { return m_byReference; }
+
+    void bind(Frame &caller, Value *cells, Pins *pins) const
+    {
+        for (const Binding &b : m_bindings) {
+            switch (b.kind) {
+            case Binding::Kind::Integer: cells[b.slot].setInteger(narrow(b.value->evalInt(caller), b.width)); break;
+            case Binding::Kind::Value: cells[b.slot] = b.value->eval(caller); break;
+            case Binding::Kind::Reference: cells[b.slot] = Value::reference(b.value->ref(caller, pins)); break;
+            }
+        }
+        for (const auto &[slot, value] : m_defaults)
+            cells[slot] = value;
     }
-    for (size_t i = args.size(); i < params.size(); ++i)
-        cells[params[i].slot] = params[i].defaultValue;
-}
+
+private:
+    struct Binding
+    {
+        enum class Kind : std::uint8_t { Integer, Value, Reference };
+        const Expr *value;
+        int slot;
+        Kind kind;
+        IntWidth width;
+    };
+    std::vector<Binding> m_bindings;
+    std::vector<std::pair<int, Value>> m_defaults;
+    bool m_byReference = false;
+};
 
 // Argument values for calls that take them as an array (constructors, library routines).
 class ArgumentValues
@@ -63,31 +86,39 @@ public:
         , m_routine(routine)
         , m_hops(hops)
         , m_args(std::move(args))
-        , m_byReference(anyByReference(m_args))
+        , m_binder(m_args, routine)
     {
     }
 
     Value eval(Frame &f) const override
     {
-        Runtime &rt = *f.runtime;
-        std::optional<Pins> pins;
-        if (m_byReference)
-            pins.emplace();
-        CallScope scope(rt, m_routine, pos());
-        Value *cells = scope.cells();
-        bindArguments(f, m_args, m_routine, cells, pins ? &*pins : nullptr);
-        Frame callee{cells, staticLink(f), &rt};
-        m_routine.body->exec(callee);
-        return m_routine.resultSlot >= 0 ? std::move(cells[m_routine.resultSlot]) : Value();
+        return call(f, [](Value &result) { return std::move(result); });
     }
 
     qint64 evalInt(Frame &f) const override
     {
-        const Value v = eval(f);
-        return v.kind() == ValueKind::Integer ? v.asInteger() : v.toInteger(f.runtime->settings);
+        return call(f, [&f](Value &result) {
+            return result.kind() == ValueKind::Integer ? result.asInteger() : result.toInteger(f.runtime->settings);
+        });
     }
 
 private:
+    template <class Take>
+    auto call(Frame &f, Take take) const -> decltype(take(std::declval<Value &>()))
+    {
+        Runtime &rt = *f.runtime;
+        std::optional<Pins> pins;
+        if (m_binder.byReference())
+            pins.emplace();
+        CallScope scope(rt, m_routine, pos());
+        Value *cells = scope.cells();
+        m_binder.bind(f, cells, pins ? &*pins : nullptr);
+        Frame callee{cells, staticLink(f), &rt};
+        m_routine.body->exec(callee);
+        Value none;
+        return take(m_routine.resultSlot >= 0 ? cells[m_routine.resultSlot] : none);
+    }
+
     Frame *staticLink(Frame &f) const
     {
         if (m_hops < 0)
@@ -101,7 +132,7 @@ private:
     const Routine &m_routine;
     int m_hops;
     CallArgs m_args;
-    bool m_byReference;
+    ArgumentBinder m_binder;
 };
 
 class MethodCall final : public Expr
@@ -113,6 +144,7 @@ public:
         , m_self(std::move(self))
         , m_virtual(dispatchVirtual && routine.vtableIndex >= 0)
         , m_args(std::move(args))
+        , m_binder(m_args, routine)
     {
     }
 
@@ -136,7 +168,8 @@ public:
         {
             CallScope scope(rt, *routine, pos());
             Value *cells = scope.cells();
-            bindArguments(f, m_args, *routine, cells, &pins);
+            // An override takes the arguments in the same cells as the method it overrides.
+            m_binder.bind(f, cells, &pins);
             cells[routine->selfSlot] = self;
             Frame callee{cells, nullptr, &rt};
             routine->body->exec(callee);
@@ -153,6 +186,7 @@ private:
     ExprPtr m_self;
     bool m_virtual;
     CallArgs m_args;
+    ArgumentBinder m_binder;
 };
 
 class LibraryCall final : public Expr

@@ -350,6 +350,17 @@ void Compiler::declareClass(const ObjectClass &cls)
         m_symbols.objectType = &type;
 }
 
+void Compiler::declareConstant(const QString &name, const Value &value)
+{
+    Symbol symbol;
+    symbol.kind = Symbol::Kind::Constant;
+    symbol.type = value.kind() == ValueKind::Object && value.asObject()
+                      ? m_symbols.system.find(value.asObject()->className().toLower())->type
+                      : m_symbols.variantType;
+    symbol.value = value;
+    addSymbol(m_symbols.system, name, symbol, {});
+}
+
 void Compiler::compilePrelude(const QString &source)
 {
     const ast::Module module = Parser(source).parseModule();

@@ -110,6 +110,9 @@ public:
     const LibraryFunction &declareFunction(const QString &declaration, HostFunction function, bool builtin = false);
     // A class scripts may name: built-in or registered by the host.
     void declareClass(const ObjectClass &cls);
+    // A constant of the library: Null, Unassigned, the FormatSettings object. Its type is the
+    // class of an object value, else Variant.
+    void declareConstant(const QString &name, const Value &value);
     // A program, unit or script: its globals, routines and main block.
     void compileModule(const ast::Module &module);
 

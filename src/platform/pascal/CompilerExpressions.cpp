@@ -314,9 +314,16 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
             callsScript = callsScript || target.callsScript;
             result.push_back({std::move(target.node), true, target.type});
         } else {
-            Typed value = coerced(compileExpr(arg, param.type), param.type, arg.pos);
+            Typed value = compileExpr(arg, param.type);
+            const bool integer = !copyBack && param.type && param.type->cls == TypeClass::Integer && value.node
+                                 && !value.noValue && value.type->cls == TypeClass::Integer && !value.isConstant;
+            if (!integer)
+                value = coerced(std::move(value), param.type, arg.pos);
             callsScript = callsScript || value.callsScript;
-            result.push_back({std::move(value.node), false, nullptr});
+            nodes::CallArg callArg{std::move(value.node), false, nullptr};
+            callArg.narrowInteger = integer;
+            callArg.width = integer ? param.type->width : IntWidth::I64;
+            result.push_back(std::move(callArg));
         }
     }
     for (size_t i = count; i < params.size(); ++i) {

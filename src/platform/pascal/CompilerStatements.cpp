@@ -109,9 +109,12 @@ StmtPtr Compiler::compileAssign(const ast::Assign &stmt)
                 return nodes::append(std::move(target.node), std::move(pieces), stmt.pos);
         }
     }
-    Typed value = coerced(compileExpr(*stmt.value, type), type, stmt.value->pos);
-    if (type->cls == TypeClass::Integer && target.node->hasStorage())
+    Typed value = compileExpr(*stmt.value, type);
+    // An integer store narrows to the variable's width itself.
+    if (type->cls == TypeClass::Integer && target.node->hasStorage() && value.node && !value.noValue
+        && value.type->cls == TypeClass::Integer && !value.isConstant)
         return nodes::assignInteger(std::move(target.node), std::move(value.node), type->width, stmt.pos);
+    value = coerced(std::move(value), type, stmt.value->pos);
     return nodes::assign(std::move(target.node), std::move(value.node), stmt.pos);
 }
 

@@ -126,6 +126,81 @@ void addExceptionMembers(ObjectClass &exception)
     });
 }
 
+// FormatSettings: the engine's own locale values, which every conversion and formatting routine
+// of the engine reads.
+class FormatSettingsObject final : public Object
+{
+public:
+    FormatSettingsObject(const ObjectClass &cls, format::FormatSettings &settings)
+        : Object(cls)
+        , settings(settings)
+    {
+    }
+    format::FormatSettings &settings;
+};
+
+std::unique_ptr<ObjectClass> formatSettingsClass(const ObjectClass &parent)
+{
+    auto cls = std::make_unique<ObjectClass>(QStringLiteral("TFormatSettings"), &parent);
+    using F = FormatSettingsObject;
+    ClassBuilder<F> builder(*cls);
+    auto character = [&](const char16_t *name, QChar format::FormatSettings::*field) {
+        builder.property(
+            QString::fromUtf16(name), [field](F &f) { return Value(f.settings.*field); },
+            [field](F &f, const Value &v) { f.settings.*field = QChar(v.toChar()); });
+    };
+    auto text = [&](const char16_t *name, QString format::FormatSettings::*field) {
+        builder.property(
+            QString::fromUtf16(name), [field](F &f) { return Value(f.settings.*field); },
+            [field](F &f, const Value &v) { f.settings.*field = v.toString(); });
+    };
+    auto integer = [&](const char16_t *name, int format::FormatSettings::*field) {
+        builder.property(
+            QString::fromUtf16(name), [field](F &f) { return Value(qint64(f.settings.*field)); },
+            [field](F &f, const Value &v) { f.settings.*field = int(v.toInteger()); });
+    };
+    // Month and day names count from 1, as scripts index them.
+    auto names = [&](const char16_t *name, auto field) {
+        builder.indexedProperty(
+            QString::fromUtf16(name),
+            [field](F &f, Arguments &args) {
+                auto &list = f.settings.*field;
+                const qint64 i = args.integer(0);
+                if (i < 1 || i > qint64(list.size()))
+                    args.fail(0, QStringLiteral("index out of range"));
+                return Value(list[size_t(i - 1)]);
+            },
+            [field](F &f, Arguments &args, const Value &v) {
+                auto &list = f.settings.*field;
+                const qint64 i = args.integer(0);
+                if (i < 1 || i > qint64(list.size()))
+                    args.fail(0, QStringLiteral("index out of range"));
+                list[size_t(i - 1)] = v.toString();
+            });
+    };
+    using S = format::FormatSettings;
+    character(u"DecimalSeparator", &S::decimalSeparator);
+    character(u"ThousandSeparator", &S::thousandSeparator);
+    character(u"DateSeparator", &S::dateSeparator);
+    character(u"TimeSeparator", &S::timeSeparator);
+    text(u"ShortDateFormat", &S::shortDateFormat);
+    text(u"LongDateFormat", &S::longDateFormat);
+    text(u"ShortTimeFormat", &S::shortTimeFormat);
+    text(u"LongTimeFormat", &S::longTimeFormat);
+    text(u"TimeAMString", &S::timeAmString);
+    text(u"TimePMString", &S::timePmString);
+    text(u"CurrencyString", &S::currencyString);
+    integer(u"CurrencyFormat", &S::currencyFormat);
+    integer(u"NegCurrFormat", &S::negCurrFormat);
+    integer(u"CurrencyDecimals", &S::currencyDecimals);
+    integer(u"TwoDigitYearCenturyWindow", &S::twoDigitYearCenturyWindow);
+    names(u"ShortMonthNames", &S::shortMonthNames);
+    names(u"LongMonthNames", &S::longMonthNames);
+    names(u"ShortDayNames", &S::shortDayNames);
+    names(u"LongDayNames", &S::longDayNames);
+    return cls;
+}
+
 unsigned buttonBits(const Value &buttons)
 {
     unsigned bits = 0;
@@ -156,8 +231,6 @@ int varType(const Value &v)
 }
 
 constexpr LibraryEntry kSystemRoutines[] = {
-    {u"function Null: Variant;", [](Arguments &) { return Value::null(); }},
-    {u"function Unassigned: Variant;", [](Arguments &) { return Value(); }},
     {u"function VarIsNull(const V: Variant): Boolean;", [](Arguments &a) { return Value(a[0].isNull()); }},
     {u"function VarIsEmpty(const V: Variant): Boolean;", [](Arguments &a) { return Value(a[0].isEmpty()); }},
     {u"function VarIsClear(const V: Variant): Boolean;", [](Arguments &a) { return Value(a[0].isEmpty()); }},
@@ -192,6 +265,15 @@ constexpr LibraryEntry kSystemRoutines[] = {
          request.buttons = buttonBits(a[2]);
          return Value(qint64(a.engine().runtime().showDialog(request, {})));
      }},
+    {u"function IfThen(AValue: Boolean; const ATrue: Variant; const AFalse: Variant = Unassigned): Variant;",
+     [](Arguments &a) {
+         if (a.boolean(0))
+             return a[1];
+         // Without a third argument the other value is the empty one of the first's kind.
+         if (a[2].isEmpty())
+             return a[1].isText() ? Value(QString()) : Value(qint64(0));
+         return a[2];
+     }},
     {u"procedure Abort;",
      [](Arguments &) -> Value { throw RuntimeError(QStringLiteral("EAbort"), QStringLiteral("Operation aborted")); }},
 };
@@ -223,10 +305,16 @@ void installLibrary(Runtime &runtime)
             addExceptionMembers(*classes.back());
     }
     addStringListClasses(root, classes);
+    classes.push_back(formatSettingsClass(root));
+    const ObjectClass &settingsClass = *classes.back();
     for (auto &cls : classes) {
         compiler.declareClass(*cls);
         runtime.addBuiltinClass(std::move(cls));
     }
+    compiler.declareConstant(QStringLiteral("FormatSettings"),
+                             Value::object(new FormatSettingsObject(settingsClass, runtime.settings)));
+    compiler.declareConstant(QStringLiteral("Null"), Value::null());
+    compiler.declareConstant(QStringLiteral("Unassigned"), Value());
 
     compiler.compilePrelude(QString::fromUtf16(kPrelude));
     for (auto routines : {textRoutines(), mathRoutines(), dateRoutines(), systemRoutines()}) {

@@ -42,6 +42,9 @@ struct CallArg
     ExprPtr value; // by reference: the variable
     bool byReference = false;
     const Type *variableType = nullptr; // by reference: how a library routine's result is stored
+    // An integer value for an integer parameter, narrowed to its width when bound.
+    bool narrowInteger = false;
+    IntWidth width = IntWidth::I64;
 };
 using CallArgs = std::vector<CallArg>;
 

@@ -45,7 +45,9 @@ public:
         else if constexpr (Op == BinaryOp::IntDiv || Op == BinaryOp::Mod) {
             if (b == 0)
                 f.runtime->raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"), pos());
-            return Op == BinaryOp::IntDiv ? integerDivide(a, b) : integerModulo(a, b);
+            if (b == -1) // the one quotient that does not fit
+                return Op == BinaryOp::IntDiv ? qint64(0 - quint64(a)) : 0;
+            return Op == BinaryOp::IntDiv ? a / b : a % b;
         } else if constexpr (Op == BinaryOp::And)
             return a & b;
         else if constexpr (Op == BinaryOp::Or)
@@ -57,6 +59,38 @@ public:
         else
             return qint64(quint64(a) >> (b & 63));
     }
+};
+
+// The same with an integer constant on the right (i + 1, n mod 7), one call fewer.
+template <BinaryOp Op>
+class IntOpConstant final : public Expr
+{
+public:
+    IntOpConstant(ExprPtr left, qint64 right, SourcePos pos)
+        : Expr(pos)
+        , m_left(std::move(left))
+        , m_right(right)
+    {
+    }
+    Value eval(Frame &f) const override { return evalInt(f); }
+    double evalReal(Frame &f) const override { return double(evalInt(f)); }
+    qint64 evalInt(Frame &f) const override
+    {
+        const qint64 a = m_left->evalInt(f);
+        const qint64 b = m_right;
+        if constexpr (Op == BinaryOp::Add)
+            return qint64(quint64(a) + quint64(b));
+        else if constexpr (Op == BinaryOp::Subtract)
+            return qint64(quint64(a) - quint64(b));
+        else if constexpr (Op == BinaryOp::Multiply)
+            return qint64(quint64(a) * quint64(b));
+        else
+            return Op == BinaryOp::IntDiv ? a / b : a % b; // the factory keeps 0 and -1 out
+    }
+
+private:
+    ExprPtr m_left;
+    qint64 m_right;
 };
 
 template <BinaryOp Op>
@@ -125,21 +159,92 @@ public:
     }
 };
 
-template <class Compare>
+template <class Compare, BinaryOp Op>
 class CompareOp final : public BinaryBase
 {
 public:
-    CompareOp(BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos)
-        : BinaryBase(std::move(left), std::move(right), pos)
-        , m_op(op)
+    using BinaryBase::BinaryBase;
+    Value eval(Frame &f) const override { return evalBool(f); }
+    bool evalBool(Frame &f) const override
+    {
+        const int c = Compare::compare(*m_left, *m_right, f);
+        if constexpr (Op == BinaryOp::Equal)
+            return c == 0;
+        else if constexpr (Op == BinaryOp::NotEqual)
+            return c != 0;
+        else if constexpr (Op == BinaryOp::Less)
+            return c < 0;
+        else if constexpr (Op == BinaryOp::LessEqual)
+            return c <= 0;
+        else if constexpr (Op == BinaryOp::Greater)
+            return c > 0;
+        else
+            return c >= 0;
+    }
+};
+
+template <BinaryOp Op>
+class IntCompareConstant final : public Expr
+{
+public:
+    IntCompareConstant(ExprPtr left, qint64 right, SourcePos pos)
+        : Expr(pos)
+        , m_left(std::move(left))
+        , m_right(right)
     {
     }
     Value eval(Frame &f) const override { return evalBool(f); }
-    bool evalBool(Frame &f) const override { return comparisonHolds(m_op, Compare::compare(*m_left, *m_right, f)); }
+    bool evalBool(Frame &f) const override
+    {
+        const qint64 a = m_left->evalInt(f);
+        if constexpr (Op == BinaryOp::Equal)
+            return a == m_right;
+        else if constexpr (Op == BinaryOp::NotEqual)
+            return a != m_right;
+        else if constexpr (Op == BinaryOp::Less)
+            return a < m_right;
+        else if constexpr (Op == BinaryOp::LessEqual)
+            return a <= m_right;
+        else if constexpr (Op == BinaryOp::Greater)
+            return a > m_right;
+        else
+            return a >= m_right;
+    }
 
 private:
-    BinaryOp m_op;
+    ExprPtr m_left;
+    qint64 m_right;
 };
+
+template <template <BinaryOp> class Node, class... Args>
+ExprPtr makeForComparison(BinaryOp op, Args &&...args)
+{
+    switch (op) {
+    case BinaryOp::Equal: return std::make_unique<Node<BinaryOp::Equal>>(std::forward<Args>(args)...);
+    case BinaryOp::NotEqual: return std::make_unique<Node<BinaryOp::NotEqual>>(std::forward<Args>(args)...);
+    case BinaryOp::Less: return std::make_unique<Node<BinaryOp::Less>>(std::forward<Args>(args)...);
+    case BinaryOp::LessEqual: return std::make_unique<Node<BinaryOp::LessEqual>>(std::forward<Args>(args)...);
+    case BinaryOp::Greater: return std::make_unique<Node<BinaryOp::Greater>>(std::forward<Args>(args)...);
+    default: return std::make_unique<Node<BinaryOp::GreaterEqual>>(std::forward<Args>(args)...);
+    }
+}
+
+template <class Compare>
+ExprPtr makeCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
+{
+    switch (op) {
+    case BinaryOp::Equal: return std::make_unique<CompareOp<Compare, BinaryOp::Equal>>(std::move(l), std::move(r), pos);
+    case BinaryOp::NotEqual:
+        return std::make_unique<CompareOp<Compare, BinaryOp::NotEqual>>(std::move(l), std::move(r), pos);
+    case BinaryOp::Less: return std::make_unique<CompareOp<Compare, BinaryOp::Less>>(std::move(l), std::move(r), pos);
+    case BinaryOp::LessEqual:
+        return std::make_unique<CompareOp<Compare, BinaryOp::LessEqual>>(std::move(l), std::move(r), pos);
+    case BinaryOp::Greater:
+        return std::make_unique<CompareOp<Compare, BinaryOp::Greater>>(std::move(l), std::move(r), pos);
+    default:
+        return std::make_unique<CompareOp<Compare, BinaryOp::GreaterEqual>>(std::move(l), std::move(r), pos);
+    }
+}
 
 template <class T>
 int sign(T a, T b)
@@ -439,6 +544,23 @@ ExprPtr makeTyped(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 
 ExprPtr intBinary(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 {
+    if (const Value *c = r->constantValue(); c && c->kind() == ValueKind::Integer) {
+        const qint64 k = c->asInteger();
+        switch (op) {
+        case BinaryOp::Add: return std::make_unique<IntOpConstant<BinaryOp::Add>>(std::move(l), k, pos);
+        case BinaryOp::Subtract: return std::make_unique<IntOpConstant<BinaryOp::Subtract>>(std::move(l), k, pos);
+        case BinaryOp::Multiply: return std::make_unique<IntOpConstant<BinaryOp::Multiply>>(std::move(l), k, pos);
+        case BinaryOp::IntDiv:
+            if (k != 0 && k != -1)
+                return std::make_unique<IntOpConstant<BinaryOp::IntDiv>>(std::move(l), k, pos);
+            break;
+        case BinaryOp::Mod:
+            if (k != 0 && k != -1)
+                return std::make_unique<IntOpConstant<BinaryOp::Mod>>(std::move(l), k, pos);
+            break;
+        default: break;
+        }
+    }
     switch (op) {
     case BinaryOp::IntDiv: return std::make_unique<IntOp<BinaryOp::IntDiv>>(std::move(l), std::move(r), pos);
     case BinaryOp::Mod: return std::make_unique<IntOp<BinaryOp::Mod>>(std::move(l), std::move(r), pos);
@@ -470,17 +592,19 @@ ExprPtr concat(ExprPtr l, ExprPtr r, SourcePos pos)
 
 ExprPtr intCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 {
-    return std::make_unique<CompareOp<IntCompare>>(op, std::move(l), std::move(r), pos);
+    if (const Value *c = r->constantValue(); c && c->kind() == ValueKind::Integer)
+        return makeForComparison<IntCompareConstant>(op, std::move(l), c->asInteger(), pos);
+    return makeCompare<IntCompare>(op, std::move(l), std::move(r), pos);
 }
 
 ExprPtr realCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 {
-    return std::make_unique<CompareOp<RealCompare>>(op, std::move(l), std::move(r), pos);
+    return makeCompare<RealCompare>(op, std::move(l), std::move(r), pos);
 }
 
 ExprPtr stringCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 {
-    return std::make_unique<CompareOp<StringCompare>>(op, std::move(l), std::move(r), pos);
+    return makeCompare<StringCompare>(op, std::move(l), std::move(r), pos);
 }
 
 ExprPtr logical(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)

@@ -33,7 +33,41 @@ bool isVisibility(const Token &token)
            || token.isWord(u"published") || token.isWord(u"strict");
 }
 
+// Deeper scripts are refused: each pass over the tree recurses once per level.
+constexpr int kMaxDepth = 256;
+
 } // namespace
+
+// Counts the parse functions open at once (statements in statements, parentheses in parentheses).
+class Parser::Nesting
+{
+public:
+    explicit Nesting(Parser &parser)
+        : m_parser(parser)
+    {
+        if (++m_parser.m_nesting > kMaxDepth)
+            m_parser.fail(QStringLiteral("Script nested too deeply"), m_parser.current().pos);
+    }
+    ~Nesting() { --m_parser.m_nesting; }
+    Nesting(const Nesting &) = delete;
+    Nesting &operator=(const Nesting &) = delete;
+
+private:
+    Parser &m_parser;
+};
+
+ExprPtr Parser::deepened(ExprPtr expr, std::initializer_list<const ast::Expr *> children)
+{
+    int deepest = 0;
+    for (const ast::Expr *child : children) {
+        if (child)
+            deepest = std::max(deepest, child->depth);
+    }
+    expr->depth = deepest + 1;
+    if (expr->depth > kMaxDepth)
+        fail(QStringLiteral("Expression too complex"), expr->pos);
+    return expr;
+}
 
 Parser::Parser(QStringView source)
     : m_source(source)
@@ -254,6 +288,7 @@ void Parser::parseTypeSection(DeclList &into)
 //                 | expression
 ExprPtr Parser::parseConstantValue()
 {
+    const Nesting nesting(*this);
     if (!at(TokenKind::LeftParen))
         return parseExpression();
     const SourcePos pos = current().pos;
@@ -389,6 +424,7 @@ std::vector<Param> Parser::parseParameters(TokenKind closer)
 // block -> declarations compound
 std::unique_ptr<Block> Parser::parseBlock()
 {
+    const Nesting nesting(*this);
     auto block = std::make_unique<Block>();
     parseDeclarations(block->declarations, Section::Implementation);
     block->statements = parseCompound();
@@ -409,6 +445,7 @@ std::unique_ptr<RoutineHeading> Parser::parseRoutineDeclaration()
 //         | procedural-type | 'string' ['[' expression ']'] | simple-expression ['..' simple-expression])
 TypeSpecPtr Parser::parseType()
 {
+    const Nesting nesting(*this);
     const SourcePos pos = current().pos;
     accept(TokenKind::Packed);
     switch (current().kind) {
@@ -656,6 +693,7 @@ StmtList Parser::parseStatementList(std::initializer_list<TokenKind> terminators
 //            | designator [':=' expression] | (empty)
 StmtPtr Parser::parseStatement()
 {
+    const Nesting nesting(*this);
     const SourcePos pos = current().pos;
     switch (current().kind) {
     case TokenKind::Begin: return parseCompound();
@@ -846,6 +884,7 @@ StmtPtr Parser::parseRaise()
 // expression -> simple-expression [relation simple-expression]
 ExprPtr Parser::parseExpression()
 {
+    const Nesting nesting(*this);
     ExprPtr left = parseSimpleExpression();
     for (;;) {
         BinaryOp op;
@@ -862,7 +901,10 @@ ExprPtr Parser::parseExpression()
         }
         const SourcePos pos = current().pos;
         ++m_index;
-        left = std::make_unique<Binary>(pos, op, std::move(left), parseSimpleExpression());
+        ExprPtr right = parseSimpleExpression();
+        const Expr *l = left.get();
+        const Expr *r = right.get();
+        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), {l, r});
     }
 }
 
@@ -881,7 +923,10 @@ ExprPtr Parser::parseSimpleExpression()
         }
         const SourcePos pos = current().pos;
         ++m_index;
-        left = std::make_unique<Binary>(pos, op, std::move(left), parseTerm());
+        ExprPtr right = parseTerm();
+        const Expr *l = left.get();
+        const Expr *r = right.get();
+        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), {l, r});
     }
 }
 
@@ -904,13 +949,17 @@ ExprPtr Parser::parseTerm()
         }
         const SourcePos pos = current().pos;
         ++m_index;
-        left = std::make_unique<Binary>(pos, op, std::move(left), parseFactor());
+        ExprPtr right = parseFactor();
+        const Expr *l = left.get();
+        const Expr *r = right.get();
+        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), {l, r});
     }
 }
 
 // factor -> ('not' | '-' | '+' | '@') factor | primary
 ExprPtr Parser::parseFactor()
 {
+    const Nesting nesting(*this);
     const SourcePos pos = current().pos;
     UnaryOp op;
     switch (current().kind) {
@@ -921,7 +970,9 @@ ExprPtr Parser::parseFactor()
     default: return parsePrimary();
     }
     ++m_index;
-    return std::make_unique<Unary>(pos, op, parseFactor());
+    ExprPtr operand = parseFactor();
+    const Expr *o = operand.get();
+    return deepened(std::make_unique<Unary>(pos, op, std::move(operand)), {o});
 }
 
 // primary -> literal | name | 'string' | 'nil' | '(' expression ')' | set-constructor | inherited,
@@ -992,17 +1043,28 @@ ExprPtr Parser::parseSuffixes(ExprPtr expr)
             const QString name = current().text.toString();
             const SourcePos namePos = current().pos;
             ++m_index;
-            expr = std::make_unique<Member>(namePos, std::move(expr), name);
+            const Expr *object = expr.get();
+            expr = deepened(std::make_unique<Member>(namePos, std::move(expr), name), {object});
         } else if (accept(TokenKind::LeftParen)) {
             auto call = std::make_unique<Call>(expr->pos, std::move(expr));
             call->args = parseArguments(TokenKind::RightParen, true);
-            expr = std::move(call);
+            int deepest = call->callee->depth;
+            for (const ExprPtr &arg : call->args)
+                deepest = std::max(deepest, arg->depth);
+            const Expr *callee = call->callee.get();
+            call->callee->depth = deepest; // the arguments count towards the call's depth
+            expr = deepened(std::move(call), {callee});
         } else if (accept(TokenKind::LeftBracket)) {
             auto index = std::make_unique<Index>(pos, std::move(expr));
             index->indexes = parseArguments(TokenKind::RightBracket, false);
             if (index->indexes.empty())
                 failExpected(QStringLiteral("Expression"));
-            expr = std::move(index);
+            int deepest = index->object->depth;
+            for (const ExprPtr &i : index->indexes)
+                deepest = std::max(deepest, i->depth);
+            index->object->depth = deepest;
+            const Expr *object = index->object.get();
+            expr = deepened(std::move(index), {object});
         } else if (at(TokenKind::Caret)) {
             fail(QStringLiteral("Pointers are not supported"), pos);
         } else {

@@ -69,6 +69,10 @@ private:
     ast::ExprList parseArguments(TokenKind closer, bool allowFormat);
     ast::Range parseRange();
 
+    // nesting: the tree's depth is bounded, so that no later pass runs out of stack
+    class Nesting;
+    ast::ExprPtr deepened(ast::ExprPtr expr, std::initializer_list<const ast::Expr *> children);
+
     // tokens
     const Token &current() const { return m_tokens[m_index]; }
     const Token &lookAhead(size_t n = 1) const;
@@ -84,6 +88,7 @@ private:
     QStringView m_source;
     std::vector<Token> m_tokens;
     size_t m_index = 0;
+    int m_nesting = 0;
 };
 
 } // namespace vintrak::platform::pascal

@@ -6,13 +6,6 @@
 
 namespace vintrak::platform::pascal {
 
-namespace {
-
-// Script recursion stops with EStackOverflow well before the thread's stack (8 MB) runs out.
-constexpr std::ptrdiff_t kMaxStackBytes = 4 << 20;
-
-} // namespace
-
 // ---- Expr defaults
 
 qint64 Expr::evalInt(Frame &f) const
@@ -59,7 +52,7 @@ void Pins::pin(RefCounted *owner)
 
 // ---- value stack and frames
 
-Value *ValueStack::push(std::uint32_t count)
+Value *ValueStack::pushOnNewChunk(std::uint32_t count)
 {
     if (m_chunks.empty())
         m_chunks.push_back(std::make_unique<Value[]>(kChunkSize));
@@ -76,32 +69,9 @@ Value *ValueStack::push(std::uint32_t count)
     return base;
 }
 
-void ValueStack::pop(Value *base, std::uint32_t count, Mark mark)
+void CallScope::failStackOverflow(Runtime &runtime, SourcePos pos)
 {
-    for (std::uint32_t i = 0; i < count; ++i)
-        base[i] = Value();
-    m_chunk = mark.chunk;
-    m_top = mark.top;
-}
-
-CallScope::CallScope(Runtime &runtime, const Routine &routine, SourcePos pos)
-    : m_runtime(runtime)
-    , m_count(std::uint32_t(routine.frameSize))
-    , m_mark(runtime.stack.mark())
-{
-    char probe;
-    if (runtime.stackBase && runtime.stackBase - &probe > kMaxStackBytes)
-        runtime.raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"), pos);
-    m_slots = runtime.stack.push(m_count);
-    for (const auto &[slot, value] : routine.slotInits)
-        m_slots[slot] = value;
-    ++runtime.depth;
-}
-
-CallScope::~CallScope()
-{
-    --m_runtime.depth;
-    m_runtime.stack.pop(m_slots, m_count, m_mark);
+    runtime.raise(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"), pos);
 }
 
 // ---- objects of script classes

@@ -30,6 +30,10 @@ enum class IntWidth : std::uint8_t { I8, U8, I16, U16, I32, U32, I64 };
 
 inline qint64 narrow(qint64 v, IntWidth width)
 {
+    if (width == IntWidth::I32)
+        return qint32(v);
+    if (width == IntWidth::I64)
+        return v;
     switch (width) {
     case IntWidth::I8: return qint8(v);
     case IntWidth::U8: return quint8(v);
@@ -137,6 +141,12 @@ public:
     virtual void assign(Frame &f, Value value) const;
     // The storage for reading only (no copy, no copy-on-write); null when there is none.
     virtual const Value *peek(Frame &) const { return nullptr; }
+    // For nodes that write straight into a variable: a global's fixed place, or a local's cell
+    // in the running frame (-1 when the expression is neither).
+    virtual Value *globalStorage() const { return nullptr; }
+    virtual int frameCell() const { return -1; }
+    // The value of a constant node, else null.
+    virtual const Value *constantValue() const { return nullptr; }
     // Whether ref() is supported (variables, fields, elements) rather than only assign().
     virtual bool hasStorage() const { return false; }
 
@@ -289,10 +299,24 @@ public:
         std::uint32_t top;
     };
     Mark mark() const { return {m_chunk, m_top}; }
-    Value *push(std::uint32_t count);
-    void pop(Value *base, std::uint32_t count, Mark mark);
+    Value *push(std::uint32_t count)
+    {
+        if (m_top + count > kChunkSize || m_chunks.empty())
+            return pushOnNewChunk(count);
+        Value *base = &m_chunks[m_chunk][m_top];
+        m_top += count;
+        return base;
+    }
+    void pop(Value *base, std::uint32_t count, Mark mark)
+    {
+        for (std::uint32_t i = 0; i < count; ++i)
+            base[i].clear();
+        m_chunk = mark.chunk;
+        m_top = mark.top;
+    }
 
 private:
+    Value *pushOnNewChunk(std::uint32_t count);
     static constexpr std::uint32_t kChunkSize = 1 << 15;
     std::vector<std::unique_ptr<Value[]>> m_chunks;
     std::uint32_t m_chunk = 0;
@@ -393,17 +417,37 @@ private:
 class CallScope
 {
 public:
-    CallScope(Runtime &runtime, const Routine &routine, SourcePos pos);
-    ~CallScope();
+    CallScope(Runtime &runtime, const Routine &routine, SourcePos pos)
+        : m_runtime(runtime)
+        , m_count(std::uint32_t(routine.frameSize))
+        , m_mark(runtime.stack.mark())
+    {
+        // Script recursion stops with EStackOverflow well before the thread's stack (8 MB) runs out.
+        constexpr std::ptrdiff_t kMaxStackBytes = 4 << 20;
+        char probe;
+        if (runtime.stackBase && runtime.stackBase - &probe > kMaxStackBytes) [[unlikely]]
+            failStackOverflow(runtime, pos);
+        m_cells = runtime.stack.push(m_count);
+        for (const auto &[slot, value] : routine.slotInits)
+            m_cells[slot] = value;
+        ++runtime.depth;
+    }
+    ~CallScope()
+    {
+        --m_runtime.depth;
+        m_runtime.stack.pop(m_cells, m_count, m_mark);
+    }
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
-    Value *cells() const { return m_slots; }
+    Value *cells() const { return m_cells; }
 
 private:
+    [[noreturn]] static void failStackOverflow(Runtime &runtime, SourcePos pos);
+
     Runtime &m_runtime;
-    Value *m_slots;
     std::uint32_t m_count;
     ValueStack::Mark m_mark;
+    Value *m_cells;
 };
 
 template <class F>

@@ -44,6 +44,32 @@ private:
     StmtList m_statements;
 };
 
+// A block of one statement, as routine bodies often are.
+class SingleStatement final : public Stmt
+{
+public:
+    explicit SingleStatement(StmtPtr statement)
+        : Stmt(statement->pos())
+        , m_statement(std::move(statement))
+    {
+    }
+    Flow exec(Frame &f) const override
+    {
+        try {
+            return m_statement->exec(f);
+        } catch (const ScriptException &) {
+            throw;
+        } catch (const ScriptHalted &) {
+            throw;
+        } catch (...) {
+            throw f.runtime->translate(std::current_exception(), pos());
+        }
+    }
+
+private:
+    StmtPtr m_statement;
+};
+
 class Assign final : public Stmt
 {
 public:
@@ -77,12 +103,69 @@ public:
     Flow exec(Frame &f) const override
     {
         const qint64 v = narrow(m_value->evalInt(f), m_width);
-        m_target->ref(f, nullptr)->setInteger(v);
+        Value *target = m_target->ref(f, nullptr);
+        if (target->kind() == ValueKind::Integer)
+            target->integerRef() = v;
+        else
+            target->setInteger(v);
         return Flow::Normal;
     }
 
 private:
     ExprPtr m_target;
+    ExprPtr m_value;
+    IntWidth m_width;
+};
+
+inline void storeInteger(Value &target, qint64 v)
+{
+    if (target.kind() == ValueKind::Integer)
+        target.integerRef() = v;
+    else
+        target.setInteger(v);
+}
+
+class AssignIntegerGlobal final : public Stmt
+{
+public:
+    AssignIntegerGlobal(Value *target, ExprPtr value, IntWidth width, SourcePos pos)
+        : Stmt(pos)
+        , m_target(target)
+        , m_value(std::move(value))
+        , m_width(width)
+    {
+    }
+    Flow exec(Frame &f) const override
+    {
+        storeInteger(*m_target, narrow(m_value->evalInt(f), m_width));
+        return Flow::Normal;
+    }
+
+private:
+    Value *m_target;
+    ExprPtr m_value;
+    IntWidth m_width;
+};
+
+class AssignIntegerLocal final : public Stmt
+{
+public:
+    AssignIntegerLocal(int cell, ExprPtr value, IntWidth width, SourcePos pos)
+        : Stmt(pos)
+        , m_cell(cell)
+        , m_value(std::move(value))
+        , m_width(width)
+    {
+    }
+    Flow exec(Frame &f) const override
+    {
+        const qint64 v = narrow(m_value->evalInt(f), m_width);
+        storeInteger(f.cells[m_cell], v);
+        return Flow::Normal;
+    }
+
+private:
+    int m_cell;
     ExprPtr m_value;
     IntWidth m_width;
 };
@@ -248,7 +331,7 @@ public:
         , m_from(std::move(from))
         , m_to(std::move(to))
         , m_downTo(downTo)
-        , m_body(std::move(body))
+        , m_body(body ? std::move(body) : nodes::block({}, pos))
     {
     }
     Flow exec(Frame &f) const override
@@ -259,9 +342,23 @@ public:
             return Flow::Normal;
         Value *variable = m_variable->ref(f, nullptr);
         const qint64 step = m_downTo ? -1 : 1;
+        if (m_cls == TypeClass::Integer || m_cls == TypeClass::Enum) {
+            variable->setInteger(from);
+            for (qint64 i = from;; i += step) {
+                variable->integerRef() = narrow(i, m_width);
+                const Flow flow = m_body->exec(f);
+                if (flow == Flow::Break)
+                    break;
+                if (flow == Flow::Exit)
+                    return flow;
+                if (i == to)
+                    break;
+            }
+            return Flow::Normal;
+        }
         for (qint64 i = from;; i += step) {
             store(*variable, i);
-            const Flow flow = m_body ? m_body->exec(f) : Flow::Normal;
+            const Flow flow = m_body->exec(f);
             if (flow == Flow::Break)
                 break;
             if (flow == Flow::Exit)
@@ -284,7 +381,12 @@ private:
         switch (m_cls) {
         case TypeClass::Char: variable = Value(QChar(char16_t(i))); break;
         case TypeClass::Boolean: variable = Value(i != 0); break;
-        default: variable.setInteger(narrow(i, m_width)); break;
+        default:
+            if (variable.kind() == ValueKind::Integer)
+                variable.integerRef() = narrow(i, m_width);
+            else
+                variable.setInteger(narrow(i, m_width));
+            break;
         }
     }
 
@@ -587,6 +689,8 @@ private:
 
 StmtPtr block(StmtList statements, SourcePos pos)
 {
+    if (statements.size() == 1)
+        return std::make_unique<SingleStatement>(std::move(statements.front()));
     return std::make_unique<Block>(std::move(statements), pos);
 }
 
@@ -597,6 +701,10 @@ StmtPtr assign(ExprPtr target, ExprPtr value, SourcePos pos)
 
 StmtPtr assignInteger(ExprPtr target, ExprPtr value, IntWidth width, SourcePos pos)
 {
+    if (Value *global = target->globalStorage())
+        return std::make_unique<AssignIntegerGlobal>(global, std::move(value), width, pos);
+    if (const int cell = target->frameCell(); cell >= 0)
+        return std::make_unique<AssignIntegerLocal>(cell, std::move(value), width, pos);
     return std::make_unique<AssignInteger>(std::move(target), std::move(value), width, pos);
 }
 

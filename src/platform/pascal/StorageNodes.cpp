@@ -38,9 +38,30 @@ public:
         return m_value.kind() == ValueKind::Boolean ? m_value.asBoolean() : Expr::evalBool(f);
     }
     const Value *peek(Frame &) const override { return &m_value; }
+    const Value *constantValue() const override { return &m_value; }
 
 private:
     Value m_value;
+};
+
+class IntegerConstant final : public Expr
+{
+public:
+    IntegerConstant(qint64 value, SourcePos pos)
+        : Expr(pos)
+        , m_value(value)
+        , m_boxed(value)
+    {
+    }
+    Value eval(Frame &) const override { return m_boxed; }
+    qint64 evalInt(Frame &) const override { return m_value; }
+    double evalReal(Frame &) const override { return double(m_value); }
+    const Value *peek(Frame &) const override { return &m_boxed; }
+    const Value *constantValue() const override { return &m_boxed; }
+
+private:
+    qint64 m_value;
+    Value m_boxed;
 };
 
 struct LocalAccess
@@ -114,6 +135,18 @@ public:
     void assign(Frame &f, Value value) const override { m_access(f) = std::move(value); }
     const Value *peek(Frame &f) const override { return &m_access(f); }
     bool hasStorage() const override { return true; }
+    Value *globalStorage() const override
+    {
+        if constexpr (std::is_same_v<Access, GlobalAccess>)
+            return m_access.slot;
+        return nullptr;
+    }
+    int frameCell() const override
+    {
+        if constexpr (std::is_same_v<Access, LocalAccess>)
+            return m_access.slot;
+        return -1;
+    }
 
 private:
     Access m_access;
@@ -575,6 +608,8 @@ private:
 
 ExprPtr constant(Value value, SourcePos pos)
 {
+    if (value.kind() == ValueKind::Integer)
+        return std::make_unique<IntegerConstant>(value.asInteger(), pos);
     return std::make_unique<Constant>(std::move(value), pos);
 }
 

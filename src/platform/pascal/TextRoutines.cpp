@@ -231,6 +231,12 @@ constexpr LibraryEntry kTextRoutines[] = {
      [](Arguments &a) { return Value(a.text(0).right(qsizetype(std::max<qint64>(a.integer(1), 0)))); }},
     {u"function AnsiMidStr(const AText: string; AStart, ACount: Integer): string;",
      [](Arguments &a) { return Value(copyOf(a.text(0), a.integer(1), a.integer(2))); }},
+    {u"function StuffString(const AText: string; AStart, ALength: Cardinal; const ASubText: string): string;",
+     [](Arguments &a) {
+         const QString text = a.text(0);
+         const qint64 start = a.integer(1);
+         return Value(copyOf(text, 1, start - 1) + a.text(3) + copyOf(text, start + a.integer(2), text.size()));
+     }},
     {u"function StringOfChar(Ch: Char; Count: Integer): string;",
      [](Arguments &a) { return Value(QString(qsizetype(std::max<qint64>(a.integer(1), 0)), QChar(a.character(0)))); }},
     {u"function DupeString(const AText: string; ACount: Integer): string;",

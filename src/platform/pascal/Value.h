@@ -13,7 +13,7 @@ struct FormatSettings;
 
 namespace vintrak::platform::pascal {
 
-// The heap kinds (String to Packet) stand together; Value relies on it.
+// The heap kinds (String to Packet) come last; Value relies on it.
 enum class ValueKind : std::uint8_t {
     Empty,    // Unassigned
     Null,
@@ -22,13 +22,13 @@ enum class ValueKind : std::uint8_t {
     Double,
     DateTime, // days since 1899-12-30, the fraction the time of day
     Char,     // one UTF-16 code unit
+    Reference, // inside the engine only: the storage of a var parameter
     String,
     Object,   // a reference to an Object, or nil
     Array,
     Record,
     Set,
     Packet,   // a host value the engine carries unchanged (a data packet)
-    Reference, // inside the engine only: the storage of a var parameter
 };
 
 // Reference counting without atomics: an engine and its values live on one thread.
@@ -235,6 +235,12 @@ public:
     Value *asReference() const { return m_ref; }
 
     // In-place updates of the engine's hot paths.
+    void clear()
+    {
+        if (isHeap())
+            m_heap->release();
+        m_kind = ValueKind::Empty;
+    }
     void setInteger(qint64 i)
     {
         if (isHeap())
@@ -273,10 +279,7 @@ public:
     bool operator==(const Value &other) const;
 
 private:
-    bool isHeap() const
-    {
-        return m_kind >= ValueKind::String && m_kind <= ValueKind::Packet && m_heap != nullptr;
-    }
+    bool isHeap() const { return m_kind >= ValueKind::String && m_heap != nullptr; }
     static Value fromHeap(ValueKind kind, RefCounted *heap);
 
     ValueKind m_kind = ValueKind::Empty;

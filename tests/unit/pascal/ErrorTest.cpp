@@ -64,6 +64,21 @@ TEST(ScriptErrors, RuntimeErrorsCarryThePlaceOfTheFailingStatement)
         EXPECT_EQ(errorOf(QString::fromUtf8(source)), expected) << source;
 }
 
+TEST(ScriptErrors, DeepNestingIsRefusedNotACrash)
+{
+    const QString parentheses = QStringLiteral("begin WriteLn(%1 1 %2); end.")
+                                    .arg(QString(100000, u'('), QString(100000, u')'));
+    const QString blocks = QStringLiteral("begin %1 %2 end.").arg(QStringLiteral("begin ").repeated(100000),
+                                                                 QStringLiteral("end; ").repeated(100000));
+    const QString chain = QStringLiteral("begin WriteLn(1%1); end.").arg(QStringLiteral(" + 1").repeated(100000));
+    EXPECT_NE(errorOf(parentheses).find("Script nested too deeply"), std::string::npos);
+    EXPECT_NE(errorOf(blocks).find("Script nested too deeply"), std::string::npos);
+    EXPECT_NE(errorOf(chain).find("Expression too complex"), std::string::npos);
+    const QString fine = QStringLiteral("begin WriteLn(%1 1 %2 %3); end.")
+                             .arg(QString(100, u'('), QString(100, u')'), QStringLiteral(" + 1").repeated(200));
+    EXPECT_EQ(errorOf(fine), "no error");
+}
+
 TEST(ScriptErrors, UnhandledErrorsNameTheirExceptionClass)
 {
     Engine engine;

@@ -1,0 +1,125 @@
+// The work of the start-up, from reading the settings file to the visit's records loaded,
+// against the local server: connection, user detection and session load, the visit, the host
+// settings, the tab switches and the record load. The chain runs on a fake clock, so its
+// timer intervals (1.1 s in all) are taken out and only the work is timed. Goal: under 150 ms.
+
+#include "clinical/RecordTabDatasets.h"
+#include "data/DebugLog.h"
+#include "data/SmallRoutines.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
+#include "platform/os/EventPump.h"
+#include "platform/os/FakeScheduler.h"
+#include "shell/ConnectionSettingsFile.h"
+#include "shell/StartupChain.h"
+#include "shell/StartupWork.h"
+#include "vintrak_test/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace vintrak;
+using namespace std::chrono_literals;
+
+struct Silent final : UserMessages, DebugLog
+{
+    int shown = 0;
+    void showMessage(const QString &) override { ++shown; }
+    void showError(const QString &) override { ++shown; }
+    void write(const QString &) override { }
+};
+
+struct NoView final : StartupView
+{
+    void showStatus(Panel, const QString &) override { }
+    void showOptions(const StartOptions &) override { }
+    void setServiceDate(const QDateTime &) override { }
+    void setTabVisible(const QString &, bool) override { }
+    void showConnectionDialog() override { }
+    void endApplication() override { }
+};
+
+// The demo hospital in a database of its own, and the files of a workstation that uses it.
+struct Deployment
+{
+    test::TestDatabase database{QStringLiteral("startup_bench"), {QStringLiteral("demo.sql")}};
+    QTemporaryDir folder;
+    StartupFiles files = StartupFiles::in(folder.path(), folder.path() + u'/');
+
+    Deployment()
+    {
+        database.runScript(QStringLiteral("INSERT INTO onlineuser (onlineid, zqvloginname, servername) "
+                                          "VALUES (1, 'somsri', '%1');")
+                               .arg(GetComputerNameStr()));
+        QFile phrase(files.passPhraseFile);
+        if (!phrase.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the pass phrase file");
+        phrase.write("bnc.startupx.1234\n");
+        phrase.close();
+        const test::ServerAddress &s = database.server();
+        ConnectionSettingsFile(files.settingsFile, files.passPhraseFile)
+            .write({{s.host, database.name(), s.user, s.password, QString::number(s.port)},
+                    true,
+                    QStringLiteral("1.4"),
+                    QStringLiteral("1.พยาบาล")});
+    }
+};
+
+Deployment *deployment = nullptr;
+
+void BM_StartupToVisitRecordsLoaded(benchmark::State &state)
+{
+    for (auto _ : state) {
+        SessionState session;
+        platform::os::EventPump pump;
+        Silent silent;
+        platform::os::FakeClock clock(QDateTime::currentDateTime());
+        platform::os::FakeScheduler scheduler(clock);
+        TYarvDM dm(session, pump, silent, silent, clock);
+        RecordTabDatasets datasets;
+        NoView view;
+        StartupWork work(dm, view, datasets, deployment->files);
+        QString failure;
+        StartupChain chain(scheduler, work, [&failure](const std::function<void()> &step) {
+            try {
+                step();
+            } catch (const std::exception &error) {
+                failure = QString::fromUtf8(error.what());
+            }
+        });
+        chain.start();
+        scheduler.advance(5s);
+        if (!failure.isEmpty() || silent.shown > 0 || !datasets.pp_special_cds.isActive()) {
+            state.SkipWithError(("the start-up did not load the visit: " + failure).toStdString().c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StartupToVisitRecordsLoaded)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        Deployment prepared;
+        deployment = &prepared;
+        benchmark::RunSpecifiedBenchmarks();
+        deployment = nullptr;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "startup_bench: %s\n", error.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The program on a demo Zenvir database: installs what is missing and builds, starts a
+# MariaDB sandbox of its own with a demo hospital (a nurse logged in to Zenvir on this
+# workstation, a current visit, the catalogues of the tabs), writes the settings file
+# enciphered under a demo pass phrase, and runs the program. With a display the program
+# stays open until you close it; without one it runs under Xvfb, waits until the start-up
+# has loaded the visit, writes a screenshot of the screen and ends the program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VINTRAK_BUILD_DIR:-$root/build}
+
+"$root/scripts/setup.sh"
+
+export VINTRAK_SANDBOX_DIR=${VINTRAK_SANDBOX_DIR:-$build/demo-sandbox}
+export VINTRAK_SANDBOX_PORT=${VINTRAK_SANDBOX_PORT:-33307}
+eval "$("$root/scripts/mariadb-sandbox.sh" start)"
+
+database=zenvir_demo
+sql() { mariadb --socket="$VINTRAK_TEST_DB_SOCKET" -uroot --default-character-set=utf8mb4 "$@"; }
+sql -e "DROP DATABASE IF EXISTS $database; CREATE DATABASE $database CHARACTER SET utf8mb4"
+sql "$database" <"$root/tests/fixtures/zenvir.sql"
+sql "$database" <"$root/tests/fixtures/demo.sql"
+sql "$database" <"$root/tests/fixtures/demo_catalogue.sql"
+# Zenvir names the workstation of an online session as the system names the computer.
+workstation=$(hostname)
+sql "$database" -e "INSERT INTO onlineuser (onlineid, zqvloginname, servername, department)
+                    VALUES (1, 'somsri', '${workstation//\'/\'\'}', 'ห้องตรวจ')"
+
+# The program folder is the executable's folder: the settings file and its pass phrase go there.
+program=$build/src/app/vintrak
+program_folder=$(dirname "$program")
+phrase=dmo.sandboxy.2468
+(umask 077 && printf '%s\n' "$phrase" >"$program_folder/vintrak.passphrase")
+rm -f "$program_folder/CF-WIN32.INI"
+printf '%s\n%s\n' "$phrase" "$VINTRAK_TEST_DB_PASSWORD" | "$build/tools/vintrak-settings/vintrak-settings" \
+  write "$program_folder/CF-WIN32.INI" host="$VINTRAK_TEST_DB_HOST" port="$VINTRAK_TEST_DB_PORT" \
+  user="$VINTRAK_TEST_DB_USER" db="$database" password=- use_UTF8=Y
+
+# The user's work folder (options file, the Zenvir login file) is the cache folder of the
+# desktop; the demo gives the program one of its own.
+demo_home=$build/demo-home
+rm -rf "$demo_home"
+mkdir -p "$demo_home/cache"
+export XDG_CACHE_HOME=$demo_home/cache
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$program"
+fi
+
+screenshot=$build/demo/vintrak-demo.png
+mkdir -p "$(dirname "$screenshot")"
+rm -f "$screenshot"
+export screenshot program database workstation
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  set -euo pipefail
+  "$program" &
+  pid=$!
+  trap "kill $pid 2>/dev/null || true" EXIT
+  # The host-settings step, which the visit step enables, registers the workstation in
+  # comdep; the visit records load half a second after that step begins.
+  for _ in $(seq 1 150); do
+    kill -0 "$pid" 2>/dev/null || { echo "demo: the program ended early" >&2; exit 1; }
+    registered=$(mariadb --socket="$VINTRAK_TEST_DB_SOCKET" -uroot -N "$database" \
+      -e "select count(*) from comdep where computer=upper(\"$workstation\")")
+    [ "$registered" -gt 0 ] && break
+    sleep 0.2
+  done
+  [ "$registered" -gt 0 ] || { echo "demo: the start-up did not reach the visit" >&2; exit 1; }
+  sleep 2
+  import -window root "$screenshot"
+  kill -TERM "$pid"  # the program closes its window, as the user would, and writes its options
+  wait "$pid"
+  trap - EXIT
+'
+echo "demo: screenshot of the main window: $screenshot"

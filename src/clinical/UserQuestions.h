@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace vintrak {
+
+// The questions that windows put to the user; the program asks with message boxes, tests
+// answer from a script.
+class UserQuestions
+{
+public:
+    virtual ~UserQuestions() = default;
+    // A warning with the buttons OK and Cancel; true for OK.
+    virtual bool confirmWarning(const QString &text) = 0;
+};
+
+} // namespace vintrak

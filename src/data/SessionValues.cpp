@@ -1,0 +1,53 @@
+#include "SessionValues.h"
+
+#include "SettingsRows.h"
+#include "YarvDM.h"
+
+#include "platform/dataset/ClientDataset.h"
+
+namespace vintrak {
+
+namespace {
+
+constexpr int kDefaultHnLength = 7;
+
+} // namespace
+
+void loadHospitalAddressCodes(TYarvDM &dm)
+{
+    SessionState &session = dm.session();
+    const platform::dataset::DataPacket packet = requireRows(dm.GetCDSData(
+        QStringLiteral("select chwpart, amppart, tmbpart from hospcode where hospcode = ?"), {session.hospitalCode}));
+    if (packet.rows.isEmpty())
+        return;
+    const platform::dataset::Row &row = packet.rows.first();
+    session.provinceCode = row.at(0).toString();
+    session.districtCode = row.at(1).toString();
+    session.subdistrictCode = row.at(2).toString();
+}
+
+void loadHnLength(TYarvDM &dm)
+{
+    bool whole = false;
+    const int length = GetSysVar(dm, QStringLiteral("hn_digit")).toInt(&whole);
+    dm.session().hnLength = whole ? length : kDefaultHnLength;
+}
+
+void loadDoctorCode(TYarvDM &dm)
+{
+    dm.session().doctorCode = opduserValue(dm, QStringLiteral("doctorcode"));
+}
+
+QString opduserValue(TYarvDM &dm, const QString &column)
+{
+    return dm.GetSQLValue(QStringLiteral("select %1 from opduser where loginname = ?").arg(column),
+                          {dm.session().loginName})
+        .toString();
+}
+
+void openLookup(TYarvDM &dm, platform::dataset::ClientDataset &dataset, const QString &sql)
+{
+    dataset.open(requireRows(dm.GetCDSData(sql)));
+}
+
+} // namespace vintrak

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+namespace vintrak {
+
+namespace platform::dataset {
+class ClientDataset;
+} // namespace platform::dataset
+
+class TYarvDM;
+
+// Session values that both the session load and the host-settings load read. Each raises
+// DataError when the database refuses.
+
+// chwpart, amppart and tmbpart of the hospital's hospcode row; kept when there is no row.
+void loadHospitalAddressCodes(TYarvDM &dm);
+
+// "hn_digit" as the hospital-number length: 7 when the row holds no whole number.
+void loadHnLength(TYarvDM &dm);
+
+// opduser.doctorcode of the login; empty when opduser has no row for it.
+void loadDoctorCode(TYarvDM &dm);
+
+// One column of the login's opduser row as text; empty when there is no row or it is NULL.
+QString opduserValue(TYarvDM &dm, const QString &column);
+
+// Opens a lookup dataset on the rows of a program-written select.
+void openLookup(TYarvDM &dm, platform::dataset::ClientDataset &dataset, const QString &sql);
+
+} // namespace vintrak

@@ -1,0 +1,57 @@
+#include "SettingsRows.h"
+
+#include "DataError.h"
+#include "UserMessages.h"
+#include "YarvDM.h"
+
+#include "platform/os/EventPump.h"
+
+namespace vintrak {
+
+namespace {
+
+const QString kSelectRow = QStringLiteral("select * from sys_var where sys_name=?");
+
+} // namespace
+
+QString GetSysVar(TYarvDM &dm, const QString &name)
+{
+    QString result;
+    try {
+        dm.eventPump().pump();
+        const QVariantList key{name};
+        if (dm.GetSQLValue(QStringLiteral("select count(*) as cc from sys_var where sys_name=?"), key).toInt() <= 0)
+            dm.GetCDSData(QStringLiteral("insert into sys_var (sys_name) values (?)"), key);
+        else
+            result = dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"), key).toString();
+    } catch (const DataError &error) {
+        dm.messages().showMessage(QStringLiteral("Error : Get Variable ") + name + u'\r' + error.message());
+    }
+    return result;
+}
+
+void SetSysVar(TYarvDM &dm, const QString &name, const QString &value)
+{
+    GetSysVar(dm, name);
+    platform::dataset::ClientDataset row;
+    row.open(requireRows(dm.GetCDSData(kSelectRow, {name})));
+    if (row.isEmpty()) {
+        // The row could not be created just now; it is written whole, never without its name.
+        row.append();
+        row.setValue(QStringLiteral("sys_name"), name);
+    } else {
+        row.edit();
+    }
+    row.setValue(QStringLiteral("sys_value"), value);
+    row.post();
+    const QString failure = failureReport(dm.ApplyCDSDelta(row.delta(), kSelectRow, {name}));
+    if (!failure.isEmpty())
+        throw DataError(failure);
+}
+
+QString BoolToYN(bool flag)
+{
+    return flag ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+} // namespace vintrak

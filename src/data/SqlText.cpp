@@ -1,0 +1,50 @@
+#include "SqlText.h"
+
+#include "SmallRoutines.h"
+
+#include <array>
+
+namespace vintrak {
+
+namespace {
+
+// Blanks and control characters before the first word do not count.
+QStringView withoutLeadingBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first).unicode() <= u' ')
+        ++first;
+    return QStringView(text).mid(first);
+}
+
+} // namespace
+
+QString DoubleToSingleQuotes(const QString &sql)
+{
+    return ReplaceEvery(sql, QStringLiteral("\""), QStringLiteral("'"));
+}
+
+QString PrepareSQL(const QString &sql)
+{
+    return ReplaceEvery(DoubleToSingleQuotes(sql), QStringLiteral("^^"), QStringLiteral("\""));
+}
+
+bool IsDataChangingStatement(const QString &sql)
+{
+    static constexpr std::array kVerbs{u"UPDATE", u"DROP", u"CREATE", u"ALTER", u"DELETE", u"INSERT"};
+    const QString text = withoutLeadingBlanks(sql).left(6).toString().toUpper();
+    for (const char16_t *verb : kVerbs) {
+        if (text.startsWith(QStringView(verb)))
+            return true;
+    }
+    return false;
+}
+
+QString EscapeSQLString(const QString &text)
+{
+    const QString backslashes = ReplaceEvery(text, QStringLiteral("\\"), QStringLiteral("\\\\"));
+    const QString singleQuotes = ReplaceEvery(backslashes, QStringLiteral("'"), QStringLiteral("\\'"));
+    return ReplaceEvery(singleQuotes, QStringLiteral("\""), QStringLiteral("\\\""));
+}
+
+} // namespace vintrak

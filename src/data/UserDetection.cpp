@@ -1,0 +1,78 @@
+#include "UserDetection.h"
+
+#include "Counters.h"
+#include "DataError.h"
+#include "LookupRoutines.h"
+#include "SessionValues.h"
+#include "SettingsRows.h"
+#include "YarvDM.h"
+
+#include "platform/dataset/ClientDataset.h"
+#include "platform/ini/IniFile.h"
+
+namespace vintrak {
+
+namespace {
+
+QString onlineLogin(TYarvDM &dm, const QString &computerName)
+{
+    return dm.GetSQLValue(QStringLiteral("select zqvloginname from onlineuser where servername = ?"), {computerName})
+        .toString();
+}
+
+bool isKnownUser(TYarvDM &dm, const QString &login)
+{
+    return dm.GetSQLValue(QStringLiteral("select count(*) from opduser where loginname = ?"), {login}).toInt() > 0;
+}
+
+} // namespace
+
+QString CheckApplogin(const QString &appLoginIniFile)
+{
+    using namespace platform::ini;
+    try {
+        return IniFile::fromFile(appLoginIniFile, CodePage::cp874())
+            .value(QStringLiteral("LOGIN"), QStringLiteral("USERNAME"), QString());
+    } catch (const IniError &) {
+    } catch (const CodePageError &) {
+    }
+    return {};
+}
+
+void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupDatasets &lookups)
+{
+    SessionState &session = dm.session();
+    const QString appLoginUser = CheckApplogin(dm.applogin_ini_file);
+
+    QString login = onlineLogin(dm, computerName);
+    // Anyone can leave a login file behind; it names a user only when Zenvir knows the login.
+    if (login.isEmpty() && !appLoginUser.isEmpty() && isKnownUser(dm, appLoginUser))
+        login = appLoginUser;
+    session.loginName = login;
+    session.fullName = opduserValue(dm, QStringLiteral("name"));
+
+    LoadSessionInfo(dm);
+
+    openLookup(dm, lookups.pp_special_service_place_type_cds, QStringLiteral("select * from pp_special_service_place_type"));
+    openLookup(dm, lookups.doctor_cds, QStringLiteral("select * from doctor where active=\"Y\""));
+    openLookup(dm, lookups.pp_special_code_cds, QStringLiteral("select * from pp_special_code"));
+}
+
+void LoadSessionInfo(TYarvDM &dm)
+{
+    SessionState &session = dm.session();
+    GetSysVar(dm, QStringLiteral("applicationversion"));
+    GetHospitalCode(dm);
+    loadHospitalAddressCodes(dm);
+    loadHnLength(dm);
+    session.databaseKind = QStringLiteral("MySQL");
+    GetSysVar(dm, QStringLiteral("dm_clinic_code"));
+    session.groupName = opduserValue(dm, QStringLiteral("groupname"));
+    GetSysVar(dm, QStringLiteral("non_drug_account_income"));
+    GetSysVar(dm, QStringLiteral("NURSE_SERVICE_INCOME"));
+    // The first income of group 14 was read here too, its errors ignored; nothing uses it.
+    loadDoctorCode(dm);
+    prepareSerialNumberFunction(dm);
+}
+
+} // namespace vintrak

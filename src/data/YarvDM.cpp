@@ -1,0 +1,397 @@
+#include "YarvDM.h"
+
+#include "DataError.h"
+#include "DebugLog.h"
+#include "SqlText.h"
+
+#include "platform/dataset/SqlPacket.h"
+#include "platform/os/EventPump.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+
+namespace vintrak {
+
+namespace {
+
+constexpr int kConnectTimeoutSeconds = 15;
+
+QString uniqueName(const char *role, const void *owner)
+{
+    return QStringLiteral("%1@%2").arg(QLatin1String(role)).arg(quintptr(owner), 0, 16);
+}
+
+QString statementError(const QSqlError &error, const QString &sql)
+{
+    return QStringLiteral("The database refused a statement: %1\n\n%2").arg(error.text(), sql.trimmed());
+}
+
+int portNumber(const QString &text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw DataError(QStringLiteral("The port \"%1\" is not a whole number.").arg(text));
+    return port;
+}
+
+using platform::dataset::DataPacket;
+using platform::dataset::Delta;
+using platform::dataset::FieldKind;
+using platform::dataset::ResolveResult;
+
+// Integers that an IN list writes bare: the 16- and 32-bit kinds (tinyint included, which
+// reads as a small integer). Wider ones, such as a count, are quoted like any other value.
+bool isListedBare(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Int8:
+    case FieldKind::UInt8:
+    case FieldKind::Int16:
+    case FieldKind::UInt16:
+    case FieldKind::Int32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString listText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return value.toString();
+    }
+}
+
+bool hasOriginTable(const platform::dataset::Fields &fields)
+{
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const platform::dataset::FieldDef &f) { return !f.originTable.isEmpty(); });
+}
+
+} // namespace
+
+DataPacket requireRows(std::optional<DataPacket> packet)
+{
+    if (!packet)
+        throw DataError(QStringLiteral("The statement changes data and gives no rows to read."));
+    return std::move(*packet);
+}
+
+QString failureReport(const ResolveResult &result)
+{
+    if (result.ok())
+        return {};
+    const platform::dataset::ChangeError &first = result.failures.first();
+    return QStringLiteral("%1 of the changes to %2 could not be saved. First error: %3")
+        .arg(result.failedCount())
+        .arg(first.table, first.message);
+}
+
+TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessages &messages,
+                 DebugLog &debugLog, const platform::os::Clock &clock)
+    : UniQuery2(*this, Connection::Main)
+    , zmysqlquery2(*this, Connection::Main)
+    , zmysqlquery3(*this, Connection::Main)
+    , m_session(session)
+    , m_pump(pump)
+    , m_messages(messages)
+    , m_debugLog(debugLog)
+    , m_clock(clock)
+{
+    m_main.name = uniqueName("YarvDBConnection", this);
+    m_mirror.name = uniqueName("UniConnection_hos", this);
+    m_imageServer.name = uniqueName("ImageServerConnection", this);
+    for (Link *l : {&m_main, &m_mirror, &m_imageServer})
+        QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), l->name);
+    m_session.replication = true;
+}
+
+TYarvDM::~TYarvDM()
+{
+    for (Link *l : {&m_main, &m_mirror, &m_imageServer}) {
+        QSqlDatabase::database(l->name, false).close();
+        QSqlDatabase::removeDatabase(l->name);
+    }
+}
+
+TYarvDM::Link &TYarvDM::link(Connection connection)
+{
+    return const_cast<Link &>(std::as_const(*this).link(connection));
+}
+
+const TYarvDM::Link &TYarvDM::link(Connection connection) const
+{
+    switch (connection) {
+    case Connection::Main:
+        return m_main;
+    case Connection::Mirror:
+        return m_mirror;
+    case Connection::ImageServer:
+        break;
+    }
+    return m_imageServer;
+}
+
+QSqlDatabase TYarvDM::database(Connection connection) const
+{
+    return QSqlDatabase::database(link(connection).name, false);
+}
+
+bool TYarvDM::isOpen(Connection connection) const
+{
+    return database(connection).isOpen();
+}
+
+void TYarvDM::configure(Link &link, const ConnectionValues &values, int port)
+{
+    QSqlDatabase db = QSqlDatabase::database(link.name, false);
+    db.close();
+    db.setHostName(values.server);
+    db.setDatabaseName(values.database);
+    db.setUserName(values.user);
+    db.setPassword(values.password);
+    db.setPort(port);
+    // Found rows, not changed rows: an update that writes equal values still counts.
+    db.setConnectOptions(
+        QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kConnectTimeoutSeconds));
+    link.configured = true;
+}
+
+// The driver itself asks the server for utf8mb4 on every open, so Thai text travels as
+// UTF-8 on all three connections.
+bool TYarvDM::open(Link &link)
+{
+    QSqlDatabase db = QSqlDatabase::database(link.name, false);
+    if (db.open()) {
+        link.lastUse.start();
+        return true;
+    }
+    m_lastConnectionError = db.lastError().text();
+    return false;
+}
+
+void TYarvDM::CheckConnection(const ConnectionValues &values)
+{
+    const int port = portNumber(values.port);
+    configure(m_main, values, port);
+    configure(m_mirror, values, port);
+    m_lastConnectionError.clear();
+    open(m_mirror);
+    open(m_main);
+}
+
+void TYarvDM::setUpImageServer(const ConnectionValues &values)
+{
+    configure(m_imageServer, values, values.port.isEmpty() ? 3306 : portNumber(values.port));
+    if (!open(m_imageServer))
+        throw DataError(QStringLiteral("The image server cannot be reached: %1").arg(m_lastConnectionError));
+}
+
+void TYarvDM::ensureOpen(Link &link)
+{
+    if (!link.configured)
+        throw DataError(QStringLiteral("The database connection is not set up."));
+    if (m_tablesLocked || m_inTransaction)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(link.name, false);
+    if (db.isOpen()) {
+        if (link.lastUse.isValid() && !link.lastUse.hasExpired(m_idleCheckInterval.count()))
+            return;
+        QSqlQuery ping(db);
+        if (ping.exec(QStringLiteral("DO 0"))) {
+            link.lastUse.restart();
+            return;
+        }
+        db.close();
+    }
+    if (!open(link))
+        throw DataError(QStringLiteral("The database server cannot be reached: %1").arg(m_lastConnectionError));
+}
+
+QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVariantList &values)
+{
+    Link &l = link(connection);
+    ensureOpen(l);
+    QSqlQuery query(QSqlDatabase::database(l.name, false));
+    query.setForwardOnly(true);
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else if (query.prepare(sql)) {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        ok = query.exec();
+    }
+    if (!ok) {
+        m_lastServerErrorCode = query.lastError().nativeErrorCode();
+        throw DataError(statementError(query.lastError(), sql));
+    }
+    l.lastUse.restart();
+    return query;
+}
+
+TYarvDM::TableWriteLock::TableWriteLock(TYarvDM &dm, const QString &table)
+    : m_dm(dm)
+{
+    if (m_dm.m_inTransaction)
+        throw DataError(QStringLiteral("Tables cannot be locked inside a transaction: the lock would commit it."));
+    m_dm.execute(Connection::Main, QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
+    m_dm.m_tablesLocked = true;
+}
+
+TYarvDM::TableWriteLock::~TableWriteLock()
+{
+    m_dm.m_tablesLocked = false;
+    QSqlQuery unlock(m_dm.database(Connection::Main));
+    unlock.exec(QStringLiteral("UNLOCK TABLES"));
+}
+
+TYarvDM::Transaction::Transaction(TYarvDM &dm)
+    : m_dm(dm)
+{
+    // MariaDB does not nest transactions: a second begin would commit the first.
+    if (m_dm.m_inTransaction)
+        throw DataError(QStringLiteral("A transaction is already open on the main connection."));
+    m_dm.ensureOpen(m_dm.m_main);
+    m_scope.emplace(m_dm.m_main.name);
+    m_dm.m_inTransaction = true;
+}
+
+TYarvDM::Transaction::~Transaction()
+{
+    m_dm.m_inTransaction = false;
+}
+
+void TYarvDM::Transaction::commit()
+{
+    m_scope->commit();
+}
+
+void TYarvDM::pumpEvents()
+{
+    if (!m_inTransaction)
+        m_pump.pump();
+}
+
+std::optional<DataPacket> TYarvDM::GetCDSData(const QString &sql, const QVariantList &values)
+{
+    pumpEvents();
+    std::lock_guard lock(m_unitLock);
+    const bool changesData = IsDataChangingStatement(sql);
+    QSqlQuery query = execute(Connection::Main, PrepareSQL(sql), values);
+    if (changesData)
+        return std::nullopt;
+    return platform::dataset::packetFromQuery(query);
+}
+
+QVariant TYarvDM::GetSQLValue(const QString &sql, const QVariantList &values)
+{
+    const DataPacket packet = requireRows(GetCDSData(sql, values));
+    if (packet.rows.isEmpty() || packet.fields.isEmpty())
+        return {};
+    return packet.rows.first().first();
+}
+
+QString TYarvDM::GetSQLList(const QString &sql, const QVariantList &values)
+{
+    const DataPacket packet = requireRows(GetCDSData(sql, values));
+    if (packet.fields.isEmpty())
+        return QStringLiteral("\"\"");
+    const bool bare = isListedBare(packet.fields.first().kind);
+    if (packet.rows.isEmpty())
+        return bare ? QStringLiteral("-999") : QStringLiteral("\"\"");
+    QStringList items;
+    items.reserve(packet.rows.size());
+    for (const auto &row : packet.rows) {
+        const QString text = listText(row.first());
+        if (bare)
+            items << (text.trimmed().isEmpty() ? QStringLiteral("-1") : text);
+        else
+            items << u'\'' + QString(text).remove(u'"').remove(u'\'') + u'\'';
+    }
+    return items.join(u',').trimmed();
+}
+
+TYarvDM::ResolveResult TYarvDM::ApplyCDSDelta(const Delta &delta, const QString &sql, const QVariantList &values,
+                                              const platform::dataset::ResolveTarget &target)
+{
+    pumpEvents();
+    return applyDelta(Connection::Main, delta, PrepareSQL(PrepareSQL(sql)), values, target);
+}
+
+TYarvDM::DataPacket TYarvDM::OpenImageServerData(const QString &sql, const QVariantList &values)
+{
+    std::lock_guard lock(m_unitLock);
+    QSqlQuery query = execute(Connection::ImageServer, DoubleToSingleQuotes(sql), values);
+    return platform::dataset::packetFromQuery(query);
+}
+
+TYarvDM::ResolveResult TYarvDM::ApplyImageServerDelta(const Delta &delta, const QString &sql,
+                                                      const QVariantList &values)
+{
+    std::lock_guard lock(m_unitLock);
+    pumpEvents();
+    return applyDelta(Connection::ImageServer, delta, PrepareSQL(PrepareSQL(sql)), values, {});
+}
+
+// The delta names its table through its fields' origin. A delta without one (read from a
+// packet file, say) takes origin and key flags from the statement that loaded its rows.
+TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &delta, const QString &sql,
+                                           const QVariantList &values,
+                                           const platform::dataset::ResolveTarget &target)
+{
+    if (delta.isEmpty())
+        return {};
+    Link &l = link(connection);
+    ensureOpen(l);
+    if (hasOriginTable(delta.fields))
+        return platform::dataset::Resolver(l.name).apply(delta, target);
+    const platform::dataset::Fields origins = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
+    Delta located = delta;
+    for (platform::dataset::FieldDef &field : located.fields) {
+        const int match = platform::dataset::indexOfField(origins, field.name);
+        if (match < 0)
+            continue;
+        field.originTable = origins[match].originTable;
+        field.originColumn = origins[match].originColumn;
+        field.key = origins[match].key;
+    }
+    return platform::dataset::Resolver(l.name).apply(located, target);
+}
+
+void TYarvDM::ReportProviderDataRequest(const QVariant &request)
+{
+    if (request.isNull())
+        return;
+    handleDataRequest(UniQuery2, request);
+}
+
+void TYarvDM::ScriptProviderDataRequest(QueryObject &provider, const QVariant &request)
+{
+    if (request.isNull())
+        throw DataError(QStringLiteral("The data request holds no statement."));
+    handleDataRequest(provider, request);
+}
+
+void TYarvDM::handleDataRequest(QueryObject &provider, const QVariant &request)
+{
+    provider.setSql(PrepareSQL(request.toString()));
+    if (!provider.sql().startsWith(QLatin1String("EXEC")))
+        return;
+    provider.setSql(DoubleToSingleQuotes(provider.sql().mid(4)));
+    // A statement line of a report runs for its effect; the report goes on when it fails.
+    try {
+        provider.execSql();
+    } catch (const DataError &error) {
+        m_debugLog.write(QStringLiteral("Report statement line failed: %1").arg(error.message()));
+    }
+}
+
+} // namespace vintrak

@@ -1,0 +1,126 @@
+#include "VNSelectForm.h"
+
+#include "VisitList.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
+#include "platform/datawidgets/DatasetGridView.h"
+#include "platform/datawidgets/ErrorGuard.h"
+#include "platform/os/Clock.h"
+#include "ui_VNSelectForm.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableView>
+
+namespace vintrak {
+
+namespace {
+
+    using platform::datawidgets::DatasetGridView;
+    using platform::datawidgets::GridColumn;
+
+    const QString kInvalidVisit = QStringLiteral("Invalid vn selected");
+    const QColor kTodayBackground = QColor(0x87, 0xce, 0xfa);
+
+    const QString kDateField = QStringLiteral("vstdate");
+
+    struct VisitColumn {
+        QString caption;
+        QString field; // empty: the row number
+        int width;
+    };
+
+    const VisitColumn kColumns[] = {
+        { QStringLiteral("ลำดับ"), {}, 45 },
+        { QStringLiteral("วันที่"), kDateField, 85 },
+        { QStringLiteral("vsttime"), QStringLiteral("vsttime"), 60 },
+        { QStringLiteral("pttype"), QStringLiteral("pttype"), 29 },
+        { QStringLiteral("pttypename"), QStringLiteral("pttypename"), 188 },
+        { QStringLiteral("pttypeno"), QStringLiteral("pttypeno"), 128 },
+        { QStringLiteral("แผนก"), QStringLiteral("spclty_name"), 89 },
+        { QStringLiteral("ค้างชำระ"), QStringLiteral("remain_money"), 87 },
+    };
+
+} // namespace
+
+TVNSelectForm::TVNSelectForm(TYarvDM &dm, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_dm(dm)
+    , m_ui(std::make_unique<Ui::TVNSelectForm>())
+{
+    m_ui->setupUi(this);
+
+    const auto todayOnBlue = [this](const platform::dataset::RecordRef &visit) {
+        return visit.value(kDateField).toDate() == today() ? kTodayBackground : QColor();
+    };
+    QList<GridColumn> columns;
+    for (const VisitColumn &column : kColumns) {
+        if (column.field.isEmpty())
+            columns << GridColumn::rowNumber(column.caption);
+        else if (column.field == kDateField)
+            columns << GridColumn::text(column.caption, column.field).readOnly().colouredBy(todayOnBlue);
+        else
+            columns << GridColumn::text(column.caption, column.field).readOnly();
+    }
+
+    m_grid = new DatasetGridView(Vcds, columns, m_ui->visitGridPanel);
+    m_grid->setNavigatorVisible(false);
+    // vn is the key of a visit, never null: its count is the number of rows.
+    m_grid->addFooterSummary(DatasetGridView::Summary::Count, QStringLiteral("vn"));
+    m_ui->visitGridLayout->addWidget(m_grid);
+    QTableView *table = m_grid->tableView();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setStretchLastSection(false);
+    for (int i = 0; i < int(std::size(kColumns)); ++i)
+        table->setColumnWidth(i, kColumns[i].width);
+
+    connect(m_ui->SeSkinButton2, &QPushButton::clicked, this,
+        [this] { platform::datawidgets::runGuarded(this, [this] { confirm(); }); });
+    connect(m_ui->SeSkinButton1, &QPushButton::clicked, this, &TVNSelectForm::reject);
+}
+
+TVNSelectForm::~TVNSelectForm() = default;
+
+QDate TVNSelectForm::today() const
+{
+    return m_dm.clock().now().date();
+}
+
+void TVNSelectForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen *shown = screen())
+        move(shown->availableGeometry().center() - rect().center());
+    platform::datawidgets::runGuarded(this, [this] { loadVisits(); });
+    m_grid->tableView()->setFocus();
+}
+
+void TVNSelectForm::loadVisits()
+{
+    Vcds.close();
+    Vcds.open(patientVisits(m_dm, fHN_));
+    m_ui->SeSkinEdit1->setText(visitChooserPatientName(m_dm, fHN_));
+    m_ui->SeSkinEdit2->setText(fHN_);
+}
+
+void TVNSelectForm::confirm()
+{
+    const QVariant visitDate = Vcds.isEmpty() ? QVariant() : Vcds.value(kDateField);
+    if (!mayChooseVisit(visitDate, today(), m_ui->VisitInDayCheck->isChecked())) {
+        m_dm.messages().showMessage(kInvalidVisit);
+        return;
+    }
+    fVN_ = Vcds.isEmpty() ? QString() : Vcds.value(QStringLiteral("vn")).toString();
+    accept();
+}
+
+void TVNSelectForm::reject()
+{
+    fVN_.clear();
+    QDialog::reject();
+}
+
+} // namespace vintrak

@@ -1,0 +1,69 @@
+#include "Connecting_F.h"
+
+#include "ui_Connecting_F.h"
+
+#include "ConnectionCheck.h"
+
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
+#include "platform/datawidgets/ErrorGuard.h"
+
+namespace vintrak {
+
+TConnecting_F::TConnecting_F(TYarvDM &dm, ConnectionSettingsFile settingsFile, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , ui(std::make_unique<Ui::TConnecting_F>())
+    , m_dm(dm)
+    , m_settingsFile(std::move(settingsFile))
+{
+    ui->setupUi(this);
+    connect(ui->cxButton1, &QPushButton::clicked, this,
+            [this] { platform::datawidgets::runGuarded(this, [this] { cxButton1Click(); }); });
+    connect(ui->cxButton2, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+TConnecting_F::~TConnecting_F() = default;
+
+void TConnecting_F::FormCreate()
+{
+    if (!m_settingsFile.exists())
+        return;
+    QStringList unreadable;
+    const ConnectionDialogValues values = m_settingsFile.readForDialog(&unreadable);
+    const ConnectionValues &c = values.connection;
+    ui->password_zenvir->setText(c.password);
+    ui->user_zenvir->setText(c.user);
+    ui->host_zenvir->setText(c.server);
+    ui->db_zenvir->setText(c.database);
+    bool portIsNumber = false;
+    if (const int port = c.port.toInt(&portIsNumber); portIsNumber)
+        ui->port_zenvir->setValue(port);
+    ui->scale_opdcard->setCurrentText(values.scaleOpdcard);
+    ui->mode_opdcard->setCurrentText(values.modeOpdcard);
+    ui->open_printserver->setChecked(false);
+    ui->use_UTF8->setChecked(values.useUtf8);
+    if (!unreadable.isEmpty())
+        m_dm.messages().showError(
+            QString::fromUtf8(UnreadableSettingsError(m_settingsFile.path(), unreadable).what()));
+}
+
+ConnectionDialogValues TConnecting_F::enteredValues() const
+{
+    return {{ui->host_zenvir->text(), ui->db_zenvir->text(), ui->user_zenvir->text(), ui->password_zenvir->text(),
+             QString::number(ui->port_zenvir->value())},
+            ui->use_UTF8->isChecked(),
+            ui->scale_opdcard->currentText(),
+            ui->mode_opdcard->currentText()};
+}
+
+void TConnecting_F::cxButton1Click()
+{
+    const ConnectionDialogValues values = enteredValues();
+    m_settingsFile.write(values);
+    ui->open_printserver->setChecked(false);
+    CheckConnection_qiv(m_dm, m_settingsFile, values.connection);
+    reject();
+}
+
+} // namespace vintrak

@@ -1,0 +1,33 @@
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vintrak {
+
+namespace {
+
+QString title()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+} // namespace
+
+void MessageBoxes::showMessage(const QString &text)
+{
+    QMessageBox::information(QApplication::activeWindow(), title(), text);
+}
+
+void MessageBoxes::showError(const QString &text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), title(), text);
+}
+
+bool MessageBoxes::confirmWarning(const QString &text)
+{
+    return QMessageBox::warning(QApplication::activeWindow(), title(), text, QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok;
+}
+
+} // namespace vintrak

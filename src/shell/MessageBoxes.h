@@ -1,0 +1,17 @@
+#pragma once
+
+#include "clinical/UserQuestions.h"
+#include "data/UserMessages.h"
+
+namespace vintrak {
+
+// The program's messages and questions as message boxes over the active window.
+class MessageBoxes final : public UserMessages, public UserQuestions
+{
+public:
+    void showMessage(const QString &text) override;
+    void showError(const QString &text) override;
+    bool confirmWarning(const QString &text) override;
+};
+
+} // namespace vintrak

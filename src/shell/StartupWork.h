@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ConnectionSettingsFile.h"
+#include "OptionsFile.h"
+#include "StartupChain.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace vintrak {
+
+class TYarvDM;
+struct RecordTabDatasets;
+
+// Where the start-up finds its files.
+struct StartupFiles
+{
+    QString settingsFile;   // CF-WIN32.INI in the program folder
+    QString passPhraseFile; // vintrak.passphrase beside it, placed by the deployment
+    QString optionsFile;    // MORVIK.ini in the private work folder
+    QString appLoginFile;   // AppLogin.INI there, left by the Zenvir client
+    QString yarvHdllFile;   // YarvHDLL.ini there, removed at close
+
+    // `workFolder` ends in a separator, as GetTempFolder gives it.
+    static StartupFiles in(const QString &programFolder, const QString &workFolder);
+};
+
+// The window's side of the start-up: what the steps show and the dialogs they open.
+class StartupView
+{
+public:
+    // Panels of the status bar that the start-up writes.
+    enum class Panel { Connection = 1, User = 3, Workstation = 5, Patient = 7 };
+
+    virtual ~StartupView() = default;
+    virtual void showStatus(Panel panel, const QString &text) = 0;
+    virtual void showOptions(const StartOptions &options) = 0;
+    virtual void setServiceDate(const QDateTime &moment) = 0;
+    virtual void setTabVisible(const QString &tab, bool visible) = 0;
+    // The connection dialog, modal.
+    virtual void showConnectionDialog() = 0;
+    // Ends the program without closing the window (the options are not written).
+    virtual void endApplication() = 0;
+};
+
+// The work of the start-up steps on the data module, without widgets.
+class StartupWork final : public StartupSteps
+{
+public:
+    // Names the settings file and the login file in the data module.
+    StartupWork(TYarvDM &dm, StartupView &view, RecordTabDatasets &datasets, StartupFiles files);
+
+    bool connectAndDetectUser() override;
+    void showConnectionStatus() override;
+    void setServiceDate() override;
+    void checkVersion() override;
+    void readCurrentVisit() override;
+    void showPatient() override;
+    void checkUser() override;
+    void loadHostSettings() override;
+    void applyTabSwitches() override;
+    void loadVisitRecords() override;
+
+    const StartupFiles &files() const { return m_files; }
+    // The options file from the first step on (the close writes it); none before.
+    const std::optional<OptionsFile> &optionsFile() const { return m_optionsFile; }
+    // The connection values that the first step deciphered.
+    const ConnectionValues &connectionValues() const { return m_connection; }
+
+    // The login found by user detection, the visit and its hn as the visit step read them.
+    QString flogin;
+    QString fvn_public;
+    QString fhn_public;
+
+private:
+    void endForMissingSettings();
+
+    TYarvDM &m_dm;
+    StartupView &m_view;
+    RecordTabDatasets &m_datasets;
+    StartupFiles m_files;
+    std::optional<OptionsFile> m_optionsFile;
+    ConnectionValues m_connection;
+};
+
+} // namespace vintrak

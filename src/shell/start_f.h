@@ -1,0 +1,98 @@
+#pragma once
+
+#include "OptionsFile.h"
+#include "StartupChain.h"
+#include "StartupWork.h"
+
+#include "clinical/RecordTabDatasets.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QMenu;
+
+namespace Ui {
+class Tstart_f;
+}
+
+namespace vintrak {
+
+namespace platform::os {
+class KeyboardLayouts;
+class Scheduler;
+} // namespace platform::os
+
+class TYarvDM;
+class UserQuestions;
+
+// The main window: the frame of record tabs around the current visit. Its first showing
+// starts the start-up chain; closing it ends the program.
+class Tstart_f final : public QMainWindow, private StartupView
+{
+    Q_OBJECT
+public:
+    // What the window needs from outside. `locateFiles` gives the file locations at the
+    // first showing (the program's folders, or a test's).
+    struct Services
+    {
+        TYarvDM &dm;
+        UserQuestions &questions;
+        platform::os::Scheduler &scheduler;
+        platform::os::KeyboardLayouts &keyboardLayouts;
+        std::function<StartupFiles()> locateFiles;
+    };
+
+    static constexpr int kBuildNumber = 3690616;
+
+    explicit Tstart_f(Services services, QWidget *parent = nullptr);
+    ~Tstart_f() override;
+
+    RecordTabDatasets &datasets() { return m_datasets; }
+    // The chain once the window has been shown.
+    StartupChain *chain() const { return m_chain.get(); }
+    StartupWork *work() const { return m_work.get(); }
+    QString statusText(int panel) const;
+    StartOptions options() const;
+
+signals:
+    // The window asks for the program to end: main() quits the event loop.
+    void applicationEndRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void FormClose();
+    void cxButton3Click();
+    void N1Click();
+    void openToolMenu();
+    QWidget *tabSheet(const QString &name) const;
+    void guarded(const std::function<void()> &handler);
+
+    // StartupView
+    void showStatus(Panel panel, const QString &text) override;
+    void showOptions(const StartOptions &options) override;
+    void setServiceDate(const QDateTime &moment) override;
+    void setTabVisible(const QString &tab, bool visible) override;
+    void showConnectionDialog() override;
+    void endApplication() override;
+
+    std::unique_ptr<Ui::Tstart_f> ui;
+    Services m_services;
+    RecordTabDatasets m_datasets;
+    QList<QLabel *> m_statusPanels;
+    QMenu *PopupMenu_setting;
+    std::optional<StartupFiles> m_files;
+    std::unique_ptr<StartupWork> m_work;
+    std::unique_ptr<StartupChain> m_chain;
+    bool m_shown = false;
+};
+
+} // namespace vintrak
