@@ -113,7 +113,7 @@ constexpr char kStream[] = R"(object MappingForm: TMappingForm
         'y'
         'z')
     end
-    object Box1: TcxGroupBox
+    object Box1: TFramedBox
       Left = 250
       Top = 40
       Width = 140
@@ -141,7 +141,7 @@ constexpr char kStream[] = R"(object MappingForm: TMappingForm
       end
     end
   end
-  object Query1: TZQuery
+  object Query1: TRemoteQuery
     Left = 8
     Top = 8
   end
@@ -281,9 +281,9 @@ TEST_F(FormBuilderTest, AlignedAndAnchoredControlsFollowTheFormsSize)
 TEST_F(FormBuilderTest, UnknownClassesAreListedAndStandIn)
 {
     ASSERT_EQ(built.skipped.size(), 2u);
-    EXPECT_EQ(built.skipped[0].className, QStringLiteral("TcxGroupBox"));
+    EXPECT_EQ(built.skipped[0].className, QStringLiteral("TFramedBox"));
     EXPECT_EQ(built.skipped[0].name, QStringLiteral("Box1"));
-    EXPECT_EQ(built.skipped[1].className, QStringLiteral("TZQuery"));
+    EXPECT_EQ(built.skipped[1].className, QStringLiteral("TRemoteQuery"));
 
     QWidget *box = widget<QWidget>("Box1");
     ASSERT_NE(box, nullptr) << "a visual stand-in";

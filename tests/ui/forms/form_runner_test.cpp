@@ -100,7 +100,7 @@ TEST_F(FormRunnerTest, RunsTheFormFileUntilItsButtonClosesIt)
     EXPECT_EQ(
         notes, QStringList({QStringLiteral("create True"), QString::fromUtf8("show ทดสอบ"), "close 1"}));
     ASSERT_EQ(result.skipped.size(), 1u) << "the unknown class is listed, not fatal";
-    EXPECT_EQ(result.skipped[0].className, QStringLiteral("TcxProgressBar"));
+    EXPECT_EQ(result.skipped[0].className, QStringLiteral("TProgressMeter"));
     EXPECT_EQ(result.skipped[0].name, QStringLiteral("Gauge1"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
