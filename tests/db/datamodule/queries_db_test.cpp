@@ -51,6 +51,23 @@ TEST_F(QueriesTest, ProgramTextFollowsTheQuoteConvention)
     EXPECT_EQ(packet.rows[0][0].toString(), "^^x^^");
 }
 
+TEST_F(QueriesTest, ImageServerPairReadsAndStores)
+{
+    EXPECT_THROW(dm().OpenImageServerData("select 1"), DataError); // not set up yet
+    dm().setUpImageServer(connectionValues(db()));
+    db().runScript("insert into sys_var values ('img', 'old');");
+    ClientDataset rows;
+    rows.open(dm().OpenImageServerData("select * from sys_var where sys_name = ?", {"img"}));
+    ASSERT_EQ(rows.recordCount(), 1);
+    rows.edit();
+    rows.setValue("sys_value", "new");
+    rows.post();
+    const int pumpsBefore = pump.calls;
+    EXPECT_TRUE(dm().ApplyImageServerDelta(rows.delta(), "select * from sys_var where sys_name = ?", {"img"}).ok());
+    EXPECT_GT(pump.calls, pumpsBefore);
+    EXPECT_EQ(db().scalar("select sys_value from sys_var").toString(), "new");
+}
+
 TEST_F(QueriesTest, DataChangingStatementsRunAndGiveNoPacket)
 {
     EXPECT_FALSE(dm().GetCDSData(" \r\n insert into sys_var (sys_name) values (\"a\")").has_value());
