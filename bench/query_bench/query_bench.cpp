@@ -4,25 +4,22 @@
 //     every value;
 //   - ApplyCDSDelta of 1,000 inserted rows, beside one prepared insert executed 1,000 times.
 // Compare each pair's times (the ratio is what counts; the server is the same for both).
-#include <data/DebugLog.h>
-#include <data/UserMessages.h>
-#include <data/YarvDM.h>
-#include <platform/dataset/ClientDataset.h>
-#include <platform/os/Clock.h>
-#include <platform/os/EventPump.h>
-
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
-
 #include <benchmark/benchmark.h>
-#include <mysql.h>
-
 #include <cstdio>
 #include <cstring>
+#include <data/DebugLog.h>
+#include <data/UserMessages.h>
+#include <data/YarvDM.h>
 #include <memory>
+#include <mysql.h>
 #include <optional>
+#include <platform/dataset/ClientDataset.h>
+#include <platform/os/Clock.h>
+#include <platform/os/EventPump.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,22 +32,23 @@ constexpr int kRows = 10000;
 constexpr int kInserts = 1000;
 constexpr int kFirstInsertedId = 1000001;
 
-const char *kCreateTable = "create table bench_rows ("
-                           "  id int not null primary key, hos_guid varchar(38), vn varchar(13), hn varchar(9),"
-                           "  icode varchar(7), qty int, unitprice double, sum_price double, vstdate date,"
-                           "  vsttime time, last_modified datetime, staff varchar(150)"
-                           ") engine=InnoDB default charset=utf8mb4";
+const char *kCreateTable
+    = "create table bench_rows ("
+      "  id int not null primary key, hos_guid varchar(38), vn varchar(13), hn varchar(9),"
+      "  icode varchar(7), qty int, unitprice double, sum_price double, vstdate date,"
+      "  vsttime time, last_modified datetime, staff varchar(150)"
+      ") engine=InnoDB default charset=utf8mb4";
 
 std::string env(const char *name)
 {
     const char *value = std::getenv(name);
     if (!value || !*value)
-        throw std::runtime_error(std::string("missing ") + name + ": run eval \"$(scripts/mariadb-sandbox.sh start)\"");
+        throw std::runtime_error(
+            std::string("missing ") + name + ": run eval \"$(scripts/mariadb-sandbox.sh start)\"");
     return value;
 }
 
-struct Server
-{
+struct Server {
     std::string host = env("VINTRAK_TEST_DB_HOST");
     unsigned port = unsigned(std::stoi(env("VINTRAK_TEST_DB_PORT")));
     std::string user = env("VINTRAK_TEST_DB_USER");
@@ -65,16 +63,15 @@ const Server &server()
 }
 
 // A C API connection; with a database name it opens that database.
-struct CConnection
-{
+struct CConnection {
     MYSQL *mysql = mysql_init(nullptr);
 
     explicit CConnection(const char *database)
     {
         mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
         const Server &s = server();
-        if (!mysql_real_connect(mysql, s.host.c_str(), s.user.c_str(), s.password.c_str(), database, s.port, nullptr,
-                                CLIENT_FOUND_ROWS))
+        if (!mysql_real_connect(mysql, s.host.c_str(), s.user.c_str(), s.password.c_str(), database, s.port,
+                nullptr, CLIENT_FOUND_ROWS))
             fail("connect");
     }
     ~CConnection() { mysql_close(mysql); }
@@ -108,11 +105,11 @@ void createDatabase()
         for (int i = from; i < from + 500; ++i) {
             char row[400];
             std::snprintf(row, sizeof row,
-                          "%s(%d,'{%08d-0000-0000-0000-000000000000}','6701%09d','%09d','1%06d',%d,%.1f,%.1f,"
-                          "date_add('2024-01-01', interval %d day),sec_to_time(%d),'2024-03-01 09:30:15',%s)",
-                          i == from ? "" : ",", i + 1, i, i, i % 5000, i % 900, i % 20 + 1, 12.5 + i % 7,
-                          (i % 20 + 1) * (12.5 + i % 7), i % 365, 28800 + i % 36000,
-                          i % 3 ? ("'" + staffName(i).toStdString() + "'").c_str() : "null");
+                "%s(%d,'{%08d-0000-0000-0000-000000000000}','6701%09d','%09d','1%06d',%d,%.1f,%.1f,"
+                "date_add('2024-01-01', interval %d day),sec_to_time(%d),'2024-03-01 09:30:15',%s)",
+                i == from ? "" : ",", i + 1, i, i, i % 5000, i % 900, i % 20 + 1, 12.5 + i % 7,
+                (i % 20 + 1) * (12.5 + i % 7), i % 365, 28800 + i % 36000,
+                i % 3 ? ("'" + staffName(i).toStdString() + "'").c_str() : "null");
             sql += row;
         }
         c.run(sql);
@@ -125,28 +122,25 @@ void dropDatabase()
     admin.run("drop database if exists `" + server().database + "`");
 }
 
-struct Quiet : UserMessages, DebugLog
-{
-    void showMessage(const QString &) override {}
-    void showError(const QString &) override {}
-    void write(const QString &) override {}
+struct Quiet : UserMessages, DebugLog {
+    void showMessage(const QString &) override { }
+    void showError(const QString &) override { }
+    void write(const QString &) override { }
 };
 
 // The data module as the program holds it, connected to the bench database.
-struct DataModule
-{
+struct DataModule {
     Quiet quiet;
     platform::os::EventPump pump;
     platform::os::SystemClock clock;
     SessionState session;
-    TYarvDM dm{session, pump, quiet, quiet, clock};
+    TYarvDM dm { session, pump, quiet, quiet, clock };
 
     DataModule()
     {
         const Server &s = server();
-        dm.CheckConnection({QString::fromStdString(s.host), QString::fromStdString(s.database),
-                            QString::fromStdString(s.user), QString::fromStdString(s.password),
-                            QString::number(s.port)});
+        dm.CheckConnection({ QString::fromStdString(s.host), QString::fromStdString(s.database),
+            QString::fromStdString(s.user), QString::fromStdString(s.password), QString::number(s.port) });
         if (!dm.isOpen(Connection::Main))
             throw std::runtime_error(dm.lastConnectionError().toStdString());
     }
@@ -235,7 +229,8 @@ void BM_ApplyCDSDelta(benchmark::State &state)
         const auto result = dm.ApplyCDSDelta(delta, "select * from bench_rows where id < 0");
         state.PauseTiming();
         if (!result.ok() || result.applied.size() != kInserts)
-            state.SkipWithError(result.ok() ? "rows missing" : result.failures.first().message.toUtf8().constData());
+            state.SkipWithError(
+                result.ok() ? "rows missing" : result.failures.first().message.toUtf8().constData());
         removeInsertedRows(cleaner);
         state.ResumeTiming();
     }
@@ -245,17 +240,17 @@ void BM_ApplyCDSDelta(benchmark::State &state)
 void BM_CApiInsert(benchmark::State &state)
 {
     CConnection c(server().database.c_str());
-    const std::string sql = "insert into bench_rows (id, hos_guid, vn, hn, icode, qty, unitprice, sum_price, vstdate,"
-                            " vsttime, last_modified, staff) values (?,?,?,?,?,?,?,?,?,?,?,?)";
+    const std::string sql
+        = "insert into bench_rows (id, hos_guid, vn, hn, icode, qty, unitprice, sum_price, vstdate,"
+          " vsttime, last_modified, staff) values (?,?,?,?,?,?,?,?,?,?,?,?)";
     MYSQL_STMT *stmt = mysql_stmt_init(c.mysql);
     if (mysql_stmt_prepare(stmt, sql.data(), sql.size()) != 0)
         c.fail("prepare");
-    struct Values
-    {
+    struct Values {
         int id, qty;
         double unitprice, sumPrice;
         std::string guid, vn, hn, icode, staff;
-        MYSQL_TIME date{}, time{}, stamp{};
+        MYSQL_TIME date {}, time {}, stamp {};
     };
     std::vector<Values> rows(kInserts);
     for (int i = 0; i < kInserts; ++i) {
@@ -271,9 +266,11 @@ void BM_CApiInsert(benchmark::State &state)
         v.staff = staffName(i).toStdString();
         const QDate d = QDate(2024, 1, 1).addDays(i % 365);
         const QTime t = QTime(8, 0).addSecs(i % 36000);
-        v.date = {unsigned(d.year()), unsigned(d.month()), unsigned(d.day()), 0, 0, 0, 0, 0, MYSQL_TIMESTAMP_DATE};
-        v.time = {0, 0, 0, unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), 0, 0, MYSQL_TIMESTAMP_TIME};
-        v.stamp = {2024, 3, 1, 9, 30, 15, 0, 0, MYSQL_TIMESTAMP_DATETIME};
+        v.date = { unsigned(d.year()), unsigned(d.month()), unsigned(d.day()), 0, 0, 0, 0, 0,
+            MYSQL_TIMESTAMP_DATE };
+        v.time = { 0, 0, 0, unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), 0, 0,
+            MYSQL_TIMESTAMP_TIME };
+        v.stamp = { 2024, 3, 1, 9, 30, 15, 0, 0, MYSQL_TIMESTAMP_DATETIME };
     }
     CConnection cleaner(server().database.c_str());
     for (auto _ : state) {
