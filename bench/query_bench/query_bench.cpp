@@ -325,6 +325,11 @@ BENCHMARK(BM_CApiInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
+    // Without TZ, glibc looks at /etc/localtime again for every local date-time that Qt
+    // makes, which costs the query of 10,000 rows four times its own time; the program's
+    // main() must pin the zone in the same way.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     int status = 0;
