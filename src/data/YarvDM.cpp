@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+#include <algorithm>
 
 namespace vintrak {
 
