@@ -285,10 +285,12 @@ namespace {
                 return QVariant(QString::fromUtf8(text, qsizetype(length)));
             case FieldKind::Blob:
                 return QVariant(QByteArray(text, qsizetype(length)));
+            // A lenient server stores dates with a zero month or day (and the zero date):
+            // as through the driver, they are no date.
             case FieldKind::Date:
                 if (const QDate date = dateOf(text, length); date.isValid())
                     return QVariant(date);
-                break;
+                return {};
             case FieldKind::Time:
                 if (const QTime time = timeOf(text, length); time.isValid())
                     return QVariant(time);
@@ -301,7 +303,7 @@ namespace {
                     if (date.isValid() && time.isValid())
                         return QVariant(QDateTime(date, time));
                 }
-                break;
+                return {};
             case FieldKind::Boolean:
                 break;
             }
@@ -327,7 +329,7 @@ namespace {
             return n;
         }
 
-        // YYYY-MM-DD; the zero date is no date.
+        // YYYY-MM-DD.
         static QDate dateOf(const char *text, unsigned long length)
         {
             if (length != 10 || text[4] != '-' || text[7] != '-')
