@@ -162,17 +162,19 @@ namespace {
             "(1, -128, -32768, -9007199254740993, 4294967295, 1.5, -2.25, 1234567890.12, 'ข้อความ', x'00ff10',"
             " '2024-02-29', '23:59:58', '2024-01-05 08:03:07', 'Y', 'ไทย'),"
             "(2, null, null, null, null, null, null, null, null, null, null, null, null, null, null),"
-            "(3, 0, 0, 0, 0, 0, 0, 0, '', '', '1899-12-30', '00:00:00', '1970-01-01 00:00:00', '', '');");
-        const QString columns = "*, cast('0000-00-00' as date) as zero_date, id + 0.5 as fraction";
+            "(3, 0, 0, 0, 0, 0, 0, 0, '', '', '1899-12-30', '00:00:00', '1970-01-01 00:00:00', '', ''),"
+            "(4, 1, 1, 1, 1, 1, 1, 1, 'x', 'x', '2024-00-00', '12:00:00', '2024-05-00 10:00:00', 'N', 'x');");
+        const QString columns = "*, cast('0000-00-00' as date) as zero_date, id + 0.5 as fraction, "
+                                "cast('12:00:00.25' as time(2)) as fine_time";
         const auto plain = requireRows(dm().GetCDSData("select " + columns + " from test_kinds order by id"));
         const auto bound = requireRows(
             dm().GetCDSData("select " + columns + " from test_kinds where id > ? order by id", { 0 }));
         ASSERT_EQ(plain.fields.size(), bound.fields.size());
         for (int f = 0; f < plain.fields.size(); ++f)
             EXPECT_EQ(plain.fields[f].kind, bound.fields[f].kind) << plain.fields[f].name.toStdString();
-        ASSERT_EQ(plain.rows.size(), 3);
-        ASSERT_EQ(bound.rows.size(), 3);
-        for (int r = 0; r < 3; ++r) {
+        ASSERT_EQ(plain.rows.size(), 4);
+        ASSERT_EQ(bound.rows.size(), 4);
+        for (int r = 0; r < 4; ++r) {
             for (int f = 0; f < plain.fields.size(); ++f) {
                 EXPECT_TRUE(platform::dataset::sameValue(plain.rows[r][f], bound.rows[r][f]))
                     << "row " << r << " " << plain.fields[f].name.toStdString() << ": "
@@ -183,6 +185,10 @@ namespace {
         EXPECT_TRUE(plain.rows[0][plain.fieldIndex("zero_date")].isNull());
         EXPECT_EQ(plain.rows[0][plain.fieldIndex("big_value")].toLongLong(), -9007199254740993LL);
         EXPECT_EQ(plain.rows[0][plain.fieldIndex("time_value")].toTime(), QTime(23, 59, 58));
+        // Dates with a zero month or day are stored by a lenient server; they read as no date.
+        EXPECT_TRUE(plain.rows[3][plain.fieldIndex("date_value")].isNull());
+        EXPECT_TRUE(plain.rows[3][plain.fieldIndex("stamp_value")].isNull());
+        EXPECT_EQ(plain.rows[3][plain.fieldIndex("fine_time")].toTime(), QTime(12, 0, 0, 250));
 
         db().runScript("create table flags (b bit(10)); insert into flags values (b'1000000101');");
         EXPECT_EQ(dm().GetSQLValue("select b from flags").toULongLong(), 517u);
