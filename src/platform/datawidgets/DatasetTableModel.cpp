@@ -105,6 +105,8 @@ Qt::CheckState DatasetTableModel::checkState(const GridColumn &c, const QVariant
     if (c.greyValue && value.isNull() == c.greyValue->isNull()
         && value.toString() == c.greyValue->toString())
         return Qt::PartiallyChecked;
+    if (c.greyOtherValues && !value.toString().isEmpty() && value.toString() != c.uncheckedValue.toString())
+        return Qt::PartiallyChecked;
     return Qt::Unchecked;
 }
 

@@ -41,10 +41,12 @@ struct GridColumn
     bool hasDropDown = false; // Lookup: edited through a list of the lookup's rows
 
     // Check: the field holds checkedValue when ticked and uncheckedValue when
-    // cleared; greyValue (if set) shows as partly ticked; anything else unticked.
+    // cleared; greyValue (if set) shows as partly ticked; anything else unticked,
+    // unless greyOtherValues: then only the unchecked value and an empty field do.
     QVariant checkedValue;
     QVariant uncheckedValue;
     std::optional<QVariant> greyValue;
+    bool greyOtherValues = false;
 
     LookupSource lookupSource;
 
@@ -76,6 +78,13 @@ struct GridColumn
     GridColumn &grey(const QVariant &value)
     {
         greyValue = value;
+        return *this;
+    }
+    // A check box over a field that holds other data as loaded (a code, say)
+    // shows that data as the grey state.
+    GridColumn &greyOthers()
+    {
+        greyOtherValues = true;
         return *this;
     }
     GridColumn &colouredBy(std::function<QColor(const RecordRef &)> rule)
