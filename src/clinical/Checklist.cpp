@@ -11,7 +11,9 @@ namespace vintrak {
 
 using platform::dataset::ClientDataset;
 
-Checklist::Checklist(TYarvDM &dm, ChecklistId id) : m_dm(dm), m_definition(checklistDefinition(id))
+Checklist::Checklist(TYarvDM &dm, ChecklistId id)
+    : m_dm(dm)
+    , m_definition(checklistDefinition(id))
 {
     const QString tabName = m_definition.catalogue->table + QStringLiteral("%1_cds");
     for (int tab = 1; tab <= m_definition.tabs.size(); ++tab) {

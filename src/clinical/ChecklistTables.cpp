@@ -1,6 +1,5 @@
 #include "ChecklistTables.h"
 
-#include <iterator>
 #include <vector>
 
 namespace vintrak {
@@ -16,6 +15,7 @@ struct TabRow
 
 // Every tab of every checklist, in tab order. The conditions stay SQL, so the database's
 // collation decides text ranges and `like`: "1B301" lies between "1B30" and "1B41".
+// clang-format off
 constexpr TabRow kTabRows[] = {
     {ChecklistId::TSpecial_pp_edit_f, 1, "1.คัดกรองมะเร็งเต้านม มะเร็งปากมดลูก",
      R"((pp_special_code between "1B0030" and "1B0049" or         pp_special_code between "1B30" and "1B41" ) )"},
@@ -150,6 +150,7 @@ constexpr TabRow kTabRows[] = {
     {ChecklistId::Tovst_community_service_edit_2_f, 1, "1. ปรับเปลี่ยนพฤติกรรม",
      R"(ovst_community_service_type_code between "1C3" and "1C4")"},
 };
+// clang-format on
 
 struct WindowRow
 {
@@ -163,6 +164,7 @@ struct WindowRow
 };
 
 // In ChecklistId order.
+// clang-format off
 constexpr WindowRow kWindowRows[] = {
     {ChecklistId::TSpecial_pp_edit_f, "TSpecial_pp_edit_f", "บันทึกข้อมูลส่งเสริมสุขภาพป้องกันโรค", "งานที่ให้บริการ",
      ChecklistCatalogue::Kind::PpSpecialType, {50, 26, true, true}, false},
@@ -181,6 +183,7 @@ constexpr WindowRow kWindowRows[] = {
     {ChecklistId::Tovst_community_service_edit_2_f, "Tovst_community_service_edit_2_f", "ovst_community_service_edit_2_f", "งานที่ให้บริการ COMUNITY SERVICE",
      ChecklistCatalogue::Kind::CommunityServiceType, {40, 40, false, true}, false},
 };
+// clang-format on
 
 QString text(const char *utf8)
 {
@@ -191,10 +194,15 @@ std::vector<ChecklistDefinition> buildDefinitions()
 {
     std::vector<ChecklistDefinition> definitions;
     for (const WindowRow &w : kWindowRows) {
-        ChecklistDefinition d{w.id, text(w.className), text(w.caption), text(w.groupCaption),
-                              w.catalogue == ChecklistCatalogue::Kind::PpSpecialType ? &ppSpecialTypeCatalogue()
-                                                                                    : &communityServiceTypeCatalogue(),
-                              w.layout, {}, {}, w.offersIcd10Formula};
+        ChecklistDefinition d;
+        d.id = w.id;
+        d.className = text(w.className);
+        d.caption = text(w.caption);
+        d.groupCaption = text(w.groupCaption);
+        d.catalogue = w.catalogue == ChecklistCatalogue::Kind::PpSpecialType ? &ppSpecialTypeCatalogue()
+                                                                             : &communityServiceTypeCatalogue();
+        d.layout = w.layout;
+        d.offersIcd10Formula = w.offersIcd10Formula;
         for (const TabRow &t : kTabRows) {
             if (t.window == w.id)
                 d.tabs.append({text(t.caption), text(t.condition)});
@@ -213,23 +221,23 @@ std::vector<ChecklistDefinition> buildDefinitions()
 
 const ChecklistCatalogue &ppSpecialTypeCatalogue()
 {
-    static const ChecklistCatalogue catalogue{ChecklistCatalogue::Kind::PpSpecialType,
-                                              QStringLiteral("pp_special_type"),
-                                              QStringLiteral("pp_special_type_id"),
-                                              QStringLiteral("pp_special_code"),
-                                              QStringLiteral("pp_special_type_name"),
-                                              QStringLiteral("pp_special")};
+    static const ChecklistCatalogue catalogue{.kind = ChecklistCatalogue::Kind::PpSpecialType,
+                                              .table = QStringLiteral("pp_special_type"),
+                                              .keyField = QStringLiteral("pp_special_type_id"),
+                                              .tickField = QStringLiteral("pp_special_code"),
+                                              .nameField = QStringLiteral("pp_special_type_name"),
+                                              .visitTable = QStringLiteral("pp_special")};
     return catalogue;
 }
 
 const ChecklistCatalogue &communityServiceTypeCatalogue()
 {
-    static const ChecklistCatalogue catalogue{ChecklistCatalogue::Kind::CommunityServiceType,
-                                              QStringLiteral("ovst_community_service_type"),
-                                              QStringLiteral("ovst_community_service_type_id"),
-                                              QStringLiteral("ovst_community_service_type_code"),
-                                              QStringLiteral("ovst_community_service_type_name"),
-                                              QStringLiteral("ovst_community_service")};
+    static const ChecklistCatalogue catalogue{.kind = ChecklistCatalogue::Kind::CommunityServiceType,
+                                              .table = QStringLiteral("ovst_community_service_type"),
+                                              .keyField = QStringLiteral("ovst_community_service_type_id"),
+                                              .tickField = QStringLiteral("ovst_community_service_type_code"),
+                                              .nameField = QStringLiteral("ovst_community_service_type_name"),
+                                              .visitTable = QStringLiteral("ovst_community_service")};
     return catalogue;
 }
 

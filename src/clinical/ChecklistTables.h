@@ -57,7 +57,7 @@ struct ChecklistLayout
 
 struct ChecklistDefinition
 {
-    ChecklistId id;
+    ChecklistId id = ChecklistId::TSpecial_pp_edit_f;
     QString className; // the window's object name
     QString caption;
     QString groupCaption;

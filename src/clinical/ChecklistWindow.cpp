@@ -36,7 +36,9 @@ constexpr QSize kWindowSize(900, 640);
 class TabBar : public QTabBar
 {
 public:
-    explicit TabBar(int thickness) : m_thickness(thickness) { }
+    explicit TabBar(int thickness)
+        : m_thickness(thickness)
+    { }
 
 protected:
     QSize tabSizeHint(int index) const override
@@ -53,7 +55,8 @@ private:
 class Pages : public QTabWidget
 {
 public:
-    Pages(int tabThickness, QWidget *parent) : QTabWidget(parent)
+    Pages(int tabThickness, QWidget *parent)
+        : QTabWidget(parent)
     {
         setTabBar(new TabBar(tabThickness));
         setTabPosition(QTabWidget::West);
@@ -63,7 +66,10 @@ public:
 } // namespace
 
 ChecklistWindow::ChecklistWindow(TYarvDM &dm, ChecklistTarget &target, ChecklistId id, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_target(target), m_checklist(dm, id)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_target(target)
+    , m_checklist(dm, id)
 {
     const ChecklistDefinition &definition = m_checklist.definition();
     setObjectName(definition.className);

@@ -18,7 +18,9 @@ const QString kOtherDiagnosis = QStringLiteral("4");
 
 } // namespace
 
-Icd10Formula::Icd10Formula(TYarvDM &dm, const QString &userDoctorCode) : m_dm(dm), m_userDoctorCode(userDoctorCode)
+Icd10Formula::Icd10Formula(TYarvDM &dm, const QString &userDoctorCode)
+    : m_dm(dm)
+    , m_userDoctorCode(userDoctorCode)
 {
     m_icd101.setObjectName(QStringLiteral("icd101_cds"));
     m_keywords.setObjectName(QStringLiteral("icd10doctor_cds"));
@@ -44,26 +46,25 @@ int Icd10Formula::choose(const QString &keyword, const QString &vn, const QStrin
     if (keyword.isEmpty())
         return 0;
     loadDiagnoses(vn);
-    m_formula.open(requireRows(m_dm.GetCDSData(QStringLiteral("select * from icd10doctor where keyword=?"), {keyword})));
+    m_formula.open(
+        requireRows(m_dm.GetCDSData(QStringLiteral("select * from icd10doctor where keyword=?"), {keyword})));
     if (m_formula.isEmpty())
         return 0;
 
-    const auto visit = requireRows(m_dm.GetCDSData(QStringLiteral("select vstdate,vsttime from ovst where vn=?"), {vn}));
+    const auto visit
+        = requireRows(m_dm.GetCDSData(QStringLiteral("select vstdate,vsttime from ovst where vn=?"), {vn}));
     const QVariant visitDate = visit.rows.isEmpty() ? QVariant() : visit.rows.first().at(0);
     const QVariant visitTime = visit.rows.isEmpty() ? QVariant() : visit.rows.first().at(1);
-    bool hasPrincipal = m_dm.GetSQLValue(QStringLiteral("select count(*) from ovstdiag where vn=? and diagtype=\"1\""),
-                                         {vn})
-                            .toInt()
-        > 0;
+    const auto count
+        = [this](const QString &sql, const QVariantList &values) { return m_dm.GetSQLValue(sql, values).toInt(); };
+    bool hasPrincipal = count(QStringLiteral("select count(*) from ovstdiag where vn=? and diagtype=\"1\""), {vn}) > 0;
     const QString hospitalCode = GetHospitalCode(m_dm);
 
     QSet<QString> added;
     for (m_formula.first(); !m_formula.eof(); m_formula.next()) {
         const QString code = m_formula.value(QStringLiteral("icdcode")).toString();
         if (added.contains(code)
-            || m_dm.GetSQLValue(QStringLiteral("select count(*) from ovstdiag where vn=? and icd10=?"), {vn, code})
-                    .toInt()
-                > 0)
+            || count(QStringLiteral("select count(*) from ovstdiag where vn=? and icd10=?"), {vn, code}) > 0)
             continue;
         const QString diagnosisType = hasPrincipal ? kOtherDiagnosis : kPrincipalDiagnosis;
         appendPosted(m_diagnoses, [&] {

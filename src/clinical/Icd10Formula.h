@@ -20,10 +20,10 @@ public:
     // userDoctorCode becomes the doctor of every diagnosis added.
     Icd10Formula(TYarvDM &dm, const QString &userDoctorCode);
 
-    ClientDataset &icd101_cds() { return m_icd101; }             // active ICD-10 names
-    ClientDataset &icd10doctor_cds() { return m_keywords; }      // one row per keyword
-    ClientDataset &icd10doctor_x_cds() { return m_formula; }     // the chosen formula's rows
-    ClientDataset &ovstdiag_cds() { return m_diagnoses; }        // the visit's diagnoses
+    ClientDataset &icd101_cds() { return m_icd101; }         // active ICD-10 names
+    ClientDataset &icd10doctor_cds() { return m_keywords; }  // one row per keyword
+    ClientDataset &icd10doctor_x_cds() { return m_formula; } // the chosen formula's rows
+    ClientDataset &ovstdiag_cds() { return m_diagnoses; }    // the visit's diagnoses
 
     // The ICD-10 names and the keywords, then the visit's stored diagnoses.
     void open(const QString &vn);

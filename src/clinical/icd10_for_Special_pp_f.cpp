@@ -18,7 +18,9 @@ using platform::datawidgets::runGuarded;
 } // namespace
 
 Ticd10_for_Special_pp_f::Ticd10_for_Special_pp_f(TYarvDM &dm, const QString &userDoctorCode, QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::Ticd10_for_Special_pp_f>()), m_formula(dm, userDoctorCode)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::Ticd10_for_Special_pp_f>())
+    , m_formula(dm, userDoctorCode)
 {
     m_ui->setupUi(this);
     m_ui->cxLookupComboBox1->setLookup(
