@@ -126,5 +126,22 @@ TEST_F(ChecklistCatalogueTest, EveryTabListsTheCodesItsConditionSelects)
     }
 }
 
+class DemoCatalogueTest : public DataModuleTest
+{
+protected:
+    QStringList extraFixtures() const override { return {QStringLiteral("demo_catalogue.sql")}; }
+};
+
+TEST_F(DemoCatalogueTest, EveryTabOfTheDemoShowsSomething)
+{
+    for (ChecklistId id : allChecklists()) {
+        Checklist checklist(dm(), id);
+        checklist.load();
+        for (int tab = 1; tab <= checklist.tabCount(); ++tab)
+            EXPECT_FALSE(checklist.tabRows(tab).isEmpty())
+                << checklist.definition().className.toStdString() << " tab " << tab;
+    }
+}
+
 } // namespace
 } // namespace vintrak::test
