@@ -5,8 +5,6 @@
 
 #include "data/YarvDM.h"
 
-#include <QSet>
-
 namespace vintrak {
 
 using platform::dataset::ClientDataset;
@@ -40,18 +38,18 @@ void Checklist::setAll(int tab, const QString &value)
     postPending(rows);
 }
 
-QStringList Checklist::typesOfVisit(ChecklistTarget &target, ClientDataset &visitRows) const
+QSet<QString> Checklist::typesOfVisit(ChecklistTarget &target, ClientDataset &visitRows) const
 {
     const ChecklistCatalogue &catalogue = *m_definition.catalogue;
-    QStringList types;
+    QSet<QString> types;
     const auto stored = requireRows(
         m_dm.GetCDSData(QStringLiteral("select %1 from %2 where vn=?").arg(catalogue.keyField, catalogue.visitTable),
                         {target.visitNumber()}));
     for (const auto &row : stored.rows)
-        types.append(row.first().toString());
+        types.insert(row.first().toString());
     const int keyField = visitRows.isActive() ? visitRows.fieldIndex(catalogue.keyField) : -1;
     for (int row = 0; keyField >= 0 && row < visitRows.recordCount(); ++row)
-        types.append(visitRows.valueAt(row, keyField).toString());
+        types.insert(visitRows.valueAt(row, keyField).toString());
     return types;
 }
 
@@ -60,9 +58,7 @@ int Checklist::confirm(ChecklistTarget &target)
     const ChecklistCatalogue &catalogue = *m_definition.catalogue;
     const bool ppSpecial = catalogue.kind == ChecklistCatalogue::Kind::PpSpecialType;
     ClientDataset &visitRows = ppSpecial ? target.ppSpecialDataset() : target.communityServiceDataset();
-    QSet<QString> held;
-    for (const QString &type : typesOfVisit(target, visitRows))
-        held.insert(type);
+    QSet<QString> held = typesOfVisit(target, visitRows);
 
     int appended = 0;
     for (const auto &tab : m_tabs) {

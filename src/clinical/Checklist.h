@@ -4,6 +4,8 @@
 
 #include "platform/dataset/ClientDataset.h"
 
+#include <QSet>
+
 #include <memory>
 #include <vector>
 
@@ -48,7 +50,8 @@ public:
 
 private:
     void setAll(int tab, const QString &value);
-    QStringList typesOfVisit(ChecklistTarget &target, ClientDataset &visitRows) const;
+    // The types of the visit's rows, stored or in the dataset.
+    QSet<QString> typesOfVisit(ChecklistTarget &target, ClientDataset &visitRows) const;
     void appendPpSpecial(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows);
     void appendCommunityService(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows);
 

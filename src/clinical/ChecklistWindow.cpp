@@ -118,7 +118,7 @@ QWidget *ChecklistWindow::buildTab(int tab)
     layout->setContentsMargins(0, 0, 0, 0);
     for (const SelectAllBoxes &boxes : definition.selectAllBoxes) {
         if (boxes.tab == tab)
-            addSelectAllBoxes(page, boxes);
+            addSelectAllBoxes(page, layout, boxes);
     }
 
     QList<GridColumn> columns{
@@ -137,7 +137,7 @@ QWidget *ChecklistWindow::buildTab(int tab)
     return page;
 }
 
-void ChecklistWindow::addSelectAllBoxes(QWidget *page, const SelectAllBoxes &boxes)
+void ChecklistWindow::addSelectAllBoxes(QWidget *page, QVBoxLayout *pageLayout, const SelectAllBoxes &boxes)
 {
     auto *checkAll = new QCheckBox(kCheckAllCaption, page);
     checkAll->setObjectName(boxes.checkAllName);
@@ -160,7 +160,7 @@ void ChecklistWindow::addSelectAllBoxes(QWidget *page, const SelectAllBoxes &box
     panel->addWidget(checkAll);
     panel->addWidget(unCheck);
     panel->addStretch();
-    static_cast<QVBoxLayout *>(page->layout())->addLayout(panel);
+    pageLayout->addLayout(panel);
 }
 
 void ChecklistWindow::showEvent(QShowEvent *event)

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-class QCheckBox;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace vintrak {
 
@@ -38,7 +38,7 @@ protected:
 
 private:
     QWidget *buildTab(int tab);
-    void addSelectAllBoxes(QWidget *panel, const SelectAllBoxes &boxes);
+    void addSelectAllBoxes(QWidget *page, QVBoxLayout *pageLayout, const SelectAllBoxes &boxes);
     void confirm();
     void openIcd10Formula();
 
