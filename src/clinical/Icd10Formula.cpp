@@ -92,7 +92,7 @@ platform::dataset::ResolveResult Icd10Formula::save()
         return {};
     postPending(m_diagnoses);
     const platform::dataset::ResolveTarget table{QStringLiteral("ovstdiag"), {QStringLiteral("ovst_diag_id")}};
-    const auto result = m_dm.ApplyCDSDelta(m_diagnoses.delta(), table);
+    const auto result = m_dm.ApplyCDSDelta(m_diagnoses.delta(), QStringLiteral("select * from ovstdiag"), {}, table);
     m_diagnoses.mergeChangeLog(result.applied);
     return result;
 }

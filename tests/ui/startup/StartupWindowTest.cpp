@@ -1,6 +1,7 @@
 #include <StartupFixture.h>
 
 #include <clinical/UserQuestions.h>
+#include <platform/datawidgets/DataControls.h>
 #include <platform/datawidgets/ErrorGuard.h>
 #include <platform/os/KeyboardLayouts.h>
 #include <shell/Connecting_F.h>
@@ -210,7 +211,7 @@ TEST_F(StartupWindowTest, StartShowsTheVisitAndTheSwitchedTabsAndCloseWritesTheO
     EXPECT_TRUE(tabVisible("cxTabSheet7"));
     EXPECT_FALSE(tabVisible("cxTabSheet6"));
     EXPECT_FALSE(tabVisible("cxTabSheet9"));
-    EXPECT_EQ(child<QDateTimeEdit>(window.get(), "cxDateEdit1")->dateTime(),
+    EXPECT_EQ(child<platform::datawidgets::DbDateTimeEdit>(window.get(), "cxDateEdit1")->value().toDateTime(),
               QDateTime(QDate(2024, 3, 1), QTime(8, 30)).addMSecs(400));
     EXPECT_FALSE(child<QCheckBox>(window.get(), "Auto_close")->isChecked()); // first start: no options file
 
