@@ -2,7 +2,6 @@
 
 #include "ChecklistTarget.h"
 #include "DatasetEditing.h"
-
 #include "data/YarvDM.h"
 
 namespace vintrak {
@@ -38,13 +37,13 @@ void Checklist::setAll(int tab, const QString &value)
     postPending(rows);
 }
 
-QSet<QString> Checklist::typesOfVisit(ChecklistTarget &target, ClientDataset &visitRows) const
+QSet<QString> Checklist::typesOfVisit(ClientDataset &visitRows) const
 {
     const ChecklistCatalogue &catalogue = *m_definition.catalogue;
     QSet<QString> types;
-    const auto stored = requireRows(
-        m_dm.GetCDSData(QStringLiteral("select %1 from %2 where vn=?").arg(catalogue.keyField, catalogue.visitTable),
-                        {target.visitNumber()}));
+    const auto stored = requireRows(m_dm.GetCDSData(
+        QStringLiteral("select %1 from %2 where vn=?").arg(catalogue.keyField, catalogue.visitTable),
+        { m_dm.session().vn }));
     for (const auto &row : stored.rows)
         types.insert(row.first().toString());
     const int keyField = visitRows.isActive() ? visitRows.fieldIndex(catalogue.keyField) : -1;
@@ -58,7 +57,7 @@ int Checklist::confirm(ChecklistTarget &target)
     const ChecklistCatalogue &catalogue = *m_definition.catalogue;
     const bool ppSpecial = catalogue.kind == ChecklistCatalogue::Kind::PpSpecialType;
     ClientDataset &visitRows = ppSpecial ? target.ppSpecialDataset() : target.communityServiceDataset();
-    QSet<QString> held = typesOfVisit(target, visitRows);
+    QSet<QString> held = typesOfVisit(visitRows);
 
     int appended = 0;
     for (const auto &tab : m_tabs) {
@@ -86,28 +85,31 @@ void Checklist::appendPpSpecial(ChecklistTarget &target, const ClientDataset &ta
     // The tick has written over the code of the window's copy.
     const QString code = m_dm.GetSQLValue(QStringLiteral("select pp_special_code from pp_special_type "
                                                          " where pp_special_type_id=?"),
-                                          {type})
+                                 { type })
                              .toString();
+    const SessionState &session = m_dm.session();
     appendPosted(visitRows, [&] {
-        visitRows.setValue(QStringLiteral("vn"), target.visitNumber());
-        visitRows.setValue(QStringLiteral("hn"), target.visitHn());
-        visitRows.setValue(QStringLiteral("dest_hospcode"), target.hospitalCode());
+        visitRows.setValue(QStringLiteral("vn"), session.vn);
+        visitRows.setValue(QStringLiteral("hn"), session.hn);
+        visitRows.setValue(QStringLiteral("dest_hospcode"), session.hospitalCode);
         visitRows.setValue(QStringLiteral("doctor"), target.staffKey());
         visitRows.setValue(QStringLiteral("pp_special_service_place_type_id"), target.placeKey());
         visitRows.setValue(QStringLiteral("pp_special_type_id"), type);
-        visitRows.setValue(QStringLiteral("pp_special_text"), tab.value(QStringLiteral("pp_special_type_name")));
+        visitRows.setValue(
+            QStringLiteral("pp_special_text"), tab.value(QStringLiteral("pp_special_type_name")));
         visitRows.setValue(QStringLiteral("pp_special_code"), code);
         visitRows.setValue(QStringLiteral("entry_datetime"), target.serviceDate());
     });
 }
 
-void Checklist::appendCommunityService(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows)
+void Checklist::appendCommunityService(
+    ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows)
 {
     appendPosted(visitRows, [&] {
         visitRows.setValue(QStringLiteral("ovst_community_service_type_id"),
-                           tab.value(QStringLiteral("ovst_community_service_type_id")));
+            tab.value(QStringLiteral("ovst_community_service_type_id")));
         visitRows.setValue(QStringLiteral("doctor"), target.communityStaffKey().toString());
-        visitRows.setValue(QStringLiteral("vn"), target.visitNumber());
+        visitRows.setValue(QStringLiteral("vn"), m_dm.session().vn);
     });
 }
 

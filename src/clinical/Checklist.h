@@ -1,11 +1,9 @@
 #pragma once
 
 #include "ChecklistTables.h"
-
 #include "platform/dataset/ClientDataset.h"
 
 #include <QSet>
-
 #include <memory>
 #include <vector>
 
@@ -17,8 +15,7 @@ class TYarvDM;
 // One checklist: per tab a copy of the catalogue rows that the tab's condition selects, in
 // which the tick column writes over the type's code: "1" is ticked, "0" grey, and an empty
 // field unticked. Confirming appends each ticked type once to the visit's rows.
-class Checklist
-{
+class Checklist {
 public:
     using ClientDataset = platform::dataset::ClientDataset;
 
@@ -51,7 +48,7 @@ public:
 private:
     void setAll(int tab, const QString &value);
     // The types of the visit's rows, stored or in the dataset.
-    QSet<QString> typesOfVisit(ChecklistTarget &target, ClientDataset &visitRows) const;
+    QSet<QString> typesOfVisit(ClientDataset &visitRows) const;
     void appendPpSpecial(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows);
     void appendCommunityService(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows);
 

@@ -5,17 +5,16 @@
 namespace vintrak {
 namespace {
 
-struct TabRow
-{
-    ChecklistId window;
-    int tab;
-    const char *caption;
-    const char *condition;
-};
+    struct TabRow {
+        ChecklistId window;
+        int tab;
+        const char *caption;
+        const char *condition;
+    };
 
-// Every tab of every checklist, in tab order. The conditions stay SQL, so the database's
-// collation decides text ranges and `like`: "1B301" lies between "1B30" and "1B41".
-// clang-format off
+    // Every tab of every checklist, in tab order. The conditions stay SQL, so the database's
+    // collation decides text ranges and `like`: "1B301" lies between "1B30" and "1B41".
+    // clang-format off
 constexpr TabRow kTabRows[] = {
     {ChecklistId::TSpecial_pp_edit_f, 1, "1.คัดกรองมะเร็งเต้านม มะเร็งปากมดลูก",
      R"((pp_special_code between "1B0030" and "1B0049" or         pp_special_code between "1B30" and "1B41" ) )"},
@@ -150,21 +149,20 @@ constexpr TabRow kTabRows[] = {
     {ChecklistId::Tovst_community_service_edit_2_f, 1, "1. ปรับเปลี่ยนพฤติกรรม",
      R"(ovst_community_service_type_code between "1C3" and "1C4")"},
 };
-// clang-format on
+    // clang-format on
 
-struct WindowRow
-{
-    ChecklistId id;
-    const char *className;
-    const char *caption;
-    const char *groupCaption;
-    ChecklistCatalogue::Kind catalogue;
-    ChecklistLayout layout; // row height, tab thickness, maximised, resizable
-    bool offersIcd10Formula;
-};
+    struct WindowRow {
+        ChecklistId id;
+        const char *className;
+        const char *caption;
+        const char *groupCaption;
+        ChecklistCatalogue::Kind catalogue;
+        ChecklistLayout layout; // row height, tab thickness, maximised, resizable
+        bool offersIcd10Formula;
+    };
 
-// In ChecklistId order.
-// clang-format off
+    // In ChecklistId order.
+    // clang-format off
 constexpr WindowRow kWindowRows[] = {
     {ChecklistId::TSpecial_pp_edit_f, "TSpecial_pp_edit_f", "บันทึกข้อมูลส่งเสริมสุขภาพป้องกันโรค", "งานที่ให้บริการ",
      ChecklistCatalogue::Kind::PpSpecialType, {50, 26, true, true}, false},
@@ -183,61 +181,62 @@ constexpr WindowRow kWindowRows[] = {
     {ChecklistId::Tovst_community_service_edit_2_f, "Tovst_community_service_edit_2_f", "ovst_community_service_edit_2_f", "งานที่ให้บริการ COMUNITY SERVICE",
      ChecklistCatalogue::Kind::CommunityServiceType, {40, 40, false, true}, false},
 };
-// clang-format on
+    // clang-format on
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-std::vector<ChecklistDefinition> buildDefinitions()
-{
-    std::vector<ChecklistDefinition> definitions;
-    for (const WindowRow &w : kWindowRows) {
-        ChecklistDefinition d;
-        d.id = w.id;
-        d.className = text(w.className);
-        d.caption = text(w.caption);
-        d.groupCaption = text(w.groupCaption);
-        d.catalogue = w.catalogue == ChecklistCatalogue::Kind::PpSpecialType ? &ppSpecialTypeCatalogue()
-                                                                             : &communityServiceTypeCatalogue();
-        d.layout = w.layout;
-        d.offersIcd10Formula = w.offersIcd10Formula;
-        for (const TabRow &t : kTabRows) {
-            if (t.window == w.id)
-                d.tabs.append({text(t.caption), text(t.condition)});
-        }
-        definitions.push_back(std::move(d));
+    QString text(const char *utf8)
+    {
+        return QString::fromUtf8(utf8);
     }
-    definitions[int(ChecklistId::TSpecial_pp_edit_2_f)].selectAllBoxes = {
-        {11, QStringLiteral("CheckAll"), QStringLiteral("UnCheck")},
-        {12, QStringLiteral("CheckAll_12"), QStringLiteral("UnCheck_12")},
-        {13, QStringLiteral("CheckAll_13"), QStringLiteral("UnCheck_13")},
-    };
-    return definitions;
-}
+
+    std::vector<ChecklistDefinition> buildDefinitions()
+    {
+        std::vector<ChecklistDefinition> definitions;
+        for (const WindowRow &w : kWindowRows) {
+            ChecklistDefinition d;
+            d.id = w.id;
+            d.className = text(w.className);
+            d.caption = text(w.caption);
+            d.groupCaption = text(w.groupCaption);
+            d.catalogue = w.catalogue == ChecklistCatalogue::Kind::PpSpecialType
+                ? &ppSpecialTypeCatalogue()
+                : &communityServiceTypeCatalogue();
+            d.layout = w.layout;
+            d.offersIcd10Formula = w.offersIcd10Formula;
+            for (const TabRow &t : kTabRows) {
+                if (t.window == w.id)
+                    d.tabs.append({ text(t.caption), text(t.condition) });
+            }
+            definitions.push_back(std::move(d));
+        }
+        definitions[int(ChecklistId::TSpecial_pp_edit_2_f)].selectAllBoxes = {
+            { 11, QStringLiteral("CheckAll"), QStringLiteral("UnCheck") },
+            { 12, QStringLiteral("CheckAll_12"), QStringLiteral("UnCheck_12") },
+            { 13, QStringLiteral("CheckAll_13"), QStringLiteral("UnCheck_13") },
+        };
+        return definitions;
+    }
 
 } // namespace
 
 const ChecklistCatalogue &ppSpecialTypeCatalogue()
 {
-    static const ChecklistCatalogue catalogue{.kind = ChecklistCatalogue::Kind::PpSpecialType,
-                                              .table = QStringLiteral("pp_special_type"),
-                                              .keyField = QStringLiteral("pp_special_type_id"),
-                                              .tickField = QStringLiteral("pp_special_code"),
-                                              .nameField = QStringLiteral("pp_special_type_name"),
-                                              .visitTable = QStringLiteral("pp_special")};
+    static const ChecklistCatalogue catalogue { .kind = ChecklistCatalogue::Kind::PpSpecialType,
+        .table = QStringLiteral("pp_special_type"),
+        .keyField = QStringLiteral("pp_special_type_id"),
+        .tickField = QStringLiteral("pp_special_code"),
+        .nameField = QStringLiteral("pp_special_type_name"),
+        .visitTable = QStringLiteral("pp_special") };
     return catalogue;
 }
 
 const ChecklistCatalogue &communityServiceTypeCatalogue()
 {
-    static const ChecklistCatalogue catalogue{.kind = ChecklistCatalogue::Kind::CommunityServiceType,
-                                              .table = QStringLiteral("ovst_community_service_type"),
-                                              .keyField = QStringLiteral("ovst_community_service_type_id"),
-                                              .tickField = QStringLiteral("ovst_community_service_type_code"),
-                                              .nameField = QStringLiteral("ovst_community_service_type_name"),
-                                              .visitTable = QStringLiteral("ovst_community_service")};
+    static const ChecklistCatalogue catalogue { .kind = ChecklistCatalogue::Kind::CommunityServiceType,
+        .table = QStringLiteral("ovst_community_service_type"),
+        .keyField = QStringLiteral("ovst_community_service_type_id"),
+        .tickField = QStringLiteral("ovst_community_service_type_code"),
+        .nameField = QStringLiteral("ovst_community_service_type_name"),
+        .visitTable = QStringLiteral("ovst_community_service") };
     return catalogue;
 }
 

@@ -8,9 +8,9 @@
 namespace vintrak {
 
 // What a checklist reads from the main window and appends to; the main window implements
-// it. Its openers have checked the staff, place and service-date boxes already.
-class ChecklistTarget
-{
+// it. Its openers have checked the staff, place and service-date boxes already. The visit,
+// its hn and the hospital code come from the session.
+class ChecklistTarget {
 public:
     virtual ~ChecklistTarget() = default;
 
@@ -19,16 +19,10 @@ public:
     virtual platform::dataset::ClientDataset &ppSpecialDataset() = 0;
     virtual platform::dataset::ClientDataset &communityServiceDataset() = 0;
 
-    // The current visit and the user, from the session.
-    virtual QString visitNumber() const = 0;
-    virtual QString visitHn() const = 0;
-    virtual QString hospitalCode() const = 0;
-    virtual QString userDoctorCode() const = 0;
-
     // The main window's boxes; null when a box is empty.
-    virtual QVariant staffKey() const = 0;          // cxLookupComboBox1, a doctor code
-    virtual QVariant placeKey() const = 0;          // cxLookupComboBox2
-    virtual QVariant serviceDate() const = 0;       // cxDateEdit1, date and time
+    virtual QVariant staffKey() const = 0; // cxLookupComboBox1, a doctor code
+    virtual QVariant placeKey() const = 0; // cxLookupComboBox2
+    virtual QVariant serviceDate() const = 0; // cxDateEdit1, date and time
     virtual QVariant communityStaffKey() const = 0; // cxLookupComboBox4, a doctor code
 };
 

@@ -1,8 +1,8 @@
 #include "ChecklistWindow.h"
 
 #include "ChecklistTarget.h"
+#include "data/YarvDM.h"
 #include "icd10_for_Special_pp_f.h"
-
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
 
@@ -20,48 +20,47 @@ namespace vintrak {
 
 namespace {
 
-using platform::datawidgets::DatasetGridView;
-using platform::datawidgets::GridColumn;
-using platform::datawidgets::runGuarded;
+    using platform::datawidgets::DatasetGridView;
+    using platform::datawidgets::GridColumn;
+    using platform::datawidgets::runGuarded;
 
-const QString kSaveCaption = QStringLiteral("บันทึก");
-const QString kIcd10FormulaCaption = QStringLiteral("บันทึก ICD10 (สูตร)");
-const QString kCheckAllCaption = QStringLiteral("เลือกทั้งหมด");
-const QString kUnCheckCaption = QStringLiteral("ไม่เลือก");
-const QString kTickCaption = QStringLiteral("Check");
-constexpr int kTickColumnWidth = 44;
-constexpr QSize kWindowSize(900, 640);
+    const QString kSaveCaption = QStringLiteral("บันทึก");
+    const QString kIcd10FormulaCaption = QStringLiteral("บันทึก ICD10 (สูตร)");
+    const QString kCheckAllCaption = QStringLiteral("เลือกทั้งหมด");
+    const QString kUnCheckCaption = QStringLiteral("ไม่เลือก");
+    const QString kTickCaption = QStringLiteral("Check");
+    constexpr int kTickColumnWidth = 44;
+    constexpr QSize kWindowSize(900, 640);
 
-// Tabs down the left side, each as thick as the layout asks.
-class TabBar : public QTabBar
-{
-public:
-    explicit TabBar(int thickness)
-        : m_thickness(thickness)
-    { }
+    // Tabs down the left side, each as thick as the layout asks.
+    class TabBar : public QTabBar {
+    public:
+        explicit TabBar(int thickness)
+            : m_thickness(thickness)
+        {
+        }
 
-protected:
-    QSize tabSizeHint(int index) const override
-    {
-        QSize size = QTabBar::tabSizeHint(index);
-        size.setWidth(m_thickness);
-        return size;
-    }
+    protected:
+        QSize tabSizeHint(int index) const override
+        {
+            QSize size = QTabBar::tabSizeHint(index);
+            size.setWidth(m_thickness);
+            return size;
+        }
 
-private:
-    int m_thickness;
-};
+    private:
+        int m_thickness;
+    };
 
-class Pages : public QTabWidget
-{
-public:
-    Pages(int tabThickness, QWidget *parent)
-        : QTabWidget(parent)
-    {
-        setTabBar(new TabBar(tabThickness));
-        setTabPosition(QTabWidget::West);
-    }
-};
+    class Pages : public QTabWidget {
+    public:
+        Pages(int tabThickness, QWidget *parent)
+            : QTabWidget(parent)
+        {
+            setTabBar(new TabBar(tabThickness));
+            setTabPosition(QTabWidget::West);
+        }
+    };
 
 } // namespace
 
@@ -85,7 +84,8 @@ ChecklistWindow::ChecklistWindow(TYarvDM &dm, ChecklistTarget &target, Checklist
     auto *bottom = new QHBoxLayout;
     if (definition.offersIcd10Formula) {
         auto *formula = new QPushButton(kIcd10FormulaCaption, this);
-        connect(formula, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { openIcd10Formula(); }); });
+        connect(formula, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { openIcd10Formula(); }); });
         bottom->addWidget(formula);
     }
     bottom->addStretch();
@@ -121,7 +121,7 @@ QWidget *ChecklistWindow::buildTab(int tab)
             addSelectAllBoxes(page, layout, boxes);
     }
 
-    QList<GridColumn> columns{
+    QList<GridColumn> columns {
         GridColumn::check(kTickCaption, catalogue.tickField, Checklist::kTicked, Checklist::kUnticked)
             .grey(Checklist::kGrey)
             .greyOthers(),
@@ -181,9 +181,9 @@ void ChecklistWindow::confirm()
 
 void ChecklistWindow::openIcd10Formula()
 {
-    Ticd10_for_Special_pp_f formula(m_dm, m_target.userDoctorCode(), this);
-    formula.fvn = m_target.visitNumber();
-    formula.fhn = m_target.visitHn();
+    Ticd10_for_Special_pp_f formula(m_dm, this);
+    formula.fvn = m_dm.session().vn;
+    formula.fhn = m_dm.session().hn;
     formula.exec();
 }
 

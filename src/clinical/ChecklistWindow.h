@@ -3,7 +3,6 @@
 #include "Checklist.h"
 
 #include <QDialog>
-
 #include <vector>
 
 class QPushButton;
@@ -13,7 +12,7 @@ class QVBoxLayout;
 namespace vintrak {
 
 namespace platform::datawidgets {
-class DatasetGridView;
+    class DatasetGridView;
 }
 
 class ChecklistTarget;
@@ -21,8 +20,7 @@ class ChecklistTarget;
 // Every checklist window: the tabs of its definition down the left side, each a grid with
 // the tick column and the type's name. "บันทึก" appends the ticked types to the main window
 // and closes; closing any other way appends nothing. The window writes nothing itself.
-class ChecklistWindow : public QDialog
-{
+class ChecklistWindow : public QDialog {
     Q_OBJECT
 public:
     ChecklistWindow(TYarvDM &dm, ChecklistTarget &target, ChecklistId id, QWidget *parent = nullptr);

@@ -156,9 +156,4 @@ QString SpecialPpTabs::hospitalCode() const
     return m_dm.session().hospitalCode;
 }
 
-QString SpecialPpTabs::userDoctorCode() const
-{
-    return m_dm.session().doctorCode;
-}
-
 } // namespace vintrak

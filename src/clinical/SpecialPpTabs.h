@@ -71,16 +71,17 @@ public:
     SaveResult savePpSpecial();
     SaveResult saveCommunityServices();
 
+    // The current visit, from the session.
+    QString visitNumber() const;
+    QString visitHn() const;
+    QString hospitalCode() const;
+
     // ChecklistTarget
     platform::dataset::ClientDataset &ppSpecialDataset() override { return m_datasets.pp_special_cds; }
     platform::dataset::ClientDataset &communityServiceDataset() override
     {
         return m_datasets.ovst_community_service_cds;
     }
-    QString visitNumber() const override;
-    QString visitHn() const override;
-    QString hospitalCode() const override;
-    QString userDoctorCode() const override;
     QVariant staffKey() const override { return m_boxes().staffKey; }
     QVariant placeKey() const override { return m_boxes().placeKey; }
     QVariant serviceDate() const override { return m_boxes().serviceDate; }

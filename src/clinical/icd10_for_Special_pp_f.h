@@ -3,7 +3,6 @@
 #include "Icd10Formula.h"
 
 #include <QDialog>
-
 #include <memory>
 
 namespace Ui {
@@ -13,16 +12,15 @@ class Ticd10_for_Special_pp_f;
 namespace vintrak {
 
 namespace platform::datawidgets {
-class DatasetGridView;
+    class DatasetGridView;
 }
 
 // Adds the codes of an ICD-10 formula to a visit's diagnoses and stores them. The opener
 // sets fvn and fhn before showing the window.
-class Ticd10_for_Special_pp_f : public QDialog
-{
+class Ticd10_for_Special_pp_f : public QDialog {
     Q_OBJECT
 public:
-    Ticd10_for_Special_pp_f(TYarvDM &dm, const QString &userDoctorCode, QWidget *parent = nullptr);
+    explicit Ticd10_for_Special_pp_f(TYarvDM &dm, QWidget *parent = nullptr);
     ~Ticd10_for_Special_pp_f() override;
 
     QString fvn;

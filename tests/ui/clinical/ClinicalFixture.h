@@ -17,21 +17,21 @@ inline const QDateTime kServiceDate(QDate(2024, 1, 5), QTime(9, 30));
 
 // The main window as the checklists see it: the visit's rows, with before-post steps that
 // give new rows their id and the visit's values, and the boxes' values.
-class VisitTarget : public ChecklistTarget
-{
+class VisitTarget : public ChecklistTarget {
 public:
     explicit VisitTarget(TYarvDM &dm)
         : m_dm(dm)
     {
-        pp.open(requireRows(dm.GetCDSData(QStringLiteral("select * from pp_special where vn=?"), {kVn})));
+        pp.open(requireRows(dm.GetCDSData(QStringLiteral("select * from pp_special where vn=?"), { kVn })));
         pp.setBeforePost([this](ClientDataset &row, bool isNew) {
             if (!isNew)
                 return;
             if (row.value(QStringLiteral("pp_special_type_id")) == failingType)
                 throw DataError(QStringLiteral("refused type"));
-            row.setValue(QStringLiteral("pp_special_id"), GetSerialNumber(m_dm, QStringLiteral("pp_special_id")));
+            row.setValue(
+                QStringLiteral("pp_special_id"), GetSerialNumber(m_dm, QStringLiteral("pp_special_id")));
             row.setValue(QStringLiteral("vn"), kVn);
-            row.setValue(QStringLiteral("dest_hospcode"), hospital);
+            row.setValue(QStringLiteral("dest_hospcode"), m_dm.session().hospitalCode);
             row.setValue(QStringLiteral("doctor"), staff);
             row.setValue(QStringLiteral("pp_special_service_place_type_id"), place);
             row.setValue(QStringLiteral("entry_datetime"), date);
@@ -40,13 +40,13 @@ public:
             pp.edit();
             pp.setValue(QStringLiteral("hn"), kHn);
         }
-        community.open(
-            requireRows(dm.GetCDSData(QStringLiteral("select * from ovst_community_service where vn=?"), {kVn})));
+        community.open(requireRows(
+            dm.GetCDSData(QStringLiteral("select * from ovst_community_service where vn=?"), { kVn })));
         community.setBeforePost([this](ClientDataset &row, bool isNew) {
             if (!isNew)
                 return;
             row.setValue(QStringLiteral("ovst_community_service_id"),
-                         GetSerialNumber(m_dm, QStringLiteral("ovst_community_service_id")));
+                GetSerialNumber(m_dm, QStringLiteral("ovst_community_service_id")));
             row.setValue(QStringLiteral("vn"), kVn);
             row.setValue(QStringLiteral("entry_datetime"), date);
         });
@@ -54,10 +54,6 @@ public:
 
     ClientDataset &ppSpecialDataset() override { return pp; }
     ClientDataset &communityServiceDataset() override { return community; }
-    QString visitNumber() const override { return kVn; }
-    QString visitHn() const override { return kHn; }
-    QString hospitalCode() const override { return hospital; }
-    QString userDoctorCode() const override { return QStringLiteral("D09"); }
     QVariant staffKey() const override { return staff; }
     QVariant placeKey() const override { return place; }
     QVariant serviceDate() const override { return date; }
@@ -65,7 +61,6 @@ public:
 
     ClientDataset pp;
     ClientDataset community;
-    QString hospital = QStringLiteral("10670");
     QVariant staff = QStringLiteral("D01");
     QVariant place = 2;
     QVariant date = kServiceDate;
@@ -76,20 +71,23 @@ private:
     TYarvDM &m_dm;
 };
 
-// A data module on a database with the checklist catalogue and one visit, and a recorder
-// in place of the error box.
-class ClinicalTest : public DataModuleTest
-{
+// A data module on a database with the checklist catalogue and one visit, a session on that
+// visit, and a recorder in place of the error box.
+class ClinicalTest : public DataModuleTest {
 protected:
-    QStringList extraFixtures() const override { return {QStringLiteral("checklist_catalogue.sql")}; }
+    QStringList extraFixtures() const override { return { QStringLiteral("checklist_catalogue.sql") }; }
 
     void SetUp() override
     {
         DataModuleTest::SetUp();
-        db().runScript(
-            QStringLiteral("insert into opdconfig (hospitalcode, hospitalname) values ('10670', 'Test hospital');"
-                           "insert into ovst (vn, hn, vstdate, vsttime) values ('%1', '%2', '2024-01-05', '08:15:00');")
-                .arg(kVn, kHn));
+        db().runScript(QStringLiteral(
+            "insert into opdconfig (hospitalcode, hospitalname) values ('10670', 'Test hospital');"
+            "insert into ovst (vn, hn, vstdate, vsttime) values ('%1', '%2', '2024-01-05', '08:15:00');")
+                           .arg(kVn, kHn));
+        session.vn = kVn;
+        session.hn = kHn;
+        session.hospitalCode = QStringLiteral("10670");
+        session.doctorCode = QStringLiteral("D09");
         platform::datawidgets::setErrorSink([this](QWidget *, const QString &message) { errors << message; });
     }
     void TearDown() override
@@ -110,8 +108,8 @@ protected:
     }
     int communityType(const QString &code)
     {
-        return typeId(QStringLiteral("ovst_community_service_type"), QStringLiteral("ovst_community_service_type_code"),
-                      code);
+        return typeId(QStringLiteral("ovst_community_service_type"),
+            QStringLiteral("ovst_community_service_type_code"), code);
     }
 
     QStringList errors;
