@@ -52,24 +52,22 @@ void SpecialPpTabs::ovst_community_service_cdsBeforePost(ClientDataset &row, boo
 
 QString SpecialPpTabs::checklistRefusal() const
 {
-    const SpecialPpBoxes boxes = m_boxes();
-    if (boxes.staffName.isEmpty())
-        return kInvalidStaff;
-    if (boxes.placeName.isEmpty())
-        return kInvalidPlace;
-    if (boxes.serviceDate.isNull())
-        return kInvalidServiceDate;
-    return {};
+    return boxRefusal(TypeCheck::Skipped);
 }
 
 QString SpecialPpTabs::addRowRefusal() const
+{
+    return boxRefusal(TypeCheck::Checked);
+}
+
+QString SpecialPpTabs::boxRefusal(TypeCheck type) const
 {
     const SpecialPpBoxes boxes = m_boxes();
     if (boxes.staffName.isEmpty())
         return kInvalidStaff;
     if (boxes.placeName.isEmpty())
         return kInvalidPlace;
-    if (boxes.typeName.isEmpty())
+    if (type == TypeCheck::Checked && boxes.typeName.isEmpty())
         return kInvalidServiceType;
     if (boxes.serviceDate.isNull())
         return kInvalidServiceDate;

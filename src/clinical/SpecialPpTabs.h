@@ -88,6 +88,9 @@ public:
     QVariant communityStaffKey() const override { return m_boxes().communityStaffKey; }
 
 private:
+    enum class TypeCheck { Checked, Skipped };
+    // The checks in their order: staff, place, service type (add-row only), date.
+    QString boxRefusal(TypeCheck type) const;
     SaveSource ppSpecialSource();
     SaveSource communitySource();
 
