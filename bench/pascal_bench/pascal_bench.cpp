@@ -1,0 +1,181 @@
+// The same three programs in the script engine, in Lua 5.4 and compiled by Free Pascal, in one
+// run: recursive fib(27), a text built from 100,000 pieces, a 10-million-step integer loop.
+// The engine runs in-process (load and run); the Lua scripts time their own work with os.clock;
+// the fpc programs are timed as processes, less the time of a program that does nothing. At the
+// end the ratios engine/Lua and engine/fpc are printed from the fastest repetition of each.
+#include "platform/pascal/Engine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <limits>
+#include <map>
+
+namespace {
+
+using vintrak::platform::pascal::Engine;
+
+const char *const kPrograms[] = {"fib", "strings", "loop"};
+
+QString scriptPath(const QString &name)
+{
+    return QStringLiteral(PASCAL_BENCH_SCRIPTS "/") + name;
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The fastest repetition of each benchmark, by name.
+std::map<std::string, double> &fastest()
+{
+    static std::map<std::string, double> times;
+    return times;
+}
+
+void record(const std::string &name, double seconds)
+{
+    auto [it, inserted] = fastest().emplace(name, seconds);
+    if (!inserted)
+        it->second = std::min(it->second, seconds);
+}
+
+double runProcess(const QString &program, const QStringList &args, QByteArray *standardError = nullptr)
+{
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, args);
+    process.waitForFinished(-1);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (standardError)
+        *standardError = process.readAllStandardError();
+    return seconds;
+}
+
+void engineBenchmark(benchmark::State &state, const QString &source, const std::string &name)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        Engine engine;
+        engine.load(source);
+        engine.run();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        record(name, seconds);
+    }
+}
+
+void luaBenchmark(benchmark::State &state, const QString &lua, const QString &script, const std::string &name)
+{
+    for (auto _ : state) {
+        QByteArray reported;
+        runProcess(lua, {script}, &reported);
+        const double seconds = reported.trimmed().toDouble();
+        state.SetIterationTime(seconds);
+        record(name, seconds);
+    }
+}
+
+void fpcBenchmark(benchmark::State &state, const QString &binary, double baseline, const std::string &name)
+{
+    for (auto _ : state) {
+        const double seconds = std::max(runProcess(binary, {}) - baseline, 1e-6);
+        state.SetIterationTime(seconds);
+        record(name, seconds);
+    }
+}
+
+bool compileWithFpc(const QString &fpc, const QString &source, const QString &directory)
+{
+    QProcess process;
+    process.start(fpc, {QStringLiteral("-Mdelphi"), QStringLiteral("-O2"), QStringLiteral("-FE") + directory,
+                        QStringLiteral("-FU") + directory, source});
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    const QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.4"));
+    const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
+    QTemporaryDir work;
+    double fpcBaseline = 0;
+    if (!fpc.isEmpty()) {
+        QFile empty(work.filePath(QStringLiteral("empty.pas")));
+        if (empty.open(QIODevice::WriteOnly))
+            empty.write("program empty;\nbegin\nend.\n");
+        empty.close();
+        if (compileWithFpc(fpc, empty.fileName(), work.path())) {
+            fpcBaseline = std::numeric_limits<double>::max();
+            for (int i = 0; i < 20; ++i)
+                fpcBaseline = std::min(fpcBaseline, runProcess(work.filePath(QStringLiteral("empty")), {}));
+        }
+    }
+
+    for (const char *program : kPrograms) {
+        const QString name = QString::fromLatin1(program);
+        const std::string engineName = std::string("engine/") + program;
+        const QString source = readAll(scriptPath(name + QStringLiteral(".pas")));
+        benchmark::RegisterBenchmark(engineName.c_str(),
+                                     [source, engineName](benchmark::State &state) {
+                                         engineBenchmark(state, source, engineName);
+                                     })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        if (!lua.isEmpty()) {
+            const std::string luaName = std::string("lua/") + program;
+            const QString script = scriptPath(name + QStringLiteral(".lua"));
+            benchmark::RegisterBenchmark(luaName.c_str(),
+                                         [lua, script, luaName](benchmark::State &state) {
+                                             luaBenchmark(state, lua, script, luaName);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+        if (!fpc.isEmpty() && compileWithFpc(fpc, scriptPath(name + QStringLiteral(".pas")), work.path())) {
+            const std::string fpcName = std::string("fpc/") + program;
+            const QString binary = work.filePath(name);
+            benchmark::RegisterBenchmark(fpcName.c_str(),
+                                         [binary, fpcBaseline, fpcName](benchmark::State &state) {
+                                             fpcBenchmark(state, binary, fpcBaseline, fpcName);
+                                         })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\n%-10s %12s %12s %12s %12s %12s\n", "program", "engine ms", "lua ms", "fpc ms", "engine/lua",
+                "engine/fpc");
+    for (const char *program : kPrograms) {
+        auto time = [&](const char *runner) {
+            const auto found = fastest().find(std::string(runner) + "/" + program);
+            return found == fastest().end() ? 0.0 : found->second;
+        };
+        const double engine = time("engine");
+        const double luaTime = time("lua");
+        const double fpcTime = time("fpc");
+        std::printf("%-10s %12.2f %12.2f %12.2f %12.2f %12.1f\n", program, engine * 1e3, luaTime * 1e3, fpcTime * 1e3,
+                    luaTime > 0 ? engine / luaTime : 0.0, fpcTime > 0 ? engine / fpcTime : 0.0);
+    }
+    return 0;
+}

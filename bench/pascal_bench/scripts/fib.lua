@@ -1,0 +1,11 @@
+local function fib(n)
+  if n < 2 then
+    return n
+  else
+    return fib(n - 1) + fib(n - 2)
+  end
+end
+
+local start = os.clock()
+print(fib(27))
+io.stderr:write(os.clock() - start, "\n")

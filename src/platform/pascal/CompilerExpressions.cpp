@@ -1,0 +1,1087 @@
+// The compiler's expressions: names, members, calls, operators and intrinsic routines.
+
+#include "platform/pascal/Compiler.h"
+
+#include "platform/pascal/Operations.h"
+
+namespace vintrak::platform::pascal {
+
+using ast::BinaryOp;
+
+namespace {
+
+enum class Category { Integer, Real, Boolean, Text, Set, Object, Other };
+
+Category categoryOf(const Type *type)
+{
+    switch (type->cls) {
+    case TypeClass::Integer:
+    case TypeClass::Enum: return Category::Integer;
+    case TypeClass::Real:
+    case TypeClass::DateTime: return Category::Real;
+    case TypeClass::Boolean: return Category::Boolean;
+    case TypeClass::String:
+    case TypeClass::Char: return Category::Text;
+    case TypeClass::Set: return Category::Set;
+    case TypeClass::Class: return Category::Object;
+    default: return Category::Other;
+    }
+}
+
+// Where an expression begins: operators and suffixes keep their own place, which runtime errors want.
+SourcePos startOf(const ast::Expr &expr)
+{
+    switch (expr.kind) {
+    case ast::ExprKind::Binary: return startOf(*static_cast<const ast::Binary &>(expr).left);
+    case ast::ExprKind::Member: return startOf(*static_cast<const ast::Member &>(expr).object);
+    case ast::ExprKind::Call: return startOf(*static_cast<const ast::Call &>(expr).callee);
+    case ast::ExprKind::Index: return startOf(*static_cast<const ast::Index &>(expr).object);
+    default: return expr.pos;
+    }
+}
+
+bool isNumeric(Category c)
+{
+    return c == Category::Integer || c == Category::Real;
+}
+
+bool isComparison(BinaryOp op)
+{
+    return op == BinaryOp::Equal || op == BinaryOp::NotEqual || op == BinaryOp::Less || op == BinaryOp::LessEqual
+           || op == BinaryOp::Greater || op == BinaryOp::GreaterEqual;
+}
+
+// Whether a value of the first type can stand where the second is expected without conversion.
+bool sameRepresentation(const Type *from, const Type *to)
+{
+    if (from == to)
+        return true;
+    if (from->cls != to->cls)
+        return false;
+    switch (to->cls) {
+    case TypeClass::Integer: return to->width == IntWidth::I64 || from->width == to->width;
+    case TypeClass::OpenArray: return false;
+    default: return true;
+    }
+}
+
+} // namespace
+
+Compiler::Typed Compiler::constantTyped(Value value, const Type *type, SourcePos pos)
+{
+    Typed result;
+    result.node = nodes::constant(value, pos);
+    result.type = type;
+    result.isConstant = true;
+    result.constant = std::move(value);
+    return result;
+}
+
+Compiler::Typed Compiler::folded(Typed value, SourcePos pos)
+{
+    Frame frame{nullptr, nullptr, &m_runtime};
+    try {
+        Value constant = value.node->eval(frame);
+        return constantTyped(std::move(constant), value.type, pos);
+    } catch (const ScriptException &e) {
+        fail(Runtime::exceptionMessage(e.exception), pos);
+    } catch (const RuntimeError &e) {
+        fail(e.message(), pos);
+    }
+}
+
+Compiler::Typed Compiler::coerced(Typed value, const Type *type, SourcePos pos)
+{
+    if (!value.node || value.noValue)
+        fail(value.typeRef ? QStringLiteral("Expression expected but type '%1' found").arg(value.typeRef->name)
+                           : QStringLiteral("Expression expected but procedure found"),
+             pos);
+    if (!type || sameRepresentation(value.type, type))
+        return value;
+    if (type->cls == TypeClass::Variant && value.type->cls != TypeClass::Char)
+        return value;
+    if (value.isConstant) {
+        try {
+            Typed result = constantTyped(coerceValue(value.constant, *type, m_runtime.settings), type, pos);
+            return result;
+        } catch (const RuntimeError &) {
+            fail(QStringLiteral("Incompatible types: '%1' and '%2'")
+                     .arg(type->name.isEmpty() ? QStringLiteral("?") : type->name, value.type->name),
+                 pos);
+        }
+    }
+    Typed result;
+    result.node = nodes::coerce(std::move(value.node), type, pos);
+    result.type = type;
+    result.callsScript = value.callsScript;
+    return result;
+}
+
+// Arguments of calls without declared parameters (native members, the host): a bracket list is
+// an open array there, as Format-like routines expect.
+ExprList Compiler::compileValues(const ast::ExprList &args)
+{
+    ExprList values;
+    for (const ast::ExprPtr &arg : args) {
+        Typed value = compileExpr(*arg, arg->kind == ast::ExprKind::SetConstructor ? m_symbols.arrayOfConstType : nullptr);
+        if (!value.node || value.noValue)
+            fail(QStringLiteral("Expression expected"), arg->pos);
+        values.push_back(std::move(value.node));
+    }
+    return values;
+}
+
+Compiler::Typed Compiler::compileExpr(const ast::Expr &expr, const Type *expected)
+{
+    switch (expr.kind) {
+    case ast::ExprKind::Integer: {
+        const qint64 v = static_cast<const ast::IntegerLiteral &>(expr).value;
+        const bool small = v >= -2147483648LL && v <= 2147483647LL;
+        return constantTyped(v, small ? m_symbols.integerType : m_symbols.int64Type, expr.pos);
+    }
+    case ast::ExprKind::Real:
+        return constantTyped(static_cast<const ast::RealLiteral &>(expr).value, m_symbols.realType, expr.pos);
+    case ast::ExprKind::String: {
+        const QString &text = static_cast<const ast::StringLiteral &>(expr).value;
+        if (text.size() == 1 && !(expected && expected->cls == TypeClass::String))
+            return constantTyped(Value(text[0]), m_symbols.charType, expr.pos);
+        return constantTyped(text, m_symbols.stringType, expr.pos);
+    }
+    case ast::ExprKind::Nil: return constantTyped(Value::nil(), m_symbols.nilType, expr.pos);
+    case ast::ExprKind::Name:
+        return compileName(static_cast<const ast::Name &>(expr).name, nullptr, expr.pos, expected);
+    case ast::ExprKind::Member: return compileMember(static_cast<const ast::Member &>(expr), nullptr);
+    case ast::ExprKind::Call: return compileCall(static_cast<const ast::Call &>(expr), expected);
+    case ast::ExprKind::Index: return compileIndex(static_cast<const ast::Index &>(expr));
+    case ast::ExprKind::Unary: return compileUnary(static_cast<const ast::Unary &>(expr));
+    case ast::ExprKind::Binary: return compileBinary(static_cast<const ast::Binary &>(expr));
+    case ast::ExprKind::SetConstructor: return compileSet(static_cast<const ast::SetConstructor &>(expr), expected);
+    case ast::ExprKind::Inherited: return compileInherited(static_cast<const ast::Inherited &>(expr));
+    case ast::ExprKind::Formatted:
+        fail(QStringLiteral("Formatting with ':' is only allowed in Write, WriteLn and Str"), expr.pos);
+    case ast::ExprKind::ArrayConstant:
+    case ast::ExprKind::RecordConstant:
+        if (!expected)
+            fail(QStringLiteral("Constant of unknown type"), expr.pos);
+        return constantTyped(constantValue(expr, expected), expected, expr.pos);
+    }
+    fail(QStringLiteral("Expression expected"), expr.pos);
+}
+
+// ---- names
+
+Compiler::Typed Compiler::compileName(const QString &name, const ast::ExprList *args, SourcePos pos,
+                                      const Type *expected)
+{
+    const Lookup found = lookup(name);
+    const bool local = found.symbol
+                       && (found.scope->kind == Scope::Kind::Routine || found.scope->kind == Scope::Kind::Local);
+    const bool known = found.symbol || found.member || found.field >= 0;
+    if (!found.dynamicScopes.empty() && !local) {
+        // Members of with-objects and Selves that only run time knows come before what the
+        // name means outside them.
+        ExprList objects;
+        for (const Scope *scope : found.dynamicScopes)
+            objects.push_back(withObject(*scope, pos));
+        ExprPtr fallback;
+        if (known)
+            fallback = compileSymbol(found, name, args, pos, expected).node;
+        Typed result;
+        result.node = nodes::dynamicName(name, args ? compileValues(*args) : ExprList{}, std::move(objects),
+                                         std::move(fallback), pos);
+        result.type = m_symbols.variantType;
+        result.callsScript = true;
+        return result;
+    }
+    if (!known) {
+        // Neither the script nor the library knows it: the host's value handler at run time.
+        Typed result;
+        result.node = nodes::dynamicName(name, args ? compileValues(*args) : ExprList{}, {}, nullptr, pos);
+        result.type = m_symbols.variantType;
+        result.callsScript = true;
+        return result;
+    }
+    return compileSymbol(found, name, args, pos, expected);
+}
+
+Compiler::Typed Compiler::compileSymbol(const Lookup &found, const QString &name, const ast::ExprList *args,
+                                        SourcePos pos, const Type *)
+{
+    if (found.field >= 0) {
+        if (args)
+            fail(QStringLiteral("'%1' is not a routine").arg(name), pos);
+        Typed result;
+        result.node = nodes::recordField(withObject(*found.memberScope, pos), found.field, pos);
+        result.type = found.memberScope->withType->fields[size_t(found.field)].type;
+        return result;
+    }
+    if (found.member) {
+        const Scope &scope = *found.memberScope;
+        const ScriptClass *cls = scope.kind == Scope::Kind::Class ? scope.cls : scope.withType->scriptClass;
+        ExprPtr self = withObject(scope, pos);
+        const bool scriptMember = found.member->kind == Member::Kind::Field
+                                  || found.member->kind == Member::Kind::ScriptMethod
+                                  || found.member->kind == Member::Kind::ScriptProperty;
+        if (scriptMember && cls)
+            return compileScriptMember(std::move(self), *cls, *found.member, name, args, pos);
+        Typed result;
+        result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList{}, pos);
+        result.type = m_symbols.variantType;
+        result.callsScript = true;
+        return result;
+    }
+    const Symbol &symbol = *found.symbol;
+    switch (symbol.kind) {
+    case Symbol::Kind::Variable: {
+        if (args)
+            fail(QStringLiteral("'%1' is not a routine").arg(name), pos);
+        Typed result;
+        result.node = variableAccess(symbol, pos);
+        result.type = symbol.type;
+        result.variable = &symbol;
+        return result;
+    }
+    case Symbol::Kind::Constant:
+        if (args)
+            fail(QStringLiteral("'%1' is not a routine").arg(name), pos);
+        return constantTyped(symbol.value, symbol.type, pos);
+    case Symbol::Kind::Type: {
+        if (args)
+            return compileTypeCast(symbol.type, *args, pos);
+        Typed result;
+        result.type = symbol.type;
+        result.typeRef = symbol.type;
+        return result;
+    }
+    case Symbol::Kind::Routine: return compileRoutineCall(*symbol.routine, nullptr, false, args, pos);
+    case Symbol::Kind::Library: return compileLibraryCall(*symbol.function, args, pos);
+    case Symbol::Kind::Intrinsic: return compileIntrinsic(symbol.intrinsic, args, pos);
+    }
+    fail(QStringLiteral("Unknown identifier '%1'").arg(name), pos);
+}
+
+Compiler::Typed Compiler::compileTarget(const ast::Expr &expr)
+{
+    if (expr.kind == ast::ExprKind::Name) {
+        const QString &name = static_cast<const ast::Name &>(expr).name;
+        // A function's own name on the left is its result.
+        for (const Scope *s = m_scope; s; s = s->parent) {
+            if (s->kind == Scope::Kind::Routine && s->routine && s->routine->resultSlot >= 0
+                && s->routine->name.compare(name, Qt::CaseInsensitive) == 0) {
+                Typed result;
+                result.node = nodes::outer(currentLevel() - s->level, s->routine->resultSlot, expr.pos);
+                result.type = s->routine->resultType;
+                return result;
+            }
+        }
+        Typed target = compileName(name, nullptr, expr.pos, nullptr);
+        if (target.isConstant || target.typeRef || target.noValue)
+            fail(QStringLiteral("Left side cannot be assigned to"), expr.pos);
+        if (target.variable && target.variable->readOnly)
+            fail(QStringLiteral("Cannot assign to a read-only variable"), expr.pos);
+        return target;
+    }
+    Typed target = compileExpr(expr);
+    if (!target.node || target.isConstant || target.noValue)
+        fail(QStringLiteral("Left side cannot be assigned to"), expr.pos);
+    return target;
+}
+
+// ---- calls
+
+nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params, const ast::ExprList *args,
+                                           const QString &name, bool copyBack, SourcePos pos, bool &callsScript)
+{
+    const size_t count = args ? args->size() : 0;
+    if (count > params.size())
+        fail(QStringLiteral("Too many actual parameters for '%1'").arg(name), (*args)[params.size()]->pos);
+    nodes::CallArgs result;
+    for (size_t i = 0; i < count; ++i) {
+        const ParamInfo &param = params[i];
+        const ast::Expr &arg = *(*args)[i];
+        if (param.byReference()) {
+            const bool designator = arg.kind == ast::ExprKind::Name || arg.kind == ast::ExprKind::Member
+                                    || arg.kind == ast::ExprKind::Index;
+            if (!designator)
+                fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), startOf(arg));
+            Typed target = compileTarget(arg);
+            if (!copyBack) {
+                if (!target.node->hasStorage())
+                    fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), arg.pos);
+                if (param.type && param.type->cls != target.type->cls)
+                    fail(QStringLiteral("Types of actual and formal var parameters must be identical"), arg.pos);
+            }
+            callsScript = callsScript || target.callsScript;
+            result.push_back({std::move(target.node), true, target.type});
+        } else {
+            Typed value = compileExpr(arg, param.type);
+            const bool integer = !copyBack && param.type && param.type->cls == TypeClass::Integer && value.node
+                                 && !value.noValue && value.type->cls == TypeClass::Integer && !value.isConstant;
+            if (!integer)
+                value = coerced(std::move(value), param.type, arg.pos);
+            callsScript = callsScript || value.callsScript;
+            nodes::CallArg callArg{std::move(value.node), false, nullptr};
+            callArg.narrowInteger = integer;
+            callArg.width = integer ? param.type->width : IntWidth::I64;
+            result.push_back(std::move(callArg));
+        }
+    }
+    for (size_t i = count; i < params.size(); ++i) {
+        if (!params[i].hasDefault)
+            fail(QStringLiteral("Not enough actual parameters for '%1'").arg(name), pos);
+    }
+    return result;
+}
+
+Compiler::Typed Compiler::compileRoutineCall(const Routine &routine, ExprPtr self, bool dispatchVirtual,
+                                             const ast::ExprList *args, SourcePos pos)
+{
+    Typed result;
+    result.callsScript = true;
+    nodes::CallArgs callArgs = compileArguments(routine.params, args, routine.name, false, pos, result.callsScript);
+    if (routine.owner) {
+        if (!self)
+            self = selfAccess(pos);
+        result.node = nodes::methodCall(routine, std::move(self), dispatchVirtual, std::move(callArgs), pos);
+    } else {
+        const int hops = routine.level <= 1 ? -1 : currentLevel() - (routine.level - 1);
+        result.node = nodes::scriptCall(routine, hops, std::move(callArgs), pos);
+    }
+    result.type = routine.resultType ? routine.resultType : m_symbols.variantType;
+    result.noValue = !routine.resultType;
+    return result;
+}
+
+Compiler::Typed Compiler::compileLibraryCall(const LibraryFunction &function, const ast::ExprList *args,
+                                             SourcePos pos)
+{
+    Typed result;
+    result.callsScript = !function.builtin;
+    nodes::CallArgs callArgs = compileArguments(function.params, args, function.name, true, pos, result.callsScript);
+    result.node = nodes::libraryCall(function, std::move(callArgs), pos);
+    result.type = function.resultType ? function.resultType : m_symbols.variantType;
+    result.noValue = !function.resultType;
+    return result;
+}
+
+Compiler::Typed Compiler::compileCall(const ast::Call &call, const Type *expected)
+{
+    const ast::Expr &callee = *call.callee;
+    switch (callee.kind) {
+    case ast::ExprKind::Name:
+        return compileName(static_cast<const ast::Name &>(callee).name, &call.args, call.pos, expected);
+    case ast::ExprKind::Member: return compileMember(static_cast<const ast::Member &>(callee), &call.args);
+    default: fail(QStringLiteral("Routine expected"), call.pos);
+    }
+}
+
+Compiler::Typed Compiler::compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos)
+{
+    if (args.size() != 1)
+        fail(QStringLiteral("A type cast takes one value"), pos);
+    Typed value = compileExpr(*args[0]);
+    if (!value.node || value.noValue)
+        fail(QStringLiteral("Expression expected"), args[0]->pos);
+    const bool constant = value.isConstant;
+    Typed result;
+    result.node = nodes::typeCast(std::move(value.node), type, pos);
+    result.type = type;
+    result.callsScript = value.callsScript;
+    return constant ? folded(std::move(result), pos) : std::move(result);
+}
+
+Compiler::Typed Compiler::compileConstruct(const Type *type, const QString &name, const ast::ExprList *args,
+                                           SourcePos pos)
+{
+    if (type->cls != TypeClass::Class)
+        fail(QStringLiteral("'%1' is not a class").arg(type->name), pos);
+    Typed result;
+    result.type = type;
+    result.callsScript = true;
+    if (const ScriptClass *cls = type->scriptClass) {
+        const Member *member = cls->findMember(name);
+        if (member && member->kind == Member::Kind::ScriptMethod) {
+            const Routine &routine = *member->routine;
+            if (routine.kind == ast::RoutineKind::Constructor) {
+                nodes::CallArgs callArgs
+                    = compileArguments(routine.params, args, routine.name, false, pos, result.callsScript);
+                result.node = nodes::construct(*cls, &routine, QString(), std::move(callArgs), pos);
+                return result;
+            }
+            if (routine.isClassMethod)
+                return compileRoutineCall(routine, nodes::constant(Value::nil(), pos), false, args, pos);
+        }
+        const bool native = cls->nativeBase && cls->nativeBase->findConstructor(name);
+        if (native || name.compare(u"Create", Qt::CaseInsensitive) == 0) {
+            nodes::CallArgs callArgs;
+            if (args) {
+                for (ExprPtr &value : compileValues(*args))
+                    callArgs.push_back({std::move(value), false, nullptr});
+            }
+            result.node = nodes::construct(*cls, nullptr, name, std::move(callArgs), pos);
+            return result;
+        }
+        fail(QStringLiteral("'%1' is not a constructor of %2").arg(name, type->name), pos);
+    }
+    if (!type->unknownClass && !type->objectClass->findConstructor(name))
+        fail(QStringLiteral("Class %1 has no constructor %2").arg(type->name, name), pos);
+    result.node = nodes::constructNative(*type->objectClass, name, args ? compileValues(*args) : ExprList{}, pos);
+    return result;
+}
+
+Compiler::Typed Compiler::compileMember(const ast::Member &expr, const ast::ExprList *args)
+{
+    if (expr.object->kind == ast::ExprKind::Name) {
+        const Lookup found = lookup(static_cast<const ast::Name &>(*expr.object).name);
+        if (found.symbol && found.symbol->kind == Symbol::Kind::Type && found.dynamicScopes.empty())
+            return compileConstruct(found.symbol->type, expr.name, args, expr.pos);
+    }
+    Typed object = compileExpr(*expr.object);
+    if (object.typeRef)
+        return compileConstruct(object.typeRef, expr.name, args, expr.pos);
+    return compileMemberOf(std::move(object), expr.name, args, expr.pos);
+}
+
+Compiler::Typed Compiler::compileMemberOf(Typed object, const QString &name, const ast::ExprList *args, SourcePos pos)
+{
+    if (!object.node || object.noValue)
+        fail(QStringLiteral("Record or object expected"), pos);
+    const Type *type = object.type;
+    switch (type->cls) {
+    case TypeClass::Record: {
+        const int field = type->fieldIndex.value(name.toLower(), -1);
+        if (field < 0)
+            fail(QStringLiteral("Record has no field '%1'").arg(name), pos);
+        if (args)
+            fail(QStringLiteral("'%1' is not a routine").arg(name), pos);
+        Typed result;
+        result.node = nodes::recordField(std::move(object.node), field, pos);
+        result.type = type->fields[size_t(field)].type;
+        result.callsScript = object.callsScript;
+        return result;
+    }
+    case TypeClass::Class: {
+        const Member *member = type->objectClass->findMember(name);
+        if (!member)
+            member = m_symbols.objectType->objectClass->ownMember(name);
+        if (type->scriptClass && member
+            && (member->kind == Member::Kind::Field || member->kind == Member::Kind::ScriptMethod
+                || member->kind == Member::Kind::ScriptProperty))
+            return compileScriptMember(std::move(object.node), *type->scriptClass, *member, name, args, pos);
+        const bool open = type->unknownClass || (type->scriptClass && type->scriptClass->hostDerived)
+                          || type == m_symbols.nilType;
+        if (!member && !open)
+            fail(QStringLiteral("'%1' is not a member of %2").arg(name, type->name), pos);
+        break;
+    }
+    case TypeClass::Variant:
+    case TypeClass::Packet: break;
+    default: fail(QStringLiteral("Record, object or class type required"), pos);
+    }
+    Typed result;
+    result.node = nodes::member(std::move(object.node), name, args ? compileValues(*args) : ExprList{}, pos);
+    result.type = m_symbols.variantType;
+    result.callsScript = true;
+    return result;
+}
+
+Compiler::Typed Compiler::compileScriptMember(ExprPtr self, const ScriptClass &cls, const Member &member,
+                                              const QString &name, const ast::ExprList *args, SourcePos pos)
+{
+    switch (member.kind) {
+    case Member::Kind::Field: {
+        if (args)
+            fail(QStringLiteral("'%1' is not a routine").arg(name), pos);
+        Typed result;
+        result.node = nodes::instanceField(std::move(self), member.field, cls.type, pos);
+        result.type = cls.fields[size_t(member.field)].type;
+        return result;
+    }
+    case Member::Kind::ScriptMethod: return compileRoutineCall(*member.routine, std::move(self), true, args, pos);
+    default: {
+        Typed result;
+        result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList{}, pos);
+        result.type = m_symbols.variantType;
+        if (member.kind == Member::Kind::ScriptProperty && member.reader) {
+            if (member.reader->kind == Member::Kind::Field)
+                result.type = cls.fields[size_t(member.reader->field)].type;
+            else if (member.reader->routine && member.reader->routine->resultType)
+                result.type = member.reader->routine->resultType;
+        }
+        result.callsScript = true;
+        return result;
+    }
+    }
+}
+
+Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
+{
+    Typed base;
+    bool haveBase = false;
+    if (expr.object->kind == ast::ExprKind::Member) {
+        // obj.Prop[i]: an indexed property receives the indexes as arguments.
+        const auto &memberExpr = static_cast<const ast::Member &>(*expr.object);
+        bool classAccess = false;
+        if (memberExpr.object->kind == ast::ExprKind::Name) {
+            const Lookup found = lookup(static_cast<const ast::Name &>(*memberExpr.object).name);
+            classAccess = found.symbol && found.symbol->kind == Symbol::Kind::Type;
+        }
+        if (!classAccess) {
+            Typed object = compileExpr(*memberExpr.object);
+            const Type *type = object.node ? object.type : nullptr;
+            bool viaMember = type && (type->cls == TypeClass::Variant || type->cls == TypeClass::Class);
+            if (viaMember && type->scriptClass) {
+                const Member *member = type->scriptClass->findMember(memberExpr.name);
+                viaMember = member
+                            && ((member->kind == Member::Kind::ScriptProperty && member->indexed)
+                                || member->kind == Member::Kind::Property);
+            }
+            if (viaMember && type->cls == TypeClass::Class && !type->scriptClass && !type->unknownClass) {
+                const Member *member = type->objectClass->findMember(memberExpr.name);
+                if (!member)
+                    fail(QStringLiteral("'%1' is not a member of %2").arg(memberExpr.name, type->name), memberExpr.pos);
+            }
+            if (viaMember) {
+                Typed result;
+                result.node = nodes::member(std::move(object.node), memberExpr.name, compileValues(expr.indexes),
+                                            memberExpr.pos);
+                result.type = m_symbols.variantType;
+                result.callsScript = true;
+                return result;
+            }
+            base = compileMemberOf(std::move(object), memberExpr.name, nullptr, memberExpr.pos);
+            haveBase = true;
+        }
+    }
+    if (!haveBase)
+        base = compileExpr(*expr.object);
+    if (!base.node || base.noValue)
+        fail(QStringLiteral("Array type required"), expr.pos);
+    for (size_t i = 0; i < expr.indexes.size(); ++i) {
+        const Type *type = base.type;
+        const ast::Expr &indexExpr = *expr.indexes[i];
+        if (type->isArray()) {
+            Typed index = compileExpr(indexExpr);
+            if (!index.node)
+                fail(QStringLiteral("Expression expected"), indexExpr.pos);
+            ExprPtr indexNode = index.type->cls == TypeClass::Integer || index.type->cls == TypeClass::Enum
+                                    ? std::move(index.node)
+                                    : nodes::ordinal(std::move(index.node), indexExpr.pos);
+            Typed element;
+            element.node = nodes::arrayElement(std::move(base.node), std::move(indexNode), expr.pos);
+            element.type = type->element ? type->element : m_symbols.variantType;
+            element.callsScript = base.callsScript || index.callsScript;
+            base = std::move(element);
+        } else if (type->isText()) {
+            Typed index = coerced(compileExpr(indexExpr), m_symbols.integerType, indexExpr.pos);
+            Typed character;
+            character.node = nodes::stringChar(std::move(base.node), std::move(index.node), expr.pos);
+            character.type = m_symbols.charType;
+            character.callsScript = base.callsScript || index.callsScript;
+            base = std::move(character);
+        } else if (type->cls == TypeClass::Class || type->cls == TypeClass::Variant || type->cls == TypeClass::Packet) {
+            ExprList indexes;
+            for (size_t j = i; j < expr.indexes.size(); ++j) {
+                Typed index = compileExpr(*expr.indexes[j]);
+                if (!index.node)
+                    fail(QStringLiteral("Expression expected"), expr.indexes[j]->pos);
+                indexes.push_back(std::move(index.node));
+            }
+            Typed result;
+            result.node = nodes::dynamicIndex(std::move(base.node), std::move(indexes), expr.pos);
+            result.type = m_symbols.variantType;
+            result.callsScript = true;
+            return result;
+        } else {
+            fail(QStringLiteral("Array type required"), expr.pos);
+        }
+    }
+    return base;
+}
+
+// ---- operators
+
+Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
+{
+    Typed operand = compileExpr(*expr.operand);
+    if (!operand.node || operand.noValue)
+        fail(QStringLiteral("Expression expected"), expr.operand->pos);
+    const Category category = categoryOf(operand.type);
+    Typed result;
+    result.callsScript = operand.callsScript;
+    switch (expr.op) {
+    case ast::UnaryOp::Plus: return operand;
+    case ast::UnaryOp::Negate:
+        if (category == Category::Integer) {
+            result.node = nodes::negate(std::move(operand.node), TypeClass::Integer, expr.pos);
+            result.type = m_symbols.int64Type;
+        } else if (category == Category::Real) {
+            result.node = nodes::negate(std::move(operand.node), TypeClass::Real, expr.pos);
+            result.type = m_symbols.realType;
+        } else {
+            result.node = nodes::negate(std::move(operand.node), TypeClass::Variant, expr.pos);
+            result.type = m_symbols.variantType;
+        }
+        break;
+    case ast::UnaryOp::Not:
+        if (category == Category::Boolean) {
+            result.node = nodes::logicalNot(std::move(operand.node), TypeClass::Boolean, expr.pos);
+            result.type = m_symbols.booleanType;
+        } else if (category == Category::Integer) {
+            result.node = nodes::logicalNot(std::move(operand.node), TypeClass::Integer, expr.pos);
+            result.type = m_symbols.int64Type;
+        } else {
+            result.node = nodes::logicalNot(std::move(operand.node), TypeClass::Variant, expr.pos);
+            result.type = m_symbols.variantType;
+        }
+        break;
+    case ast::UnaryOp::AddressOf: fail(QStringLiteral("The @ operator is not supported"), expr.pos);
+    }
+    return operand.isConstant ? folded(std::move(result), expr.pos) : std::move(result);
+}
+
+Compiler::Typed Compiler::compileBinary(const ast::Binary &expr)
+{
+    const BinaryOp op = expr.op;
+    const SourcePos pos = expr.pos;
+    Typed left = compileExpr(*expr.left);
+    if (op == BinaryOp::Is || op == BinaryOp::As) {
+        Typed right = compileExpr(*expr.right);
+        const ObjectClass *cls = right.typeRef ? classOf(right.typeRef) : nullptr;
+        if (!cls)
+            fail(QStringLiteral("Class type expected"), expr.right->pos);
+        if (!left.node)
+            fail(QStringLiteral("Object expected"), expr.left->pos);
+        Typed result;
+        result.callsScript = left.callsScript;
+        if (op == BinaryOp::Is) {
+            result.node = nodes::isClass(std::move(left.node), *cls, pos);
+            result.type = m_symbols.booleanType;
+        } else {
+            result.node = nodes::asClass(std::move(left.node), *cls, pos);
+            result.type = right.typeRef;
+        }
+        return result;
+    }
+    const Type *rightExpected = nullptr;
+    if (op == BinaryOp::In && left.node) {
+        Type &setType = newType(TypeClass::Set, QString());
+        setType.element = left.type;
+        setType.defaultValue = Value::set(new SetData);
+        rightExpected = &setType;
+    } else if (left.node && left.type->isText()) {
+        rightExpected = m_symbols.stringType;
+    }
+    Typed right = compileExpr(*expr.right, rightExpected);
+    if (!left.node || left.noValue)
+        fail(QStringLiteral("Expression expected"), expr.left->pos);
+    if (!right.node || right.noValue)
+        fail(QStringLiteral("Expression expected"), expr.right->pos);
+    const bool constant = left.isConstant && right.isConstant;
+    const Category l = categoryOf(left.type);
+    const Category r = categoryOf(right.type);
+    Typed result;
+    result.callsScript = left.callsScript || right.callsScript;
+    ExprPtr a = std::move(left.node);
+    ExprPtr b = std::move(right.node);
+    auto variant = [&] {
+        result.node = nodes::variantBinary(op, std::move(a), std::move(b), pos);
+        result.type = isComparison(op) ? m_symbols.booleanType : m_symbols.variantType;
+    };
+    switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Subtract:
+    case BinaryOp::Multiply:
+        if (l == Category::Integer && r == Category::Integer) {
+            result.node = nodes::intBinary(op, std::move(a), std::move(b), pos);
+            result.type = m_symbols.int64Type;
+        } else if (isNumeric(l) && isNumeric(r)) {
+            result.node = nodes::realBinary(op, std::move(a), std::move(b), pos);
+            result.type = m_symbols.realType;
+        } else if (op == BinaryOp::Add && l == Category::Text && r == Category::Text) {
+            result.node = nodes::concat(std::move(a), std::move(b), pos);
+            result.type = m_symbols.stringType;
+        } else if (l == Category::Set && r == Category::Set) {
+            result.node = nodes::setBinary(op, std::move(a), std::move(b), pos);
+            result.type = left.type;
+        } else {
+            variant();
+        }
+        break;
+    case BinaryOp::Divide:
+        if (isNumeric(l) && isNumeric(r)) {
+            result.node = nodes::realBinary(op, std::move(a), std::move(b), pos);
+            result.type = m_symbols.realType;
+        } else {
+            variant();
+        }
+        break;
+    case BinaryOp::IntDiv:
+    case BinaryOp::Mod:
+    case BinaryOp::Shl:
+    case BinaryOp::Shr:
+        if (l == Category::Integer && r == Category::Integer) {
+            result.node = nodes::intBinary(op, std::move(a), std::move(b), pos);
+            result.type = m_symbols.int64Type;
+        } else {
+            variant();
+        }
+        break;
+    case BinaryOp::And:
+    case BinaryOp::Or:
+    case BinaryOp::Xor:
+        if (l == Category::Boolean && r == Category::Boolean) {
+            result.node = nodes::logical(op, std::move(a), std::move(b), pos);
+            result.type = m_symbols.booleanType;
+        } else if (l == Category::Integer && r == Category::Integer) {
+            result.node = nodes::intBinary(op, std::move(a), std::move(b), pos);
+            result.type = m_symbols.int64Type;
+        } else {
+            variant();
+        }
+        break;
+    case BinaryOp::In:
+        result.type = m_symbols.booleanType;
+        if (right.isConstant && right.constant.kind() == ValueKind::Set)
+            result.node = nodes::inConstantSet(std::move(a), right.constant.asSet()->bits, pos);
+        else
+            result.node = nodes::inSet(std::move(a), std::move(b), pos);
+        break;
+    default: // comparisons
+        result.type = m_symbols.booleanType;
+        if (l == Category::Integer && r == Category::Integer)
+            result.node = nodes::intCompare(op, std::move(a), std::move(b), pos);
+        else if (isNumeric(l) && isNumeric(r))
+            result.node = nodes::realCompare(op, std::move(a), std::move(b), pos);
+        else if (l == Category::Text && r == Category::Text)
+            result.node = nodes::stringCompare(op, std::move(a), std::move(b), pos);
+        else if (l == Category::Set && r == Category::Set)
+            result.node = nodes::setBinary(op, std::move(a), std::move(b), pos);
+        else
+            variant();
+        break;
+    }
+    return constant ? folded(std::move(result), pos) : std::move(result);
+}
+
+Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type *expected)
+{
+    bool wantArray = expected
+                     && (expected->cls == TypeClass::ArrayOfConst || expected->cls == TypeClass::OpenArray
+                         || expected->cls == TypeClass::DynamicArray);
+    std::vector<Typed> lows;
+    std::vector<Typed> highs;
+    for (const ast::Range &range : expr.elements) {
+        const Type *elementType = expected && expected->element ? expected->element : nullptr;
+        Typed low = compileExpr(*range.low, elementType);
+        if (!low.node || low.noValue)
+            fail(QStringLiteral("Expression expected"), range.low->pos);
+        if (!low.type->isOrdinal())
+            wantArray = true;
+        lows.push_back(std::move(low));
+        Typed high;
+        if (range.high) {
+            high = compileExpr(*range.high, elementType);
+            if (!high.node)
+                fail(QStringLiteral("Expression expected"), range.high->pos);
+        }
+        highs.push_back(std::move(high));
+    }
+    Typed result;
+    if (wantArray) {
+        ExprList elements;
+        for (size_t i = 0; i < lows.size(); ++i) {
+            if (highs[i].node)
+                fail(QStringLiteral("Ranges are only allowed in sets"), expr.elements[i].low->pos);
+            Typed element = std::move(lows[i]);
+            if (expected && expected->element)
+                element = coerced(std::move(element), expected->element, expr.elements[i].low->pos);
+            result.callsScript = result.callsScript || element.callsScript;
+            elements.push_back(std::move(element.node));
+        }
+        result.node = nodes::arrayConstructor(std::move(elements), expr.pos);
+        result.type = expected ? expected : m_symbols.arrayOfConstType;
+        return result;
+    }
+    bool constant = true;
+    std::vector<nodes::SetRange> ranges;
+    for (size_t i = 0; i < lows.size(); ++i) {
+        constant = constant && lows[i].isConstant && (!highs[i].node || highs[i].isConstant);
+        result.callsScript = result.callsScript || lows[i].callsScript || highs[i].callsScript;
+        ranges.push_back({std::move(lows[i].node), std::move(highs[i].node)});
+    }
+    if (expected && expected->cls == TypeClass::Set) {
+        result.type = expected;
+    } else {
+        Type &setType = newType(TypeClass::Set, QString());
+        setType.element = lows.empty() ? m_symbols.integerType : lows[0].type;
+        setType.defaultValue = Value::set(new SetData);
+        result.type = &setType;
+    }
+    result.node = nodes::setConstructor(std::move(ranges), expr.pos);
+    return constant ? folded(std::move(result), expr.pos) : std::move(result);
+}
+
+Compiler::Typed Compiler::compileInherited(const ast::Inherited &expr)
+{
+    const Routine *method = nullptr;
+    for (const Scope *s = m_scope; s; s = s->parent) {
+        if (s->kind == Scope::Kind::Routine && s->routine && s->routine->owner) {
+            method = s->routine;
+            break;
+        }
+    }
+    if (!method)
+        fail(QStringLiteral("inherited is only allowed in methods"), expr.pos);
+    const QString name = expr.name.isEmpty() ? method->name : expr.name;
+    // A bare "inherited" passes the method's own parameters on.
+    ast::ExprList ownParams;
+    const ast::ExprList *args = expr.hasArgs ? &expr.args : nullptr;
+    if (expr.name.isEmpty()) {
+        for (const ParamInfo &param : method->params)
+            ownParams.push_back(std::make_unique<ast::Name>(expr.pos, param.name));
+        args = &ownParams;
+    }
+    const ScriptClass &cls = *method->owner;
+    const ObjectClass *parent = cls.parent();
+    const Member *member = parent ? parent->findMember(name) : nullptr;
+    if (member && member->kind == Member::Kind::ScriptMethod) {
+        Typed result = compileRoutineCall(*member->routine, selfAccess(expr.pos), false, args, expr.pos);
+        return result;
+    }
+    Typed result;
+    result.node = nodes::inheritedNative(selfAccess(expr.pos), *cls.nativeBase, name,
+                                         args ? compileValues(*args) : ExprList{}, expr.pos);
+    result.type = m_symbols.variantType;
+    result.callsScript = true;
+    return result;
+}
+
+// ---- intrinsic routines
+
+Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprList *args, SourcePos pos)
+{
+    const size_t count = args ? args->size() : 0;
+    auto arity = [&](size_t low, size_t high, const char16_t *name) {
+        if (count < low || count > high)
+            fail(QStringLiteral("Wrong number of arguments for %1").arg(QString::fromUtf16(name)), pos);
+    };
+    auto value = [&](size_t i, const Type *expected = nullptr) {
+        Typed v = compileExpr(*(*args)[i], expected);
+        if (!v.node && !v.typeRef)
+            fail(QStringLiteral("Expression expected"), (*args)[i]->pos);
+        return v;
+    };
+    auto integer = [&](size_t i) { return coerced(value(i, m_symbols.integerType), m_symbols.integerType, (*args)[i]->pos); };
+    Typed result;
+    result.callsScript = true;
+    switch (intrinsic) {
+    case Intrinsic::Write:
+    case Intrinsic::WriteLn: {
+        std::vector<nodes::WriteItem> items;
+        for (size_t i = 0; i < count; ++i) {
+            const ast::Expr &arg = *(*args)[i];
+            nodes::WriteItem item;
+            if (arg.kind == ast::ExprKind::Formatted) {
+                const auto &formatted = static_cast<const ast::Formatted &>(arg);
+                item.value = coerced(compileExpr(*formatted.value), nullptr, arg.pos).node;
+                item.width = coerced(compileExpr(*formatted.width), m_symbols.integerType, arg.pos).node;
+                if (formatted.precision)
+                    item.precision = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
+            } else {
+                item.value = coerced(compileExpr(arg), nullptr, arg.pos).node;
+            }
+            items.push_back(std::move(item));
+        }
+        result.node = nodes::write(std::move(items), intrinsic == Intrinsic::WriteLn, pos);
+        result.noValue = true;
+        result.type = m_symbols.variantType;
+        return result;
+    }
+    case Intrinsic::Inc:
+    case Intrinsic::Dec: {
+        arity(1, 2, u"Inc");
+        Typed target = compileTarget(*(*args)[0]);
+        if (!target.type->isOrdinal() && target.type->cls != TypeClass::Variant)
+            fail(QStringLiteral("Ordinal type required"), (*args)[0]->pos);
+        ExprPtr amount = count > 1 ? integer(1).node : nullptr;
+        result.node = nodes::increment(std::move(target.node), std::move(amount), intrinsic == Intrinsic::Dec,
+                                       target.type, pos);
+        result.noValue = true;
+        result.type = m_symbols.variantType;
+        return result;
+    }
+    case Intrinsic::SetLength: {
+        arity(2, 4, u"SetLength");
+        Typed target = compileTarget(*(*args)[0]);
+        if (target.type->cls != TypeClass::String && target.type->cls != TypeClass::DynamicArray
+            && target.type->cls != TypeClass::Variant)
+            fail(QStringLiteral("SetLength needs a string or a dynamic array"), (*args)[0]->pos);
+        if (!target.node->hasStorage())
+            fail(QStringLiteral("Variable required"), (*args)[0]->pos);
+        ExprList lengths;
+        for (size_t i = 1; i < count; ++i)
+            lengths.push_back(integer(i).node);
+        result.node = nodes::setLength(std::move(target.node), std::move(lengths), target.type, pos);
+        result.noValue = true;
+        result.type = m_symbols.variantType;
+        return result;
+    }
+    case Intrinsic::Length: {
+        arity(1, 1, u"Length");
+        Typed v = value(0);
+        const Type *type = v.typeRef ? v.typeRef : v.type;
+        if (type->cls == TypeClass::StaticArray)
+            return constantTyped(qint64(type->high - type->low + 1), m_symbols.integerType, pos);
+        if (!v.node)
+            fail(QStringLiteral("Expression expected"), pos);
+        result.callsScript = v.callsScript;
+        const bool constant = v.isConstant;
+        result.node = nodes::length(std::move(v.node), pos);
+        result.type = m_symbols.integerType;
+        return constant ? folded(std::move(result), pos) : std::move(result);
+    }
+    case Intrinsic::High:
+    case Intrinsic::Low: {
+        arity(1, 1, u"High");
+        const bool high = intrinsic == Intrinsic::High;
+        Typed v = value(0);
+        const Type *type = v.typeRef ? v.typeRef : v.type;
+        auto ordinalConstant = [&](qint64 code, const Type *t) {
+            switch (t->cls) {
+            case TypeClass::Char: return constantTyped(Value(QChar(char16_t(code))), t, pos);
+            case TypeClass::Boolean: return constantTyped(code != 0, t, pos);
+            default: return constantTyped(code, t, pos);
+            }
+        };
+        if (type->cls == TypeClass::StaticArray)
+            return ordinalConstant(high ? type->high : type->low, type->index);
+        if (v.typeRef || (type->isOrdinal() && !v.isConstant)) {
+            if (!type->isOrdinal())
+                fail(QStringLiteral("Ordinal type required"), pos);
+            return ordinalConstant(high ? type->high : type->low, type);
+        }
+        result.callsScript = v.callsScript;
+        result.node = nodes::bound(std::move(v.node), high, pos);
+        result.type = m_symbols.integerType;
+        return result;
+    }
+    case Intrinsic::Ord: {
+        arity(1, 1, u"Ord");
+        Typed v = value(0);
+        const bool constant = v.isConstant;
+        result.callsScript = v.callsScript;
+        result.node = nodes::ordinal(coerced(std::move(v), nullptr, pos).node, pos);
+        result.type = m_symbols.integerType;
+        return constant ? folded(std::move(result), pos) : std::move(result);
+    }
+    case Intrinsic::Chr: {
+        arity(1, 1, u"Chr");
+        Typed v = integer(0);
+        const bool constant = v.isConstant;
+        result.callsScript = v.callsScript;
+        result.node = nodes::character(std::move(v.node), pos);
+        result.type = m_symbols.charType;
+        return constant ? folded(std::move(result), pos) : std::move(result);
+    }
+    case Intrinsic::Succ:
+    case Intrinsic::Pred: {
+        arity(1, 1, u"Succ");
+        Typed v = value(0);
+        const bool constant = v.isConstant;
+        const Type *type = v.type;
+        result.callsScript = v.callsScript;
+        result.node = nodes::step(coerced(std::move(v), nullptr, pos).node, intrinsic == Intrinsic::Succ, type, pos);
+        result.type = type;
+        return constant ? folded(std::move(result), pos) : std::move(result);
+    }
+    case Intrinsic::Exit:
+    case Intrinsic::Break:
+    case Intrinsic::Continue: fail(QStringLiteral("Statement expected"), pos);
+    case Intrinsic::Assigned: {
+        arity(1, 1, u"Assigned");
+        Typed v = value(0);
+        result.callsScript = v.callsScript;
+        result.node = nodes::assigned(coerced(std::move(v), nullptr, pos).node, pos);
+        result.type = m_symbols.booleanType;
+        return result;
+    }
+    case Intrinsic::Include:
+    case Intrinsic::Exclude: {
+        arity(2, 2, u"Include");
+        Typed target = compileTarget(*(*args)[0]);
+        if (target.type->cls != TypeClass::Set || !target.node->hasStorage())
+            fail(QStringLiteral("Set variable required"), (*args)[0]->pos);
+        Typed element = value(1, target.type->element);
+        result.node = nodes::includeExclude(std::move(target.node), coerced(std::move(element), nullptr, pos).node,
+                                            intrinsic == Intrinsic::Include, pos);
+        result.noValue = true;
+        result.type = m_symbols.variantType;
+        return result;
+    }
+    case Intrinsic::Str: {
+        arity(2, 2, u"Str");
+        const ast::Expr &arg = *(*args)[0];
+        nodes::WriteItem item;
+        if (arg.kind == ast::ExprKind::Formatted) {
+            const auto &formatted = static_cast<const ast::Formatted &>(arg);
+            item.value = coerced(compileExpr(*formatted.value), nullptr, arg.pos).node;
+            item.width = coerced(compileExpr(*formatted.width), m_symbols.integerType, arg.pos).node;
+            if (formatted.precision)
+                item.precision = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
+        } else {
+            item.value = coerced(compileExpr(arg), nullptr, arg.pos).node;
+        }
+        Typed target = compileTarget(*(*args)[1]);
+        result.node = nodes::str(std::move(item), std::move(target.node), pos);
+        result.noValue = true;
+        result.type = m_symbols.variantType;
+        return result;
+    }
+    case Intrinsic::Halt: {
+        arity(0, 1, u"Halt");
+        result.node = nodes::halt(count ? integer(0).node : nullptr, pos);
+        result.noValue = true;
+        result.type = m_symbols.variantType;
+        return result;
+    }
+    case Intrinsic::Copy: {
+        arity(1, 3, u"Copy");
+        Typed first = value(0);
+        if (first.node && first.type->isArray()) {
+            const Type *type = first.type;
+            ExprPtr index = count > 1 ? integer(1).node : nullptr;
+            ExprPtr length = count > 2 ? integer(2).node : nullptr;
+            result.node = nodes::copyArray(std::move(first.node), std::move(index), std::move(length), pos);
+            if (type->cls == TypeClass::DynamicArray) {
+                result.type = type;
+            } else {
+                Type &dynamic = newType(TypeClass::DynamicArray, QString());
+                dynamic.element = type->element;
+                dynamic.defaultValue = Value::array(nullptr);
+                result.type = &dynamic;
+            }
+            return result;
+        }
+        return compileLibraryCall(*m_symbols.library.value(QStringLiteral("copy")), args, pos);
+    }
+    case Intrinsic::FreeAndNil: {
+        arity(1, 1, u"FreeAndNil");
+        Typed target = compileTarget(*(*args)[0]);
+        result.node = nodes::freeAndNil(std::move(target.node), pos);
+        result.noValue = true;
+        result.type = m_symbols.variantType;
+        return result;
+    }
+    case Intrinsic::Concat: {
+        if (count == 0)
+            fail(QStringLiteral("Wrong number of arguments for Concat"), pos);
+        result.node = nodes::concatAll(compileValues(*args), pos);
+        result.type = m_symbols.stringType;
+        return result;
+    }
+    }
+    fail(QStringLiteral("Unknown routine"), pos);
+}
+
+} // namespace vintrak::platform::pascal

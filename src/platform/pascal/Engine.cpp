@@ -1,0 +1,187 @@
+#include "platform/pascal/Engine.h"
+
+#include "platform/pascal/Compiler.h"
+#include "platform/pascal/Library.h"
+#include "platform/pascal/Operations.h"
+#include "platform/pascal/Parser.h"
+
+namespace vintrak::platform::pascal {
+
+namespace {
+
+[[noreturn]] void failUse(const QString &message)
+{
+    throw ScriptError(message, SourcePos{});
+}
+
+} // namespace
+
+Engine::Engine()
+    : m_runtime(std::make_unique<Runtime>(*this))
+{
+    m_runtime->symbols = std::make_unique<SymbolTable>();
+    installLibrary(*m_runtime);
+}
+
+Engine::~Engine()
+{
+    Runtime &rt = *m_runtime;
+    if (rt.ran && rt.finalization) {
+        // A unit's finalization runs when the engine goes; its errors have nowhere to go.
+        try {
+            rt.guarded([&] {
+                CallScope scope(rt, *rt.mainRoutine, {});
+                Frame frame{scope.cells(), nullptr, &rt};
+                rt.finalization->exec(frame);
+                return 0;
+            });
+        } catch (...) {
+        }
+    }
+}
+
+void Engine::setValueHandler(ValueHandler handler)
+{
+    m_runtime->valueHandler = std::move(handler);
+}
+
+void Engine::registerFunction(const QString &declaration, HostFunction function)
+{
+    Compiler(*m_runtime).declareFunction(declaration, std::move(function));
+}
+
+void Engine::registerClass(std::shared_ptr<ObjectClass> cls)
+{
+    Compiler(*m_runtime).declareClass(*cls);
+    m_runtime->hostClasses.push_back(std::move(cls));
+}
+
+const ObjectClass *Engine::builtinClass(const QString &name) const
+{
+    return m_runtime->builtinClass(name);
+}
+
+void Engine::setDialogHandler(DialogHandler handler)
+{
+    m_runtime->dialogHandler = std::move(handler);
+}
+
+void Engine::setOutputHandler(OutputHandler handler)
+{
+    m_runtime->outputHandler = std::move(handler);
+}
+
+void Engine::setFormatSettings(const format::FormatSettings &settings)
+{
+    m_runtime->settings = settings;
+}
+
+const format::FormatSettings &Engine::formatSettings() const
+{
+    return m_runtime->settings;
+}
+
+void Engine::setClock(format::Clock clock)
+{
+    m_runtime->clock = std::move(clock);
+}
+
+void Engine::load(const QString &source)
+{
+    if (m_runtime->loaded)
+        failUse(QStringLiteral("This engine already holds a script"));
+    const ast::Module module = Parser(source).parseModule();
+    m_runtime->loaded = true;
+    Compiler(*m_runtime).compileModule(module);
+}
+
+void Engine::run()
+{
+    Runtime &rt = *m_runtime;
+    if (!rt.mainRoutine)
+        failUse(QStringLiteral("No script is loaded"));
+    rt.ran = true;
+    rt.guarded([&] { return rt.callRoutine(*rt.mainRoutine, nullptr, Value(), nullptr, 0, {}); });
+}
+
+static const Symbol *globalSymbol(Runtime &rt, const QString &name)
+{
+    return rt.symbols->global.find(name.toLower());
+}
+
+bool Engine::hasRoutine(const QString &name) const
+{
+    const Symbol *symbol = globalSymbol(*m_runtime, name);
+    return symbol && symbol->kind == Symbol::Kind::Routine;
+}
+
+Value Engine::call(const QString &routine, const QList<Value> &args)
+{
+    Runtime &rt = *m_runtime;
+    const Symbol *symbol = globalSymbol(rt, routine);
+    if (!symbol || symbol->kind != Symbol::Kind::Routine)
+        failUse(QStringLiteral("The script has no routine '%1'").arg(routine));
+    std::vector<Value> values(args.begin(), args.end());
+    return rt.guarded([&] {
+        return rt.callRoutine(*symbol->routine, nullptr, Value(), values.data(), int(values.size()), symbol->routine->pos);
+    });
+}
+
+Value Engine::createInstance(const QString &className, const Value &hostBase)
+{
+    Runtime &rt = *m_runtime;
+    const Symbol *symbol = globalSymbol(rt, className);
+    if (!symbol || symbol->kind != Symbol::Kind::Type || !symbol->type->scriptClass)
+        failUse(QStringLiteral("The script declares no class '%1'").arg(className));
+    const ScriptClass &cls = *symbol->type->scriptClass;
+    Value object = Value::object(new ScriptInstance(cls));
+    auto *instance = static_cast<ScriptInstance *>(object.asObject());
+    instance->base = hostBase;
+    if (hostBase.kind() == ValueKind::Object && hostBase.asObject()) {
+        // As a streamed form binds its components: object fields take the host's members of their name.
+        rt.guarded([&] {
+            for (size_t i = 0; i < cls.fields.size(); ++i) {
+                if (cls.fields[i].type->cls != TypeClass::Class)
+                    continue;
+                Object *target = hostBase.asObject();
+                if (const Member *member = rt.findMember(target, cls.fields[i].name);
+                    member && member->kind == Member::Kind::Property)
+                    instance->fields[i] = rt.invoke(*target, *member, nullptr, 0, {});
+            }
+            return 0;
+        });
+    }
+    return object;
+}
+
+Value Engine::callMethod(const Value &object, const QString &method, const QList<Value> &args)
+{
+    Runtime &rt = *m_runtime;
+    std::vector<Value> values(args.begin(), args.end());
+    return rt.guarded([&] { return rt.getMember(object, method, values.data(), int(values.size()), {}); });
+}
+
+Value Engine::global(const QString &name) const
+{
+    const Symbol *symbol = globalSymbol(*m_runtime, name);
+    if (!symbol || symbol->kind != Symbol::Kind::Variable)
+        failUse(QStringLiteral("The script has no global variable '%1'").arg(name));
+    return *symbol->global;
+}
+
+void Engine::setGlobal(const QString &name, const Value &value)
+{
+    Runtime &rt = *m_runtime;
+    const Symbol *symbol = globalSymbol(rt, name);
+    if (!symbol || symbol->kind != Symbol::Kind::Variable)
+        failUse(QStringLiteral("The script has no global variable '%1'").arg(name));
+    *symbol->global = rt.guarded([&] {
+        try {
+            return coerceValue(value, *symbol->type, rt.settings);
+        } catch (const RuntimeError &e) {
+            throw ScriptException{rt.makeException(e.exceptionClass(), e.message()), SourcePos{}};
+        }
+    });
+}
+
+} // namespace vintrak::platform::pascal

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/format/DateTime.h"
+#include "platform/pascal/Arguments.h"
+#include "platform/pascal/Object.h"
+#include "platform/pascal/ScriptError.h"
+#include "platform/pascal/Value.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vintrak::platform::format {
+struct FormatSettings;
+}
+
+namespace vintrak::platform::pascal {
+
+class Runtime;
+
+// What ShowMessage and MessageDlg ask the host to show. The button set holds bit n for the n-th
+// button of TMsgDlgBtn (mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
+// mbNoToAll, mbYesToAll, mbHelp, mbClose); the answer is a modal result (mrOk = 1, mrYes = 6 ...).
+struct DialogRequest
+{
+    enum class Kind { ShowMessage, MessageDlg };
+    enum DialogType { Warning, Error, Information, Confirmation, Custom };
+
+    Kind kind = Kind::ShowMessage;
+    QString text;
+    DialogType type = Custom;
+    unsigned buttons = 0;
+};
+
+// One Pascal script engine: a loaded program or unit with its globals, the built-in library, the
+// host's functions, classes and handlers. Engines share nothing. Errors that leave the engine are
+// ScriptErrors with line and column.
+//
+// Names are resolved in this order: the script's own declarations (locals, the members of Self
+// and of with-objects, globals), the library (built-in routines, registered functions and
+// classes), then at run time the value handler; a name that none of them knows is the runtime
+// error "Unknown identifier".
+class Engine
+{
+public:
+    // name, arguments -> true when the host knows the name, with the result in `result`.
+    using ValueHandler = std::function<bool(const QString &name, Arguments &args, Value &result)>;
+    using DialogHandler = std::function<int(const DialogRequest &request)>;
+    using OutputHandler = std::function<void(const QString &text)>;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // ---- host interface (before load)
+    void setValueHandler(ValueHandler handler);
+    // A library function from its declaration text, "function ThaiMoney(m:double): string;".
+    // Arguments arrive converted to the declared types; var parameters are written back from
+    // Arguments::set. A later registration of the same name replaces the earlier one.
+    void registerFunction(const QString &declaration, HostFunction function);
+    // A class scripts can name in declarations, create when it has a constructor, and derive from.
+    void registerClass(std::shared_ptr<ObjectClass> cls);
+    // The built-in classes, as parents for host adapters: "TObject", "Exception", "TStringList" ...
+    const ObjectClass *builtinClass(const QString &name) const;
+    // Without a handler ShowMessage and MessageDlg are errors.
+    void setDialogHandler(DialogHandler handler);
+    // Where Write and WriteLn go; without a handler their text is dropped.
+    void setOutputHandler(OutputHandler handler);
+    void setFormatSettings(const format::FormatSettings &settings);
+    const format::FormatSettings &formatSettings() const;
+    // The clock behind Now, Date and Time.
+    void setClock(format::Clock clock);
+
+    // ---- scripts
+    // Parses and compiles a program, unit or script, once per engine.
+    void load(const QString &source);
+    // Runs the main block (or the initialization section) once.
+    void run();
+    bool hasRoutine(const QString &name) const;
+    // Calls a global procedure or function by name; var parameters receive copies.
+    Value call(const QString &routine, const QList<Value> &args = {});
+    // An instance of a class that the script declares. For a class derived from a host class
+    // (TForm1 = class(TForm)) hostBase is the host object that stands for the inherited part:
+    // members the script does not declare are looked up there, and fields of an object type
+    // whose name the host object knows as a member receive that member's value, as a streamed
+    // form binds its components.
+    Value createInstance(const QString &className, const Value &hostBase = Value());
+    // A method of an object, such as a form event handler "Button1Click".
+    Value callMethod(const Value &object, const QString &method, const QList<Value> &args = {});
+    Value global(const QString &name) const;
+    void setGlobal(const QString &name, const Value &value);
+
+    Runtime &runtime() { return *m_runtime; }
+
+private:
+    std::unique_ptr<Runtime> m_runtime;
+};
+
+} // namespace vintrak::platform::pascal
