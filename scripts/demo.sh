@@ -21,6 +21,7 @@ sql -e "DROP DATABASE IF EXISTS $database; CREATE DATABASE $database CHARACTER S
 sql "$database" <"$root/tests/fixtures/zenvir.sql"
 sql "$database" <"$root/tests/fixtures/demo.sql"
 sql "$database" <"$root/tests/fixtures/demo_catalogue.sql"
+sql "$database" <"$root/tests/fixtures/demo_visit_rows.sql"
 # Zenvir names the workstation of an online session as the system names the computer.
 workstation=$(hostname)
 sql "$database" -e "INSERT INTO onlineuser (onlineid, zqvloginname, servername, department)
@@ -73,3 +74,10 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   trap - EXIT
 '
 echo "demo: screenshot of the main window: $screenshot"
+
+# Second stage: the checklist window of "คัดกรองทั้งหมด", opened by a small tool that starts
+# the main window on the same settings and presses the button.
+checklist_shot=$build/demo/vintrak-demo-checklist.png
+rm -f "$checklist_shot"
+QT_QPA_PLATFORM=offscreen "$build/tools/vintrak-demo-shot/vintrak-demo-shot" "$program_folder" "$checklist_shot"
+echo "demo: screenshot of the checklist window: $checklist_shot"

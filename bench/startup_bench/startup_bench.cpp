@@ -43,6 +43,7 @@ struct NoView final : StartupView
     void showOptions(const StartOptions &) override { }
     void setServiceDate(const QDateTime &) override { }
     void setTabVisible(const QString &, bool) override { }
+    void showStaffDefaults(const QString &, bool) override { }
     void showConnectionDialog() override { }
     void endApplication() override { }
 };

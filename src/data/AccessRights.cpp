@@ -8,21 +8,22 @@ namespace vintrak {
 
 namespace {
 
-// As a substring test of the original: an empty name is found nowhere.
-bool occursIn(const QString &text, const QString &part)
-{
-    return !part.isEmpty() && text.contains(part);
-}
+    // As a substring test of the original: an empty name is found nowhere.
+    bool occursIn(const QString &text, const QString &part)
+    {
+        return !part.isEmpty() && text.contains(part);
+    }
 
-void registerRight(TYarvDM &dm, const QString &right)
-{
-    const QVariant known
-        = dm.GetSQLValue(QStringLiteral("select count(rightname) as cc from accessoperation  where rightname=?"), {right});
-    if (known.toInt() != 0)
-        return;
-    dm.GetCDSData(QStringLiteral("insert into accessoperation (rightname, accessname) values (?, ?)"),
-                  {right, QStringLiteral("Access_") + right});
-}
+    void registerRight(TYarvDM &dm, const QString &right)
+    {
+        const QVariant known = dm.GetSQLValue(
+            QStringLiteral("select count(rightname) as cc from accessoperation  where rightname=?"),
+            { right });
+        if (known.toInt() != 0)
+            return;
+        dm.GetCDSData(QStringLiteral("insert into accessoperation (rightname, accessname) values (?, ?)"),
+            { right, QStringLiteral("Access_") + right });
+    }
 
 } // namespace
 
@@ -34,7 +35,7 @@ bool CheckAccessRight(TYarvDM &dm, const QString &right)
     if (dm.GetSQLValue(QStringLiteral("select count(loginname) as cc from opduser")).toInt() <= 0)
         return true;
     const QString held = dm.GetSQLValue(QStringLiteral("select accessright from opduser where loginname=?"),
-                                        {session.loginName})
+                               { session.loginName })
                              .toString()
                              .toUpper();
     return occursIn(held, right.toUpper()) || held.contains(QLatin1String("[ADMIN]"));

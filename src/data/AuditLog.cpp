@@ -3,7 +3,6 @@
 #include "Counters.h"
 #include "DataError.h"
 #include "YarvDM.h"
-
 #include "platform/dataset/PacketXml.h"
 #include "platform/os/Clock.h"
 #include "platform/os/EventPump.h"
@@ -12,13 +11,13 @@ namespace vintrak {
 
 namespace {
 
-// Gives the table's fields and, as no row is logged under this name, no rows.
-const QString kLogFields = QStringLiteral("select * from zqvlog where tablename=\"xxx\" limit 1");
+    // Gives the table's fields and, as no row is logged under this name, no rows.
+    const QString kLogFields = QStringLiteral("select * from zqvlog where tablename=\"xxx\" limit 1");
 
 } // namespace
 
 void AddAuditLog(TYarvDM &dm, const QString &tableName, const QString &modifyType, const QString &detail,
-                 const QString &oldStatement, const QString &newDelta)
+    const QString &oldStatement, const QString &newDelta)
 {
     const SessionState &session = dm.session();
     platform::dataset::ClientDataset log;
@@ -46,7 +45,8 @@ void AddAuditLog(TYarvDM &dm, const QString &tableName, const QString &modifyTyp
 QString GetXMLData(TYarvDM &dm, const QString &sql, const QVariantList &values)
 {
     const platform::dataset::DataPacket packet = requireRows(dm.GetCDSData(sql, values));
-    const QString xml = packet.rows.isEmpty() ? QString() : QString::fromUtf8(platform::dataset::writePacketXml(packet));
+    const QString xml
+        = packet.rows.isEmpty() ? QString() : QString::fromUtf8(platform::dataset::writePacketXml(packet));
     dm.eventPump().pump();
     return xml;
 }

@@ -12,7 +12,7 @@ class TYarvDM;
 // the rows the old statement returns before the change as an XML packet, and the caller's
 // change log (XML) as new_delta. Raises DataError when the row cannot be stored.
 void AddAuditLog(TYarvDM &dm, const QString &tableName, const QString &modifyType, const QString &detail,
-                 const QString &oldStatement, const QString &newDelta);
+    const QString &oldStatement, const QString &newDelta);
 
 // The rows of a statement as an XML data packet; empty text when there is no row.
 QString GetXMLData(TYarvDM &dm, const QString &sql, const QVariantList &values = {});

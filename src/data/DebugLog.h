@@ -6,8 +6,7 @@ namespace vintrak {
 
 // Where routines write what the user is not shown but a maintainer may need to see
 // (errors of report statement lines that are dropped by design).
-class DebugLog
-{
+class DebugLog {
 public:
     virtual ~DebugLog() = default;
     virtual void write(const QString &line) = 0;

@@ -19,6 +19,6 @@ QString GetHospitalCode(TYarvDM &dm);
 // is shown ("Error while get string ...") and gives an empty text; errors of the statement
 // raise DataError.
 QString LookupFieldValue(TYarvDM &dm, const QString &keyField, const QVariant &keyValue, const QString &field,
-                         const QString &table);
+    const QString &table);
 
 } // namespace vintrak

@@ -21,9 +21,11 @@ QString PatientAddressText(TYarvDM &dm, const QString &hn);
 // Names of address codes; "Unknown" when the code names nothing.
 QString ProvinceName(TYarvDM &dm, const QString &province);
 QString DistrictName(TYarvDM &dm, const QString &district, const QString &province);
-QString SubdistrictName(TYarvDM &dm, const QString &subdistrict, const QString &district, const QString &province);
+QString SubdistrictName(
+    TYarvDM &dm, const QString &subdistrict, const QString &district, const QString &province);
 // False for codes holding a blank and for a subdistrict code that is not two characters.
-bool IsValidSubdistrict(TYarvDM &dm, const QString &subdistrict, const QString &district, const QString &province);
+bool IsValidSubdistrict(
+    TYarvDM &dm, const QString &subdistrict, const QString &district, const QString &province);
 
 // 13 characters in the dashed forms 1-4-5-2-1 (citizen id) and 2-4-6-1; a text of 17
 // characters is taken as already dashed; any other length gives an empty text.

@@ -1,7 +1,6 @@
 #include "QueryObject.h"
 
 #include "YarvDM.h"
-
 #include "platform/dataset/SqlPacket.h"
 
 namespace vintrak {

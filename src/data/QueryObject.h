@@ -13,8 +13,7 @@ enum class Connection;
 // A statement on one of the data module's connections, run exactly as written (no quote
 // conversion): the fixed query objects that scripts are handed and the statement behind
 // the report runner's provider.
-class QueryObject
-{
+class QueryObject {
 public:
     QueryObject(TYarvDM &dm, Connection connection);
 

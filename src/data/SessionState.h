@@ -8,8 +8,7 @@ namespace vintrak {
 
 // The values the program holds once per run about who works where. main() owns the one
 // instance and hands it down by reference; tests build their own.
-struct SessionState
-{
+struct SessionState {
     // Zenvir user of this workstation (login name in opduser).
     QString loginName;
     // Set only by the login dialog.

@@ -3,14 +3,13 @@
 #include "DataError.h"
 #include "UserMessages.h"
 #include "YarvDM.h"
-
 #include "platform/os/EventPump.h"
 
 namespace vintrak {
 
 namespace {
 
-const QString kSelectRow = QStringLiteral("select * from sys_var where sys_name=?");
+    const QString kSelectRow = QStringLiteral("select * from sys_var where sys_name=?");
 
 } // namespace
 
@@ -19,11 +18,13 @@ QString GetSysVar(TYarvDM &dm, const QString &name)
     QString result;
     try {
         dm.eventPump().pump();
-        const QVariantList key{name};
-        if (dm.GetSQLValue(QStringLiteral("select count(*) as cc from sys_var where sys_name=?"), key).toInt() <= 0)
+        const QVariantList key { name };
+        if (dm.GetSQLValue(QStringLiteral("select count(*) as cc from sys_var where sys_name=?"), key).toInt()
+            <= 0)
             dm.GetCDSData(QStringLiteral("insert into sys_var (sys_name) values (?)"), key);
         else
-            result = dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"), key).toString();
+            result = dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"), key)
+                         .toString();
     } catch (const DataError &error) {
         dm.messages().showMessage(QStringLiteral("Error : Get Variable ") + name + u'\r' + error.message());
     }
@@ -34,7 +35,7 @@ void SetSysVar(TYarvDM &dm, const QString &name, const QString &value)
 {
     GetSysVar(dm, name);
     platform::dataset::ClientDataset row;
-    row.open(requireRows(dm.GetCDSData(kSelectRow, {name})));
+    row.open(requireRows(dm.GetCDSData(kSelectRow, { name })));
     if (row.isEmpty()) {
         // The row could not be created just now; it is written whole, never without its name.
         row.append();
@@ -44,7 +45,7 @@ void SetSysVar(TYarvDM &dm, const QString &name, const QString &value)
     }
     row.setValue(QStringLiteral("sys_value"), value);
     row.post();
-    const QString failure = failureReport(dm.ApplyCDSDelta(row.delta(), kSelectRow, {name}));
+    const QString failure = failureReport(dm.ApplyCDSDelta(row.delta(), kSelectRow, { name }));
     if (!failure.isEmpty())
         throw DataError(failure);
 }

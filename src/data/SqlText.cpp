@@ -8,14 +8,14 @@ namespace vintrak {
 
 namespace {
 
-// Blanks and control characters before the first word do not count.
-QStringView withoutLeadingBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    while (first < text.size() && text.at(first).unicode() <= u' ')
-        ++first;
-    return QStringView(text).mid(first);
-}
+    // Blanks and control characters before the first word do not count.
+    QStringView withoutLeadingBlanks(const QString &text)
+    {
+        qsizetype first = 0;
+        while (first < text.size() && text.at(first).unicode() <= u' ')
+            ++first;
+        return QStringView(text).mid(first);
+    }
 
 } // namespace
 
@@ -31,7 +31,7 @@ QString PrepareSQL(const QString &sql)
 
 bool IsDataChangingStatement(const QString &sql)
 {
-    static constexpr std::array kVerbs{u"UPDATE", u"DROP", u"CREATE", u"ALTER", u"DELETE", u"INSERT"};
+    static constexpr std::array kVerbs { u"UPDATE", u"DROP", u"CREATE", u"ALTER", u"DELETE", u"INSERT" };
     const QString text = withoutLeadingBlanks(sql).left(6).toString().toUpper();
     for (const char16_t *verb : kVerbs) {
         if (text.startsWith(QStringView(verb)))

@@ -6,8 +6,7 @@ namespace vintrak {
 
 // The message boxes that data routines ask for; the shell shows them as dialogs, tests
 // record them. Data code never opens a widget itself.
-class UserMessages
-{
+class UserMessages {
 public:
     virtual ~UserMessages() = default;
     // A plain message with an OK button.

@@ -3,77 +3,77 @@
 #include "DataError.h"
 #include "DebugLog.h"
 #include "SqlText.h"
-
 #include "platform/dataset/SqlPacket.h"
 #include "platform/os/EventPump.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+#include <algorithm>
 
 namespace vintrak {
 
 namespace {
 
-constexpr int kConnectTimeoutSeconds = 15;
+    constexpr int kConnectTimeoutSeconds = 15;
 
-QString uniqueName(const char *role, const void *owner)
-{
-    return QStringLiteral("%1@%2").arg(QLatin1String(role)).arg(quintptr(owner), 0, 16);
-}
-
-QString statementError(const QSqlError &error, const QString &sql)
-{
-    return QStringLiteral("The database refused a statement: %1\n\n%2").arg(error.text(), sql.trimmed());
-}
-
-int portNumber(const QString &text)
-{
-    bool ok = false;
-    const int port = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw DataError(QStringLiteral("The port \"%1\" is not a whole number.").arg(text));
-    return port;
-}
-
-using platform::dataset::DataPacket;
-using platform::dataset::Delta;
-using platform::dataset::FieldKind;
-using platform::dataset::ResolveResult;
-
-// Integers that an IN list writes bare: the 16- and 32-bit kinds (tinyint included, which
-// reads as a small integer). Wider ones, such as a count, are quoted like any other value.
-bool isListedBare(FieldKind kind)
-{
-    switch (kind) {
-    case FieldKind::Int8:
-    case FieldKind::UInt8:
-    case FieldKind::Int16:
-    case FieldKind::UInt16:
-    case FieldKind::Int32:
-        return true;
-    default:
-        return false;
+    QString uniqueName(const char *role, const void *owner)
+    {
+        return QStringLiteral("%1@%2").arg(QLatin1String(role)).arg(quintptr(owner), 0, 16);
     }
-}
 
-QString listText(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    default:
-        return value.toString();
+    QString statementError(const QSqlError &error, const QString &sql)
+    {
+        return QStringLiteral("The database refused a statement: %1\n\n%2").arg(error.text(), sql.trimmed());
     }
-}
 
-bool hasOriginTable(const platform::dataset::Fields &fields)
-{
-    return std::any_of(fields.begin(), fields.end(),
-                       [](const platform::dataset::FieldDef &f) { return !f.originTable.isEmpty(); });
-}
+    int portNumber(const QString &text)
+    {
+        bool ok = false;
+        const int port = text.trimmed().toInt(&ok);
+        if (!ok)
+            throw DataError(QStringLiteral("The port \"%1\" is not a whole number.").arg(text));
+        return port;
+    }
+
+    using platform::dataset::DataPacket;
+    using platform::dataset::Delta;
+    using platform::dataset::FieldKind;
+    using platform::dataset::ResolveResult;
+
+    // Integers that an IN list writes bare: the 16- and 32-bit kinds (tinyint included, which
+    // reads as a small integer). Wider ones, such as a count, are quoted like any other value.
+    bool isListedBare(FieldKind kind)
+    {
+        switch (kind) {
+        case FieldKind::Int8:
+        case FieldKind::UInt8:
+        case FieldKind::Int16:
+        case FieldKind::UInt16:
+        case FieldKind::Int32:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QString listText(const QVariant &value)
+    {
+        switch (value.typeId()) {
+        case QMetaType::QDate:
+            return value.toDate().toString(Qt::ISODate);
+        case QMetaType::QDateTime:
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        default:
+            return value.toString();
+        }
+    }
+
+    bool hasOriginTable(const platform::dataset::Fields &fields)
+    {
+        return std::any_of(fields.begin(), fields.end(),
+            [](const platform::dataset::FieldDef &f) { return !f.originTable.isEmpty(); });
+    }
 
 } // namespace
 
@@ -95,7 +95,7 @@ QString failureReport(const ResolveResult &result)
 }
 
 TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessages &messages,
-                 DebugLog &debugLog, const platform::os::Clock &clock)
+    DebugLog &debugLog, const platform::os::Clock &clock)
     : UniQuery2(*this, Connection::Main)
     , zmysqlquery2(*this, Connection::Main)
     , zmysqlquery3(*this, Connection::Main)
@@ -108,14 +108,14 @@ TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessa
     m_main.name = uniqueName("YarvDBConnection", this);
     m_mirror.name = uniqueName("UniConnection_hos", this);
     m_imageServer.name = uniqueName("ImageServerConnection", this);
-    for (Link *l : {&m_main, &m_mirror, &m_imageServer})
+    for (Link *l : { &m_main, &m_mirror, &m_imageServer })
         QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), l->name);
     m_session.replication = true;
 }
 
 TYarvDM::~TYarvDM()
 {
-    for (Link *l : {&m_main, &m_mirror, &m_imageServer}) {
+    for (Link *l : { &m_main, &m_mirror, &m_imageServer }) {
         QSqlDatabase::database(l->name, false).close();
         QSqlDatabase::removeDatabase(l->name);
     }
@@ -212,7 +212,8 @@ void TYarvDM::ensureOpen(Link &link)
         db.close();
     }
     if (!open(link))
-        throw DataError(QStringLiteral("The database server cannot be reached: %1").arg(m_lastConnectionError));
+        throw DataError(
+            QStringLiteral("The database server cannot be reached: %1").arg(m_lastConnectionError));
 }
 
 QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVariantList &values)
@@ -241,7 +242,8 @@ TYarvDM::TableWriteLock::TableWriteLock(TYarvDM &dm, const QString &table)
     : m_dm(dm)
 {
     if (m_dm.m_inTransaction)
-        throw DataError(QStringLiteral("Tables cannot be locked inside a transaction: the lock would commit it."));
+        throw DataError(
+            QStringLiteral("Tables cannot be locked inside a transaction: the lock would commit it."));
     m_dm.execute(Connection::Main, QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
     m_dm.m_tablesLocked = true;
 }
@@ -319,8 +321,8 @@ QString TYarvDM::GetSQLList(const QString &sql, const QVariantList &values)
     return items.join(u',').trimmed();
 }
 
-TYarvDM::ResolveResult TYarvDM::ApplyCDSDelta(const Delta &delta, const QString &sql, const QVariantList &values,
-                                              const platform::dataset::ResolveTarget &target)
+TYarvDM::ResolveResult TYarvDM::ApplyCDSDelta(const Delta &delta, const QString &sql,
+    const QVariantList &values, const platform::dataset::ResolveTarget &target)
 {
     pumpEvents();
     return applyDelta(Connection::Main, delta, PrepareSQL(PrepareSQL(sql)), values, target);
@@ -333,8 +335,8 @@ TYarvDM::DataPacket TYarvDM::OpenImageServerData(const QString &sql, const QVari
     return platform::dataset::packetFromQuery(query);
 }
 
-TYarvDM::ResolveResult TYarvDM::ApplyImageServerDelta(const Delta &delta, const QString &sql,
-                                                      const QVariantList &values)
+TYarvDM::ResolveResult TYarvDM::ApplyImageServerDelta(
+    const Delta &delta, const QString &sql, const QVariantList &values)
 {
     std::lock_guard lock(m_unitLock);
     pumpEvents();
@@ -344,8 +346,7 @@ TYarvDM::ResolveResult TYarvDM::ApplyImageServerDelta(const Delta &delta, const 
 // The delta names its table through its fields' origin. A delta without one (read from a
 // packet file, say) takes origin and key flags from the statement that loaded its rows.
 TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &delta, const QString &sql,
-                                           const QVariantList &values,
-                                           const platform::dataset::ResolveTarget &target)
+    const QVariantList &values, const platform::dataset::ResolveTarget &target)
 {
     if (delta.isEmpty())
         return {};
@@ -353,7 +354,8 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
     ensureOpen(l);
     if (hasOriginTable(delta.fields))
         return platform::dataset::Resolver(l.name).apply(delta, target);
-    const platform::dataset::Fields origins = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
+    const platform::dataset::Fields origins
+        = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
     Delta located = delta;
     for (platform::dataset::FieldDef &field : located.fields) {
         const int match = platform::dataset::indexOfField(origins, field.name);

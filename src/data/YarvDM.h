@@ -2,7 +2,6 @@
 
 #include "QueryObject.h"
 #include "SessionState.h"
-
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/Delta.h"
@@ -13,7 +12,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -21,16 +19,15 @@
 namespace vintrak {
 
 namespace platform::os {
-class Clock;
-class EventPump;
+    class Clock;
+    class EventPump;
 } // namespace platform::os
 
 class DebugLog;
 class UserMessages;
 
 // One server as the settings file gives it; the port is the stored text.
-struct ConnectionValues
-{
+struct ConnectionValues {
     QString server;
     QString database;
     QString user;
@@ -47,15 +44,14 @@ enum class Connection { Main, Mirror, ImageServer };
 // Program-written SQL follows the double-quote convention (PrepareSQL); every value that the
 // program did not write itself travels in the `values` list, bound to the statement's `?`
 // placeholders, and is never converted.
-class TYarvDM
-{
+class TYarvDM {
 public:
     using DataPacket = platform::dataset::DataPacket;
     using Delta = platform::dataset::Delta;
     using ResolveResult = platform::dataset::ResolveResult;
 
     TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessages &messages, DebugLog &debugLog,
-            const platform::os::Clock &clock);
+        const platform::os::Clock &clock);
     ~TYarvDM();
     TYarvDM(const TYarvDM &) = delete;
     TYarvDM &operator=(const TYarvDM &) = delete;
@@ -101,12 +97,13 @@ public:
     // rows, converted by PrepareSQL twice) reads, and gives back those that failed. A target
     // with a table or key fields overrides what the fields' origins say.
     ResolveResult ApplyCDSDelta(const Delta &delta, const QString &sql, const QVariantList &values = {},
-                                const platform::dataset::ResolveTarget &target = {});
+        const platform::dataset::ResolveTarget &target = {});
 
     // The same pair on the image-server connection. Only double quotes are converted in
     // OpenImageServerData, and every text is opened as a query.
     DataPacket OpenImageServerData(const QString &sql, const QVariantList &values = {});
-    ResolveResult ApplyImageServerDelta(const Delta &delta, const QString &sql, const QVariantList &values = {});
+    ResolveResult ApplyImageServerDelta(
+        const Delta &delta, const QString &sql, const QVariantList &values = {});
 
     // Runs one statement as written: no text conversion, no event pumping, no unit lock.
     // Without values it runs unprepared (so LOCK TABLES and CREATE FUNCTION work); with
@@ -117,8 +114,7 @@ public:
 
     // "LOCK TABLES <table> WRITE" on the main connection for the life of the object;
     // "UNLOCK TABLES" however the scope is left. No reconnect happens while it is held.
-    class TableWriteLock
-    {
+    class TableWriteLock {
     public:
         TableWriteLock(TYarvDM &dm, const QString &table);
         ~TableWriteLock();
@@ -132,8 +128,7 @@ public:
     // One transaction on the main connection for the life of the object, rolled back unless
     // commit() ran. While it is open no connection is reopened (the work would go on outside
     // the transaction) and no events are pumped (a nested timer's statements would join it).
-    class Transaction
-    {
+    class Transaction {
     public:
         explicit Transaction(TYarvDM &dm);
         ~Transaction();
@@ -160,14 +155,14 @@ public:
 
     // --- Fixed query objects and shared datasets
 
-    QueryObject UniQuery2;    // the report runner's provider
+    QueryObject UniQuery2; // the report runner's provider
     QueryObject zmysqlquery2; // the scripts' zquery2
     QueryObject zmysqlquery3; // the scripts' zquery
 
     platform::dataset::ClientDataset BCDS1; // the scripts' fcds (closing clears index and filter)
     platform::dataset::ClientDataset BCDS2; // the scripts' fcds2
     platform::dataset::ClientDataset FCDS3; // the scripts' fcds3
-    platform::dataset::ClientDataset ovstcds;     // visit rows the postpartum window creates
+    platform::dataset::ClientDataset ovstcds; // visit rows the postpartum window creates
     platform::dataset::ClientDataset OvstDiagCDS; // and their diagnosis rows
     // Where a report preview leaves its data source pointing (not owned).
     platform::dataset::ClientDataset *reportds = nullptr;
@@ -178,8 +173,7 @@ public:
     QString hn_length;
 
 private:
-    struct Link
-    {
+    struct Link {
         QString name;
         bool configured = false;
         QElapsedTimer lastUse;
@@ -191,7 +185,7 @@ private:
     bool open(Link &link);
     void ensureOpen(Link &link);
     ResolveResult applyDelta(Connection connection, const Delta &delta, const QString &sql,
-                             const QVariantList &values, const platform::dataset::ResolveTarget &target);
+        const QVariantList &values, const platform::dataset::ResolveTarget &target);
     void pumpEvents();
     void handleDataRequest(QueryObject &provider, const QVariant &request);
 
@@ -208,7 +202,7 @@ private:
     QString m_lastServerErrorCode;
     bool m_tablesLocked = false;
     bool m_inTransaction = false;
-    std::chrono::milliseconds m_idleCheckInterval{std::chrono::seconds(10)};
+    std::chrono::milliseconds m_idleCheckInterval { std::chrono::seconds(10) };
 
     // Held for the whole of GetCDSData and the image-server pair; recursive because pumped
     // events may run another routine inside the current one on the same thread.

@@ -118,6 +118,7 @@ void StartupWork::applyTabSwitches()
 void StartupWork::loadVisitRecords()
 {
     vintrak::loadVisitRecords(m_dm, m_datasets);
+    m_view.showStaffDefaults(m_dm.session().doctorCode, !m_dm.session().vn.isEmpty());
 }
 
 } // namespace vintrak

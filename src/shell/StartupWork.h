@@ -39,6 +39,9 @@ public:
     virtual void showOptions(const StartOptions &options) = 0;
     virtual void setServiceDate(const QDateTime &moment) = 0;
     virtual void setTabVisible(const QString &tab, bool visible) = 0;
+    // After the record load: the staff boxes take the user's doctor code and, when the
+    // visit's rows were loaded, the place box its first place.
+    virtual void showStaffDefaults(const QString &doctorCode, bool visitLoaded) = 0;
     // The connection dialog, modal.
     virtual void showConnectionDialog() = 0;
     // Ends the program without closing the window (the options are not written).

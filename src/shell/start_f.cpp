@@ -6,8 +6,11 @@
 #include "Custom_Tool_f.h"
 #include "system_setting_f.h"
 
+#include "clinical/ChecklistWindow.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
+#include "lookup/VNSelectForm.h"
+#include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/KeyboardLayouts.h"
 #include "platform/os/OsError.h"
@@ -50,6 +53,7 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
         m_statusPanels << panel;
     }
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
+    buildRecordTabs();
 
     PopupMenu_setting = new QMenu(this);
     PopupMenu_setting->setObjectName(QStringLiteral("PopupMenu_setting"));
@@ -99,6 +103,11 @@ void Tstart_f::closeEvent(QCloseEvent *event)
 
 bool Tstart_f::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->cxLookupComboBox3 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            guarded([this] { cxButton5Click(); }); // and the box still gets the key
+    }
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this) {
         const auto *key = static_cast<QKeyEvent *>(event);
@@ -207,7 +216,7 @@ void Tstart_f::showOptions(const StartOptions &options)
 
 void Tstart_f::setServiceDate(const QDateTime &moment)
 {
-    ui->cxDateEdit1->setDateTime(moment);
+    ui->cxDateEdit1->setValue(moment);
 }
 
 void Tstart_f::setTabVisible(const QString &tab, bool visible)
@@ -215,6 +224,173 @@ void Tstart_f::setTabVisible(const QString &tab, bool visible)
     const int index = ui->cxPageControl1->indexOf(tabSheet(tab));
     if (index >= 0)
         ui->cxPageControl1->setTabVisible(index, visible);
+}
+
+void Tstart_f::showStaffDefaults(const QString &doctorCode, bool visitLoaded)
+{
+    if (visitLoaded) {
+        ui->cxLookupComboBox1->setKeyValue(doctorCode);
+        ui->cxLookupComboBox2->chooseFirst();
+    }
+    ui->cxLookupComboBox4->setKeyValue(doctorCode);
+}
+
+void Tstart_f::buildRecordTabs()
+{
+    using platform::datawidgets::DatasetGridView;
+    using platform::datawidgets::GridColumn;
+    using platform::datawidgets::LookupSource;
+    RecordTabDatasets &d = m_datasets;
+    const LookupSource doctors{&d.doctor_cds, QStringLiteral("code"), QStringLiteral("name")};
+    const LookupSource places{&d.pp_special_service_place_type_cds, QStringLiteral("pp_special_service_place_type_id"),
+                              QStringLiteral("pp_special_service_place_type_name")};
+    const LookupSource ppTypes{&d.pp_special_type_cds, QStringLiteral("pp_special_type_id"),
+                               QStringLiteral("pp_special_type_name")};
+    const LookupSource communityTypes{&d.ovst_community_service_type_cds,
+                                      QStringLiteral("ovst_community_service_type_id"),
+                                      QStringLiteral("ovst_community_service_type_name")};
+
+    ui->cxLookupComboBox1->setLookup(doctors);
+    ui->cxLookupComboBox2->setLookup(places);
+    ui->cxLookupComboBox3->setLookup(ppTypes);
+    ui->cxLookupComboBox4->setLookup(doctors);
+
+    m_ppSpecialGrid = new DatasetGridView(
+        d.pp_special_cds,
+        {GridColumn::text(QStringLiteral("ลำดับ"), QStringLiteral("pp_special_id")).notFocusable(),
+         GridColumn::text(QStringLiteral("รหัสหน่วยงาน"), QStringLiteral("dest_hospcode")).notFocusable(),
+         GridColumn::text(QStringLiteral("วันที่ให้บริการ"), QStringLiteral("entry_datetime")),
+         GridColumn::lookup(QStringLiteral("งานที่ให้บริการ"), QStringLiteral("pp_special_type_id"), ppTypes).dropDown(),
+         GridColumn::lookup(QStringLiteral("สถานที่"), QStringLiteral("pp_special_service_place_type_id"), places)
+             .readOnly(),
+         GridColumn::lookup(QStringLiteral("เจ้าหน้าที่"), QStringLiteral("doctor"), doctors).readOnly()},
+        ui->cxTabSheet2);
+    m_ppSpecialGrid->setObjectName(QStringLiteral("cxGrid1"));
+    m_ppSpecialGrid->setAppendAllowed(true);
+    m_ppSpecialGrid->addFooterSummary(DatasetGridView::Summary::Count, QStringLiteral("pp_special_type_id"));
+    ui->ppSpecialGridLayout->addWidget(m_ppSpecialGrid);
+
+    m_communityServiceGrid = new DatasetGridView(
+        d.ovst_community_service_cds,
+        {GridColumn::rowNumber(QStringLiteral("ลำดับ")),
+         GridColumn::lookup(QStringLiteral("บริการ"), QStringLiteral("ovst_community_service_type_id"), communityTypes)
+             .dropDown(),
+         GridColumn::lookup(QStringLiteral("เจ้าหน้าที่"), QStringLiteral("doctor"), doctors).dropDown(),
+         GridColumn::text(QStringLiteral("entry_datetime"), QStringLiteral("entry_datetime")).notFocusable()},
+        ui->cxTabSheet1);
+    m_communityServiceGrid->setObjectName(QStringLiteral("cxGrid2"));
+    m_communityServiceGrid->setAppendAllowed(true);
+    ui->communityGridLayout->addWidget(m_communityServiceGrid);
+
+    m_specialPpTabs = std::make_unique<SpecialPpTabs>(m_services.dm, m_datasets, [this] { return recordBoxes(); });
+
+    const auto onClick = [this](QPushButton *button, std::function<void()> handler) {
+        connect(button, &QPushButton::clicked, this, [this, handler = std::move(handler)] { guarded(handler); });
+    };
+    onClick(ui->cxButton5, [this] { cxButton5Click(); });
+    onClick(ui->cxButton25, [this] { cxButton25Click(); });
+    onClick(ui->cxButton16, [this] { cxButton16Click(); });
+    onClick(ui->cxButton2, [this] { cxButton2Click(); });
+    onClick(ui->cxButton10, [this] { cxButton10Click(); });
+
+    struct Opener
+    {
+        QPushButton *button;
+        ChecklistId checklist;
+        QStyle::StandardPixmap picture;
+    };
+    const Opener ppOpeners[] = {
+        {ui->cxButton4, ChecklistId::TSpecial_pp_edit_f, QStyle::SP_FileDialogContentsView},
+        {ui->cxButton7, ChecklistId::TSpecial_pp_edit_2_f, QStyle::SP_DirHomeIcon},
+        {ui->cxButton11, ChecklistId::TSpecial_pp_edit_3_f, QStyle::SP_MessageBoxWarning},
+        {ui->cxButton12, ChecklistId::TSpecial_pp_edit_4_f, QStyle::SP_FileDialogNewFolder},
+        {ui->cxButton17, ChecklistId::TSpecial_pp_edit_5_f, QStyle::SP_MessageBoxCritical},
+        {ui->cxButton19, ChecklistId::TSpecial_pp_edit_6_f, QStyle::SP_DialogApplyButton},
+    };
+    for (const Opener &opener : ppOpeners) {
+        opener.button->setIcon(style()->standardIcon(opener.picture));
+        onClick(opener.button, [this, id = opener.checklist] { openPpChecklist(id); });
+    }
+    onClick(ui->cxButton13, [this] { openCommunityChecklist(ChecklistId::Tovst_community_service_edit_f); });
+    onClick(ui->cxButton20, [this] { openCommunityChecklist(ChecklistId::Tovst_community_service_edit_2_f); });
+}
+
+SpecialPpBoxes Tstart_f::recordBoxes() const
+{
+    return {.staffKey = ui->cxLookupComboBox1->keyValue(),
+            .staffName = ui->cxLookupComboBox1->displayText(),
+            .placeKey = ui->cxLookupComboBox2->keyValue(),
+            .placeName = ui->cxLookupComboBox2->displayText(),
+            .typeKey = ui->cxLookupComboBox3->keyValue(),
+            .typeName = ui->cxLookupComboBox3->displayText(),
+            .serviceDate = ui->cxDateEdit1->value(),
+            .communityStaffKey = ui->cxLookupComboBox4->keyValue(),
+            .communityStaffName = ui->cxLookupComboBox4->displayText()};
+}
+
+void Tstart_f::cxButton5Click()
+{
+    if (const QString refusal = m_specialPpTabs->addRow(); !refusal.isEmpty())
+        platform::datawidgets::showError(this, refusal);
+}
+
+void Tstart_f::openPpChecklist(ChecklistId id)
+{
+    if (const QString refusal = m_specialPpTabs->checklistRefusal(); !refusal.isEmpty()) {
+        platform::datawidgets::showError(this, refusal);
+        return;
+    }
+    ChecklistWindow checklist(m_services.dm, *m_specialPpTabs, id, this);
+    checklist.exec();
+}
+
+void Tstart_f::openCommunityChecklist(ChecklistId id)
+{
+    m_specialPpTabs->cancelPendingCommunityRow();
+    ChecklistWindow checklist(m_services.dm, *m_specialPpTabs, id, this);
+    checklist.exec();
+}
+
+void Tstart_f::cxButton25Click()
+{
+    TVNSelectForm chooser(m_services.dm, this);
+    chooser.fHN_ = m_services.dm.session().hn;
+    // Only a confirmed choice moves the service date; a cancelled chooser leaves it.
+    if (chooser.exec() != QDialog::Accepted || chooser.fVN_.isEmpty() || chooser.Vcds.isEmpty())
+        return;
+    const QDate visitDate = chooser.Vcds.value(QStringLiteral("vstdate")).toDate();
+    ui->cxDateEdit1->setValue(QDateTime(visitDate, QTime(0, 0)));
+}
+
+void Tstart_f::cxButton16Click()
+{
+    finishSave([this] { return m_specialPpTabs->saveAll(); });
+}
+
+void Tstart_f::cxButton2Click()
+{
+    finishSave([this] { return m_specialPpTabs->savePpSpecial(); });
+}
+
+void Tstart_f::cxButton10Click()
+{
+    finishSave([this] { return m_specialPpTabs->saveCommunityServices(); });
+}
+
+// A refused change keeps the window open with the change pending, Auto_close or not.
+void Tstart_f::finishSave(const std::function<SaveResult()> &save)
+{
+    if (const QString refusal = m_specialPpTabs->saveRefusal(); !refusal.isEmpty()) {
+        platform::datawidgets::showError(this, refusal);
+        return;
+    }
+    const SaveResult result = save();
+    if (!result.ok()) {
+        platform::datawidgets::showError(this, result.message());
+        return;
+    }
+    if (ui->Auto_close->isChecked())
+        cxButton3Click();
 }
 
 void Tstart_f::showConnectionDialog()

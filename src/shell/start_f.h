@@ -4,7 +4,9 @@
 #include "StartupChain.h"
 #include "StartupWork.h"
 
+#include "clinical/ChecklistTables.h"
 #include "clinical/RecordTabDatasets.h"
+#include "clinical/SpecialPpTabs.h"
 
 #include <QMainWindow>
 
@@ -20,6 +22,10 @@ class Tstart_f;
 }
 
 namespace vintrak {
+
+namespace platform::datawidgets {
+class DatasetGridView;
+} // namespace platform::datawidgets
 
 namespace platform::os {
 class KeyboardLayouts;
@@ -52,6 +58,9 @@ public:
     ~Tstart_f() override;
 
     RecordTabDatasets &datasets() { return m_datasets; }
+    SpecialPpTabs &specialPpTabs() { return *m_specialPpTabs; }
+    platform::datawidgets::DatasetGridView *ppSpecialGrid() const { return m_ppSpecialGrid; }
+    platform::datawidgets::DatasetGridView *communityServiceGrid() const { return m_communityServiceGrid; }
     // The chain once the window has been shown.
     StartupChain *chain() const { return m_chain.get(); }
     StartupWork *work() const { return m_work.get(); }
@@ -74,6 +83,18 @@ private:
     void N1Click();
     void openToolMenu();
     QWidget *tabSheet(const QString &name) const;
+
+    // The SPECIAL PP and COMUNITY SERVICE tabs.
+    void buildRecordTabs();
+    SpecialPpBoxes recordBoxes() const;
+    void cxButton5Click();
+    void openPpChecklist(ChecklistId id);
+    void openCommunityChecklist(ChecklistId id);
+    void cxButton25Click();
+    void cxButton16Click();
+    void cxButton2Click();
+    void cxButton10Click();
+    void finishSave(const std::function<SaveResult()> &save);
     void guarded(const std::function<void()> &handler);
 
     // StartupView
@@ -81,12 +102,16 @@ private:
     void showOptions(const StartOptions &options) override;
     void setServiceDate(const QDateTime &moment) override;
     void setTabVisible(const QString &tab, bool visible) override;
+    void showStaffDefaults(const QString &doctorCode, bool visitLoaded) override;
     void showConnectionDialog() override;
     void endApplication() override;
 
     std::unique_ptr<Ui::Tstart_f> ui;
     Services m_services;
     RecordTabDatasets m_datasets;
+    std::unique_ptr<SpecialPpTabs> m_specialPpTabs;
+    platform::datawidgets::DatasetGridView *m_ppSpecialGrid = nullptr;
+    platform::datawidgets::DatasetGridView *m_communityServiceGrid = nullptr;
     QList<QLabel *> m_statusPanels;
     QMenu *PopupMenu_setting;
     std::optional<StartupFiles> m_files;

@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTime>
+#include <charconv>
+#include <cmath>
 #include <mysql.h>
 
 namespace vintrak::platform::dataset {
@@ -234,6 +236,152 @@ namespace {
         return QVariant(n);
     }
 
+    // Rows straight from the client library's stored result. Through QSqlQuery::value the Qt
+    // driver makes a QString of every value and parses it again, which costs several times
+    // more than the query itself; here each value is decoded once from the bytes on the wire.
+    // What does not decode goes the general way, so refusals read the same.
+    class StoredRowReader {
+    public:
+        StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields)
+            : m_fields(fields)
+            , m_mysqlFields(mysqlFields)
+        {
+        }
+
+        QVariant value(int field, const char *text, unsigned long length) const
+        {
+            const FieldDef &def = m_fields[field];
+            if (m_mysqlFields[field].type == MYSQL_TYPE_BIT)
+                return bitValue(QVariant(QByteArray(text, qsizetype(length))));
+            switch (def.kind) {
+            case FieldKind::Int8:
+            case FieldKind::Int16:
+            case FieldKind::Int32:
+            case FieldKind::UInt8:
+            case FieldKind::UInt16:
+                if (int n; parse(text, length, n))
+                    return def.coerce(QVariant(n)); // range check
+                break;
+            case FieldKind::UInt32:
+            case FieldKind::Int64:
+                if (qlonglong n; parse(text, length, n))
+                    return QVariant(n);
+                break;
+            case FieldKind::UInt64:
+                if (qulonglong n; parse(text, length, n))
+                    return QVariant(n);
+                break;
+            case FieldKind::Float32:
+            case FieldKind::Float64:
+            case FieldKind::Fixed:
+            case FieldKind::FixedFmt:
+                if (double n; parse(text, length, n))
+                    return QVariant(n);
+                break;
+            case FieldKind::String:
+            case FieldKind::WideString:
+            case FieldKind::Memo:
+            case FieldKind::WideMemo:
+                return QVariant(QString::fromUtf8(text, qsizetype(length)));
+            case FieldKind::Blob:
+                return QVariant(QByteArray(text, qsizetype(length)));
+            // A lenient server stores dates with a zero month or day (and the zero date):
+            // as through the driver, they are no date.
+            case FieldKind::Date:
+                if (const QDate date = dateOf(text, length); date.isValid())
+                    return QVariant(date);
+                return {};
+            case FieldKind::Time:
+                if (const QTime time = timeOf(text, length); time.isValid())
+                    return QVariant(time);
+                return timeValue(def, QVariant(QString::fromUtf8(text, qsizetype(length))));
+            case FieldKind::DateTime:
+            case FieldKind::SqlTimeStamp:
+                if (length >= 19 && text[10] == ' ') {
+                    const QDate date = dateOf(text, 10);
+                    const QTime time = timeOf(text + 11, length - 11);
+                    if (date.isValid() && time.isValid())
+                        return QVariant(QDateTime(date, time));
+                }
+                return {};
+            case FieldKind::Boolean:
+                break;
+            }
+            return def.coerce(QVariant(QString::fromUtf8(text, qsizetype(length))));
+        }
+
+    private:
+        template <typename Number> static bool parse(const char *text, unsigned long length, Number &number)
+        {
+            const auto [end, error] = std::from_chars(text, text + length, number);
+            return error == std::errc() && end == text + length;
+        }
+
+        // Fixed-width digits; -1 when one is not a digit.
+        static int digits(const char *text, int count)
+        {
+            int n = 0;
+            for (int i = 0; i < count; ++i) {
+                if (text[i] < '0' || text[i] > '9')
+                    return -1;
+                n = n * 10 + (text[i] - '0');
+            }
+            return n;
+        }
+
+        // YYYY-MM-DD.
+        static QDate dateOf(const char *text, unsigned long length)
+        {
+            if (length != 10 || text[4] != '-' || text[7] != '-')
+                return {};
+            return QDate(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+        }
+
+        // HH:MM:SS with up to six digits of fractions, within one day.
+        static QTime timeOf(const char *text, unsigned long length)
+        {
+            if (length < 8 || text[2] != ':' || text[5] != ':'
+                || (length > 8 && (text[8] != '.' || length > 15)))
+                return {};
+            int msecs = 0;
+            if (length > 8) {
+                const int fraction = digits(text + 9, int(length) - 9);
+                if (fraction < 0)
+                    return {};
+                msecs = int(fraction * std::pow(10.0, 3 - (int(length) - 9)) + 0.5);
+            }
+            return QTime(digits(text, 2), digits(text + 3, 2), digits(text + 6, 2), std::min(msecs, 999));
+        }
+
+        const Fields &m_fields;
+        const MYSQL_FIELD *m_mysqlFields;
+    };
+
+    // The rows after the query's current one, read from the driver's stored result; false
+    // when the result holds no rows, so the caller reads through Qt: for a prepared statement
+    // the driver's result describes the fields only and its rows come one by one.
+    bool readStoredRows(const QSqlQuery &query, DataPacket &packet)
+    {
+        MYSQL_RES *result = mysqlResult(query);
+        if (!result || mysql_num_rows(result) == 0)
+            return false;
+        const unsigned fieldCount = mysql_num_fields(result);
+        const StoredRowReader reader(packet.fields, mysql_fetch_fields(result));
+        const my_ulonglong first = query.at() < 0 ? 0 : my_ulonglong(query.at()) + 1;
+        mysql_data_seek(result, first);
+        packet.rows.reserve(qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result))));
+        while (MYSQL_ROW values = mysql_fetch_row(result)) {
+            const unsigned long *lengths = mysql_fetch_lengths(result);
+            Row row(fieldCount);
+            for (unsigned i = 0; i < fieldCount; ++i) {
+                if (values[i])
+                    row[int(i)] = reader.value(int(i), values[i], lengths[i]);
+            }
+            packet.rows.append(std::move(row));
+        }
+        return true;
+    }
+
 } // namespace
 
 Fields fieldsFromQuery(const QSqlQuery &query)
@@ -259,6 +407,8 @@ DataPacket packetFromQuery(QSqlQuery &query)
     if (!query.isSelect())
         return packet;
     packet.fields = fieldsFromQuery(query);
+    if (readStoredRows(query, packet))
+        return packet;
     const int fieldCount = int(packet.fields.size());
     QList<bool> isBit(fieldCount, false);
     if (MYSQL_RES *result = mysqlResult(query)) {

@@ -1,35 +1,30 @@
 #pragma once
 
+#include <QStringList>
 #include <data/DebugLog.h>
 #include <data/SessionState.h>
 #include <data/UserMessages.h>
 #include <data/YarvDM.h>
+#include <memory>
 #include <platform/os/Clock.h>
 #include <platform/os/EventPump.h>
 #include <vintrak_test/TestDatabase.h>
 
-#include <QStringList>
-
-#include <memory>
-
 namespace vintrak::test {
 
-struct RecordedMessages : UserMessages
-{
+struct RecordedMessages : UserMessages {
     QStringList messages;
     QStringList errors;
     void showMessage(const QString &text) override { messages << text; }
     void showError(const QString &text) override { errors << text; }
 };
 
-struct RecordedLog : DebugLog
-{
+struct RecordedLog : DebugLog {
     QStringList lines;
     void write(const QString &line) override { lines << line; }
 };
 
-struct CountingPump : platform::os::EventPump
-{
+struct CountingPump : platform::os::EventPump {
     int calls = 0;
     void pump() override { ++calls; }
 };
@@ -37,12 +32,11 @@ struct CountingPump : platform::os::EventPump
 inline ConnectionValues connectionValues(const TestDatabase &db)
 {
     const ServerAddress &s = db.server();
-    return {s.host, db.name(), s.user, s.password, QString::number(s.port)};
+    return { s.host, db.name(), s.user, s.password, QString::number(s.port) };
 }
 
 // A data module connected to the test's own database.
-class DataModuleTest : public DbTest
-{
+class DataModuleTest : public DbTest {
 protected:
     void SetUp() override
     {
@@ -64,7 +58,7 @@ protected:
     CountingPump pump;
     RecordedMessages messages;
     RecordedLog log;
-    platform::os::FakeClock clock{QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7))};
+    platform::os::FakeClock clock { QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7)) };
 
 private:
     std::unique_ptr<TYarvDM> m_dm;

@@ -1,23 +1,20 @@
 // Draws numbers of one counter for the concurrency test: connects, says "ready", waits for
 // a line on its input so that all workers start together, then prints one number a line.
 //   counter_worker <database> <table|function> <counter> <count>
-#include <data/DebugLog.h>
-#include <data/UserMessages.h>
+#include <QCoreApplication>
 #include <data/Counters.h>
 #include <data/DataError.h>
+#include <data/DebugLog.h>
+#include <data/UserMessages.h>
 #include <data/YarvDM.h>
+#include <iostream>
 #include <platform/os/Clock.h>
 #include <platform/os/EventPump.h>
-
-#include <QCoreApplication>
-
-#include <iostream>
 #include <string>
 
 namespace {
 
-struct ToStandardError : vintrak::UserMessages, vintrak::DebugLog
-{
+struct ToStandardError : vintrak::UserMessages, vintrak::DebugLog {
     void showMessage(const QString &text) override { std::cerr << text.toStdString() << '\n'; }
     void showError(const QString &text) override { std::cerr << text.toStdString() << '\n'; }
     void write(const QString &line) override { std::cerr << line.toStdString() << '\n'; }
@@ -38,10 +35,9 @@ int main(int argc, char **argv)
     vintrak::platform::os::SystemClock clock;
     vintrak::SessionState session;
     vintrak::TYarvDM dm(session, pump, messages, messages, clock);
-    dm.CheckConnection({qEnvironmentVariable("VINTRAK_TEST_DB_HOST"), args[1],
-                        qEnvironmentVariable("VINTRAK_TEST_DB_USER"),
-                        qEnvironmentVariable("VINTRAK_TEST_DB_PASSWORD"),
-                        qEnvironmentVariable("VINTRAK_TEST_DB_PORT")});
+    dm.CheckConnection(
+        { qEnvironmentVariable("VINTRAK_TEST_DB_HOST"), args[1], qEnvironmentVariable("VINTRAK_TEST_DB_USER"),
+            qEnvironmentVariable("VINTRAK_TEST_DB_PASSWORD"), qEnvironmentVariable("VINTRAK_TEST_DB_PORT") });
     if (!dm.isOpen(vintrak::Connection::Main)) {
         std::cerr << dm.lastConnectionError().toStdString() << '\n';
         return 1;

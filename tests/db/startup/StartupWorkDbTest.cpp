@@ -22,6 +22,7 @@ public:
     std::optional<StartOptions> options;
     QDateTime serviceDate;
     std::map<QString, bool> tabs;
+    std::optional<std::pair<QString, bool>> staffDefaults;
     int connectionDialogs = 0;
     int ends = 0;
 
@@ -29,6 +30,10 @@ public:
     void showOptions(const StartOptions &shown) override { options = shown; }
     void setServiceDate(const QDateTime &moment) override { serviceDate = moment; }
     void setTabVisible(const QString &tab, bool visible) override { tabs[tab] = visible; }
+    void showStaffDefaults(const QString &doctorCode, bool visitLoaded) override
+    {
+        staffDefaults = {doctorCode, visitLoaded};
+    }
     void showConnectionDialog() override { ++connectionDialogs; }
     void endApplication() override { ++ends; }
 };

@@ -1,0 +1,85 @@
+// vintrak-demo-shot PROGRAM_FOLDER PICTURE: starts the main window as the program does, with
+// the settings file of PROGRAM_FOLDER, waits until the visit's records are loaded, presses
+// "คัดกรองทั้งหมด" and saves a picture of the checklist window that it opens to PICTURE.
+
+#include "clinical/ChecklistWindow.h"
+#include "data/SessionState.h"
+#include "data/SmallRoutines.h"
+#include "data/YarvDM.h"
+#include "platform/os/Clock.h"
+#include "platform/os/EventPump.h"
+#include "platform/os/KeyboardLayouts.h"
+#include "platform/os/QtScheduler.h"
+#include "shell/MessageBoxes.h"
+#include "shell/StandardErrorLog.h"
+#include "shell/start_f.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    using namespace vintrak;
+    using namespace std::chrono_literals;
+
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 3) {
+        std::fprintf(stderr, "usage: vintrak-demo-shot PROGRAM_FOLDER PICTURE\n");
+        return 2;
+    }
+    const QString programFolder = arguments[1];
+    const QString picture = arguments[2];
+
+    SessionState session;
+    platform::os::EventPump eventPump;
+    MessageBoxes messageBoxes;
+    StandardErrorLog debugLog;
+    platform::os::SystemClock clock;
+    TYarvDM dm(session, eventPump, messageBoxes, debugLog, clock);
+    platform::os::QtScheduler scheduler;
+    platform::os::SystemKeyboardLayouts keyboardLayouts;
+
+    Tstart_f window({dm, messageBoxes, scheduler, keyboardLayouts,
+                     [&] { return StartupFiles::in(programFolder, GetTempFolder()); }});
+    int status = 1;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &application, [] {
+        std::fprintf(stderr, "vintrak-demo-shot: no checklist window in time\n");
+        QApplication::exit(1);
+    });
+    deadline.start(30s);
+
+    // The checklist is modal: a timer of the event loop inside it takes the picture.
+    QTimer checklistShown;
+    QObject::connect(&checklistShown, &QTimer::timeout, &application, [&] {
+        auto *checklist = qobject_cast<ChecklistWindow *>(QApplication::activeModalWidget());
+        if (!checklist)
+            return;
+        checklistShown.stop();
+        QTimer::singleShot(500ms, checklist, [&, checklist] {
+            status = checklist->grab().save(picture) ? 0 : 1;
+            checklist->reject();
+            QTimer::singleShot(0, &application, [&] { QApplication::exit(status); });
+        });
+    });
+
+    QTimer recordsLoaded;
+    QObject::connect(&recordsLoaded, &QTimer::timeout, &application, [&] {
+        if (!window.datasets().pp_special_cds.isActive())
+            return;
+        recordsLoaded.stop();
+        checklistShown.start(50);
+        QTimer::singleShot(0, &window, [&] { window.findChild<QPushButton *>(QStringLiteral("cxButton4"))->click(); });
+    });
+    recordsLoaded.start(100);
+
+    window.show();
+    const int result = application.exec();
+    window.hide(); // no close: the demo's options file stays as the program left it
+    return result;
+}
