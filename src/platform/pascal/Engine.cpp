@@ -56,6 +56,11 @@ void Engine::registerClass(std::shared_ptr<ObjectClass> cls)
     m_runtime->hostClasses.push_back(std::move(cls));
 }
 
+void Engine::declare(const QString &declarations)
+{
+    Compiler(*m_runtime).compilePrelude(declarations);
+}
+
 const ObjectClass *Engine::builtinClass(const QString &name) const
 {
     return m_runtime->builtinClass(name);
@@ -159,6 +164,16 @@ Value Engine::callMethod(const Value &object, const QString &method, const QList
     Runtime &rt = *m_runtime;
     std::vector<Value> values(args.begin(), args.end());
     return rt.guarded([&] { return rt.getMember(object, method, values.data(), int(values.size()), {}); });
+}
+
+Value Engine::callMethodInOut(const Value &object, const QString &method, QList<Value> &args)
+{
+    Runtime &rt = *m_runtime;
+    std::vector<Value> values(args.begin(), args.end());
+    Value result = rt.guarded([&] { return rt.getMember(object, method, values.data(), int(values.size()), {}); });
+    for (qsizetype i = 0; i < args.size(); ++i)
+        args[i] = values[size_t(i)];
+    return result;
 }
 
 Value Engine::global(const QString &name) const

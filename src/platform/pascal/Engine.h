@@ -63,6 +63,9 @@ public:
     void registerFunction(const QString &declaration, HostFunction function);
     // A class scripts can name in declarations, create when it has a constructor, and derive from.
     void registerClass(std::shared_ptr<ObjectClass> cls);
+    // Types and constants of the host, in Pascal, that scripts see as the library's own:
+    // "type TAlign = (alNone, alTop); const clRed = $0000FF;".
+    void declare(const QString &declarations);
     // The built-in classes, as parents for host adapters: "TObject", "Exception", "TStringList" ...
     const ObjectClass *builtinClass(const QString &name) const;
     // Without a handler ShowMessage and MessageDlg are errors.
@@ -90,6 +93,9 @@ public:
     Value createInstance(const QString &className, const Value &hostBase = Value());
     // A method of an object, such as a form event handler "Button1Click".
     Value callMethod(const Value &object, const QString &method, const QList<Value> &args = {});
+    // As callMethod; afterwards args holds what the method left in its var parameters (the Key of
+    // a key-press handler, the Action of a close handler).
+    Value callMethodInOut(const Value &object, const QString &method, QList<Value> &args);
     Value global(const QString &name) const;
     void setGlobal(const QString &name, const Value &value);
 

@@ -1,0 +1,396 @@
+#include "platform/forms/ScriptBinding.h"
+
+#include "platform/forms/ComponentState.h"
+#include "platform/forms/ControlLines.h"
+#include "platform/pascal/StringList.h"
+
+#include <QPointer>
+
+namespace vintrak::platform::forms {
+
+using pascal::Arguments;
+using pascal::HostObject;
+using pascal::Member;
+using pascal::MemberFunction;
+using pascal::MemberWriter;
+using pascal::Object;
+using pascal::ObjectClass;
+using pascal::RuntimeError;
+using pascal::StringListObject;
+using pascal::Value;
+using pascal::ValueKind;
+
+namespace {
+
+// What a control's lines offer of TStrings; each runs on a string list holding the lines,
+// which go back to the control when the member changed them.
+const char *const kStringsMembers[] = {
+    "Count",
+    "Strings",
+    "Text",
+    "CommaText",
+    "DelimitedText",
+    "Delimiter",
+    "QuoteChar",
+    "NameValueSeparator",
+    "StrictDelimiter",
+    "Values",
+    "Names",
+    "ValueFromIndex",
+    "Capacity",
+    "Add",
+    "Append",
+    "Insert",
+    "Delete",
+    "Clear",
+    "IndexOf",
+    "IndexOfName",
+    "Exchange",
+    "Move",
+    "AddStrings",
+    "Assign",
+    "BeginUpdate",
+    "EndUpdate",
+};
+
+// Members of TStringList alone.
+const char *const kStringListOnly[] = {"Sorted", "Duplicates", "CaseSensitive", "Sort"};
+
+QObject &targetOf(Object &self)
+{
+    return pascal::memberTarget<QObject>(self);
+}
+
+void saveSettings(QObject &control, const StringListObject &lines)
+{
+    control.setProperty(kStringsSettings,
+        QVariantList {QVariant(lines.delimiter), QVariant(lines.quoteChar),
+            QVariant(lines.nameValueSeparator), QVariant(lines.strictDelimiter)});
+}
+
+void loadSettings(const QObject &control, StringListObject &lines)
+{
+    const QVariantList settings = control.property(kStringsSettings).toList();
+    if (settings.size() != 4)
+        return;
+    lines.delimiter = settings[0].toChar();
+    lines.quoteChar = settings[1].toChar();
+    lines.nameValueSeparator = settings[2].toChar();
+    lines.strictDelimiter = settings[3].toBool();
+}
+
+} // namespace
+
+ScriptBinding::ScriptBinding(pascal::Engine &engine, const ComponentTable &table)
+    : m_engine(engine)
+    , m_table(table)
+{
+    engine.declare(scriptDeclarations());
+    for (const ComponentClass &cls : table.classes()) {
+        adapter(cls);
+        if (cls.kind != ComponentKind::Facet && cls.name.compare(u"TForm", Qt::CaseInsensitive) != 0)
+            engine.registerClass(m_adapters.value(&cls));
+    }
+}
+
+ScriptBinding::~ScriptBinding() = default;
+
+const ObjectClass &ScriptBinding::adapter(const ComponentClass &cls)
+{
+    if (const auto found = m_adapters.constFind(&cls); found != m_adapters.constEnd())
+        return **found;
+    std::shared_ptr<ObjectClass> made;
+    if (cls.name == QLatin1String(kStringsFacet)) {
+        made = stringsAdapter();
+    } else {
+        const ComponentClass *parentRow = m_table.parentOf(cls);
+        const ObjectClass *parent
+            = parentRow ? &adapter(*parentRow) : m_engine.builtinClass(QStringLiteral("TObject"));
+        made = std::make_shared<ObjectClass>(cls.name, parent);
+        addMembers(*made, cls);
+    }
+    m_adapters.insert(&cls, made);
+    return *made;
+}
+
+void ScriptBinding::addMembers(ObjectClass &adapterClass, const ComponentClass &cls)
+{
+    for (const PropertyDef &def : cls.properties) {
+        if (def.access == PropertyAccess::StreamOnly)
+            continue;
+        const PropertyDef *d = &def;
+        if (def.type == PropertyType::Facet) {
+            adapterClass.addProperty(def.name, [this, d](Object &self, Arguments &) {
+                const ComponentClass *part = m_table.find(d->facetClass);
+                return Value::object(new HostObject(adapter(*part), &targetOf(self)));
+            });
+            continue;
+        }
+        MemberFunction read = [this, d](Object &self, Arguments &) -> Value {
+            if (!d->read)
+                throw RuntimeError(
+                    QStringLiteral("EScriptError"), QStringLiteral("%1 cannot be read").arg(d->name));
+            return toScript(d->read(targetOf(self)), d->type);
+        };
+        MemberWriter write;
+        if (def.write) {
+            write = [this, d](Object &self, Arguments &, const Value &value) {
+                d->write(targetOf(self), fromScript(value, d->type));
+            };
+        }
+        adapterClass.addProperty(def.name, read, write);
+    }
+    for (const IndexedPropertyDef &def : cls.indexedProperties) {
+        const IndexedPropertyDef *d = &def;
+        auto index = [this, d](Arguments &args) {
+            QVariantList values;
+            for (size_t i = 0; i < d->index.size(); ++i)
+                values.append(fromScript(args[int(i)], d->index[i]));
+            return values;
+        };
+        MemberWriter write;
+        if (def.write) {
+            write = [this, d, index](Object &self, Arguments &args, const Value &value) {
+                d->write(targetOf(self), index(args), fromScript(value, d->type));
+            };
+        }
+        adapterClass.addIndexedProperty(
+            def.name,
+            [this, d, index](Object &self, Arguments &args) {
+                return toScript(d->read(targetOf(self), index(args)), d->type);
+            },
+            write, def.isDefault);
+    }
+    for (const MethodDef &def : cls.methods) {
+        const MethodDef *d = &def;
+        adapterClass.addMethod(def.name, [this, d](Object &self, Arguments &args) {
+            QVariantList values;
+            for (size_t i = 0; i < d->params.size(); ++i)
+                values.append(fromScript(args[int(i)], d->params[i]));
+            const QVariant result = d->call(targetOf(self), values);
+            return d->result ? toScript(result, *d->result) : Value();
+        });
+    }
+}
+
+std::shared_ptr<ObjectClass> ScriptBinding::stringsAdapter()
+{
+    const ObjectClass *strings = m_engine.builtinClass(QStringLiteral("TStrings"));
+    const ObjectClass *listClass = m_engine.builtinClass(QStringLiteral("TStringList"));
+    auto cls = std::make_shared<ObjectClass>(QString::fromLatin1(kStringsFacet), strings);
+    const ObjectClass *self = cls.get();
+    // Runs a TStrings member on a string list of the control's lines. Other controls' lines
+    // among the arguments (Assign, AddStrings) take part as string lists of their own.
+    auto onLines = [listClass, self](
+                       Object &facet, Arguments &args, const std::function<Value(Object &)> &call) {
+        QObject &control = targetOf(facet);
+        const Value holder = Value::object(new StringListObject(*listClass));
+        auto &lines = static_cast<StringListObject &>(*holder.asObject());
+        lines.strings = controlLines(control);
+        loadSettings(control, lines);
+        const QStringList before = lines.strings;
+        for (int i = 0; i < args.count(); ++i) {
+            const Value &arg = args[i];
+            if (arg.kind() == ValueKind::Object && arg.asObject() && &arg.asObject()->objectClass() == self) {
+                const Value copy = Value::object(new StringListObject(*listClass));
+                static_cast<StringListObject &>(*copy.asObject()).strings
+                    = controlLines(targetOf(*arg.asObject()));
+                args.set(i, copy);
+            }
+        }
+        Value result = call(lines);
+        saveSettings(control, lines);
+        if (lines.strings != before)
+            setControlLines(control, lines.strings);
+        return result;
+    };
+    for (const char *name : kStringsMembers) {
+        const Member *inherited = strings->findMember(QString::fromLatin1(name));
+        if (!inherited)
+            continue;
+        Member member = *inherited;
+        if (inherited->read) {
+            member.read = [onLines, read = inherited->read](Object &facet, Arguments &args) {
+                return onLines(facet, args, [&](Object &lines) { return read(lines, args); });
+            };
+        }
+        if (inherited->write) {
+            member.write
+                = [onLines, write = inherited->write](Object &facet, Arguments &args, const Value &value) {
+                      onLines(facet, args, [&](Object &lines) {
+                          write(lines, args, value);
+                          return Value();
+                      });
+                  };
+        }
+        cls->addMember(std::move(member));
+    }
+    for (const char *name : kStringListOnly) {
+        cls->addMethod(QLatin1String(name), [name](Object &, Arguments &) -> Value {
+            throw RuntimeError(QStringLiteral("EScriptError"),
+                QStringLiteral("%1 belongs to TStringList, not to the lines of a control")
+                    .arg(QLatin1String(name)));
+        });
+    }
+    cls->setDefaultProperty(QStringLiteral("Strings"));
+    return cls;
+}
+
+Value ScriptBinding::formObject(const BuiltForm &form)
+{
+    m_form = form.form.get();
+    for (const FormComponent &c : form.components) {
+        m_rows.insert(c.object, c.cls);
+        QObject::connect(c.object, &QObject::destroyed, &m_watcher, [this, object = c.object] {
+            m_rows.remove(object);
+            m_objects.remove(object);
+        });
+    }
+    auto cls = std::make_shared<ObjectClass>(QStringLiteral("TForm"), &adapter(*m_table.find(u"TForm")));
+    for (size_t i = 1; i < form.components.size(); ++i) {
+        const FormComponent &c = form.components[i];
+        if (c.name.isEmpty())
+            continue;
+        cls->addProperty(c.name, [this, component = QPointer<QObject>(c.object)](Object &, Arguments &) {
+            return objectFor(component);
+        });
+    }
+    m_formClasses.push_back(cls);
+    return Value::object(new HostObject(*cls, static_cast<QObject *>(form.form.get())));
+}
+
+void ScriptBinding::setFormInstance(QObject *form, const Value &instance)
+{
+    m_form = form;
+    m_formInstance = instance;
+}
+
+void ScriptBinding::remember(QObject *object, const Value &value)
+{
+    if (m_objects.contains(object))
+        return;
+    m_objects.insert(object, value);
+    if (!m_rows.contains(object))
+        QObject::connect(object, &QObject::destroyed, &m_watcher, [this, object] { m_objects.remove(object); });
+}
+
+Value ScriptBinding::objectFor(QObject *object)
+{
+    if (!object)
+        return Value::nil();
+    if (object == m_form && m_formInstance.kind() == ValueKind::Object)
+        return m_formInstance;
+    if (const auto found = m_objects.constFind(object); found != m_objects.constEnd())
+        return *found;
+    const ComponentClass *row = m_rows.value(object, m_table.find(u"TComponent"));
+    const Value made = Value::object(new HostObject(adapter(*row), object));
+    remember(object, made);
+    return made;
+}
+
+QObject *ScriptBinding::componentOf(const Value &value)
+{
+    if (value.isEmpty() || value.isNil())
+        return nullptr;
+    if (value.kind() != ValueKind::Object)
+        throw RuntimeError(QStringLiteral("EInvalidCast"),
+            QStringLiteral("A component expected but %1 found").arg(value.typeName()));
+    Object *object = value.asObject();
+    if (m_formInstance.kind() == ValueKind::Object && object == m_formInstance.asObject())
+        return m_form;
+    if (auto *host = dynamic_cast<HostObject *>(object)) {
+        QObject *target = host->qobject();
+        if (!target)
+            pascal::failObjectGone(*object);
+        remember(target, value);
+        return target;
+    }
+    throw RuntimeError(
+        QStringLiteral("EInvalidCast"), QStringLiteral("%1 is no component").arg(object->className()));
+}
+
+Value ScriptBinding::toScript(const QVariant &value, PropertyType type)
+{
+    switch (type) {
+    case PropertyType::Text:
+        return Value(value.toString());
+    case PropertyType::Char: {
+        const QString text = value.toString();
+        return Value(text.isEmpty() ? QChar() : text.at(0));
+    }
+    case PropertyType::Integer:
+    case PropertyType::Enum:
+    case PropertyType::Color:
+        return Value(qint64(value.toLongLong()));
+    case PropertyType::Boolean:
+        return Value(value.toBool());
+    case PropertyType::Float:
+        return Value(value.toDouble());
+    case PropertyType::DateTime:
+        return Value::dateTime(value.toDouble());
+    case PropertyType::Set: {
+        auto *set = new pascal::SetData;
+        const quint64 bits = value.toULongLong();
+        for (int i = 0; i < 64; ++i) {
+            if (bits & (quint64(1) << i))
+                set->bits.set(size_t(i));
+        }
+        return Value::set(set);
+    }
+    case PropertyType::Component:
+        return objectFor(value.value<QObject *>());
+    case PropertyType::Strings:
+    case PropertyType::Binary:
+    case PropertyType::Collection:
+    case PropertyType::Facet:
+        break;
+    }
+    return Value();
+}
+
+QVariant ScriptBinding::fromScript(const Value &value, PropertyType type)
+{
+    const auto &settings = m_engine.formatSettings();
+    switch (type) {
+    case PropertyType::Text:
+        return value.toString(settings);
+    case PropertyType::Char:
+        return QVariant(QChar(value.toChar()));
+    case PropertyType::Integer:
+    case PropertyType::Enum:
+    case PropertyType::Color:
+        return value.toInteger(settings);
+    case PropertyType::Boolean:
+        return value.toBoolean();
+    case PropertyType::Float:
+        return value.toDouble(settings);
+    case PropertyType::DateTime:
+        return value.toDateTime(settings);
+    case PropertyType::Set: {
+        // A set constructor reaches a host property as an array of ordinals.
+        qint64 bits = 0;
+        if (value.kind() == ValueKind::Set) {
+            for (int i = 0; i < 64; ++i) {
+                if (value.asSet()->bits.test(size_t(i)))
+                    bits |= qint64(1) << i;
+            }
+        } else if (value.kind() == ValueKind::Array && value.asArray()) {
+            for (const Value &item : value.asArray()->items)
+                bits |= qint64(1) << std::clamp<qint64>(item.toInteger(settings), 0, 63);
+        } else if (!value.isEmpty()) {
+            pascal::failConversion(value, QStringLiteral("set"));
+        }
+        return bits;
+    }
+    case PropertyType::Component:
+        return QVariant::fromValue(componentOf(value));
+    case PropertyType::Strings:
+    case PropertyType::Binary:
+    case PropertyType::Collection:
+    case PropertyType::Facet:
+        break;
+    }
+    throw RuntimeError(QStringLiteral("EScriptError"), QStringLiteral("The property cannot be assigned"));
+}
+
+} // namespace vintrak::platform::forms
