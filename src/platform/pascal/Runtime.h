@@ -11,6 +11,7 @@
 #include "platform/pascal/Value.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <deque>
 #include <memory>
@@ -256,17 +257,24 @@ public:
     bool declared = false; // false while only forward-declared
 };
 
+// Registered with its runtime while alive, so that the engine can let go of objects that keep
+// each other alive when it goes.
 class ScriptInstance final : public Object
 {
 public:
-    explicit ScriptInstance(const ScriptClass &cls);
+    ScriptInstance(const ScriptClass &cls, Runtime &runtime);
+    ~ScriptInstance() override;
     const ScriptClass &scriptClass() const { return static_cast<const ScriptClass &>(objectClass()); }
+    void detach() { m_runtime = nullptr; }
 
     std::vector<Value> fields;
     Value base; // the native part: an Exception, a TStringList, a host object
 
 protected:
     void onFree() override;
+
+private:
+    Runtime *m_runtime;
 };
 
 // The built-in Exception classes' objects.
@@ -360,6 +368,7 @@ public:
 
     // Exceptions being handled, innermost last, for a bare "raise".
     std::vector<ScriptException> handling;
+    QSet<ScriptInstance *> liveInstances;
 
     const ObjectClass *builtinClass(const QString &name) const;
     const ObjectClass &exceptionClass(const QString &name) const;
