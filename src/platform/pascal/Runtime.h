@@ -331,7 +331,6 @@ private:
     std::uint32_t m_top = 0;
 };
 
-class Compiler;
 class SymbolTable;
 
 class Runtime
@@ -360,7 +359,6 @@ public:
     std::vector<std::shared_ptr<ObjectClass>> hostClasses;
     std::deque<LibraryFunction> library;
     std::unique_ptr<SymbolTable> symbols;
-    std::vector<ExprPtr> keptExpressions; // default parameter values, constant initialisers
     Routine *mainRoutine = nullptr;
     StmtPtr finalization; // runs in a frame of the main routine's size
     bool loaded = false;
