@@ -139,7 +139,7 @@ Value Engine::createInstance(const QString &className, const Value &hostBase)
     if (!symbol || symbol->kind != Symbol::Kind::Type || !symbol->type->scriptClass)
         failUse(QStringLiteral("The script declares no class '%1'").arg(className));
     const ScriptClass &cls = *symbol->type->scriptClass;
-    Value object = Value::object(new ScriptInstance(cls));
+    Value object = Value::object(new ScriptInstance(cls, rt));
     auto *instance = static_cast<ScriptInstance *>(object.asObject());
     instance->base = hostBase;
     if (hostBase.kind() == ValueKind::Object && hostBase.asObject()) {

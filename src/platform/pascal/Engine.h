@@ -35,8 +35,9 @@ struct DialogRequest
 };
 
 // One Pascal script engine: a loaded program or unit with its globals, the built-in library, the
-// host's functions, classes and handlers. Engines share nothing. Errors that leave the engine are
-// ScriptErrors with line and column.
+// host's functions, classes and handlers. Engines share nothing, and an engine with its values
+// belongs to one thread; values a script made must not outlive its engine. Errors that leave the
+// engine are ScriptErrors with line and column; Halt leaves as ScriptHalted.
 //
 // Names are resolved in this order: the script's own declarations (locals, the members of Self
 // and of with-objects, globals), the library (built-in routines, registered functions and
@@ -78,9 +79,10 @@ public:
     void setClock(format::Clock clock);
 
     // ---- scripts
-    // Parses and compiles a program, unit or script, once per engine.
+    // Parses and compiles a program, unit or script, once per engine (also when it fails).
     void load(const QString &source);
-    // Runs the main block (or the initialization section) once.
+    // Runs the main block (or the initialization section); a unit's finalization runs when the
+    // engine is destroyed.
     void run();
     bool hasRoutine(const QString &name) const;
     // Calls a global procedure or function by name; var parameters receive copies.

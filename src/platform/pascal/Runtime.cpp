@@ -76,10 +76,18 @@ void CallScope::failStackOverflow(Runtime &runtime, SourcePos pos)
 
 // ---- objects of script classes
 
-ScriptInstance::ScriptInstance(const ScriptClass &cls)
+ScriptInstance::ScriptInstance(const ScriptClass &cls, Runtime &runtime)
     : Object(cls)
     , fields(cls.fieldDefaults)
+    , m_runtime(&runtime)
 {
+    runtime.liveInstances.insert(this);
+}
+
+ScriptInstance::~ScriptInstance()
+{
+    if (m_runtime)
+        m_runtime->liveInstances.remove(this);
 }
 
 void ScriptInstance::onFree()
@@ -101,9 +109,20 @@ Runtime::Runtime(Engine &owner)
 
 Runtime::~Runtime()
 {
-    // Objects that reference each other would keep each other alive; globals go first.
     for (Value &v : globals)
         v = Value();
+    // What is still alive keeps itself alive through references in a ring: empty them all, holding
+    // each object meanwhile so that none goes while the ring is being taken apart.
+    std::vector<Value> held;
+    for (ScriptInstance *instance : std::as_const(liveInstances))
+        held.push_back(Value::object(instance));
+    for (const Value &object : held) {
+        auto *instance = static_cast<ScriptInstance *>(object.asObject());
+        instance->fields.clear();
+        instance->base = Value();
+    }
+    for (const Value &object : held)
+        static_cast<ScriptInstance *>(object.asObject())->detach();
 }
 
 void Runtime::addBuiltinClass(std::unique_ptr<ObjectClass> cls)
@@ -220,7 +239,7 @@ Value Runtime::construct(const ScriptClass &cls, const Routine *constructor, QSt
 {
     if (!cls.declared)
         raise(QStringLiteral("EScriptError"), QStringLiteral("Class %1 is not defined").arg(cls.name()), pos);
-    Value object = Value::object(new ScriptInstance(cls));
+    Value object = Value::object(new ScriptInstance(cls, *this));
     auto *instance = static_cast<ScriptInstance *>(object.asObject());
     if (constructor)
         callRoutine(*constructor, nullptr, object, args, count, pos);

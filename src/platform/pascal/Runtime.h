@@ -11,6 +11,7 @@
 #include "platform/pascal/Value.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <deque>
 #include <memory>
@@ -256,17 +257,24 @@ public:
     bool declared = false; // false while only forward-declared
 };
 
+// Registered with its runtime while alive, so that the engine can let go of objects that keep
+// each other alive when it goes.
 class ScriptInstance final : public Object
 {
 public:
-    explicit ScriptInstance(const ScriptClass &cls);
+    ScriptInstance(const ScriptClass &cls, Runtime &runtime);
+    ~ScriptInstance() override;
     const ScriptClass &scriptClass() const { return static_cast<const ScriptClass &>(objectClass()); }
+    void detach() { m_runtime = nullptr; }
 
     std::vector<Value> fields;
     Value base; // the native part: an Exception, a TStringList, a host object
 
 protected:
     void onFree() override;
+
+private:
+    Runtime *m_runtime;
 };
 
 // The built-in Exception classes' objects.
@@ -323,7 +331,6 @@ private:
     std::uint32_t m_top = 0;
 };
 
-class Compiler;
 class SymbolTable;
 
 class Runtime
@@ -352,7 +359,6 @@ public:
     std::vector<std::shared_ptr<ObjectClass>> hostClasses;
     std::deque<LibraryFunction> library;
     std::unique_ptr<SymbolTable> symbols;
-    std::vector<ExprPtr> keptExpressions; // default parameter values, constant initialisers
     Routine *mainRoutine = nullptr;
     StmtPtr finalization; // runs in a frame of the main routine's size
     bool loaded = false;
@@ -360,6 +366,7 @@ public:
 
     // Exceptions being handled, innermost last, for a bare "raise".
     std::vector<ScriptException> handling;
+    QSet<ScriptInstance *> liveInstances;
 
     const ObjectClass *builtinClass(const QString &name) const;
     const ObjectClass &exceptionClass(const QString &name) const;

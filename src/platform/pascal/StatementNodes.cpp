@@ -574,7 +574,6 @@ public:
 private:
     Flow handle(Frame &f, const ScriptException &exception) const
     {
-        Runtime &rt = *f.runtime;
         const Value &object = exception.exception;
         for (const ExceptHandler &handler : m_handlers) {
             const bool matches = !handler.cls
@@ -588,7 +587,6 @@ private:
         if (!m_handlers.empty())
             throw exception;
         return Flow::Normal;
-        Q_UNUSED(rt);
     }
 
     static Flow run(Frame &f, const ScriptException &exception, const Stmt *body, int slot)

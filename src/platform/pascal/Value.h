@@ -80,19 +80,8 @@ struct StringData final : RefCounted
     QString text;
 };
 
-// Dynamic arrays are shared by reference; static arrays (valueSemantics) are copied on write.
-struct ArrayData final : RefCounted
-{
-    std::vector<Value> items;
-    qint64 low = 0;
-    bool valueSemantics = false;
-};
-
-// Records are values: shared until written, then copied.
-struct RecordData final : RefCounted
-{
-    std::vector<Value> fields;
-};
+struct ArrayData;
+struct RecordData;
 
 struct SetData final : RefCounted
 {
@@ -228,8 +217,8 @@ public:
     char16_t asChar() const { return m_char; }
     const QString &asString() const { return static_cast<StringData *>(m_heap)->text; }
     Object *asObject() const;
-    ArrayData *asArray() const { return static_cast<ArrayData *>(m_heap); }
-    RecordData *asRecord() const { return static_cast<RecordData *>(m_heap); }
+    ArrayData *asArray() const;
+    RecordData *asRecord() const;
     SetData *asSet() const { return static_cast<SetData *>(m_heap); }
     const QVariant &asPacket() const { return static_cast<PacketData *>(m_heap)->data; }
     Value *asReference() const { return m_ref; }
@@ -295,6 +284,30 @@ private:
 };
 
 static_assert(sizeof(Value) == 16);
+
+// Dynamic arrays are shared by reference; static arrays (valueSemantics) are copied on write.
+struct ArrayData final : RefCounted
+{
+    std::vector<Value> items;
+    qint64 low = 0;
+    bool valueSemantics = false;
+};
+
+// Records are values: shared until written, then copied.
+struct RecordData final : RefCounted
+{
+    std::vector<Value> fields;
+};
+
+inline ArrayData *Value::asArray() const
+{
+    return static_cast<ArrayData *>(m_heap);
+}
+
+inline RecordData *Value::asRecord() const
+{
+    return static_cast<RecordData *>(m_heap);
+}
 
 // The variant type name of a kind, as conversion messages show it.
 QString kindName(ValueKind kind);

@@ -92,6 +92,31 @@ TEST(EngineApi, EnginesShareNothing)
     EXPECT_THROW(third.run(), ScriptError) << "a registration belongs to its engine";
 }
 
+TEST(EngineApi, ObjectsInARingGoWithTheEngine)
+{
+    auto released = std::make_shared<int>(0);
+    {
+        Engine engine;
+        auto cls = std::make_shared<ObjectClass>(QStringLiteral("TProbe"));
+        cls->setConstructor([released](const ObjectClass &c, Arguments &) {
+            // Counts its own destruction through the deleter of what it owns.
+            std::shared_ptr<void> owned(new int(0), [released](void *p) {
+                ++*released;
+                delete static_cast<int *>(p);
+            });
+            return Value::object(new HostObject(c, owned));
+        });
+        engine.registerClass(cls);
+        engine.load(QStringLiteral("type TNode = class Next: TNode; Probe: TProbe; end;\n"
+                                   "var a, b: TNode;\n"
+                                   "begin\n  a := TNode.Create; b := TNode.Create;\n"
+                                   "  a.Next := b; b.Next := a; a.Probe := TProbe.Create;\n  a := nil; b := nil;\nend."));
+        engine.run();
+        EXPECT_EQ(*released, 0) << "the ring keeps itself alive while the engine lives";
+    }
+    EXPECT_EQ(*released, 1);
+}
+
 TEST(EngineApi, LoadsOnceAndRunsOnlyWhatIsLoaded)
 {
     Engine engine;
