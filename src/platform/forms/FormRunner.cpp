@@ -73,6 +73,7 @@ FormRunner::~FormRunner()
 {
     m_built.form.reset();
     m_instance = Value();
+    m_binding->releaseObjects();
     m_engine.reset();
 }
 

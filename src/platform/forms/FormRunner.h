@@ -57,7 +57,8 @@ private:
     EventFire fireFor(QObject *component, const QString &method);
 
     ComponentTable m_table;
-    std::unique_ptr<ScriptBinding> m_binding; // outlives the engine, which may still hold its objects
+    // Its classes outlive the engine, whose objects may still use them; its objects do not.
+    std::unique_ptr<ScriptBinding> m_binding;
     std::unique_ptr<pascal::Engine> m_engine;
     BuiltForm m_built;
     pascal::Value m_instance;

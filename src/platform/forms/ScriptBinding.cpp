@@ -265,6 +265,12 @@ void ScriptBinding::setFormInstance(QObject *form, const Value &instance)
     m_formInstance = instance;
 }
 
+void ScriptBinding::releaseObjects()
+{
+    m_objects.clear();
+    m_formInstance = Value();
+}
+
 void ScriptBinding::remember(QObject *object, const Value &value)
 {
     if (m_objects.contains(object))

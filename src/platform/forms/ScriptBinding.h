@@ -35,6 +35,10 @@ public:
     // object that is none.
     QObject *componentOf(const pascal::Value &value);
 
+    // Lets go of the script objects it holds, before the engine goes (no script value may
+    // outlive its engine); the adapter classes stay until the binding goes.
+    void releaseObjects();
+
     pascal::Value toScript(const QVariant &value, PropertyType type);
     QVariant fromScript(const pascal::Value &value, PropertyType type);
 
