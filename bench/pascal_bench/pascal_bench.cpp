@@ -1,8 +1,9 @@
 // The same three programs in the script engine, in Lua 5.4 and compiled by Free Pascal, in one
 // run: recursive fib(27), a text built from 100,000 pieces, a 10-million-step integer loop.
 // The engine runs in-process (load and run); the Lua scripts time their own work with os.clock;
-// the fpc programs are timed as processes, less the time of a program that does nothing. At the
-// end the ratios engine/Lua and engine/fpc are printed from the fastest repetition of each.
+// the fpc programs by the processor time of their process, less that of a program that does
+// nothing. At the end the ratios engine/Lua and engine/fpc are printed from the fastest repetition
+// of each.
 #include "platform/pascal/Engine.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <limits>
@@ -51,17 +54,24 @@ void record(const std::string &name, double seconds)
         it->second = std::min(it->second, seconds);
 }
 
+double childProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The processor time the process used.
 double runProcess(const QString &program, const QStringList &args, QByteArray *standardError = nullptr)
 {
+    const double before = childProcessorSeconds();
     QProcess process;
-    QElapsedTimer timer;
-    timer.start();
     process.start(program, args);
     process.waitForFinished(-1);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (standardError)
         *standardError = process.readAllStandardError();
-    return seconds;
+    return childProcessorSeconds() - before;
 }
 
 void engineBenchmark(benchmark::State &state, const QString &source, const std::string &name)

@@ -765,6 +765,7 @@ const Type *Compiler::namedType(const QString &name, SourcePos pos)
     if (const Type *known = m_symbols.unknownTypes.value(key))
         return known;
     auto placeholder = std::make_unique<ObjectClass>(name, m_symbols.objectType->objectClass);
+    placeholder->setNameOnly();
     Type &type = newType(TypeClass::Class, name);
     type.objectClass = placeholder.get();
     type.unknownClass = true;

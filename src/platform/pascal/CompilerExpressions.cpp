@@ -646,7 +646,12 @@ Compiler::Typed Compiler::compileBinary(const ast::Binary &expr)
     const SourcePos pos = expr.pos;
     Typed left = compileExpr(*expr.left);
     if (op == BinaryOp::Is || op == BinaryOp::As) {
-        Typed right = compileExpr(*expr.right);
+        // The right side names a class, perhaps one only the host knows.
+        Typed right;
+        if (expr.right->kind == ast::ExprKind::Name && !lookup(static_cast<const ast::Name &>(*expr.right).name).symbol)
+            right.typeRef = namedType(static_cast<const ast::Name &>(*expr.right).name, expr.right->pos);
+        else
+            right = compileExpr(*expr.right);
         const ObjectClass *cls = right.typeRef ? classOf(right.typeRef) : nullptr;
         if (!cls)
             fail(QStringLiteral("Class type expected"), expr.right->pos);

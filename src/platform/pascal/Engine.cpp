@@ -142,20 +142,10 @@ Value Engine::createInstance(const QString &className, const Value &hostBase)
     Value object = Value::object(new ScriptInstance(cls, rt));
     auto *instance = static_cast<ScriptInstance *>(object.asObject());
     instance->base = hostBase;
-    if (hostBase.kind() == ValueKind::Object && hostBase.asObject()) {
-        // As a streamed form binds its components: object fields take the host's members of their name.
-        rt.guarded([&] {
-            for (size_t i = 0; i < cls.fields.size(); ++i) {
-                if (cls.fields[i].type->cls != TypeClass::Class)
-                    continue;
-                Object *target = hostBase.asObject();
-                if (const Member *member = rt.findMember(target, cls.fields[i].name);
-                    member && member->kind == Member::Kind::Property)
-                    instance->fields[i] = rt.invoke(*target, *member, nullptr, 0, {});
-            }
-            return 0;
-        });
-    }
+    rt.guarded([&] {
+        rt.bindComponentFields(*instance);
+        return 0;
+    });
     return object;
 }
 

@@ -50,7 +50,7 @@ ObjectClass::~ObjectClass() = default;
 bool ObjectClass::inheritsFrom(const ObjectClass &other) const
 {
     for (const ObjectClass *cls = this; cls; cls = cls->m_parent) {
-        if (cls == &other)
+        if (cls == &other || (other.m_nameOnly && cls->m_name.compare(other.m_name, Qt::CaseInsensitive) == 0))
             return true;
     }
     return false;

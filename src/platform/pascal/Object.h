@@ -76,7 +76,12 @@ public:
 
     const QString &name() const { return m_name; }
     const ObjectClass *parent() const { return m_parent; }
+    // This class or one of its parents is other; for a class known only by its name, one of
+    // them has that name.
     bool inheritsFrom(const ObjectClass &other) const;
+    // A class the script names that the engine was not given: only its name is known.
+    void setNameOnly() { m_nameOnly = true; }
+    bool isNameOnly() const { return m_nameOnly; }
     // True for classes that a script declares.
     virtual bool isScriptClass() const { return false; }
 
@@ -106,6 +111,7 @@ private:
     QHash<QString, Member> m_members; // by lower-case name
     QString m_defaultProperty;
     QHash<QString, Constructor> m_constructors; // by lower-case name
+    bool m_nameOnly = false;
 };
 
 // A host's object handed to scripts. A QObject is watched, so a script that keeps one after the

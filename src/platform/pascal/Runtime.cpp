@@ -248,8 +248,24 @@ Value Runtime::construct(const ScriptClass &cls, const Routine *constructor, QSt
             instance->base = constructNative(*cls.nativeBase, u"Create", nullptr, 0, pos);
         else if (!constructor && cls.nativeBase->findConstructor(nativeConstructor))
             instance->base = constructNative(*cls.nativeBase, nativeConstructor, args, count, pos);
+        bindComponentFields(*instance);
     }
     return object;
+}
+
+void Runtime::bindComponentFields(ScriptInstance &instance)
+{
+    const Value &base = instance.base;
+    if (base.kind() != ValueKind::Object || !base.asObject())
+        return;
+    const ScriptClass &cls = instance.scriptClass();
+    for (size_t i = 0; i < cls.fields.size(); ++i) {
+        if (cls.fields[i].type->cls != TypeClass::Class)
+            continue;
+        Object *target = base.asObject();
+        if (const Member *member = findMember(target, cls.fields[i].name); member && member->kind == Member::Kind::Property)
+            instance.fields[i] = invoke(*target, *member, nullptr, 0, {});
+    }
 }
 
 Value Runtime::constructNative(const ObjectClass &cls, QStringView name, Value *args, int count, SourcePos pos)

@@ -387,6 +387,9 @@ public:
     // the arguments go to the native base's constructor of that name.
     Value construct(const ScriptClass &cls, const Routine *constructor, QStringView nativeConstructor, Value *args,
                     int count, SourcePos pos);
+    // As a streamed form binds its components: the instance's object fields take the members of
+    // their name that its native base has.
+    void bindComponentFields(ScriptInstance &instance);
     // Creates the object of a native class with a named constructor.
     Value constructNative(const ObjectClass &cls, QStringView constructor, Value *args, int count,
                           SourcePos pos);

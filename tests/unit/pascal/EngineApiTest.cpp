@@ -76,6 +76,29 @@ TEST(EngineApi, FormClassesStandOnTheirHostObject)
     EXPECT_EQ(parts.buttonText, QStringLiteral("clicked 2"));
 }
 
+TEST(EngineApi, AFormTheScriptCreatesGetsItsComponentsToo)
+{
+    Engine engine;
+    QString output;
+    engine.setOutputHandler([&](const QString &text) { output += text; });
+    auto button = std::make_shared<ObjectClass>(QStringLiteral("TButton"));
+    ClassBuilder<FormParts>(*button).property(QStringLiteral("Caption"),
+                                              [](FormParts &p) { return Value(p.buttonText); });
+    auto form = std::make_shared<ObjectClass>(QStringLiteral("TForm"));
+    ClassBuilder<FormParts>(*form).property(QStringLiteral("Button1"), [&](FormParts &p) {
+        return Value::object(new HostObject(*button, static_cast<void *>(&p)));
+    });
+    auto parts = std::make_shared<FormParts>();
+    form->setConstructor([parts](const ObjectClass &cls, Arguments &) {
+        return Value::object(new HostObject(cls, std::static_pointer_cast<void>(parts)));
+    });
+    engine.registerClass(form);
+    engine.load(QStringLiteral("type TForm1 = class(TForm) Button1: TButton; end;\n"
+                               "var f: TForm1;\nbegin\n  f := TForm1.Create(nil);\n  WriteLn(f.Button1.Caption);\nend."));
+    engine.run();
+    EXPECT_EQ(output, QStringLiteral("OK\n"));
+}
+
 TEST(EngineApi, EnginesShareNothing)
 {
     Engine first;

@@ -159,6 +159,27 @@ TEST(ObjectAdapter, ARegisteredClassIsATypeScriptsCanCreate)
     }
 }
 
+TEST(ObjectAdapter, ClassesOnlyTheHostKnowsAreTestedByName)
+{
+    Engine engine;
+    QString output;
+    engine.setOutputHandler([&](const QString &text) { output += text; });
+    auto control = std::make_shared<ObjectClass>(QStringLiteral("TControl"));
+    auto button = std::make_shared<ObjectClass>(QStringLiteral("TButton"), control.get());
+    Query query;
+    engine.setValueHandler([&](const QString &, Arguments &, Value &result) {
+        result = Value::object(new HostObject(*button, static_cast<void *>(&query)));
+        return true;
+    });
+    engine.load(QStringLiteral("procedure Clicked(Sender: TObject);\nbegin\n"
+                               "  WriteLn(Sender is TButton, ' ', Sender is TControl, ' ', Sender is TEdit);\n"
+                               "  WriteLn((Sender as TControl).ClassName);\n"
+                               "  try (Sender as TEdit).Free; except on EInvalidCast do WriteLn('not an edit'); end;\n"
+                               "end;\nbegin Clicked(HostButton); end."));
+    engine.run();
+    EXPECT_EQ(output, QStringLiteral("TRUE TRUE FALSE\nTButton\nnot an edit\n"));
+}
+
 TEST(ObjectAdapter, ADeletedQObjectIsReportedInsteadOfUsed)
 {
     Engine engine;

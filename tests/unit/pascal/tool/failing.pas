@@ -1,0 +1,5 @@
+program failing;
+begin
+  WriteLn('before');
+  WriteLn(StrToInt('seven'));
+end.

@@ -1,0 +1,6 @@
+program halting;
+begin
+  WriteLn('stopping');
+  Halt(4);
+  WriteLn('never');
+end.
