@@ -1,7 +1,7 @@
 // The binary-form reader takes any bytes, resource header or not: it reads them or
 // raises FormatError, and never crashes, hangs or reads outside its input.
-#include <platform/dfm/DfmReader.h>
-#include <platform/dfm/DfmTreeDump.h>
+#include "platform/dfm/DfmReader.h"
+#include "platform/dfm/DfmTreeDump.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,11 @@
 // The binary packet reader takes any bytes, form-file length or not: it reads them
 // or raises FormatError, and never crashes, hangs or reads outside its input.
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/Errors.h"
+#include "platform/dataset/PacketBinary.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/Errors.h>
-#include <platform/dataset/PacketBinary.h>
 
 using namespace vintrak::platform::dataset;
 

@@ -1,12 +1,13 @@
 // The XML packet reader takes any bytes: it reads them or raises FormatError, and
 // never crashes or hangs. What it reads, the writer writes, and reading that
 // gives back the same packet (the written bytes stay the same).
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/Errors.h"
+#include "platform/dataset/PacketXml.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/Errors.h>
-#include <platform/dataset/PacketXml.h>
 
 using namespace vintrak::platform::dataset;
 

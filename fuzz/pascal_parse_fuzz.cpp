@@ -1,7 +1,7 @@
 // The Pascal lexer and parser take any text: they build a syntax tree or raise ScriptError, and
 // never crash, hang or read outside their input. Scripts come from report templates and stored
 // forms, declaration texts from hosts.
-#include <platform/pascal/Parser.h>
+#include "platform/pascal/Parser.h"
 
 #include <QString>
 

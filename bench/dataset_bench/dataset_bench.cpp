@@ -2,6 +2,10 @@
 // ClientDataset and written to and read from its XML file, beside the floor:
 // the same file parsed by a plain QXmlStreamReader into QVariants, and written
 // by a plain QXmlStreamWriter. Compare each pair's times.
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/PacketFile.h"
+#include "platform/dataset/PacketXml.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -9,10 +13,8 @@
 #include <QTime>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
 #include <benchmark/benchmark.h>
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/PacketFile.h>
-#include <platform/dataset/PacketXml.h>
 
 using namespace vintrak::platform::dataset;
 

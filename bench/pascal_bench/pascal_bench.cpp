@@ -14,18 +14,16 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
 using vintrak::platform::pascal::Engine;
 
-const char *const kPrograms[] = {"fib", "strings", "loop"};
+const char *const kPrograms[] = { "fib", "strings", "loop" };
 
 QString scriptPath(const QString &name)
 {
@@ -56,7 +54,7 @@ void record(const std::string &name, double seconds)
 
 double childProcessorSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
     auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
@@ -92,7 +90,7 @@ void luaBenchmark(benchmark::State &state, const QString &lua, const QString &sc
 {
     for (auto _ : state) {
         QByteArray reported;
-        runProcess(lua, {script}, &reported);
+        runProcess(lua, { script }, &reported);
         const double seconds = reported.trimmed().toDouble();
         state.SetIterationTime(seconds);
         record(name, seconds);
@@ -111,8 +109,9 @@ void fpcBenchmark(benchmark::State &state, const QString &binary, double baselin
 bool compileWithFpc(const QString &fpc, const QString &source, const QString &directory)
 {
     QProcess process;
-    process.start(fpc, {QStringLiteral("-Mdelphi"), QStringLiteral("-O2"), QStringLiteral("-FE") + directory,
-                        QStringLiteral("-FU") + directory, source});
+    process.start(fpc,
+        { QStringLiteral("-Mdelphi"), QStringLiteral("-O2"), QStringLiteral("-FE") + directory,
+            QStringLiteral("-FU") + directory, source });
     process.waitForFinished(-1);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
@@ -145,18 +144,15 @@ int main(int argc, char **argv)
         const std::string engineName = std::string("engine/") + program;
         const QString source = readAll(scriptPath(name + QStringLiteral(".pas")));
         benchmark::RegisterBenchmark(engineName.c_str(),
-                                     [source, engineName](benchmark::State &state) {
-                                         engineBenchmark(state, source, engineName);
-                                     })
+            [source, engineName](benchmark::State &state) { engineBenchmark(state, source, engineName); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         if (!lua.isEmpty()) {
             const std::string luaName = std::string("lua/") + program;
             const QString script = scriptPath(name + QStringLiteral(".lua"));
             benchmark::RegisterBenchmark(luaName.c_str(),
-                                         [lua, script, luaName](benchmark::State &state) {
-                                             luaBenchmark(state, lua, script, luaName);
-                                         })
+                [lua, script, luaName](
+                    benchmark::State &state) { luaBenchmark(state, lua, script, luaName); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
@@ -164,9 +160,8 @@ int main(int argc, char **argv)
             const std::string fpcName = std::string("fpc/") + program;
             const QString binary = work.filePath(name);
             benchmark::RegisterBenchmark(fpcName.c_str(),
-                                         [binary, fpcBaseline, fpcName](benchmark::State &state) {
-                                             fpcBenchmark(state, binary, fpcBaseline, fpcName);
-                                         })
+                [binary, fpcBaseline, fpcName](
+                    benchmark::State &state) { fpcBenchmark(state, binary, fpcBaseline, fpcName); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
@@ -174,8 +169,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %12s %12s %12s %12s %12s\n", "program", "engine ms", "lua ms", "fpc ms", "engine/lua",
-                "engine/fpc");
+    std::printf("\n%-10s %12s %12s %12s %12s %12s\n", "program", "engine ms", "lua ms", "fpc ms",
+        "engine/lua", "engine/fpc");
     for (const char *program : kPrograms) {
         auto time = [&](const char *runner) {
             const auto found = fastest().find(std::string(runner) + "/" + program);
@@ -184,8 +179,8 @@ int main(int argc, char **argv)
         const double engine = time("engine");
         const double luaTime = time("lua");
         const double fpcTime = time("fpc");
-        std::printf("%-10s %12.2f %12.2f %12.2f %12.2f %12.1f\n", program, engine * 1e3, luaTime * 1e3, fpcTime * 1e3,
-                    luaTime > 0 ? engine / luaTime : 0.0, fpcTime > 0 ? engine / fpcTime : 0.0);
+        std::printf("%-10s %12.2f %12.2f %12.2f %12.2f %12.1f\n", program, engine * 1e3, luaTime * 1e3,
+            fpcTime * 1e3, luaTime > 0 ? engine / luaTime : 0.0, fpcTime > 0 ? engine / fpcTime : 0.0);
     }
     return 0;
 }

@@ -4,22 +4,24 @@
 //     every value;
 //   - ApplyCDSDelta of 1,000 inserted rows, beside one prepared insert executed 1,000 times.
 // Compare each pair's times (the ratio is what counts; the server is the same for both).
+#include "data/DebugLog.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/os/Clock.h"
+#include "platform/os/EventPump.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
-#include <data/DebugLog.h>
-#include <data/UserMessages.h>
-#include <data/YarvDM.h>
 #include <memory>
 #include <mysql.h>
 #include <optional>
-#include <platform/dataset/ClientDataset.h>
-#include <platform/os/Clock.h>
-#include <platform/os/EventPump.h>
 #include <stdexcept>
 #include <string>
 #include <vector>

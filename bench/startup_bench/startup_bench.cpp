@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -29,16 +28,14 @@ namespace {
 using namespace vintrak;
 using namespace std::chrono_literals;
 
-struct Silent final : UserMessages, DebugLog
-{
+struct Silent final : UserMessages, DebugLog {
     int shown = 0;
     void showMessage(const QString &) override { ++shown; }
     void showError(const QString &) override { ++shown; }
     void write(const QString &) override { }
 };
 
-struct NoView final : StartupView
-{
+struct NoView final : StartupView {
     void showStatus(Panel, const QString &) override { }
     void showOptions(const StartOptions &) override { }
     void setServiceDate(const QDateTime &) override { }
@@ -49,9 +46,8 @@ struct NoView final : StartupView
 };
 
 // The demo hospital in a database of its own, and the files of a workstation that uses it.
-struct Deployment
-{
-    test::TestDatabase database{QStringLiteral("startup_bench"), {QStringLiteral("demo.sql")}};
+struct Deployment {
+    test::TestDatabase database { QStringLiteral("startup_bench"), { QStringLiteral("demo.sql") } };
     QTemporaryDir folder;
     StartupFiles files = StartupFiles::in(folder.path(), folder.path() + u'/');
 
@@ -67,10 +63,8 @@ struct Deployment
         phrase.close();
         const test::ServerAddress &s = database.server();
         ConnectionSettingsFile(files.settingsFile, files.passPhraseFile)
-            .write({{s.host, database.name(), s.user, s.password, QString::number(s.port)},
-                    true,
-                    QStringLiteral("1.4"),
-                    QStringLiteral("1.พยาบาล")});
+            .write({ { s.host, database.name(), s.user, s.password, QString::number(s.port) }, true,
+                QStringLiteral("1.4"), QStringLiteral("1.พยาบาล") });
     }
 };
 

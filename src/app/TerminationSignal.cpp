@@ -1,16 +1,15 @@
-#include "TerminationSignal.h"
+#include "app/TerminationSignal.h"
 
 #include <QSocketNotifier>
 
 #include <csignal>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 // Written by the signal handler, read by the event loop: a handler may do no more than write.
-int signalPipe[2] = {-1, -1};
+int signalPipe[2] = { -1, -1 };
 
 void onSignal(int)
 {
@@ -31,7 +30,7 @@ TerminationSignal::TerminationSignal(QObject *parent)
         [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
         emit received();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -2,6 +2,7 @@
 // lives for the whole run, shows the main window and runs the event loop; closing the window
 // ends the program. No command-line argument and no environment variable is read.
 
+#include "app/TerminationSignal.h"
 #include "data/SessionState.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
@@ -13,8 +14,6 @@
 #include "shell/MessageBoxes.h"
 #include "shell/StandardErrorLog.h"
 #include "shell/start_f.h"
-
-#include "TerminationSignal.h"
 
 #include <QApplication>
 
@@ -35,10 +34,10 @@ int main(int argc, char **argv)
     platform::os::QtScheduler scheduler;
     platform::os::SystemKeyboardLayouts keyboardLayouts;
 
-    Tstart_f window({dm, messageBoxes, scheduler, keyboardLayouts,
-                     [] { return StartupFiles::in(platform::os::ProgramFolder::path(), GetTempFolder()); }});
+    Tstart_f window({ dm, messageBoxes, scheduler, keyboardLayouts,
+        [] { return StartupFiles::in(platform::os::ProgramFolder::path(), GetTempFolder()); } });
     QObject::connect(&window, &Tstart_f::applicationEndRequested, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+        Qt::QueuedConnection);
     TerminationSignal termination;
     QObject::connect(&termination, &TerminationSignal::received, &window, &QWidget::close);
     window.show();

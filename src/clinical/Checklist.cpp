@@ -1,7 +1,7 @@
-#include "Checklist.h"
+#include "clinical/Checklist.h"
 
-#include "ChecklistTarget.h"
-#include "DatasetEditing.h"
+#include "clinical/ChecklistTarget.h"
+#include "clinical/DatasetEditing.h"
 #include "data/YarvDM.h"
 
 namespace vintrak {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "ChecklistTables.h"
+#include "clinical/ChecklistTables.h"
 #include "platform/dataset/ClientDataset.h"
 
 #include <QSet>
+
 #include <memory>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "ChecklistTables.h"
+#include "clinical/ChecklistTables.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "ChecklistWindow.h"
+#include "clinical/ChecklistWindow.h"
 
-#include "ChecklistTarget.h"
+#include "clinical/ChecklistTarget.h"
+#include "clinical/icd10_for_Special_pp_f.h"
 #include "data/YarvDM.h"
-#include "icd10_for_Special_pp_f.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
 

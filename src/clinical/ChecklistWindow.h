@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Checklist.h"
+#include "clinical/Checklist.h"
 
 #include <QDialog>
+
 #include <vector>
 
 class QPushButton;

@@ -1,6 +1,6 @@
-#include "Icd10Formula.h"
+#include "clinical/Icd10Formula.h"
 
-#include "DatasetEditing.h"
+#include "clinical/DatasetEditing.h"
 #include "data/Counters.h"
 #include "data/LookupRoutines.h"
 #include "data/SmallRoutines.h"

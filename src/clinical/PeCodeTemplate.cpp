@@ -1,8 +1,8 @@
-#include "PeCodeTemplate.h"
+#include "clinical/PeCodeTemplate.h"
 
 #include "data/DataError.h"
-#include "data/YarvDM.h"
 #include "data/SmallRoutines.h"
+#include "data/YarvDM.h"
 #include "platform/os/Clock.h"
 
 namespace vintrak {
@@ -11,7 +11,7 @@ using platform::dataset::DataPacket;
 
 namespace {
 
-const QString kTemplateRow = QStringLiteral("select * from pe_code where code=?");
+    const QString kTemplateRow = QStringLiteral("select * from pe_code where code=?");
 
 } // namespace
 
@@ -33,7 +33,7 @@ PeCodeTemplate::PeCodeTemplate(TYarvDM &dm, QString code)
 
 void PeCodeTemplate::open()
 {
-    m_row.open(requireRows(m_dm.GetCDSData(kTemplateRow, {m_code})));
+    m_row.open(requireRows(m_dm.GetCDSData(kTemplateRow, { m_code })));
     if (m_row.isEmpty()) {
         m_row.append();
         m_row.setValue(QStringLiteral("code"), m_code);
@@ -41,8 +41,8 @@ void PeCodeTemplate::open()
         m_row.edit();
     }
     m_row.setValue(QStringLiteral("hos_guid"),
-                   FormatDateTimeEx(QStringLiteral("yyyy-mm-dd hh:nn:ss"), m_dm.clock().now(),
-                                    workstationFormatSettings(QLocale::system(), false)));
+        FormatDateTimeEx(QStringLiteral("yyyy-mm-dd hh:nn:ss"), m_dm.clock().now(),
+            workstationFormatSettings(QLocale::system(), false)));
 }
 
 void PeCodeTemplate::save()
@@ -63,7 +63,7 @@ void PeCodeTemplate::apply()
 {
     if (m_row.changeCount() == 0)
         return;
-    const auto result = m_dm.ApplyCDSDelta(m_row.delta(), kTemplateRow, {m_code});
+    const auto result = m_dm.ApplyCDSDelta(m_row.delta(), kTemplateRow, { m_code });
     if (!result.ok())
         throw DataError(failureReport(result));
     m_row.mergeChangeLog();

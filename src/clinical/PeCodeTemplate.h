@@ -17,8 +17,7 @@ platform::dataset::DataPacket peCodeDoctors(TYarvDM &dm);
 // One template in its editor: the stored row of a code, or a new row for it. Database errors
 // raise DataError; a change that the database refuses raises DataError with the failure
 // report and stays pending.
-class PeCodeTemplate
-{
+class PeCodeTemplate {
 public:
     PeCodeTemplate(TYarvDM &dm, QString code);
 

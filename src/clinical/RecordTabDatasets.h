@@ -10,8 +10,7 @@ class TYarvDM;
 
 // The datasets of the main window's record tabs. The window owns them for its whole life;
 // the start-up loads them and the checklists append to the visit's rows.
-struct RecordTabDatasets
-{
+struct RecordTabDatasets {
     using ClientDataset = platform::dataset::ClientDataset;
 
     // Staff, place and code lists (user detection).

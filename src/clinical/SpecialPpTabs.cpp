@@ -1,7 +1,6 @@
-#include "SpecialPpTabs.h"
+#include "clinical/SpecialPpTabs.h"
 
-#include "DatasetEditing.h"
-
+#include "clinical/DatasetEditing.h"
 #include "data/Counters.h"
 #include "data/YarvDM.h"
 
@@ -45,7 +44,7 @@ void SpecialPpTabs::ovst_community_service_cdsBeforePost(ClientDataset &row, boo
     if (!isNew)
         return;
     row.setValue(QStringLiteral("ovst_community_service_id"),
-                 GetSerialNumber(m_dm, QStringLiteral("ovst_community_service_id")));
+        GetSerialNumber(m_dm, QStringLiteral("ovst_community_service_id")));
     row.setValue(QStringLiteral("vn"), visitNumber());
     row.setValue(QStringLiteral("entry_datetime"), m_boxes().serviceDate);
 }
@@ -85,7 +84,8 @@ QString SpecialPpTabs::addRow()
         return refusal;
     const SpecialPpBoxes boxes = m_boxes();
     const QVariant code = m_dm.GetSQLValue(
-        QStringLiteral("select pp_special_code from pp_special_type where pp_special_type_id=?"), {boxes.typeKey});
+        QStringLiteral("select pp_special_code from pp_special_type where pp_special_type_id=?"),
+        { boxes.typeKey });
     ClientDataset &rows = m_datasets.pp_special_cds;
     postPending(rows);
     appendPosted(rows, [&] {
@@ -106,24 +106,25 @@ void SpecialPpTabs::cancelPendingCommunityRow()
 
 SaveSource SpecialPpTabs::ppSpecialSource()
 {
-    return {.dataset = &m_datasets.pp_special_cds,
-            .sql = kVisitPpSpecialRows,
-            .values = {visitNumber()},
-            .target = {QStringLiteral("pp_special"), {QStringLiteral("pp_special_id")}}};
+    return { .dataset = &m_datasets.pp_special_cds,
+        .sql = kVisitPpSpecialRows,
+        .values = { visitNumber() },
+        .target = { QStringLiteral("pp_special"), { QStringLiteral("pp_special_id") } } };
 }
 
 SaveSource SpecialPpTabs::communitySource()
 {
-    return {.dataset = &m_datasets.ovst_community_service_cds,
-            .sql = kVisitCommunityRows,
-            .values = {visitNumber()},
-            .target = {QStringLiteral("ovst_community_service"), {QStringLiteral("ovst_community_service_id")}},
-            .dropUntouchedInsert = true};
+    return { .dataset = &m_datasets.ovst_community_service_cds,
+        .sql = kVisitCommunityRows,
+        .values = { visitNumber() },
+        .target
+        = { QStringLiteral("ovst_community_service"), { QStringLiteral("ovst_community_service_id") } },
+        .dropUntouchedInsert = true };
 }
 
 SaveResult SpecialPpTabs::saveAll()
 {
-    QList<SaveSource> sources{ppSpecialSource()};
+    QList<SaveSource> sources { ppSpecialSource() };
     if (!m_boxes().communityStaffName.isEmpty())
         sources << communitySource();
     return saveDatasets(m_dm, sources);
@@ -131,12 +132,12 @@ SaveResult SpecialPpTabs::saveAll()
 
 SaveResult SpecialPpTabs::savePpSpecial()
 {
-    return saveDatasets(m_dm, {ppSpecialSource()});
+    return saveDatasets(m_dm, { ppSpecialSource() });
 }
 
 SaveResult SpecialPpTabs::saveCommunityServices()
 {
-    return saveDatasets(m_dm, {communitySource()});
+    return saveDatasets(m_dm, { communitySource() });
 }
 
 QString SpecialPpTabs::visitNumber() const

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "ChecklistTarget.h"
-#include "RecordTabDatasets.h"
-
+#include "clinical/ChecklistTarget.h"
+#include "clinical/RecordTabDatasets.h"
 #include "data/SaveCommand.h"
 
 #include <QString>
@@ -16,8 +15,7 @@ class TYarvDM;
 
 // What the boxes of the two tabs show at the moment they are read. A key is null and a
 // name empty when its box has no choice; the date is null when its box is empty.
-struct SpecialPpBoxes
-{
+struct SpecialPpBoxes {
     QVariant staffKey; // cxLookupComboBox1, a doctor code
     QString staffName;
     QVariant placeKey; // cxLookupComboBox2
@@ -38,8 +36,7 @@ inline const QString kNoVisitNumber = QStringLiteral("ไม่พบ visit numb
 // The logic of the main window's SPECIAL PP and COMUNITY SERVICE tabs: the before-post
 // steps of the visit's two datasets, the add-row command, the checks before a checklist
 // opens and the save commands. It is the checklists' view of the main window.
-class SpecialPpTabs final : public ChecklistTarget
-{
+class SpecialPpTabs final : public ChecklistTarget {
 public:
     using BoxReader = std::function<SpecialPpBoxes()>;
 

@@ -6,8 +6,7 @@ namespace vintrak {
 
 // The questions that windows put to the user; the program asks with message boxes, tests
 // answer from a script.
-class UserQuestions
-{
+class UserQuestions {
 public:
     virtual ~UserQuestions() = default;
     // A warning with the buttons OK and Cancel; true for OK.

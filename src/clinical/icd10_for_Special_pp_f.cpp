@@ -1,4 +1,4 @@
-#include "icd10_for_Special_pp_f.h"
+#include "clinical/icd10_for_Special_pp_f.h"
 
 #include "data/YarvDM.h"
 #include "platform/datawidgets/DatasetGridView.h"

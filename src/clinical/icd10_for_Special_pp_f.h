@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Icd10Formula.h"
+#include "clinical/Icd10Formula.h"
 
 #include <QDialog>
+
 #include <memory>
 
 namespace Ui {

@@ -1,11 +1,9 @@
-#include "pe_code_detail_f.h"
+#include "clinical/pe_code_detail_f.h"
 
-#include "ui_pe_code_detail_f.h"
-
-#include "PeCodeTemplate.h"
-#include "UserQuestions.h"
-
+#include "clinical/PeCodeTemplate.h"
+#include "clinical/UserQuestions.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "ui_pe_code_detail_f.h"
 
 namespace vintrak {
 
@@ -19,8 +17,10 @@ Tpe_code_detail_f::Tpe_code_detail_f(TYarvDM &dm, UserQuestions &questions, QWid
 {
     ui->setupUi(this);
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
-    connect(ui->deleteButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { deleteClick(); }); });
+    connect(
+        ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
+    connect(ui->deleteButton, &QPushButton::clicked, this,
+        [this] { runGuarded(this, [this] { deleteClick(); }); });
 }
 
 Tpe_code_detail_f::~Tpe_code_detail_f() = default;
@@ -35,7 +35,7 @@ void Tpe_code_detail_f::showEvent(QShowEvent *event)
 void Tpe_code_detail_f::FormShow()
 {
     m_doctors.open(peCodeDoctors(m_dm));
-    ui->doctor->setLookup({&m_doctors, QStringLiteral("code"), QStringLiteral("name")});
+    ui->doctor->setLookup({ &m_doctors, QStringLiteral("code"), QStringLiteral("name") });
     m_template = std::make_unique<PeCodeTemplate>(m_dm, fcode);
     m_template->open();
     ui->name->bindField(m_template->dataset(), QStringLiteral("name"));

@@ -17,8 +17,7 @@ class TYarvDM;
 class UserQuestions;
 
 // The editor of one physical-examination template; the opener sets fcode before showing.
-class Tpe_code_detail_f final : public QDialog
-{
+class Tpe_code_detail_f final : public QDialog {
     Q_OBJECT
 public:
     Tpe_code_detail_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);

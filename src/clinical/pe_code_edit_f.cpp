@@ -1,13 +1,11 @@
-#include "pe_code_edit_f.h"
+#include "clinical/pe_code_edit_f.h"
 
-#include "ui_pe_code_edit_f.h"
-
-#include "PeCodeTemplate.h"
-#include "pe_code_detail_f.h"
-
+#include "clinical/PeCodeTemplate.h"
+#include "clinical/pe_code_detail_f.h"
 #include "data/Counters.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "ui_pe_code_edit_f.h"
 
 #include <QTableView>
 
@@ -24,13 +22,12 @@ Tpe_code_edit_f::Tpe_code_edit_f(TYarvDM &dm, UserQuestions &questions, QWidget 
 {
     ui->setupUi(this);
     m_doctors.open(peCodeDoctors(m_dm));
-    m_grid = new platform::datawidgets::DatasetGridView(
-        m_templates,
-        {GridColumn::text(QStringLiteral("code"), QStringLiteral("code")).readOnly(),
-         GridColumn::lookup(QStringLiteral("แพทย์"), QStringLiteral("doctor"),
-                            {&m_doctors, QStringLiteral("code"), QStringLiteral("name")})
-             .readOnly(),
-         GridColumn::text(QStringLiteral("CC"), QStringLiteral("name")).readOnly()},
+    m_grid = new platform::datawidgets::DatasetGridView(m_templates,
+        { GridColumn::text(QStringLiteral("code"), QStringLiteral("code")).readOnly(),
+            GridColumn::lookup(QStringLiteral("แพทย์"), QStringLiteral("doctor"),
+                { &m_doctors, QStringLiteral("code"), QStringLiteral("name") })
+                .readOnly(),
+            GridColumn::text(QStringLiteral("CC"), QStringLiteral("name")).readOnly() },
         ui->gridPlace);
     m_grid->setNavigatorVisible(false);
     m_grid->tableView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -38,7 +35,8 @@ Tpe_code_edit_f::Tpe_code_edit_f(TYarvDM &dm, UserQuestions &questions, QWidget 
 
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->addButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { addClick(); }); });
-    connect(ui->editButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { editClick(); }); });
+    connect(
+        ui->editButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { editClick(); }); });
 }
 
 Tpe_code_edit_f::~Tpe_code_edit_f() = default;

@@ -16,12 +16,11 @@ class TYarvDM;
 class UserQuestions;
 
 namespace platform::datawidgets {
-class DatasetGridView;
+    class DatasetGridView;
 }
 
 // The list of physical-examination templates, with the commands that open the editor.
-class Tpe_code_edit_f final : public QDialog
-{
+class Tpe_code_edit_f final : public QDialog {
     Q_OBJECT
 public:
     Tpe_code_edit_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);

@@ -1,8 +1,8 @@
-#include "AuditLog.h"
+#include "data/AuditLog.h"
 
-#include "Counters.h"
-#include "DataError.h"
-#include "YarvDM.h"
+#include "data/Counters.h"
+#include "data/DataError.h"
+#include "data/YarvDM.h"
 #include "platform/dataset/PacketXml.h"
 #include "platform/os/Clock.h"
 #include "platform/os/EventPump.h"

@@ -1,8 +1,8 @@
-#include "Counters.h"
+#include "data/Counters.h"
 
-#include "DataError.h"
-#include "UserMessages.h"
-#include "YarvDM.h"
+#include "data/DataError.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
 
 namespace vintrak {
 

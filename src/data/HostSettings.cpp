@@ -1,15 +1,14 @@
-#include "HostSettings.h"
+#include "data/HostSettings.h"
 
-#include "AccessRights.h"
-#include "DataError.h"
-#include "DebugLog.h"
-#include "LookupRoutines.h"
-#include "OwnTables.h"
-#include "SessionValues.h"
-#include "SettingsRows.h"
-#include "SmallRoutines.h"
-#include "UserMessages.h"
-
+#include "data/AccessRights.h"
+#include "data/DataError.h"
+#include "data/DebugLog.h"
+#include "data/LookupRoutines.h"
+#include "data/OwnTables.h"
+#include "data/SessionValues.h"
+#include "data/SettingsRows.h"
+#include "data/SmallRoutines.h"
+#include "data/UserMessages.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/os/EventPump.h"
 
@@ -17,117 +16,119 @@ namespace vintrak {
 
 namespace {
 
-using platform::dataset::ClientDataset;
+    using platform::dataset::ClientDataset;
 
-const QString kConfigurationFailed = QStringLiteral("Error While Init Start HN and AN Number");
-const QString kNewWorkstationDepartment = QStringLiteral("000");
+    const QString kConfigurationFailed = QStringLiteral("Error While Init Start HN and AN Number");
+    const QString kNewWorkstationDepartment = QStringLiteral("000");
 
-// Rows read only so that they exist: GetSysVar creates those that are missing.
-void readSettingsRows(TYarvDM &dm, std::initializer_list<const char *> names)
-{
-    for (const char *name : names)
-        GetSysVar(dm, QString::fromLatin1(name));
-}
-
-// A department that cannot be read counts as none: the workstation is registered with
-// "000", and a refused registration still leaves it "000".
-void loadDepartment(TYarvDM &dm)
-{
-    SessionState &session = dm.session();
-    const QString computer = session.computerName.toUpper();
-    QString department;
-    try {
-        department = LookupFieldValue(dm, QStringLiteral("computer"), computer, QStringLiteral("depcode"),
-                                      QStringLiteral("comdep"));
-    } catch (const DataError &) {
+    // Rows read only so that they exist: GetSysVar creates those that are missing.
+    void readSettingsRows(TYarvDM &dm, std::initializer_list<const char *> names)
+    {
+        for (const char *name : names)
+            GetSysVar(dm, QString::fromLatin1(name));
     }
-    if (department.isEmpty()) {
-        department = kNewWorkstationDepartment;
-        const QString sql = QStringLiteral("select * from comdep where computer = ?");
+
+    // A department that cannot be read counts as none: the workstation is registered with
+    // "000", and a refused registration still leaves it "000".
+    void loadDepartment(TYarvDM &dm)
+    {
+        SessionState &session = dm.session();
+        const QString computer = session.computerName.toUpper();
+        QString department;
         try {
-            ClientDataset comdep;
-            comdep.open(requireRows(dm.GetCDSData(sql, {computer})));
-            comdep.append();
-            comdep.setValue(QStringLiteral("computer"), computer);
-            comdep.setValue(QStringLiteral("depcode"), department);
-            comdep.post();
-            dm.ApplyCDSDelta(comdep.delta(), sql, {computer});
+            department = LookupFieldValue(dm, QStringLiteral("computer"), computer, QStringLiteral("depcode"),
+                QStringLiteral("comdep"));
         } catch (const DataError &) {
         }
+        if (department.isEmpty()) {
+            department = kNewWorkstationDepartment;
+            const QString sql = QStringLiteral("select * from comdep where computer = ?");
+            try {
+                ClientDataset comdep;
+                comdep.open(requireRows(dm.GetCDSData(sql, { computer })));
+                comdep.append();
+                comdep.setValue(QStringLiteral("computer"), computer);
+                comdep.setValue(QStringLiteral("depcode"), department);
+                comdep.post();
+                dm.ApplyCDSDelta(comdep.delta(), sql, { computer });
+            } catch (const DataError &) {
+            }
+        }
+        session.departmentCode = department;
     }
-    session.departmentCode = department;
-}
 
-void requireWholeNumber(const ClientDataset &opdconfig, const QString &field)
-{
-    const QString text = opdconfig.value(field).toString();
-    bool whole = false;
-    text.toInt(&whole);
-    if (!whole)
-        throw DataError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-}
-
-// Zenvir's configuration must be complete: a missing field, a start number that is no
-// whole number or a refused statement ends the block (DataError). Of what it reads, only
-// the no-nurse-edit switch is kept. The finance fields and the dtdepname department, read
-// with their errors ignored, are left out since nothing uses them.
-void readConfiguration(TYarvDM &dm)
-{
-    ClientDataset opdconfig;
-    opdconfig.open(requireRows(dm.GetCDSData(QStringLiteral("select * from opdconfig"))));
-    opdconfig.value(QStringLiteral("searchopdcard"));
-    requireWholeNumber(opdconfig, QStringLiteral("anstartnumber"));
-    requireWholeNumber(opdconfig, QStringLiteral("hnstartnumber"));
-    for (const char *field : {"opddepcode", "erdepcode", "screendepcode", "xraydepcode", "rxdepcode"})
-        opdconfig.value(QString::fromLatin1(field));
-
-    readSettingsRows(dm, {"depcode_ipd_rx", "depcode_opd_finance", "depcode_ipd_finance", "unknown_lab_service_code"});
-    const QString homeIncome = GetSysVar(dm, QStringLiteral("home_income"));
-    dm.GetSQLValue(QStringLiteral("select count(*) as cc from income where income = ?"), {homeIncome});
-    readSettingsRows(dm, {"depcode_anc", "depcode_baby", "depcode_fp", "check_icd_vwxy"});
-    dm.session().noNurseEditOtherUser = GetSysVar(dm, QStringLiteral("no_nurse_edit_other_user_cc")) == u"Y";
-    readSettingsRows(dm, {"finance_style"});
-
-    dm.GetSQLList(QStringLiteral("select income from income where income_group = \"12\""));
-    readSettingsRows(dm, {"ipd_drug_income", "opd_transfer_drug_income"});
-    CheckAccessRight(dm, QStringLiteral("ADMIN"));
-}
-
-int drugAccessLevel(TYarvDM &dm)
-{
-    try {
+    void requireWholeNumber(const ClientDataset &opdconfig, const QString &field)
+    {
+        const QString text = opdconfig.value(field).toString();
         bool whole = false;
-        const int level = opduserValue(dm, QStringLiteral("drug_access_level")).toInt(&whole);
-        return whole ? level : 0;
-    } catch (const DataError &) {
-        return 0;
+        text.toInt(&whole);
+        if (!whole)
+            throw DataError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     }
-}
 
-bool hasReplication(TYarvDM &dm)
-{
-    try {
-        return dm.GetSQLValue(QStringLiteral("select count(*) as cc from replicate_slave")).toInt() > 0;
-    } catch (const DataError &) {
-        return false;
-    }
-}
+    // Zenvir's configuration must be complete: a missing field, a start number that is no
+    // whole number or a refused statement ends the block (DataError). Of what it reads, only
+    // the no-nurse-edit switch is kept. The finance fields and the dtdepname department, read
+    // with their errors ignored, are left out since nothing uses them.
+    void readConfiguration(TYarvDM &dm)
+    {
+        ClientDataset opdconfig;
+        opdconfig.open(requireRows(dm.GetCDSData(QStringLiteral("select * from opdconfig"))));
+        opdconfig.value(QStringLiteral("searchopdcard"));
+        requireWholeNumber(opdconfig, QStringLiteral("anstartnumber"));
+        requireWholeNumber(opdconfig, QStringLiteral("hnstartnumber"));
+        for (const char *field : { "opddepcode", "erdepcode", "screendepcode", "xraydepcode", "rxdepcode" })
+            opdconfig.value(QString::fromLatin1(field));
 
-// An image server that cannot be reached stays closed; the nursing tally then opens nothing.
-void openImageServer(TYarvDM &dm)
-{
-    const QString database = GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_DATABASE"));
-    if (GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_SERVER")) != u"Y")
-        return;
-    const std::optional<ConnectionValues> values = imageServerValues(database);
-    if (!values)
-        return;
-    try {
-        dm.setUpImageServer(*values);
-    } catch (const DataError &error) {
-        dm.debugLog().write(error.message());
+        readSettingsRows(dm,
+            { "depcode_ipd_rx", "depcode_opd_finance", "depcode_ipd_finance", "unknown_lab_service_code" });
+        const QString homeIncome = GetSysVar(dm, QStringLiteral("home_income"));
+        dm.GetSQLValue(QStringLiteral("select count(*) as cc from income where income = ?"), { homeIncome });
+        readSettingsRows(dm, { "depcode_anc", "depcode_baby", "depcode_fp", "check_icd_vwxy" });
+        dm.session().noNurseEditOtherUser
+            = GetSysVar(dm, QStringLiteral("no_nurse_edit_other_user_cc")) == u"Y";
+        readSettingsRows(dm, { "finance_style" });
+
+        dm.GetSQLList(QStringLiteral("select income from income where income_group = \"12\""));
+        readSettingsRows(dm, { "ipd_drug_income", "opd_transfer_drug_income" });
+        CheckAccessRight(dm, QStringLiteral("ADMIN"));
     }
-}
+
+    int drugAccessLevel(TYarvDM &dm)
+    {
+        try {
+            bool whole = false;
+            const int level = opduserValue(dm, QStringLiteral("drug_access_level")).toInt(&whole);
+            return whole ? level : 0;
+        } catch (const DataError &) {
+            return 0;
+        }
+    }
+
+    bool hasReplication(TYarvDM &dm)
+    {
+        try {
+            return dm.GetSQLValue(QStringLiteral("select count(*) as cc from replicate_slave")).toInt() > 0;
+        } catch (const DataError &) {
+            return false;
+        }
+    }
+
+    // An image server that cannot be reached stays closed; the nursing tally then opens nothing.
+    void openImageServer(TYarvDM &dm)
+    {
+        const QString database = GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_DATABASE"));
+        if (GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_SERVER")) != u"Y")
+            return;
+        const std::optional<ConnectionValues> values = imageServerValues(database);
+        if (!values)
+            return;
+        try {
+            dm.setUpImageServer(*values);
+        } catch (const DataError &error) {
+            dm.debugLog().write(error.message());
+        }
+    }
 
 } // namespace
 
@@ -160,11 +161,12 @@ void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups)
     dm.eventPump().pump();
     session.drugAccessLevel = drugAccessLevel(dm);
     loadHnLength(dm);
-    readSettingsRows(dm, {"dm_clinic_code", "doctor_fee_icode1", "doctor_fee_icode2", "check_chronic_visit",
-                          "disable_vn_lock", "run_resync_vn_script", "vn_lock_timeout", "ht_clinic_code",
-                          "base_web_url", "drug_nc_paidst", "hide_item_price", "lock_vn_when_paid",
-                          "alert_arrear_opd", "new_patient_fee_icode", "print_nondrug_sticker",
-                          "NURSE_SERVICE_INCOME", "non_drug_account_income", "lab_link_bloodgr"});
+    readSettingsRows(dm,
+        { "dm_clinic_code", "doctor_fee_icode1", "doctor_fee_icode2", "check_chronic_visit",
+            "disable_vn_lock", "run_resync_vn_script", "vn_lock_timeout", "ht_clinic_code", "base_web_url",
+            "drug_nc_paidst", "hide_item_price", "lock_vn_when_paid", "alert_arrear_opd",
+            "new_patient_fee_icode", "print_nondrug_sticker", "NURSE_SERVICE_INCOME",
+            "non_drug_account_income", "lab_link_bloodgr" });
     session.replication = hasReplication(dm);
 
     openImageServer(dm);
@@ -174,8 +176,9 @@ void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups)
     openLookup(dm, lookups.ovst_icf_type_cds, QStringLiteral("select * from ovst_icf_type"));
     openLookup(dm, lookups.ovst_functional_type_cds, QStringLiteral("select * from ovst_functional_type"));
     openLookup(dm, lookups.ovst_functional_dependent_type_cds,
-               QStringLiteral("select * from ovst_functional_dependent_type"));
-    openLookup(dm, lookups.ovst_community_service_type_cds, QStringLiteral("select * from ovst_community_service_type"));
+        QStringLiteral("select * from ovst_functional_dependent_type"));
+    openLookup(dm, lookups.ovst_community_service_type_cds,
+        QStringLiteral("select * from ovst_community_service_type"));
 }
 
 } // namespace vintrak

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "YarvDM.h"
+#include "data/YarvDM.h"
 
 #include <QString>
 
@@ -9,13 +9,12 @@
 namespace vintrak {
 
 namespace platform::dataset {
-class ClientDataset;
+    class ClientDataset;
 } // namespace platform::dataset
 
 // The main window's datasets behind the lists of the community-service, health-status
 // and functional-status tabs and the check-status list; the host-settings load fills them.
-struct HostLookupDatasets
-{
+struct HostLookupDatasets {
     platform::dataset::ClientDataset &ovst_icf_level_type_cds;
     platform::dataset::ClientDataset &ovst_icf_type_cds;
     platform::dataset::ClientDataset &ovst_functional_type_cds;

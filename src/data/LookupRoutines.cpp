@@ -1,8 +1,8 @@
-#include "LookupRoutines.h"
+#include "data/LookupRoutines.h"
 
-#include "SmallRoutines.h"
-#include "UserMessages.h"
-#include "YarvDM.h"
+#include "data/SmallRoutines.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
 
 namespace vintrak {
 

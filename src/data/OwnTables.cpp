@@ -1,22 +1,21 @@
-#include "OwnTables.h"
+#include "data/OwnTables.h"
 
-#include "DataError.h"
-#include "UserMessages.h"
-#include "YarvDM.h"
+#include "data/DataError.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
 
 namespace vintrak {
 
 namespace {
 
-struct OwnTable
-{
-    const char *name;
-    const char *definition;
-};
+    struct OwnTable {
+        const char *name;
+        const char *definition;
+    };
 
-// In the order of creation; the windows that use them rely on these exact definitions.
-const OwnTable kOwnTables[] = {
-    {"yarv_opdscreen_rabies_36", R"(CREATE TABLE `yarv_opdscreen_rabies_36` (
+    // In the order of creation; the windows that use them rely on these exact definitions.
+    const OwnTable kOwnTables[] = {
+        { "yarv_opdscreen_rabies_36", R"(CREATE TABLE `yarv_opdscreen_rabies_36` (
   `yarv_opdscreen_rabies_36_id` int(11) NOT NULL DEFAULT '0',
   `vn` varchar(13) DEFAULT NULL,
   `screen_date` date DEFAULT NULL,
@@ -45,8 +44,8 @@ const OwnTable kOwnTables[] = {
   PRIMARY KEY (`yarv_opdscreen_rabies_36_id`),
   KEY `x_vn` (`vn`),
   KEY `x_hn` (`hn`)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620)"},
-    {"yarv_opdscreen_rabies_36_detail", R"(CREATE TABLE `yarv_opdscreen_rabies_36_detail` (
+) ENGINE=InnoDB DEFAULT CHARSET=tis620)" },
+        { "yarv_opdscreen_rabies_36_detail", R"(CREATE TABLE `yarv_opdscreen_rabies_36_detail` (
   `yarv_opdscreen_rabies_36_detail_id` int(11) NOT NULL DEFAULT '0',
   `yarv_opdscreen_rabies_36_id` int(11) NOT NULL DEFAULT '0',
   `vn` varchar(13) DEFAULT NULL,
@@ -61,8 +60,8 @@ const OwnTable kOwnTables[] = {
   PRIMARY KEY (`yarv_opdscreen_rabies_36_detail_id`),
   KEY `x_yarv_opdscreen_rabies_36_id` (`yarv_opdscreen_rabies_36_id`),
   KEY `x_vn` (`vn`)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620)"},
-    {"cgi", R"(CREATE TABLE `cgi` (
+) ENGINE=InnoDB DEFAULT CHARSET=tis620)" },
+        { "cgi", R"(CREATE TABLE `cgi` (
   `id` int(11) NOT NULL DEFAULT '0',
   `hcode` varchar(5) NOT NULL DEFAULT '0',
   `vdate` date DEFAULT NULL,
@@ -83,18 +82,18 @@ const OwnTable kOwnTables[] = {
   KEY `x_id` (`id`),
   KEY `x_vn` (`vn`),
   KEY `x_hn` (`hn`)
-) ENGINE=InnoDB DEFAULT CHARSET=tis620)"},
-};
+) ENGINE=InnoDB DEFAULT CHARSET=tis620)" },
+    };
 
-// An exact name: a pattern match would let the underscores stand for any character.
-bool tableExists(TYarvDM &dm, const QString &table)
-{
-    return dm.GetSQLValue(QStringLiteral("select count(*) from information_schema.tables "
-                                         "where table_schema = database() and table_name = ?"),
-                          {table})
-               .toInt()
-        > 0;
-}
+    // An exact name: a pattern match would let the underscores stand for any character.
+    bool tableExists(TYarvDM &dm, const QString &table)
+    {
+        return dm.GetSQLValue(QStringLiteral("select count(*) from information_schema.tables "
+                                             "where table_schema = database() and table_name = ?"),
+                     { table })
+                   .toInt()
+            > 0;
+    }
 
 } // namespace
 

@@ -1,6 +1,6 @@
-#include "PatientRoutines.h"
+#include "data/PatientRoutines.h"
 
-#include "YarvDM.h"
+#include "data/YarvDM.h"
 
 #include <initializer_list>
 

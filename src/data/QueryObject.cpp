@@ -1,6 +1,6 @@
-#include "QueryObject.h"
+#include "data/QueryObject.h"
 
-#include "YarvDM.h"
+#include "data/YarvDM.h"
 #include "platform/dataset/SqlPacket.h"
 
 namespace vintrak {

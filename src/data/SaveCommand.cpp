@@ -1,6 +1,6 @@
-#include "SaveCommand.h"
+#include "data/SaveCommand.h"
 
-#include "YarvDM.h"
+#include "data/YarvDM.h"
 
 #include <algorithm>
 

@@ -1,23 +1,23 @@
-#include "SessionValues.h"
+#include "data/SessionValues.h"
 
-#include "SettingsRows.h"
-#include "YarvDM.h"
-
+#include "data/SettingsRows.h"
+#include "data/YarvDM.h"
 #include "platform/dataset/ClientDataset.h"
 
 namespace vintrak {
 
 namespace {
 
-constexpr int kDefaultHnLength = 7;
+    constexpr int kDefaultHnLength = 7;
 
 } // namespace
 
 void loadHospitalAddressCodes(TYarvDM &dm)
 {
     SessionState &session = dm.session();
-    const platform::dataset::DataPacket packet = requireRows(dm.GetCDSData(
-        QStringLiteral("select chwpart, amppart, tmbpart from hospcode where hospcode = ?"), {session.hospitalCode}));
+    const platform::dataset::DataPacket packet = requireRows(
+        dm.GetCDSData(QStringLiteral("select chwpart, amppart, tmbpart from hospcode where hospcode = ?"),
+            { session.hospitalCode }));
     if (packet.rows.isEmpty())
         return;
     const platform::dataset::Row &row = packet.rows.first();
@@ -40,8 +40,9 @@ void loadDoctorCode(TYarvDM &dm)
 
 QString opduserValue(TYarvDM &dm, const QString &column)
 {
-    return dm.GetSQLValue(QStringLiteral("select %1 from opduser where loginname = ?").arg(column),
-                          {dm.session().loginName})
+    return dm
+        .GetSQLValue(QStringLiteral("select %1 from opduser where loginname = ?").arg(column),
+            { dm.session().loginName })
         .toString();
 }
 

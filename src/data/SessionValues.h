@@ -5,7 +5,7 @@
 namespace vintrak {
 
 namespace platform::dataset {
-class ClientDataset;
+    class ClientDataset;
 } // namespace platform::dataset
 
 class TYarvDM;

@@ -1,8 +1,8 @@
-#include "SettingsRows.h"
+#include "data/SettingsRows.h"
 
-#include "DataError.h"
-#include "UserMessages.h"
-#include "YarvDM.h"
+#include "data/DataError.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
 #include "platform/os/EventPump.h"
 
 namespace vintrak {

@@ -1,4 +1,4 @@
-#include "SmallRoutines.h"
+#include "data/SmallRoutines.h"
 
 #include "platform/format/DateTimeText.h"
 #include "platform/os/PrivateFolder.h"
@@ -14,34 +14,35 @@ namespace vintrak {
 
 namespace {
 
-const QString kBlank = QStringLiteral(" ");
+    const QString kBlank = QStringLiteral(" ");
 
-// The shared rule of the two colon splitters: field n, or a single blank when
-// n is out of range, the text is too short, or has too few colons for it.
-QString colonField(const QString &text, int n, int maxFields)
-{
-    if (text.isEmpty() || n < 1 || n > maxFields || n >= text.size() || text.count(QLatin1Char(':')) < n - 1)
-        return kBlank;
-    const QString body = text.startsWith(QLatin1Char(':')) ? text.mid(1) : text;
-    const QStringList fields = body.split(QLatin1Char(':'));
-    return n <= fields.size() ? fields.at(n - 1) : kBlank;
-}
-
-// "*" and "?" are the only wildcards; every other character stands for itself.
-QRegularExpression wildcardPattern(const QString &mask)
-{
-    QString pattern;
-    for (const QChar c : mask) {
-        if (c == QLatin1Char('*'))
-            pattern += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            pattern += QLatin1Char('.');
-        else
-            pattern += QRegularExpression::escape(QString(c));
+    // The shared rule of the two colon splitters: field n, or a single blank when
+    // n is out of range, the text is too short, or has too few colons for it.
+    QString colonField(const QString &text, int n, int maxFields)
+    {
+        if (text.isEmpty() || n < 1 || n > maxFields || n >= text.size()
+            || text.count(QLatin1Char(':')) < n - 1)
+            return kBlank;
+        const QString body = text.startsWith(QLatin1Char(':')) ? text.mid(1) : text;
+        const QStringList fields = body.split(QLatin1Char(':'));
+        return n <= fields.size() ? fields.at(n - 1) : kBlank;
     }
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern),
-                              QRegularExpression::DotMatchesEverythingOption);
-}
+
+    // "*" and "?" are the only wildcards; every other character stands for itself.
+    QRegularExpression wildcardPattern(const QString &mask)
+    {
+        QString pattern;
+        for (const QChar c : mask) {
+            if (c == QLatin1Char('*'))
+                pattern += QStringLiteral(".*");
+            else if (c == QLatin1Char('?'))
+                pattern += QLatin1Char('.');
+            else
+                pattern += QRegularExpression::escape(QString(c));
+        }
+        return QRegularExpression(
+            QRegularExpression::anchoredPattern(pattern), QRegularExpression::DotMatchesEverythingOption);
+    }
 
 } // namespace
 
@@ -81,8 +82,8 @@ platform::format::FormatSettings workstationFormatSettings(const QLocale &system
     return settings;
 }
 
-QString FormatDateTimeEx(const QString &format, const QDateTime &moment,
-                         const platform::format::FormatSettings &settings)
+QString FormatDateTimeEx(
+    const QString &format, const QDateTime &moment, const platform::format::FormatSettings &settings)
 {
     return platform::format::formatDateTime(format, moment, settings);
 }
@@ -124,7 +125,7 @@ bool DeleteFilesByMask(const QString &mask)
 }
 
 void SetInputLanguage(const QString &languageName, platform::os::KeyboardLayouts &layouts,
-                      const platform::os::InputLanguageLayouts &loaded)
+    const platform::os::InputLanguageLayouts &loaded)
 {
     try {
         layouts.activate(languageName.toUpper() == QStringLiteral("THAI") ? loaded.thai : loaded.usEnglish);
@@ -133,8 +134,6 @@ void SetInputLanguage(const QString &languageName, platform::os::KeyboardLayouts
     }
 }
 
-void ResyncVisit(const QString &)
-{
-}
+void ResyncVisit(const QString &) { }
 
 } // namespace vintrak

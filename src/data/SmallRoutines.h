@@ -32,8 +32,8 @@ platform::format::FormatSettings workstationFormatSettings(const QLocale &system
 
 // The platform's date-time formatting ("yyyy-mm-dd hh:nn:ss", "d/mm/eeee", ...)
 // with the workstation's settings.
-QString FormatDateTimeEx(const QString &format, const QDateTime &moment,
-                         const platform::format::FormatSettings &settings);
+QString FormatDateTimeEx(
+    const QString &format, const QDateTime &moment, const platform::format::FormatSettings &settings);
 
 // A new random GUID in braces, upper-case: {8-4-4-4-12}.
 QString NewGUIDString();
@@ -54,7 +54,7 @@ bool DeleteFilesByMask(const QString &mask);
 // The Thai layout for "THAI" (any letter case), US English for any other
 // name. Errors of the switch are ignored.
 void SetInputLanguage(const QString &languageName, platform::os::KeyboardLayouts &layouts,
-                      const platform::os::InputLanguageLayouts &loaded);
+    const platform::os::InputLanguageLayouts &loaded);
 
 // Kept for its callers: the visit needs no refresh here.
 void ResyncVisit(const QString &visitNumber);

@@ -1,6 +1,6 @@
-#include "SqlText.h"
+#include "data/SqlText.h"
 
-#include "SmallRoutines.h"
+#include "data/SmallRoutines.h"
 
 #include <array>
 

@@ -1,12 +1,11 @@
-#include "UserDetection.h"
+#include "data/UserDetection.h"
 
-#include "Counters.h"
-#include "DataError.h"
-#include "LookupRoutines.h"
-#include "SessionValues.h"
-#include "SettingsRows.h"
-#include "YarvDM.h"
-
+#include "data/Counters.h"
+#include "data/DataError.h"
+#include "data/LookupRoutines.h"
+#include "data/SessionValues.h"
+#include "data/SettingsRows.h"
+#include "data/YarvDM.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/ini/IniFile.h"
 
@@ -14,16 +13,20 @@ namespace vintrak {
 
 namespace {
 
-QString onlineLogin(TYarvDM &dm, const QString &computerName)
-{
-    return dm.GetSQLValue(QStringLiteral("select zqvloginname from onlineuser where servername = ?"), {computerName})
-        .toString();
-}
+    QString onlineLogin(TYarvDM &dm, const QString &computerName)
+    {
+        return dm
+            .GetSQLValue(
+                QStringLiteral("select zqvloginname from onlineuser where servername = ?"), { computerName })
+            .toString();
+    }
 
-bool isKnownUser(TYarvDM &dm, const QString &login)
-{
-    return dm.GetSQLValue(QStringLiteral("select count(*) from opduser where loginname = ?"), {login}).toInt() > 0;
-}
+    bool isKnownUser(TYarvDM &dm, const QString &login)
+    {
+        return dm.GetSQLValue(QStringLiteral("select count(*) from opduser where loginname = ?"), { login })
+                   .toInt()
+            > 0;
+    }
 
 } // namespace
 
@@ -53,7 +56,8 @@ void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupData
 
     LoadSessionInfo(dm);
 
-    openLookup(dm, lookups.pp_special_service_place_type_cds, QStringLiteral("select * from pp_special_service_place_type"));
+    openLookup(dm, lookups.pp_special_service_place_type_cds,
+        QStringLiteral("select * from pp_special_service_place_type"));
     openLookup(dm, lookups.doctor_cds, QStringLiteral("select * from doctor where active=\"Y\""));
     openLookup(dm, lookups.pp_special_code_cds, QStringLiteral("select * from pp_special_code"));
 }

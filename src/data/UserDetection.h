@@ -5,15 +5,14 @@
 namespace vintrak {
 
 namespace platform::dataset {
-class ClientDataset;
+    class ClientDataset;
 } // namespace platform::dataset
 
 class TYarvDM;
 
 // The main window's datasets behind the staff, place and code boxes of the
 // prevention-and-promotion tabs; user detection loads them.
-struct StaffLookupDatasets
-{
+struct StaffLookupDatasets {
     platform::dataset::ClientDataset &pp_special_service_place_type_cds;
     platform::dataset::ClientDataset &doctor_cds;
     platform::dataset::ClientDataset &pp_special_code_cds;

@@ -1,14 +1,15 @@
-#include "YarvDM.h"
+#include "data/YarvDM.h"
 
-#include "DataError.h"
-#include "DebugLog.h"
-#include "SqlText.h"
+#include "data/DataError.h"
+#include "data/DebugLog.h"
+#include "data/SqlText.h"
 #include "platform/dataset/SqlPacket.h"
 #include "platform/os/EventPump.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+
 #include <algorithm>
 
 namespace vintrak {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QueryObject.h"
-#include "SessionState.h"
+#include "data/QueryObject.h"
+#include "data/SessionState.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/Delta.h"
@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+
 #include <chrono>
 #include <mutex>
 #include <optional>

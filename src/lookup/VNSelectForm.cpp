@@ -1,8 +1,8 @@
-#include "VNSelectForm.h"
+#include "lookup/VNSelectForm.h"
 
-#include "VisitList.h"
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
+#include "lookup/VisitList.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/Clock.h"

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
+
 #include <memory>
 
 namespace Ui {

@@ -1,4 +1,4 @@
-#include "VisitList.h"
+#include "lookup/VisitList.h"
 
 #include "data/YarvDM.h"
 

@@ -1,12 +1,10 @@
-#include "Connecting_F.h"
-
-#include "ui_Connecting_F.h"
-
-#include "ConnectionCheck.h"
+#include "shell/Connecting_F.h"
 
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "shell/ConnectionCheck.h"
+#include "ui_Connecting_F.h"
 
 namespace vintrak {
 
@@ -18,7 +16,7 @@ TConnecting_F::TConnecting_F(TYarvDM &dm, ConnectionSettingsFile settingsFile, Q
 {
     ui->setupUi(this);
     connect(ui->cxButton1, &QPushButton::clicked, this,
-            [this] { platform::datawidgets::runGuarded(this, [this] { cxButton1Click(); }); });
+        [this] { platform::datawidgets::runGuarded(this, [this] { cxButton1Click(); }); });
     connect(ui->cxButton2, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
@@ -50,11 +48,9 @@ void TConnecting_F::FormCreate()
 
 ConnectionDialogValues TConnecting_F::enteredValues() const
 {
-    return {{ui->host_zenvir->text(), ui->db_zenvir->text(), ui->user_zenvir->text(), ui->password_zenvir->text(),
-             QString::number(ui->port_zenvir->value())},
-            ui->use_UTF8->isChecked(),
-            ui->scale_opdcard->currentText(),
-            ui->mode_opdcard->currentText()};
+    return { { ui->host_zenvir->text(), ui->db_zenvir->text(), ui->user_zenvir->text(),
+                 ui->password_zenvir->text(), QString::number(ui->port_zenvir->value()) },
+        ui->use_UTF8->isChecked(), ui->scale_opdcard->currentText(), ui->mode_opdcard->currentText() };
 }
 
 void TConnecting_F::cxButton1Click()

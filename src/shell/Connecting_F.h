@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConnectionSettingsFile.h"
+#include "shell/ConnectionSettingsFile.h"
 
 #include <QDialog>
 
@@ -17,8 +17,7 @@ class TYarvDM;
 // The connection dialog: shows the settings file's values (or its design values when there
 // is no file), writes what the user entered and tries it. Both buttons close it without a
 // confirming result; saved values take effect at the next start.
-class TConnecting_F final : public QDialog
-{
+class TConnecting_F final : public QDialog {
     Q_OBJECT
 public:
     TConnecting_F(TYarvDM &dm, ConnectionSettingsFile settingsFile, QWidget *parent = nullptr);

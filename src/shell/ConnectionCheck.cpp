@@ -1,9 +1,8 @@
-#include "ConnectionCheck.h"
-
-#include "ConnectionSettingsFile.h"
+#include "shell/ConnectionCheck.h"
 
 #include "data/UserMessages.h"
 #include "platform/format/IntText.h"
+#include "shell/ConnectionSettingsFile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -44,8 +43,8 @@ void CheckConnection_qiv(TYarvDM &dm, const ConnectionSettingsFile &file, const 
     session.hnLength = platform::format::strToInt(dm.hn_length);
     const QString failure = connectionFailure(entered);
     if (!failure.isEmpty())
-        dm.messages().showMessage(QStringLiteral("Connect zenvir Error  :") + entered.database + QStringLiteral(" !!!")
-                                  + u'\r' + failure);
+        dm.messages().showMessage(QStringLiteral("Connect zenvir Error  :") + entered.database
+            + QStringLiteral(" !!!") + u'\r' + failure);
 }
 
 } // namespace vintrak

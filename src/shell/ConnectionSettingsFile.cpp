@@ -1,4 +1,4 @@
-#include "ConnectionSettingsFile.h"
+#include "shell/ConnectionSettingsFile.h"
 
 #include "data/SettingsRows.h"
 #include "platform/cipher/PassPhrase.h"
@@ -16,13 +16,13 @@ using platform::ini::IniFile;
 
 namespace {
 
-const QString kSection = QStringLiteral("SECURITY");
-const QString kDefaultPort = QStringLiteral("3306");
+    const QString kSection = QStringLiteral("SECURITY");
+    const QString kDefaultPort = QStringLiteral("3306");
 
-IniFile load(const QString &path)
-{
-    return IniFile::fromFile(path, CodePage::cp874());
-}
+    IniFile load(const QString &path)
+    {
+        return IniFile::fromFile(path, CodePage::cp874());
+    }
 
 } // namespace
 
@@ -50,8 +50,8 @@ bool ConnectionSettingsFile::exists() const
 ConnectionValues ConnectionSettingsFile::readConnectionValues() const
 {
     ConnectionValues values;
-    const QStringList unreadable
-        = readEnciphered(values, {QStringLiteral("127.0.0.1"), QStringLiteral("xx"), QStringLiteral("hos")});
+    const QStringList unreadable = readEnciphered(
+        values, { QStringLiteral("127.0.0.1"), QStringLiteral("xx"), QStringLiteral("hos") });
     if (!unreadable.isEmpty())
         throw UnreadableSettingsError(m_path, unreadable);
     return values;
@@ -61,7 +61,7 @@ ConnectionDialogValues ConnectionSettingsFile::readForDialog(QStringList *unread
 {
     ConnectionDialogValues values;
     const QStringList unreadable = readEnciphered(
-        values.connection, {QStringLiteral("127.0.0.1"), QStringLiteral("sa"), QStringLiteral("hos")});
+        values.connection, { QStringLiteral("127.0.0.1"), QStringLiteral("sa"), QStringLiteral("hos") });
     if (unreadableKeys)
         *unreadableKeys = unreadable;
     values.scaleOpdcard = plain(QStringLiteral("scale_opdcard"), QStringLiteral("1.4"));

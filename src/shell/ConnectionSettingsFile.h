@@ -11,8 +11,7 @@ namespace vintrak {
 
 // Connection values that did not decipher: the file was written under another pass phrase
 // or is damaged. They are never used to connect.
-class UnreadableSettingsError : public std::runtime_error
-{
+class UnreadableSettingsError : public std::runtime_error {
 public:
     UnreadableSettingsError(const QString &path, const QStringList &keys);
     QStringList keys() const { return m_keys; }
@@ -22,8 +21,7 @@ private:
 };
 
 // What the connection dialog shows and writes.
-struct ConnectionDialogValues
-{
+struct ConnectionDialogValues {
     ConnectionValues connection;
     bool useUtf8 = false;
     QString scaleOpdcard;
@@ -33,8 +31,7 @@ struct ConnectionDialogValues
 // The settings file CF-WIN32.INI, section SECURITY: the five connection values enciphered
 // under the deployment's pass phrase (read from its own file at each use), a few plain
 // options beside them. Each call opens the file, does its work and lets it go.
-class ConnectionSettingsFile
-{
+class ConnectionSettingsFile {
 public:
     ConnectionSettingsFile(QString path, QString passPhrasePath);
 
@@ -60,8 +57,7 @@ public:
     QString hnLength() const;
 
 private:
-    struct Defaults
-    {
+    struct Defaults {
         QString server;
         QString user;
         QString database;

@@ -1,9 +1,8 @@
-#include "Custom_Tool_f.h"
-
-#include "ui_Custom_Tool_f.h"
+#include "shell/Custom_Tool_f.h"
 
 #include "clinical/pe_code_edit_f.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "ui_Custom_Tool_f.h"
 
 namespace vintrak {
 
@@ -15,7 +14,7 @@ TCustom_Tool_f::TCustom_Tool_f(TYarvDM &dm, UserQuestions &questions, QWidget *p
 {
     ui->setupUi(this);
     connect(ui->cxButton2, &QPushButton::clicked, this,
-            [this] { platform::datawidgets::runGuarded(this, [this] { cxButton2Click(); }); });
+        [this] { platform::datawidgets::runGuarded(this, [this] { cxButton2Click(); }); });
     connect(ui->cxButton1, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -14,8 +14,7 @@ class TYarvDM;
 class UserQuestions;
 
 // The tool menu of F9: the way to the physical-examination templates.
-class TCustom_Tool_f final : public QDialog
-{
+class TCustom_Tool_f final : public QDialog {
     Q_OBJECT
 public:
     TCustom_Tool_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);

@@ -1,4 +1,4 @@
-#include "FeatureSwitches.h"
+#include "shell/FeatureSwitches.h"
 
 #include "data/DataError.h"
 #include "data/SettingsRows.h"
@@ -10,14 +10,14 @@ namespace vintrak {
 const QList<FeatureSwitch> &featureSwitches()
 {
     static const QList<FeatureSwitch> switches = {
-        {"qiv_special_pp", {"cxTabSheet1", "cxTabSheet2"}, "SPECIAL PP และ COMUNITY SERVICE", "N"},
-        {"qiv_clinic_anonimus", {"cxTabSheet3"}, "แบบบันทึกการให้การปรึกษาคลินิกนิรนาม", "N"},
-        {"qiv_icf_status", {"cxTabSheet4"}, "การประเมินสภาวะสุขภาพ", "N"},
-        {"qiv_functional", {"cxTabSheet5"}, "การตรวจประเมินความบกพร่องทางสุขภาพ", "N"},
-        {"qiv_vaccine", {"cxTabSheet6"}, "บันทึกข้อมูลวัคซีน บัญชี3 Vaccine", "N"},
-        {"qiv_emergency", {"cxTabSheet7"}, "ระบบงานห้องฉุกเฉิน", "B"},
-        {"qiv_psychiatry", {"cxTabSheet8"}, "ประเมินทางจิตเวช", "B"},
-        {"qiv_opdscreen", {"cxTabSheet9"}, "ข้อมูลซักประวัติทั่วไป", "B"},
+        { "qiv_special_pp", { "cxTabSheet1", "cxTabSheet2" }, "SPECIAL PP และ COMUNITY SERVICE", "N" },
+        { "qiv_clinic_anonimus", { "cxTabSheet3" }, "แบบบันทึกการให้การปรึกษาคลินิกนิรนาม", "N" },
+        { "qiv_icf_status", { "cxTabSheet4" }, "การประเมินสภาวะสุขภาพ", "N" },
+        { "qiv_functional", { "cxTabSheet5" }, "การตรวจประเมินความบกพร่องทางสุขภาพ", "N" },
+        { "qiv_vaccine", { "cxTabSheet6" }, "บันทึกข้อมูลวัคซีน บัญชี3 Vaccine", "N" },
+        { "qiv_emergency", { "cxTabSheet7" }, "ระบบงานห้องฉุกเฉิน", "B" },
+        { "qiv_psychiatry", { "cxTabSheet8" }, "ประเมินทางจิตเวช", "B" },
+        { "qiv_opdscreen", { "cxTabSheet9" }, "ข้อมูลซักประวัติทั่วไป", "B" },
     };
     return switches;
 }
@@ -32,7 +32,7 @@ QList<TabVisibility> readTabSwitches(TYarvDM &dm)
     QList<TabVisibility> tabs;
     for (const FeatureSwitch &featureSwitch : featureSwitches()) {
         for (const QString &tab : featureSwitch.tabs)
-            tabs.append({tab, GetSysVar(dm, featureSwitch.settingsRow) == u"Y"});
+            tabs.append({ tab, GetSysVar(dm, featureSwitch.settingsRow) == u"Y" });
     }
     return tabs;
 }
@@ -40,12 +40,13 @@ QList<TabVisibility> readTabSwitches(TYarvDM &dm)
 std::optional<QString> readSwitch(TYarvDM &dm, const FeatureSwitch &featureSwitch)
 {
     try {
-        return dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"),
-                              {featureSwitch.settingsRow})
+        return dm
+            .GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"),
+                { featureSwitch.settingsRow })
             .toString();
     } catch (const DataError &error) {
-        dm.messages().showMessage(QStringLiteral("Error : Get Variable ") + featureSwitch.settingsRow + u'\r'
-                                  + error.message());
+        dm.messages().showMessage(
+            QStringLiteral("Error : Get Variable ") + featureSwitch.settingsRow + u'\r' + error.message());
         return std::nullopt;
     }
 }

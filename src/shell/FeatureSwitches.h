@@ -12,11 +12,10 @@ class TYarvDM;
 
 // One feature switch of the hospital: a settings row that shows or hides record tabs of
 // the main window. On only when the row holds exactly "Y".
-struct FeatureSwitch
-{
-    QString settingsRow;    // also the name of its box in the switch dialog
-    QStringList tabs;       // object names of the tab pages it shows, in the order they are set
-    QString groupCaption;   // in the switch dialog
+struct FeatureSwitch {
+    QString settingsRow; // also the name of its box in the switch dialog
+    QStringList tabs; // object names of the tab pages it shows, in the order they are set
+    QString groupCaption; // in the switch dialog
     QString uncheckedValue; // stored when the box is unticked
 };
 
@@ -26,8 +25,7 @@ const QList<FeatureSwitch> &featureSwitches();
 // The value the switch dialog stores for a box.
 QString switchValue(const FeatureSwitch &featureSwitch, bool ticked);
 
-struct TabVisibility
-{
+struct TabVisibility {
     QString tab;
     bool visible = false;
     bool operator==(const TabVisibility &) const = default;

@@ -1,4 +1,4 @@
-#include "MessageBoxes.h"
+#include "shell/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -7,10 +7,10 @@ namespace vintrak {
 
 namespace {
 
-QString title()
-{
-    return QGuiApplication::applicationDisplayName();
-}
+    QString title()
+    {
+        return QGuiApplication::applicationDisplayName();
+    }
 
 } // namespace
 
@@ -26,7 +26,8 @@ void MessageBoxes::showError(const QString &text)
 
 bool MessageBoxes::confirmWarning(const QString &text)
 {
-    return QMessageBox::warning(QApplication::activeWindow(), title(), text, QMessageBox::Ok | QMessageBox::Cancel)
+    return QMessageBox::warning(
+               QApplication::activeWindow(), title(), text, QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok;
 }
 

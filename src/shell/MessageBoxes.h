@@ -6,8 +6,7 @@
 namespace vintrak {
 
 // The program's messages and questions as message boxes over the active window.
-class MessageBoxes final : public UserMessages, public UserQuestions
-{
+class MessageBoxes final : public UserMessages, public UserQuestions {
 public:
     void showMessage(const QString &text) override;
     void showError(const QString &text) override;

@@ -1,4 +1,4 @@
-#include "OptionsFile.h"
+#include "shell/OptionsFile.h"
 
 #include "data/SettingsRows.h"
 #include "platform/ini/IniFile.h"
@@ -12,7 +12,7 @@ using platform::ini::IniFile;
 
 namespace {
 
-const QString kSection = QStringLiteral("BEGIN");
+    const QString kSection = QStringLiteral("BEGIN");
 
 } // namespace
 
@@ -29,7 +29,7 @@ std::optional<StartOptions> OptionsFile::read() const
     const auto on = [&file](const char *key) {
         return file.value(kSection, QString::fromLatin1(key), QStringLiteral("N")) == u"Y";
     };
-    return StartOptions{true, on("CVD_Risk_show"), on("CVD_Risk_show2"), on("ipt_oper_show")};
+    return StartOptions { true, on("CVD_Risk_show"), on("CVD_Risk_show2"), on("ipt_oper_show") };
 }
 
 void OptionsFile::write(const StartOptions &options) const

@@ -7,8 +7,7 @@
 namespace vintrak {
 
 // The four option boxes of the main window.
-struct StartOptions
-{
+struct StartOptions {
     bool Auto_close = false;
     bool CVD_Risk_show = false;
     bool CVD_Risk_show2 = false;
@@ -20,8 +19,7 @@ struct StartOptions
 // The options file MORVIK.ini of the workstation's user, section BEGIN. Once the file
 // exists Auto_close is on at every start, whatever its key says (the close always stores
 // "Y"); the other boxes are on only for the exact text "Y".
-class OptionsFile
-{
+class OptionsFile {
 public:
     explicit OptionsFile(QString path);
 

@@ -1,4 +1,4 @@
-#include "StandardErrorLog.h"
+#include "shell/StandardErrorLog.h"
 
 #include <cstdio>
 

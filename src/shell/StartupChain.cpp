@@ -1,4 +1,4 @@
-#include "StartupChain.h"
+#include "shell/StartupChain.h"
 
 namespace vintrak {
 
@@ -6,10 +6,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::size_t slot(StartupTimer timer)
-{
-    return static_cast<std::size_t>(timer);
-}
+    std::size_t slot(StartupTimer timer)
+    {
+        return static_cast<std::size_t>(timer);
+    }
 
 } // namespace
 

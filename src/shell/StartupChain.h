@@ -16,8 +16,7 @@ std::chrono::milliseconds startupInterval(StartupTimer timer);
 
 // The work of the start-up steps. The chain decides when each part runs and what it
 // enables in between; an exception ends the part's step.
-class StartupSteps
-{
+class StartupSteps {
 public:
     virtual ~StartupSteps() = default;
 
@@ -45,8 +44,7 @@ public:
 // completion: a step whose timer falls due while another pumps events runs inside it.
 // The one dependency on a later-enabled step is kept by waiting: the record-loading step
 // does not run before the visit step of this start has stored the visit (or ended without).
-class StartupChain
-{
+class StartupChain {
 public:
     // Runs one step and shows what it threw; nothing may escape it.
     using Guard = std::function<void(const std::function<void()> &step)>;

@@ -1,7 +1,4 @@
-#include "StartupWork.h"
-
-#include "CurrentVisit.h"
-#include "FeatureSwitches.h"
+#include "shell/StartupWork.h"
 
 #include "clinical/RecordTabDatasets.h"
 #include "data/HostSettings.h"
@@ -10,14 +7,16 @@
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
 #include "platform/os/Clock.h"
+#include "shell/CurrentVisit.h"
+#include "shell/FeatureSwitches.h"
 
 namespace vintrak {
 
 StartupFiles StartupFiles::in(const QString &programFolder, const QString &workFolder)
 {
-    return {programFolder + QStringLiteral("/CF-WIN32.INI"), programFolder + QStringLiteral("/vintrak.passphrase"),
-            workFolder + QStringLiteral("MORVIK.ini"), workFolder + QStringLiteral("AppLogin.INI"),
-            workFolder + QStringLiteral("YarvHDLL.ini")};
+    return { programFolder + QStringLiteral("/CF-WIN32.INI"),
+        programFolder + QStringLiteral("/vintrak.passphrase"), workFolder + QStringLiteral("MORVIK.ini"),
+        workFolder + QStringLiteral("AppLogin.INI"), workFolder + QStringLiteral("YarvHDLL.ini") };
 }
 
 StartupWork::StartupWork(TYarvDM &dm, StartupView &view, RecordTabDatasets &datasets, StartupFiles files)
@@ -71,7 +70,8 @@ void StartupWork::showConnectionStatus()
 {
     const SessionState &session = m_dm.session();
     m_view.showStatus(StartupView::Panel::Connection, m_connection.server + u'/' + m_connection.database);
-    m_view.showStatus(StartupView::Panel::Workstation, session.computerName + QStringLiteral(" | ") + session.ipv4Address);
+    m_view.showStatus(
+        StartupView::Panel::Workstation, session.computerName + QStringLiteral(" | ") + session.ipv4Address);
 }
 
 void StartupWork::setServiceDate()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ConnectionSettingsFile.h"
-#include "OptionsFile.h"
-#include "StartupChain.h"
+#include "shell/ConnectionSettingsFile.h"
+#include "shell/OptionsFile.h"
+#include "shell/StartupChain.h"
 
 #include <QDateTime>
 #include <QString>
@@ -15,21 +15,19 @@ class TYarvDM;
 struct RecordTabDatasets;
 
 // Where the start-up finds its files.
-struct StartupFiles
-{
-    QString settingsFile;   // CF-WIN32.INI in the program folder
+struct StartupFiles {
+    QString settingsFile; // CF-WIN32.INI in the program folder
     QString passPhraseFile; // vintrak.passphrase beside it, placed by the deployment
-    QString optionsFile;    // MORVIK.ini in the private work folder
-    QString appLoginFile;   // AppLogin.INI there, left by the Zenvir client
-    QString yarvHdllFile;   // YarvHDLL.ini there, removed at close
+    QString optionsFile; // MORVIK.ini in the private work folder
+    QString appLoginFile; // AppLogin.INI there, left by the Zenvir client
+    QString yarvHdllFile; // YarvHDLL.ini there, removed at close
 
     // `workFolder` ends in a separator, as GetTempFolder gives it.
     static StartupFiles in(const QString &programFolder, const QString &workFolder);
 };
 
 // The window's side of the start-up: what the steps show and the dialogs they open.
-class StartupView
-{
+class StartupView {
 public:
     // Panels of the status bar that the start-up writes.
     enum class Panel { Connection = 1, User = 3, Workstation = 5, Patient = 7 };
@@ -49,8 +47,7 @@ public:
 };
 
 // The work of the start-up steps on the data module, without widgets.
-class StartupWork final : public StartupSteps
-{
+class StartupWork final : public StartupSteps {
 public:
     // Names the settings file and the login file in the data module.
     StartupWork(TYarvDM &dm, StartupView &view, RecordTabDatasets &datasets, StartupFiles files);

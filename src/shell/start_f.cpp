@@ -1,10 +1,4 @@
-#include "start_f.h"
-
-#include "ui_start_f.h"
-
-#include "Connecting_F.h"
-#include "Custom_Tool_f.h"
-#include "system_setting_f.h"
+#include "shell/start_f.h"
 
 #include "clinical/ChecklistWindow.h"
 #include "data/SmallRoutines.h"
@@ -15,6 +9,10 @@
 #include "platform/os/KeyboardLayouts.h"
 #include "platform/os/OsError.h"
 #include "platform/os/Workstation.h"
+#include "shell/Connecting_F.h"
+#include "shell/Custom_Tool_f.h"
+#include "shell/system_setting_f.h"
+#include "ui_start_f.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -27,16 +25,22 @@ namespace vintrak {
 
 namespace {
 
-struct StatusPanelDesign
-{
-    int width;
-    const char *text;
-};
+    struct StatusPanelDesign {
+        int width;
+        const char *text;
+    };
 
-// StatusBar1's panels, from 0: fixed labels and the panels that the start-up writes.
-constexpr StatusPanelDesign kStatusPanels[] = {
-    {70, "Host/DB"}, {120, ""}, {40, "User :"}, {100, ""}, {100, "ComputerName :"}, {150, ""}, {40, "HN :"}, {150, ""},
-};
+    // StatusBar1's panels, from 0: fixed labels and the panels that the start-up writes.
+    constexpr StatusPanelDesign kStatusPanels[] = {
+        { 70, "Host/DB" },
+        { 120, "" },
+        { 40, "User :" },
+        { 100, "" },
+        { 100, "ComputerName :" },
+        { 150, "" },
+        { 40, "HN :" },
+        { 150, "" },
+    };
 
 } // namespace
 
@@ -61,7 +65,7 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, [this] { guarded([this] { N1Click(); }); });
     connect(ui->cxPageControl1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PopupMenu_setting->popup(ui->cxPageControl1->mapToGlobal(at)); });
+        [this](const QPoint &at) { PopupMenu_setting->popup(ui->cxPageControl1->mapToGlobal(at)); });
     connect(ui->cxButton3, &QPushButton::clicked, this, [this] { guarded([this] { cxButton3Click(); }); });
 
     // Key preview: F9 released on any control of the window opens the tool menu.
@@ -84,8 +88,8 @@ QString Tstart_f::statusText(int panel) const
 
 StartOptions Tstart_f::options() const
 {
-    return {ui->Auto_close->isChecked(), ui->CVD_Risk_show->isChecked(), ui->CVD_Risk_show2->isChecked(),
-            ui->ipt_oper_show->isChecked()};
+    return { ui->Auto_close->isChecked(), ui->CVD_Risk_show->isChecked(), ui->CVD_Risk_show2->isChecked(),
+        ui->ipt_oper_show->isChecked() };
 }
 
 void Tstart_f::showEvent(QShowEvent *event)
@@ -146,9 +150,8 @@ void Tstart_f::FormShow()
 
     StartupView &view = *this;
     m_work = std::make_unique<StartupWork>(dm, view, m_datasets, *m_files);
-    m_chain = std::make_unique<StartupChain>(m_services.scheduler, *m_work, [this](const std::function<void()> &step) {
-        platform::datawidgets::runGuarded(this, step);
-    });
+    m_chain = std::make_unique<StartupChain>(m_services.scheduler, *m_work,
+        [this](const std::function<void()> &step) { platform::datawidgets::runGuarded(this, step); });
     m_chain->start();
 
     setWindowTitle(QStringLiteral("VINTRAK  For Zenvir : Version XE11.2 : ") + QString::number(kBuildNumber));
@@ -241,51 +244,56 @@ void Tstart_f::buildRecordTabs()
     using platform::datawidgets::GridColumn;
     using platform::datawidgets::LookupSource;
     RecordTabDatasets &d = m_datasets;
-    const LookupSource doctors{&d.doctor_cds, QStringLiteral("code"), QStringLiteral("name")};
-    const LookupSource places{&d.pp_special_service_place_type_cds, QStringLiteral("pp_special_service_place_type_id"),
-                              QStringLiteral("pp_special_service_place_type_name")};
-    const LookupSource ppTypes{&d.pp_special_type_cds, QStringLiteral("pp_special_type_id"),
-                               QStringLiteral("pp_special_type_name")};
-    const LookupSource communityTypes{&d.ovst_community_service_type_cds,
-                                      QStringLiteral("ovst_community_service_type_id"),
-                                      QStringLiteral("ovst_community_service_type_name")};
+    const LookupSource doctors { &d.doctor_cds, QStringLiteral("code"), QStringLiteral("name") };
+    const LookupSource places { &d.pp_special_service_place_type_cds,
+        QStringLiteral("pp_special_service_place_type_id"),
+        QStringLiteral("pp_special_service_place_type_name") };
+    const LookupSource ppTypes { &d.pp_special_type_cds, QStringLiteral("pp_special_type_id"),
+        QStringLiteral("pp_special_type_name") };
+    const LookupSource communityTypes { &d.ovst_community_service_type_cds,
+        QStringLiteral("ovst_community_service_type_id"),
+        QStringLiteral("ovst_community_service_type_name") };
 
     ui->cxLookupComboBox1->setLookup(doctors);
     ui->cxLookupComboBox2->setLookup(places);
     ui->cxLookupComboBox3->setLookup(ppTypes);
     ui->cxLookupComboBox4->setLookup(doctors);
 
-    m_ppSpecialGrid = new DatasetGridView(
-        d.pp_special_cds,
-        {GridColumn::text(QStringLiteral("ลำดับ"), QStringLiteral("pp_special_id")).notFocusable(),
-         GridColumn::text(QStringLiteral("รหัสหน่วยงาน"), QStringLiteral("dest_hospcode")).notFocusable(),
-         GridColumn::text(QStringLiteral("วันที่ให้บริการ"), QStringLiteral("entry_datetime")),
-         GridColumn::lookup(QStringLiteral("งานที่ให้บริการ"), QStringLiteral("pp_special_type_id"), ppTypes).dropDown(),
-         GridColumn::lookup(QStringLiteral("สถานที่"), QStringLiteral("pp_special_service_place_type_id"), places)
-             .readOnly(),
-         GridColumn::lookup(QStringLiteral("เจ้าหน้าที่"), QStringLiteral("doctor"), doctors).readOnly()},
+    m_ppSpecialGrid = new DatasetGridView(d.pp_special_cds,
+        { GridColumn::text(QStringLiteral("ลำดับ"), QStringLiteral("pp_special_id")).notFocusable(),
+            GridColumn::text(QStringLiteral("รหัสหน่วยงาน"), QStringLiteral("dest_hospcode")).notFocusable(),
+            GridColumn::text(QStringLiteral("วันที่ให้บริการ"), QStringLiteral("entry_datetime")),
+            GridColumn::lookup(QStringLiteral("งานที่ให้บริการ"), QStringLiteral("pp_special_type_id"), ppTypes)
+                .dropDown(),
+            GridColumn::lookup(
+                QStringLiteral("สถานที่"), QStringLiteral("pp_special_service_place_type_id"), places)
+                .readOnly(),
+            GridColumn::lookup(QStringLiteral("เจ้าหน้าที่"), QStringLiteral("doctor"), doctors).readOnly() },
         ui->cxTabSheet2);
     m_ppSpecialGrid->setObjectName(QStringLiteral("cxGrid1"));
     m_ppSpecialGrid->setAppendAllowed(true);
     m_ppSpecialGrid->addFooterSummary(DatasetGridView::Summary::Count, QStringLiteral("pp_special_type_id"));
     ui->ppSpecialGridLayout->addWidget(m_ppSpecialGrid);
 
-    m_communityServiceGrid = new DatasetGridView(
-        d.ovst_community_service_cds,
-        {GridColumn::rowNumber(QStringLiteral("ลำดับ")),
-         GridColumn::lookup(QStringLiteral("บริการ"), QStringLiteral("ovst_community_service_type_id"), communityTypes)
-             .dropDown(),
-         GridColumn::lookup(QStringLiteral("เจ้าหน้าที่"), QStringLiteral("doctor"), doctors).dropDown(),
-         GridColumn::text(QStringLiteral("entry_datetime"), QStringLiteral("entry_datetime")).notFocusable()},
+    m_communityServiceGrid = new DatasetGridView(d.ovst_community_service_cds,
+        { GridColumn::rowNumber(QStringLiteral("ลำดับ")),
+            GridColumn::lookup(
+                QStringLiteral("บริการ"), QStringLiteral("ovst_community_service_type_id"), communityTypes)
+                .dropDown(),
+            GridColumn::lookup(QStringLiteral("เจ้าหน้าที่"), QStringLiteral("doctor"), doctors).dropDown(),
+            GridColumn::text(QStringLiteral("entry_datetime"), QStringLiteral("entry_datetime"))
+                .notFocusable() },
         ui->cxTabSheet1);
     m_communityServiceGrid->setObjectName(QStringLiteral("cxGrid2"));
     m_communityServiceGrid->setAppendAllowed(true);
     ui->communityGridLayout->addWidget(m_communityServiceGrid);
 
-    m_specialPpTabs = std::make_unique<SpecialPpTabs>(m_services.dm, m_datasets, [this] { return recordBoxes(); });
+    m_specialPpTabs
+        = std::make_unique<SpecialPpTabs>(m_services.dm, m_datasets, [this] { return recordBoxes(); });
 
     const auto onClick = [this](QPushButton *button, std::function<void()> handler) {
-        connect(button, &QPushButton::clicked, this, [this, handler = std::move(handler)] { guarded(handler); });
+        connect(
+            button, &QPushButton::clicked, this, [this, handler = std::move(handler)] { guarded(handler); });
     };
     onClick(ui->cxButton5, [this] { cxButton5Click(); });
     onClick(ui->cxButton25, [this] { cxButton25Click(); });
@@ -293,39 +301,39 @@ void Tstart_f::buildRecordTabs()
     onClick(ui->cxButton2, [this] { cxButton2Click(); });
     onClick(ui->cxButton10, [this] { cxButton10Click(); });
 
-    struct Opener
-    {
+    struct Opener {
         QPushButton *button;
         ChecklistId checklist;
         QStyle::StandardPixmap picture;
     };
     const Opener ppOpeners[] = {
-        {ui->cxButton4, ChecklistId::TSpecial_pp_edit_f, QStyle::SP_FileDialogContentsView},
-        {ui->cxButton7, ChecklistId::TSpecial_pp_edit_2_f, QStyle::SP_DirHomeIcon},
-        {ui->cxButton11, ChecklistId::TSpecial_pp_edit_3_f, QStyle::SP_MessageBoxWarning},
-        {ui->cxButton12, ChecklistId::TSpecial_pp_edit_4_f, QStyle::SP_FileDialogNewFolder},
-        {ui->cxButton17, ChecklistId::TSpecial_pp_edit_5_f, QStyle::SP_MessageBoxCritical},
-        {ui->cxButton19, ChecklistId::TSpecial_pp_edit_6_f, QStyle::SP_DialogApplyButton},
+        { ui->cxButton4, ChecklistId::TSpecial_pp_edit_f, QStyle::SP_FileDialogContentsView },
+        { ui->cxButton7, ChecklistId::TSpecial_pp_edit_2_f, QStyle::SP_DirHomeIcon },
+        { ui->cxButton11, ChecklistId::TSpecial_pp_edit_3_f, QStyle::SP_MessageBoxWarning },
+        { ui->cxButton12, ChecklistId::TSpecial_pp_edit_4_f, QStyle::SP_FileDialogNewFolder },
+        { ui->cxButton17, ChecklistId::TSpecial_pp_edit_5_f, QStyle::SP_MessageBoxCritical },
+        { ui->cxButton19, ChecklistId::TSpecial_pp_edit_6_f, QStyle::SP_DialogApplyButton },
     };
     for (const Opener &opener : ppOpeners) {
         opener.button->setIcon(style()->standardIcon(opener.picture));
         onClick(opener.button, [this, id = opener.checklist] { openPpChecklist(id); });
     }
     onClick(ui->cxButton13, [this] { openCommunityChecklist(ChecklistId::Tovst_community_service_edit_f); });
-    onClick(ui->cxButton20, [this] { openCommunityChecklist(ChecklistId::Tovst_community_service_edit_2_f); });
+    onClick(
+        ui->cxButton20, [this] { openCommunityChecklist(ChecklistId::Tovst_community_service_edit_2_f); });
 }
 
 SpecialPpBoxes Tstart_f::recordBoxes() const
 {
-    return {.staffKey = ui->cxLookupComboBox1->keyValue(),
-            .staffName = ui->cxLookupComboBox1->displayText(),
-            .placeKey = ui->cxLookupComboBox2->keyValue(),
-            .placeName = ui->cxLookupComboBox2->displayText(),
-            .typeKey = ui->cxLookupComboBox3->keyValue(),
-            .typeName = ui->cxLookupComboBox3->displayText(),
-            .serviceDate = ui->cxDateEdit1->value(),
-            .communityStaffKey = ui->cxLookupComboBox4->keyValue(),
-            .communityStaffName = ui->cxLookupComboBox4->displayText()};
+    return { .staffKey = ui->cxLookupComboBox1->keyValue(),
+        .staffName = ui->cxLookupComboBox1->displayText(),
+        .placeKey = ui->cxLookupComboBox2->keyValue(),
+        .placeName = ui->cxLookupComboBox2->displayText(),
+        .typeKey = ui->cxLookupComboBox3->keyValue(),
+        .typeName = ui->cxLookupComboBox3->displayText(),
+        .serviceDate = ui->cxDateEdit1->value(),
+        .communityStaffKey = ui->cxLookupComboBox4->keyValue(),
+        .communityStaffName = ui->cxLookupComboBox4->displayText() };
 }
 
 void Tstart_f::cxButton5Click()
@@ -395,7 +403,8 @@ void Tstart_f::finishSave(const std::function<SaveResult()> &save)
 
 void Tstart_f::showConnectionDialog()
 {
-    TConnecting_F dialog(m_services.dm, ConnectionSettingsFile(m_files->settingsFile, m_files->passPhraseFile), this);
+    TConnecting_F dialog(
+        m_services.dm, ConnectionSettingsFile(m_files->settingsFile, m_files->passPhraseFile), this);
     dialog.exec();
 }
 

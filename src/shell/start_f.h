@@ -1,12 +1,11 @@
 #pragma once
 
-#include "OptionsFile.h"
-#include "StartupChain.h"
-#include "StartupWork.h"
-
 #include "clinical/ChecklistTables.h"
 #include "clinical/RecordTabDatasets.h"
 #include "clinical/SpecialPpTabs.h"
+#include "shell/OptionsFile.h"
+#include "shell/StartupChain.h"
+#include "shell/StartupWork.h"
 
 #include <QMainWindow>
 
@@ -24,12 +23,12 @@ class Tstart_f;
 namespace vintrak {
 
 namespace platform::datawidgets {
-class DatasetGridView;
+    class DatasetGridView;
 } // namespace platform::datawidgets
 
 namespace platform::os {
-class KeyboardLayouts;
-class Scheduler;
+    class KeyboardLayouts;
+    class Scheduler;
 } // namespace platform::os
 
 class TYarvDM;
@@ -37,14 +36,12 @@ class UserQuestions;
 
 // The main window: the frame of record tabs around the current visit. Its first showing
 // starts the start-up chain; closing it ends the program.
-class Tstart_f final : public QMainWindow, private StartupView
-{
+class Tstart_f final : public QMainWindow, private StartupView {
     Q_OBJECT
 public:
     // What the window needs from outside. `locateFiles` gives the file locations at the
     // first showing (the program's folders, or a test's).
-    struct Services
-    {
+    struct Services {
         TYarvDM &dm;
         UserQuestions &questions;
         platform::os::Scheduler &scheduler;

@@ -1,11 +1,9 @@
-#include "system_setting_f.h"
-
-#include "ui_system_setting_f.h"
-
-#include "FeatureSwitches.h"
+#include "shell/system_setting_f.h"
 
 #include "data/SettingsRows.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "shell/FeatureSwitches.h"
+#include "ui_system_setting_f.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -28,10 +26,10 @@ Tsystem_setting_f::Tsystem_setting_f(TYarvDM &dm, QWidget *parent)
         layout->addWidget(box);
         ui->switchBoxesLayout->addWidget(group);
         connect(box, &QCheckBox::stateChanged, this, [box] { showBoxState(box); });
-        m_boxes.append({&featureSwitch, box});
+        m_boxes.append({ &featureSwitch, box });
     }
     connect(ui->cxButton2, &QPushButton::clicked, this,
-            [this] { platform::datawidgets::runGuarded(this, [this] { cxButton2Click(); }); });
+        [this] { platform::datawidgets::runGuarded(this, [this] { cxButton2Click(); }); });
     connect(ui->cxButton1, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -17,8 +17,7 @@ struct FeatureSwitch;
 
 // The switch dialog: one box per feature switch, built from the switch table. A box whose
 // switch could not be read stays grey and is not written.
-class Tsystem_setting_f final : public QDialog
-{
+class Tsystem_setting_f final : public QDialog {
     Q_OBJECT
 public:
     Tsystem_setting_f(TYarvDM &dm, QWidget *parent = nullptr);

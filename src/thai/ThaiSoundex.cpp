@@ -1,4 +1,4 @@
-#include "ThaiSoundex.h"
+#include "thai/ThaiSoundex.h"
 
 #include <QStringView>
 
@@ -8,377 +8,357 @@ namespace vintrak {
 
 namespace {
 
-// The letters that the rules below call consonants. Changes together with kFirstLetters, which
-// gives each of them its sound group (checked below).
-constexpr QStringView kConsonants = u"กขฃคฅฆงจฉชฌซศษสฎดฏตฐฑฒถทธณนบปผพภฝฟมญยรลฬฤฦวอหฮ";
+    // The letters that the rules below call consonants. Changes together with kFirstLetters, which
+    // gives each of them its sound group (checked below).
+    constexpr QStringView kConsonants = u"กขฃคฅฆงจฉชฌซศษสฎดฏตฐฑฒถทธณนบปผพภฝฟมญยรลฬฤฦวอหฮ";
 
-// Vowels: with the consonants, what may follow ร ร and a consonant for the ร ร to read as -an-.
-constexpr QStringView kVowels = u"ะา\u0E34\u0E35\u0E38\u0E39โไใเแ\u0E4D\u0E36\u0E37\u0E31";
+    // Vowels: with the consonants, what may follow ร ร and a consonant for the ร ร to read as -an-.
+    constexpr QStringView kVowels = u"ะา\u0E34\u0E35\u0E38\u0E39โไใเแ\u0E4D\u0E36\u0E37\u0E31";
 
-// The letter that stands for the sound group of the key's first consonant.
-struct FirstLetter
-{
-    QStringView consonants;
-    char16_t letter;
-};
-constexpr FirstLetter kFirstLetters[] = {
-    { u"ก", u'ก' },
-    { u"ขฃคฅฆ", u'ข' },
-    { u"ง", u'ง' },
-    { u"จ", u'จ' },
-    { u"ฉชฌ", u'ช' },
-    { u"ซศษส", u'ส' },
-    { u"ฎด", u'ด' },
-    { u"ฏต", u'ต' },
-    { u"ฐฒถทธ", u'ท' },
-    { u"ฑ", u'ฑ' },
-    { u"ณน", u'น' },
-    { u"บ", u'บ' },
-    { u"ป", u'ป' },
-    { u"ผพภ", u'พ' },
-    { u"ฝฟ", u'ฟ' },
-    { u"ม", u'ม' },
-    { u"ญย", u'ย' },
-    { u"รลฬฤฦ", u'ร' },
-    { u"ว", u'ว' },
-    { u"อ", u'อ' },
-    { u"หฮ", u'ห' },
-};
+    // The letter that stands for the sound group of the key's first consonant.
+    struct FirstLetter {
+        QStringView consonants;
+        char16_t letter;
+    };
+    constexpr FirstLetter kFirstLetters[] = {
+        { u"ก", u'ก' },
+        { u"ขฃคฅฆ", u'ข' },
+        { u"ง", u'ง' },
+        { u"จ", u'จ' },
+        { u"ฉชฌ", u'ช' },
+        { u"ซศษส", u'ส' },
+        { u"ฎด", u'ด' },
+        { u"ฏต", u'ต' },
+        { u"ฐฒถทธ", u'ท' },
+        { u"ฑ", u'ฑ' },
+        { u"ณน", u'น' },
+        { u"บ", u'บ' },
+        { u"ป", u'ป' },
+        { u"ผพภ", u'พ' },
+        { u"ฝฟ", u'ฟ' },
+        { u"ม", u'ม' },
+        { u"ญย", u'ย' },
+        { u"รลฬฤฦ", u'ร' },
+        { u"ว", u'ว' },
+        { u"อ", u'อ' },
+        { u"หฮ", u'ห' },
+    };
 
-// The code of every letter after the first; letters not listed add nothing to the key.
-struct Code
-{
-    QStringView letters;
-    char16_t code;
-};
-constexpr Code kCodes[] = {
-    { u"กขฃคฅฆ", u'1' },
-    { u"ง", u'2' },
-    { u"จฉชฌซศษสฎดฏตฐฑฒถทธ", u'3' },
-    { u"ณนญรลฬ", u'4' },
-    { u"บปผพภฝฟ", u'5' },
-    { u"ม", u'6' },
-    { u"ย", u'7' },
-    { u"ว", u'8' },
-    { u"หฮ", u'9' },
-    { u"ฤ", u'A' },
-    { u"ฦ", u'B' },
-    { u"อ", u'C' },
-    { u"ะ", u'D' },
-    { u"า", u'E' },
-    { u"\u0E34", u'F' }, // SARA I
-    { u"\u0E35", u'G' }, // SARA II
-    { u"\u0E38", u'H' }, // SARA U
-    { u"\u0E39", u'I' }, // SARA UU
-    { u"โ", u'J' },
-    { u"ไ", u'K' },
-    { u"ใ", u'L' },
-    { u"เ", u'M' },
-    { u"แ", u'N' },
-    { u"\u0E4D", u'O' }, // NIKHAHIT
-    { u"\u0E36", u'P' }, // SARA UE
-    { u"\u0E37", u'Q' }, // SARA UEE
-    { u"\u0E31", u'R' }, // MAI HAN-AKAT
-    { u"\u0E48", u'S' }, // MAI EK
-    { u"\u0E49", u'T' }, // MAI THO
-    { u"\u0E4A", u'U' }, // MAI TRI
-    { u"\u0E4B", u'V' }, // MAI CHATTAWA
-    { u"\u0E4C", u'W' }, // THANTHAKHAT
-};
+    // The code of every letter after the first; letters not listed add nothing to the key.
+    struct Code {
+        QStringView letters;
+        char16_t code;
+    };
+    constexpr Code kCodes[] = {
+        { u"กขฃคฅฆ", u'1' }, { u"ง", u'2' }, { u"จฉชฌซศษสฎดฏตฐฑฒถทธ", u'3' }, { u"ณนญรลฬ", u'4' },
+        { u"บปผพภฝฟ", u'5' }, { u"ม", u'6' }, { u"ย", u'7' }, { u"ว", u'8' }, { u"หฮ", u'9' }, { u"ฤ", u'A' },
+        { u"ฦ", u'B' }, { u"อ", u'C' }, { u"ะ", u'D' }, { u"า", u'E' }, { u"\u0E34", u'F' }, // SARA I
+        { u"\u0E35", u'G' }, // SARA II
+        { u"\u0E38", u'H' }, // SARA U
+        { u"\u0E39", u'I' }, // SARA UU
+        { u"โ", u'J' }, { u"ไ", u'K' }, { u"ใ", u'L' }, { u"เ", u'M' }, { u"แ", u'N' },
+        { u"\u0E4D", u'O' }, // NIKHAHIT
+        { u"\u0E36", u'P' }, // SARA UE
+        { u"\u0E37", u'Q' }, // SARA UEE
+        { u"\u0E31", u'R' }, // MAI HAN-AKAT
+        { u"\u0E48", u'S' }, // MAI EK
+        { u"\u0E49", u'T' }, // MAI THO
+        { u"\u0E4A", u'U' }, // MAI TRI
+        { u"\u0E4B", u'V' }, // MAI CHATTAWA
+        { u"\u0E4C", u'W' }, // THANTHAKHAT
+    };
 
-// High-class consonants and the low-class ones of the same sound.
-struct ToneClassPair
-{
-    char16_t high;
-    char16_t low;
-};
-constexpr ToneClassPair kToneClassPairs[] = {
-    { u'ข', u'ค' },
-    { u'ฃ', u'ค' },
-    { u'ฉ', u'ช' },
-    { u'ศ', u'ซ' },
-    { u'ษ', u'ซ' },
-    { u'ส', u'ซ' },
-    { u'ฐ', u'ท' },
-    { u'ถ', u'ท' },
-    { u'ผ', u'พ' },
-    { u'ฝ', u'ฟ' },
-    { u'ห', u'ฮ' },
-};
+    // High-class consonants and the low-class ones of the same sound.
+    struct ToneClassPair {
+        char16_t high;
+        char16_t low;
+    };
+    constexpr ToneClassPair kToneClassPairs[] = {
+        { u'ข', u'ค' },
+        { u'ฃ', u'ค' },
+        { u'ฉ', u'ช' },
+        { u'ศ', u'ซ' },
+        { u'ษ', u'ซ' },
+        { u'ส', u'ซ' },
+        { u'ฐ', u'ท' },
+        { u'ถ', u'ท' },
+        { u'ผ', u'พ' },
+        { u'ฝ', u'ฟ' },
+        { u'ห', u'ฮ' },
+    };
 
-// Low sonorants that a leading ห makes high.
-constexpr QStringView kLowSonorants = u"งญนมยรลว";
+    // Low sonorants that a leading ห makes high.
+    constexpr QStringView kLowSonorants = u"งญนมยรลว";
 
-// Spellings rewritten to how they are spoken before the rules run, in this order.
-struct SpellingPair
-{
-    QStringView from;
-    QStringView to;
-};
-constexpr SpellingPair kThaiSoundexPairs[] = {
-    { u"ชาติ", u"ชาด" },
-    { u"โชติ", u"โชด" },
-    { u"ญาติ", u"ยาด" },
-    { u"เหตุ", u"เหด" },
-    { u"เกตุ", u"เกด" },
-    { u"วรรติ", u"วัด" },
-    { u"พรรดิ", u"พัด" },
-    { u"ภูมิ", u"พูม" },
-    { u"เมรุ", u"เมน" },
-    { u"ธาตุ", u"ทาด" },
-    { u"มาตุ", u"มาด" },
-    { u"เนตุ", u"เนด" },
-    { u"ปาติหาริย์", u"ปาติหาน" },
-    { u"มุติ", u"มุด" },
-    { u"พยาธิ", u"พะยาด" },
-    { u"ประโยค", u"ปะโยก" },
-    { u"สิริ", u"สิหริ" },
-    { u"ประโยชน์", u"ปะโหยด" },
-    { u"ประวัติ", u"ปะหวัด" },
-    { u"ศิริ", u"สิหริ" },
-    { u"ประมาท", u"ปะมาด" },
-    { u"บุรุษ", u"บุหรุด" },
-    { u"อำมาต ย์", u"อัมมาด" },
-    { u"อเนก", u"อะเนก" },
-    { u"บัญญัติ", u"บันหยัด" },
-    { u"ดิลก", u"ดิหลก" },
-    { u"ดิเรก", u"ดิเหรก" },
-    { u"ติเรก", u"ติเหรก" },
-    { u"สำเร็จ", u"สัมเหร็ด" },
-    { u"อุปราช", u"อุบปะหราด" },
-    { u"สรี", u"สะรี" },
-    { u"สวิ", u"สะวิ" },
-    { u"สลา", u"สะลา" },
-    { u"สมิ", u"สะมิ" },
-    { u"ขนิ", u"ขะนิ" },
-    { u"ษมา", u"สะมา" },
-    { u"สมาร", u"สะมาน" },
-    { u"สมัช", u"สะมัด" },
-    { u"ศรุต", u"สะรุด" },
-    { u"ศรัน", u"สะรัน" },
-    { u"ศรา", u"สะรา" },
-    { u"ษณี", u"สะนี" },
-    { u"ผลิต", u"ผะหลิด" },
-    { u"ตลอด", u"ตะหลอด" },
-    { u"ตลาด", u"ตะหลาด" },
-    { u"กลา", u"กะลา" },
-    { u"เปรียญ", u"ปะเรียน" },
-    { u"จักษุ", u"จักสุ" },
-    { u"ปักษา", u"ปักสา" },
-    { u"สัปดาห์", u"สับปะดา" },
-    { u"ขนิษฐา", u"ขะนิดถา" },
-    { u"เศรษฐี", u"เสดถี" },
-    { u"กวี", u"กะวี" },
-    { u"พลัง", u"พะลัง" },
-    { u"บริ", u"บะริ" },
-    { u"ปลัด", u"ปะลัด" },
-    { u"ผลึก", u"ผะลึก" },
-    { u"พละ", u"พะละ" },
-    { u"พลา", u"พะลา" },
-    { u"ตวา", u"ตะวา" },
-    { u"ตวิ", u"ตะวิ" },
-    { u"ตวิด", u"ตะวิด" },
-    { u"ตล่อม", u"ตะล่อม" },
-    { u"ตราย", u"ตะราย" },
-    { u"พวัน", u"พะวัน" },
-    { u"พวา", u"พะวา" },
-    { u"ขลาภ", u"ขะลาบ" },
-    { u"จริง", u"จิง" },
-    { u"ไซร้", u"ไซ้" },
-    { u"ศรี", u"สี" },
-    { u"เศรษ", u"เสด" },
-    { u"ศรัย", u"สัย" },
-    { u"สร่าง", u"ส่าง" },
-    { u"สร้าง", u"ซ่าง" },
-    { u"สรวง", u"สวง" },
-    { u"สรวล", u"สวน" },
-    { u"สร้อย", u"ซ่อย" },
-    { u"เสริม", u"เสิม" },
-    { u"เสริฐ", u"เสิด" },
-    { u"เสร็จ", u"เส็ด" },
-    { u"เสริญ", u"เสิน" },
-    { u"แสร้ง", u"แซ่ง" },
-    { u"ศรัพ", u"สัม" },
-    { u"ศรม", u"สม" },
-    { u"ศรง", u"สง" },
-    { u"ศรัทธา", u"สัดทา" },
-    { u"ทรง", u"ซง" },
-    { u"ไทร", u"ไซ" },
-    { u"ทราย", u"ซาย" },
-    { u"ทราบ", u"ซาบ" },
-    { u"ทวด", u"ซวด" },
-    { u"ทรวง", u"ซง" },
-    { u"ทราม", u"ซาม" },
-    { u"ทรุด", u"ซุด" },
-    { u"โทรม", u"โซม" },
-    { u"ทรัพย์", u"ซับ" },
-    { u"เทรา", u"เซา" },
-    { u"ทรี", u"ซี" },
-    { u"แทรก", u"แซก" },
-};
+    // Spellings rewritten to how they are spoken before the rules run, in this order.
+    struct SpellingPair {
+        QStringView from;
+        QStringView to;
+    };
+    constexpr SpellingPair kThaiSoundexPairs[] = {
+        { u"ชาติ", u"ชาด" },
+        { u"โชติ", u"โชด" },
+        { u"ญาติ", u"ยาด" },
+        { u"เหตุ", u"เหด" },
+        { u"เกตุ", u"เกด" },
+        { u"วรรติ", u"วัด" },
+        { u"พรรดิ", u"พัด" },
+        { u"ภูมิ", u"พูม" },
+        { u"เมรุ", u"เมน" },
+        { u"ธาตุ", u"ทาด" },
+        { u"มาตุ", u"มาด" },
+        { u"เนตุ", u"เนด" },
+        { u"ปาติหาริย์", u"ปาติหาน" },
+        { u"มุติ", u"มุด" },
+        { u"พยาธิ", u"พะยาด" },
+        { u"ประโยค", u"ปะโยก" },
+        { u"สิริ", u"สิหริ" },
+        { u"ประโยชน์", u"ปะโหยด" },
+        { u"ประวัติ", u"ปะหวัด" },
+        { u"ศิริ", u"สิหริ" },
+        { u"ประมาท", u"ปะมาด" },
+        { u"บุรุษ", u"บุหรุด" },
+        { u"อำมาต ย์", u"อัมมาด" },
+        { u"อเนก", u"อะเนก" },
+        { u"บัญญัติ", u"บันหยัด" },
+        { u"ดิลก", u"ดิหลก" },
+        { u"ดิเรก", u"ดิเหรก" },
+        { u"ติเรก", u"ติเหรก" },
+        { u"สำเร็จ", u"สัมเหร็ด" },
+        { u"อุปราช", u"อุบปะหราด" },
+        { u"สรี", u"สะรี" },
+        { u"สวิ", u"สะวิ" },
+        { u"สลา", u"สะลา" },
+        { u"สมิ", u"สะมิ" },
+        { u"ขนิ", u"ขะนิ" },
+        { u"ษมา", u"สะมา" },
+        { u"สมาร", u"สะมาน" },
+        { u"สมัช", u"สะมัด" },
+        { u"ศรุต", u"สะรุด" },
+        { u"ศรัน", u"สะรัน" },
+        { u"ศรา", u"สะรา" },
+        { u"ษณี", u"สะนี" },
+        { u"ผลิต", u"ผะหลิด" },
+        { u"ตลอด", u"ตะหลอด" },
+        { u"ตลาด", u"ตะหลาด" },
+        { u"กลา", u"กะลา" },
+        { u"เปรียญ", u"ปะเรียน" },
+        { u"จักษุ", u"จักสุ" },
+        { u"ปักษา", u"ปักสา" },
+        { u"สัปดาห์", u"สับปะดา" },
+        { u"ขนิษฐา", u"ขะนิดถา" },
+        { u"เศรษฐี", u"เสดถี" },
+        { u"กวี", u"กะวี" },
+        { u"พลัง", u"พะลัง" },
+        { u"บริ", u"บะริ" },
+        { u"ปลัด", u"ปะลัด" },
+        { u"ผลึก", u"ผะลึก" },
+        { u"พละ", u"พะละ" },
+        { u"พลา", u"พะลา" },
+        { u"ตวา", u"ตะวา" },
+        { u"ตวิ", u"ตะวิ" },
+        { u"ตวิด", u"ตะวิด" },
+        { u"ตล่อม", u"ตะล่อม" },
+        { u"ตราย", u"ตะราย" },
+        { u"พวัน", u"พะวัน" },
+        { u"พวา", u"พะวา" },
+        { u"ขลาภ", u"ขะลาบ" },
+        { u"จริง", u"จิง" },
+        { u"ไซร้", u"ไซ้" },
+        { u"ศรี", u"สี" },
+        { u"เศรษ", u"เสด" },
+        { u"ศรัย", u"สัย" },
+        { u"สร่าง", u"ส่าง" },
+        { u"สร้าง", u"ซ่าง" },
+        { u"สรวง", u"สวง" },
+        { u"สรวล", u"สวน" },
+        { u"สร้อย", u"ซ่อย" },
+        { u"เสริม", u"เสิม" },
+        { u"เสริฐ", u"เสิด" },
+        { u"เสร็จ", u"เส็ด" },
+        { u"เสริญ", u"เสิน" },
+        { u"แสร้ง", u"แซ่ง" },
+        { u"ศรัพ", u"สัม" },
+        { u"ศรม", u"สม" },
+        { u"ศรง", u"สง" },
+        { u"ศรัทธา", u"สัดทา" },
+        { u"ทรง", u"ซง" },
+        { u"ไทร", u"ไซ" },
+        { u"ทราย", u"ซาย" },
+        { u"ทราบ", u"ซาบ" },
+        { u"ทวด", u"ซวด" },
+        { u"ทรวง", u"ซง" },
+        { u"ทราม", u"ซาม" },
+        { u"ทรุด", u"ซุด" },
+        { u"โทรม", u"โซม" },
+        { u"ทรัพย์", u"ซับ" },
+        { u"เทรา", u"เซา" },
+        { u"ทรี", u"ซี" },
+        { u"แทรก", u"แซก" },
+    };
 
-constexpr char16_t kPhinthu = u'\u0E3A';
-constexpr char16_t kNikhahit = u'\u0E4D';
-constexpr char16_t kThanthakhat = u'\u0E4C';
-constexpr char16_t kMaiHanAkat = u'\u0E31';
-constexpr char16_t kSaraI = u'\u0E34';
-constexpr char16_t kSaraU = u'\u0E38';
-constexpr char16_t kMaiEk = u'\u0E48';
-constexpr char16_t kMaiTho = u'\u0E49';
+    constexpr char16_t kPhinthu = u'\u0E3A';
+    constexpr char16_t kNikhahit = u'\u0E4D';
+    constexpr char16_t kThanthakhat = u'\u0E4C';
+    constexpr char16_t kMaiHanAkat = u'\u0E31';
+    constexpr char16_t kSaraI = u'\u0E34';
+    constexpr char16_t kSaraU = u'\u0E38';
+    constexpr char16_t kMaiEk = u'\u0E48';
+    constexpr char16_t kMaiTho = u'\u0E49';
 
-constexpr bool isIn(QStringView letters, QChar c)
-{
-    for (qsizetype i = 0; i < letters.size(); ++i) {
-        if (letters[i] == c)
-            return true;
+    constexpr bool isIn(QStringView letters, QChar c)
+    {
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            if (letters[i] == c)
+                return true;
+        }
+        return false;
     }
-    return false;
-}
 
-constexpr bool everyConsonantHasAFirstLetter()
-{
-    for (qsizetype i = 0; i < kConsonants.size(); ++i) {
-        int groups = 0;
-        for (const FirstLetter &group : kFirstLetters)
-            groups += isIn(group.consonants, kConsonants[i]) ? 1 : 0;
-        if (groups != 1)
-            return false;
-    }
-    return true;
-}
-static_assert(everyConsonantHasAFirstLetter(), "each consonant belongs to exactly one sound group");
-
-bool isConsonant(QChar c)
-{
-    return isIn(kConsonants, c);
-}
-
-QChar lowClassPartner(QChar c)
-{
-    for (const ToneClassPair &pair : kToneClassPairs) {
-        if (c == pair.high)
-            return pair.low;
-    }
-    return {};
-}
-
-QChar firstLetterOf(QChar consonant)
-{
-    for (const FirstLetter &group : kFirstLetters) {
-        if (isIn(group.consonants, consonant))
-            return group.letter;
-    }
-    return {};
-}
-
-QChar codeOf(QChar c)
-{
-    for (const Code &code : kCodes) {
-        if (isIn(code.letters, c))
-            return code.code;
-    }
-    return {};
-}
-
-// The character at a position, or a null character past the end.
-QChar at(const QString &text, qsizetype i)
-{
-    return i < text.size() ? text[i] : QChar();
-}
-
-// Applies `rewrite` at the leftmost position where it matches, then looks again from the start,
-// until it matches nowhere. `rewrite` tells whether it changed the text at the position.
-template <typename Rewrite>
-void rewriteRepeatedly(QString &text, Rewrite rewrite)
-{
-    qsizetype i = 0;
-    while (i < text.size())
-        i = rewrite(text, i) ? 0 : i + 1;
-}
-
-void applySpellingRules(QString &text)
-{
-    // A letter under THANTHAKHAT is not spoken.
-    rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-        if (!isConsonant(at(t, i)) || at(t, i + 1) != kThanthakhat)
-            return false;
-        t[i] = t[i + 1] = u' ';
-        return true;
-    });
-    // ไทย reads as ทัย.
-    if (text.size() > 2) {
-        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-            if ((at(t, i) != u'ใ' && at(t, i) != u'ไ') || !isConsonant(at(t, i + 1)) || at(t, i + 2) != u'ย')
+    constexpr bool everyConsonantHasAFirstLetter()
+    {
+        for (qsizetype i = 0; i < kConsonants.size(); ++i) {
+            int groups = 0;
+            for (const FirstLetter &group : kFirstLetters)
+                groups += isIn(group.consonants, kConsonants[i]) ? 1 : 0;
+            if (groups != 1)
                 return false;
-            t[i] = t[i + 1];
-            t[i + 1] = kMaiHanAkat;
+        }
+        return true;
+    }
+    static_assert(everyConsonantHasAFirstLetter(), "each consonant belongs to exactly one sound group");
+
+    bool isConsonant(QChar c)
+    {
+        return isIn(kConsonants, c);
+    }
+
+    QChar lowClassPartner(QChar c)
+    {
+        for (const ToneClassPair &pair : kToneClassPairs) {
+            if (c == pair.high)
+                return pair.low;
+        }
+        return {};
+    }
+
+    QChar firstLetterOf(QChar consonant)
+    {
+        for (const FirstLetter &group : kFirstLetters) {
+            if (isIn(group.consonants, consonant))
+                return group.letter;
+        }
+        return {};
+    }
+
+    QChar codeOf(QChar c)
+    {
+        for (const Code &code : kCodes) {
+            if (isIn(code.letters, c))
+                return code.code;
+        }
+        return {};
+    }
+
+    // The character at a position, or a null character past the end.
+    QChar at(const QString &text, qsizetype i)
+    {
+        return i < text.size() ? text[i] : QChar();
+    }
+
+    // Applies `rewrite` at the leftmost position where it matches, then looks again from the start,
+    // until it matches nowhere. `rewrite` tells whether it changed the text at the position.
+    template <typename Rewrite> void rewriteRepeatedly(QString &text, Rewrite rewrite)
+    {
+        qsizetype i = 0;
+        while (i < text.size())
+            i = rewrite(text, i) ? 0 : i + 1;
+    }
+
+    void applySpellingRules(QString &text)
+    {
+        // A letter under THANTHAKHAT is not spoken.
+        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+            if (!isConsonant(at(t, i)) || at(t, i + 1) != kThanthakhat)
+                return false;
+            t[i] = t[i + 1] = u' ';
             return true;
         });
-    }
-    // A doubled ร between consonants reads as -an- (กรรมการ as กันมการ), unless it ends the text.
-    if (text.size() > 4) {
+        // ไทย reads as ทัย.
+        if (text.size() > 2) {
+            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+                if ((at(t, i) != u'ใ' && at(t, i) != u'ไ') || !isConsonant(at(t, i + 1))
+                    || at(t, i + 2) != u'ย')
+                    return false;
+                t[i] = t[i + 1];
+                t[i + 1] = kMaiHanAkat;
+                return true;
+            });
+        }
+        // A doubled ร between consonants reads as -an- (กรรมการ as กันมการ), unless it ends the text.
+        if (text.size() > 4) {
+            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+                const QChar next = at(t, i + 4);
+                if (!isConsonant(at(t, i)) || at(t, i + 1) != u'ร' || at(t, i + 2) != u'ร'
+                    || !isConsonant(at(t, i + 3)) || !(isIn(kVowels, next) || isConsonant(next)))
+                    return false;
+                t[i + 1] = kMaiHanAkat;
+                t[i + 2] = u'น';
+                return true;
+            });
+        }
+        // SARA U after a consonant other than ต, and SARA I after ต, are not spoken.
         rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-            const QChar next = at(t, i + 4);
-            if (!isConsonant(at(t, i)) || at(t, i + 1) != u'ร' || at(t, i + 2) != u'ร'
-                || !isConsonant(at(t, i + 3)) || !(isIn(kVowels, next) || isConsonant(next)))
-                return false;
-            t[i + 1] = kMaiHanAkat;
-            t[i + 2] = u'น';
-            return true;
-        });
-    }
-    // SARA U after a consonant other than ต, and SARA I after ต, are not spoken.
-    rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-        if (!isConsonant(at(t, i)) || at(t, i) == u'ต' || at(t, i + 1) != kSaraU)
-            return false;
-        t[i + 1] = u' ';
-        return true;
-    });
-    rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-        if (at(t, i) != u'ต' || at(t, i + 1) != kSaraI)
-            return false;
-        t[i + 1] = u' ';
-        return true;
-    });
-    // -ัม reads as -าม.
-    rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-        if (at(t, i) != kMaiHanAkat || at(t, i + 1) != u'ม')
-            return false;
-        t[i] = u'า';
-        return true;
-    });
-    // A leading ห before a low sonorant with MAI THO: หน้า reads as น่า.
-    if (text.size() > 2) {
-        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-            if (at(t, i) != u'ห' || !isIn(kLowSonorants, at(t, i + 1)) || at(t, i + 2) != kMaiTho)
-                return false;
-            t[i] = u' ';
-            t[i + 2] = kMaiEk;
-            return true;
-        });
-    }
-    // The ร or ล of a cluster is not spoken.
-    if (text.size() > 2) {
-        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-            if (!isConsonant(at(t, i)) || (at(t, i + 1) != u'ร' && at(t, i + 1) != u'ล')
-                || !isConsonant(at(t, i + 2)))
+            if (!isConsonant(at(t, i)) || at(t, i) == u'ต' || at(t, i + 1) != kSaraU)
                 return false;
             t[i + 1] = u' ';
             return true;
         });
-    }
-    // A high-class consonant with MAI THO sounds as its low partner with MAI EK: ข้าว as ค่าว.
-    if (text.size() > 1) {
         rewriteRepeatedly(text, [](QString &t, qsizetype i) {
-            const QChar low = lowClassPartner(at(t, i));
-            if (low.isNull() || at(t, i + 1) != kMaiTho)
+            if (at(t, i) != u'ต' || at(t, i + 1) != kSaraI)
                 return false;
-            t[i] = low;
-            t[i + 1] = kMaiEk;
+            t[i + 1] = u' ';
             return true;
         });
+        // -ัม reads as -าม.
+        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+            if (at(t, i) != kMaiHanAkat || at(t, i + 1) != u'ม')
+                return false;
+            t[i] = u'า';
+            return true;
+        });
+        // A leading ห before a low sonorant with MAI THO: หน้า reads as น่า.
+        if (text.size() > 2) {
+            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+                if (at(t, i) != u'ห' || !isIn(kLowSonorants, at(t, i + 1)) || at(t, i + 2) != kMaiTho)
+                    return false;
+                t[i] = u' ';
+                t[i + 2] = kMaiEk;
+                return true;
+            });
+        }
+        // The ร or ล of a cluster is not spoken.
+        if (text.size() > 2) {
+            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+                if (!isConsonant(at(t, i)) || (at(t, i + 1) != u'ร' && at(t, i + 1) != u'ล')
+                    || !isConsonant(at(t, i + 2)))
+                    return false;
+                t[i + 1] = u' ';
+                return true;
+            });
+        }
+        // A high-class consonant with MAI THO sounds as its low partner with MAI EK: ข้าว as ค่าว.
+        if (text.size() > 1) {
+            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+                const QChar low = lowClassPartner(at(t, i));
+                if (low.isNull() || at(t, i + 1) != kMaiTho)
+                    return false;
+                t[i] = low;
+                t[i + 1] = kMaiEk;
+                return true;
+            });
+        }
     }
-}
 
 } // namespace
 

@@ -43,8 +43,8 @@ int main(int argc, char **argv)
     platform::os::QtScheduler scheduler;
     platform::os::SystemKeyboardLayouts keyboardLayouts;
 
-    Tstart_f window({dm, messageBoxes, scheduler, keyboardLayouts,
-                     [&] { return StartupFiles::in(programFolder, GetTempFolder()); }});
+    Tstart_f window({ dm, messageBoxes, scheduler, keyboardLayouts,
+        [&] { return StartupFiles::in(programFolder, GetTempFolder()); } });
     int status = 1;
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -74,7 +74,8 @@ int main(int argc, char **argv)
             return;
         recordsLoaded.stop();
         checklistShown.start(50);
-        QTimer::singleShot(0, &window, [&] { window.findChild<QPushButton *>(QStringLiteral("cxButton4"))->click(); });
+        QTimer::singleShot(
+            0, &window, [&] { window.findChild<QPushButton *>(QStringLiteral("cxButton4"))->click(); });
     });
     recordsLoaded.start(100);
 

@@ -53,7 +53,8 @@ int main(int argc, char *argv[])
         status = halt.exitCode();
     } catch (const ScriptError &error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s:%d:%d: %s\n", argv[1], error.line(), error.column(), qPrintable(error.message()));
+        std::fprintf(
+            stderr, "%s:%d:%d: %s\n", argv[1], error.line(), error.column(), qPrintable(error.message()));
         status = 1;
     }
     std::fflush(stdout);

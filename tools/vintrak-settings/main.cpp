@@ -21,12 +21,10 @@ using vintrak::platform::ini::IniFile;
 
 const QString kSection = QStringLiteral("SECURITY");
 // Stored enciphered as <name>_zenvir, in the order they are shown.
-const QStringList kEncipheredNames
-    = { QStringLiteral("host"), QStringLiteral("user"), QStringLiteral("password"), QStringLiteral("db"),
-        QStringLiteral("port") };
-const QStringList kPlainKeys
-    = { QStringLiteral("use_UTF8"), QStringLiteral("hn_length"), QStringLiteral("scale_opdcard"),
-        QStringLiteral("mode_opdcard"), QStringLiteral("open_printserver") };
+const QStringList kEncipheredNames = { QStringLiteral("host"), QStringLiteral("user"),
+    QStringLiteral("password"), QStringLiteral("db"), QStringLiteral("port") };
+const QStringList kPlainKeys = { QStringLiteral("use_UTF8"), QStringLiteral("hn_length"),
+    QStringLiteral("scale_opdcard"), QStringLiteral("mode_opdcard"), QStringLiteral("open_printserver") };
 
 const char kUsage[] = R"(usage: vintrak-settings write FILE NAME=VALUE...
        vintrak-settings read FILE
@@ -40,8 +38,7 @@ All keys are in section SECURITY. read prints NAME=VALUE for the keys present,
 with the password shown only as "set" or "empty".
 )";
 
-class UsageError : public std::runtime_error
-{
+class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -95,8 +92,8 @@ void write(const QString &path, const QStringList &assignments, const QStringLis
                     "password=- needs the password on the second line of standard input.");
             value = input[1];
         }
-        file.setValue(kSection, storedKey(name),
-                      kEncipheredNames.contains(name) ? cipher.encipher(value) : value);
+        file.setValue(
+            kSection, storedKey(name), kEncipheredNames.contains(name) ? cipher.encipher(value) : value);
     }
     file.writeFile(path);
 }

@@ -1,4 +1,4 @@
-#include "PassPhrase.h"
+#include "platform/cipher/PassPhrase.h"
 
 #include <QFile>
 

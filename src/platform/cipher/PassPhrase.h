@@ -6,8 +6,7 @@
 
 namespace vintrak::platform::cipher {
 
-class PassPhraseError : public std::runtime_error
-{
+class PassPhraseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -1,4 +1,4 @@
-#include "Rc4.h"
+#include "platform/cipher/Rc4.h"
 
 #include <array>
 #include <numeric>

@@ -9,8 +9,7 @@ namespace vintrak::platform::cipher {
 
 // A stored value that does not decipher to text: written under another pass
 // phrase, or damaged. Such a value must not be used.
-class UnreadableValueError : public std::runtime_error
-{
+class UnreadableValueError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -19,8 +18,7 @@ public:
 // SHA-1 digest of the pass phrase in code page 874, used whole as an RC4 key;
 // each value is enciphered from the first keystream byte and stored as
 // standard Base64. Text is converted in code page 874 both ways.
-class SettingsCipher
-{
+class SettingsCipher {
 public:
     // Throws PassPhraseError for an empty phrase.
     explicit SettingsCipher(const QString &passPhrase);

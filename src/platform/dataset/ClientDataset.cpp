@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QTime>
+
 #include <algorithm>
 
 namespace vintrak::platform::dataset {

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+
 #include <cmath>
 #include <limits>
 

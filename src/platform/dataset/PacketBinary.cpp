@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringDecoder>
 #include <QTime>
+
 #include <cmath>
 #include <cstring>
 

@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 #include <QTime>
 #include <QXmlStreamReader>
+
 #include <cmath>
 #include <cstring>
 

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlIndex>
+
 #include <cstring>
 #include <memory>
 #include <mysql.h>

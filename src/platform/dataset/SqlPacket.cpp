@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTime>
+
 #include <charconv>
 #include <cmath>
 #include <mysql.h>

@@ -13,31 +13,36 @@ namespace vintrak::platform::datawidgets {
 
 namespace {
 
-// What every control does with a user's change: write it through its link,
-// showing a refused value's message instead of letting it escape.
-void writeThrough(QWidget *control, FieldLink *link, const QVariant &value)
-{
-    if (link)
-        runGuarded(control, [&] { link->write(value); });
-}
+    // What every control does with a user's change: write it through its link,
+    // showing a refused value's message instead of letting it escape.
+    void writeThrough(QWidget *control, FieldLink *link, const QVariant &value)
+    {
+        if (link)
+            runGuarded(control, [&] { link->write(value); });
+    }
 
-// Guards the control's own echo: showing a value must not write it back.
-class ShowingScope
-{
-public:
-    explicit ShowingScope(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
-    ~ShowingScope() { m_flag = m_old; }
+    // Guards the control's own echo: showing a value must not write it back.
+    class ShowingScope {
+    public:
+        explicit ShowingScope(bool &flag)
+            : m_flag(flag)
+            , m_old(flag)
+        {
+            m_flag = true;
+        }
+        ~ShowingScope() { m_flag = m_old; }
 
-private:
-    bool &m_flag;
-    bool m_old;
-};
+    private:
+        bool &m_flag;
+        bool m_old;
+    };
 
 } // namespace
 
 // --- DbLookupComboBox ---
 
-DbLookupComboBox::DbLookupComboBox(QWidget *parent) : QComboBox(parent)
+DbLookupComboBox::DbLookupComboBox(QWidget *parent)
+    : QComboBox(parent)
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this] {
         if (m_filling)
@@ -70,10 +75,13 @@ void DbLookupComboBox::fill()
 
 void DbLookupComboBox::bindField(ClientDataset &dataset, const QString &field)
 {
-    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) {
-        ShowingScope scope(m_filling);
-        setCurrentIndex(m_lookup ? m_lookup->indexOfKey(v) : -1);
-    }, this);
+    m_link = new FieldLink(
+        dataset, field,
+        [this](const QVariant &v, bool) {
+            ShowingScope scope(m_filling);
+            setCurrentIndex(m_lookup ? m_lookup->indexOfKey(v) : -1);
+        },
+        this);
 }
 
 QVariant DbLookupComboBox::keyValue() const
@@ -164,12 +172,14 @@ void DbDateTimeEdit::userChanged()
 
 void DbDateTimeEdit::bindField(ClientDataset &dataset, const QString &field)
 {
-    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
+    m_link = new FieldLink(
+        dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
 }
 
 // --- DbSpinBox ---
 
-DbSpinBox::DbSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+DbSpinBox::DbSpinBox(QWidget *parent)
+    : QDoubleSpinBox(parent)
 {
     setDecimals(0);
     setRange(-1e9, 1e9);
@@ -181,17 +191,24 @@ DbSpinBox::DbSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
 
 void DbSpinBox::bindField(ClientDataset &dataset, const QString &field)
 {
-    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) {
-        ShowingScope scope(m_showing);
-        setValue(v.isNull() ? 0.0 : v.toDouble());
-    }, this);
+    m_link = new FieldLink(
+        dataset, field,
+        [this](const QVariant &v, bool) {
+            ShowingScope scope(m_showing);
+            setValue(v.isNull() ? 0.0 : v.toDouble());
+        },
+        this);
 }
 
 // --- DbCheckBox ---
 
-DbCheckBox::DbCheckBox(QWidget *parent) : DbCheckBox(QString(), parent) { }
+DbCheckBox::DbCheckBox(QWidget *parent)
+    : DbCheckBox(QString(), parent)
+{
+}
 
-DbCheckBox::DbCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent)
+DbCheckBox::DbCheckBox(const QString &caption, QWidget *parent)
+    : QCheckBox(caption, parent)
 {
     connect(this, &QCheckBox::clicked, this, [this] {
         // A click on a grey box ticks it; the box never goes back to grey by a click.
@@ -210,9 +227,12 @@ void DbCheckBox::setValues(const QVariant &checkedValue, const QVariant &uncheck
 QVariant DbCheckBox::value() const
 {
     switch (checkState()) {
-    case Qt::Checked: return m_checkedValue;
-    case Qt::Unchecked: return m_uncheckedValue;
-    default: return {};
+    case Qt::Checked:
+        return m_checkedValue;
+    case Qt::Unchecked:
+        return m_uncheckedValue;
+    default:
+        return {};
     }
 }
 
@@ -230,12 +250,15 @@ void DbCheckBox::setValue(const QVariant &value)
 
 void DbCheckBox::bindField(ClientDataset &dataset, const QString &field)
 {
-    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
+    m_link = new FieldLink(
+        dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
 }
 
 // --- DbRadioGroup ---
 
-DbRadioGroup::DbRadioGroup(QWidget *parent) : QGroupBox(parent), m_group(new QButtonGroup(this))
+DbRadioGroup::DbRadioGroup(QWidget *parent)
+    : QGroupBox(parent)
+    , m_group(new QButtonGroup(this))
 {
     m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idClicked, this, [this] {
@@ -291,26 +314,33 @@ void DbRadioGroup::setValue(const QVariant &value)
 
 void DbRadioGroup::bindField(ClientDataset &dataset, const QString &field)
 {
-    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
+    m_link = new FieldLink(
+        dataset, field, [this](const QVariant &v, bool) { setValue(v); }, this);
 }
 
 // --- DbLineEdit, DbMemo ---
 
-DbLineEdit::DbLineEdit(QWidget *parent) : QLineEdit(parent)
+DbLineEdit::DbLineEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { writeThrough(this, m_link, text); });
+    connect(this, &QLineEdit::textEdited, this,
+        [this](const QString &text) { writeThrough(this, m_link, text); });
 }
 
 void DbLineEdit::bindField(ClientDataset &dataset, const QString &field)
 {
-    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) {
-        ShowingScope scope(m_showing);
-        if (text() != v.toString())
-            setText(v.toString());
-    }, this);
+    m_link = new FieldLink(
+        dataset, field,
+        [this](const QVariant &v, bool) {
+            ShowingScope scope(m_showing);
+            if (text() != v.toString())
+                setText(v.toString());
+        },
+        this);
 }
 
-DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent)
+DbMemo::DbMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
@@ -320,11 +350,14 @@ DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent)
 
 void DbMemo::bindField(ClientDataset &dataset, const QString &field)
 {
-    m_link = new FieldLink(dataset, field, [this](const QVariant &v, bool) {
-        ShowingScope scope(m_showing);
-        if (toPlainText() != v.toString())
-            setPlainText(v.toString());
-    }, this);
+    m_link = new FieldLink(
+        dataset, field,
+        [this](const QVariant &v, bool) {
+            ShowingScope scope(m_showing);
+            if (toPlainText() != v.toString())
+                setPlainText(v.toString());
+        },
+        this);
 }
 
 } // namespace vintrak::platform::datawidgets

@@ -23,8 +23,7 @@ namespace vintrak::platform::datawidgets {
 
 // A drop-down of a lookup dataset's rows showing displayField; its value is the
 // keyField of the chosen row (null when none is chosen).
-class DbLookupComboBox : public QComboBox
-{
+class DbLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit DbLookupComboBox(QWidget *parent = nullptr);
@@ -51,8 +50,7 @@ private:
 };
 
 // A date and time box that may be empty, with the buttons clear, now and today.
-class DbDateTimeEdit : public QWidget
-{
+class DbDateTimeEdit : public QWidget {
     Q_OBJECT
 public:
     explicit DbDateTimeEdit(QWidget *parent = nullptr);
@@ -83,8 +81,7 @@ private:
 };
 
 // A number box; with decimals 0 it holds whole numbers.
-class DbSpinBox : public QDoubleSpinBox
-{
+class DbSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
     explicit DbSpinBox(QWidget *parent = nullptr);
@@ -97,8 +94,7 @@ private:
 
 // A check box over a text or number field: checkedValue when ticked,
 // uncheckedValue when cleared; a null value shows grey, anything else unticked.
-class DbCheckBox : public QCheckBox
-{
+class DbCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     explicit DbCheckBox(QWidget *parent = nullptr);
@@ -118,14 +114,12 @@ private:
 
 // A group of radio buttons, one per (caption, value) item; the value of the
 // ticked one, or null when none is ticked.
-class DbRadioGroup : public QGroupBox
-{
+class DbRadioGroup : public QGroupBox {
     Q_OBJECT
 public:
     explicit DbRadioGroup(QWidget *parent = nullptr);
 
-    struct Item
-    {
+    struct Item {
         QString caption;
         QVariant value;
     };
@@ -134,7 +128,7 @@ public:
 
     QVariant value() const;
     void setValue(const QVariant &value); // a value not in the list ticks none
-    int itemIndex() const;                // -1 when none is ticked
+    int itemIndex() const; // -1 when none is ticked
 
 signals:
     void valueChanged(const QVariant &value);
@@ -146,8 +140,7 @@ private:
     bool m_showing = false;
 };
 
-class DbLineEdit : public QLineEdit
-{
+class DbLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DbLineEdit(QWidget *parent = nullptr);
@@ -158,8 +151,7 @@ private:
     bool m_showing = false;
 };
 
-class DbMemo : public QPlainTextEdit
-{
+class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget *parent = nullptr);

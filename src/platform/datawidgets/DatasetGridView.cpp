@@ -25,7 +25,7 @@ DatasetGridView::DatasetGridView(ClientDataset &dataset, QList<GridColumn> colum
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_view->verticalHeader()->setVisible(false);
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->installEventFilter(this);
@@ -43,13 +43,13 @@ DatasetGridView::DatasetGridView(ClientDataset &dataset, QList<GridColumn> colum
     layout->addWidget(m_navigator);
 
     connect(m_model, &DatasetTableModel::errorOccurred, this,
-            [this](const QString &message) { showError(this, message); });
+        [this](const QString &message) { showError(this, message); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (m_following || !current.isValid() || current.row() + 1 == m_dataset.recNo())
-                    return;
-                runGuarded(this, [&] { m_dataset.setRecNo(current.row() + 1); });
-            });
+        [this](const QModelIndex &current) {
+            if (m_following || !current.isValid() || current.row() + 1 == m_dataset.recNo())
+                return;
+            runGuarded(this, [&] { m_dataset.setRecNo(current.row() + 1); });
+        });
     connect(&m_dataset, &ClientDataset::currentChanged, this, &DatasetGridView::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DatasetGridView::updateFooter);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DatasetGridView::updateFooter);
@@ -67,7 +67,7 @@ void DatasetGridView::addFooterSummary(Summary kind, const QString &field, const
     auto *label = new QLabel(m_footer);
     auto *layout = static_cast<QHBoxLayout *>(m_footer->layout());
     layout->insertWidget(layout->count() - 1, label);
-    m_footerCells.append({kind, field, format, label});
+    m_footerCells.append({ kind, field, format, label });
     m_footer->setVisible(true);
     updateFooter();
 }
@@ -90,7 +90,8 @@ void DatasetGridView::updateFooter()
             ++count;
             sum += v.toDouble();
         }
-        const QString value = cell.kind == Summary::Count ? QString::number(count) : QString::number(sum, 'f', 2);
+        const QString value
+            = cell.kind == Summary::Count ? QString::number(count) : QString::number(sum, 'f', 2);
         cell.label->setText(cell.format.arg(value));
     }
 }

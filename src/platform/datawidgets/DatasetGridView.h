@@ -12,8 +12,7 @@ namespace vintrak::platform::datawidgets {
 
 // A data grid: the table of a dataset's records, with an optional navigator and
 // a footer of summaries. The grid's current row is the dataset's cursor.
-class DatasetGridView : public QWidget
-{
+class DatasetGridView : public QWidget {
     Q_OBJECT
 public:
     DatasetGridView(ClientDataset &dataset, QList<GridColumn> columns, QWidget *parent = nullptr);
@@ -38,8 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct FooterCell
-    {
+    struct FooterCell {
         Summary kind;
         QString field;
         QString format;

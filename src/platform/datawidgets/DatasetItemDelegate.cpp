@@ -9,21 +9,22 @@ namespace vintrak::platform::datawidgets {
 
 namespace {
 
-bool isDateKind(dataset::FieldKind kind)
-{
-    using dataset::FieldKind;
-    return kind == FieldKind::Date || kind == FieldKind::DateTime || kind == FieldKind::SqlTimeStamp;
-}
+    bool isDateKind(dataset::FieldKind kind)
+    {
+        using dataset::FieldKind;
+        return kind == FieldKind::Date || kind == FieldKind::DateTime || kind == FieldKind::SqlTimeStamp;
+    }
 
 } // namespace
 
 DatasetItemDelegate::DatasetItemDelegate(const DatasetTableModel &model, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
 {
 }
 
-QWidget *DatasetItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                           const QModelIndex &index) const
+QWidget *DatasetItemDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const GridColumn &column = m_model.column(index.column());
     if (const LookupList *lookup = m_model.lookupList(index.column())) {
@@ -37,8 +38,9 @@ QWidget *DatasetItemDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     if (field >= 0 && isDateKind(ds.field(field).kind)) {
         auto *edit = new QDateTimeEdit(parent);
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(ds.field(field).kind == dataset::FieldKind::Date ? QStringLiteral("dd/MM/yyyy")
-                                                                               : QStringLiteral("dd/MM/yyyy HH:mm"));
+        edit->setDisplayFormat(ds.field(field).kind == dataset::FieldKind::Date
+                ? QStringLiteral("dd/MM/yyyy")
+                : QStringLiteral("dd/MM/yyyy HH:mm"));
         return edit;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);
@@ -59,7 +61,8 @@ void DatasetItemDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void DatasetItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+void DatasetItemDelegate::setModelData(
+    QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         if (box->currentIndex() >= 0)

@@ -10,29 +10,29 @@ namespace vintrak::platform::datawidgets {
 
 namespace {
 
-struct ButtonSpec
-{
-    DatasetNavigator::Button button;
-    const char *text;
-    const char *hint;
-};
+    struct ButtonSpec {
+        DatasetNavigator::Button button;
+        const char *text;
+        const char *hint;
+    };
 
-// One row per button, in the order they stand on the strip.
-constexpr ButtonSpec kButtons[] = {
-    {DatasetNavigator::Button::First, "|<", "First record"},
-    {DatasetNavigator::Button::Prior, "<", "Prior record"},
-    {DatasetNavigator::Button::Next, ">", "Next record"},
-    {DatasetNavigator::Button::Last, ">|", "Last record"},
-    {DatasetNavigator::Button::Insert, "+", "Insert record"},
-    {DatasetNavigator::Button::Delete, "-", "Delete record"},
-    {DatasetNavigator::Button::Post, "\u2713", "Post edit"},
-    {DatasetNavigator::Button::Cancel, "\u2715", "Cancel edit"},
-};
+    // One row per button, in the order they stand on the strip.
+    constexpr ButtonSpec kButtons[] = {
+        { DatasetNavigator::Button::First, "|<", "First record" },
+        { DatasetNavigator::Button::Prior, "<", "Prior record" },
+        { DatasetNavigator::Button::Next, ">", "Next record" },
+        { DatasetNavigator::Button::Last, ">|", "Last record" },
+        { DatasetNavigator::Button::Insert, "+", "Insert record" },
+        { DatasetNavigator::Button::Delete, "-", "Delete record" },
+        { DatasetNavigator::Button::Post, "\u2713", "Post edit" },
+        { DatasetNavigator::Button::Cancel, "\u2715", "Cancel edit" },
+    };
 
 } // namespace
 
 DatasetNavigator::DatasetNavigator(ClientDataset &dataset, QWidget *parent)
-    : QWidget(parent), m_dataset(dataset)
+    : QWidget(parent)
+    , m_dataset(dataset)
 {
     m_confirmDelete = [](QWidget *p) {
         return QMessageBox::question(p, tr("Confirm"), tr("Delete record?")) == QMessageBox::Yes;
@@ -70,17 +70,31 @@ void DatasetNavigator::trigger(Button which)
 {
     runGuarded(this, [&] {
         switch (which) {
-        case Button::First: m_dataset.first(); break;
-        case Button::Prior: m_dataset.prior(); break;
-        case Button::Next: m_dataset.next(); break;
-        case Button::Last: m_dataset.last(); break;
-        case Button::Insert: m_dataset.insert(); break;
+        case Button::First:
+            m_dataset.first();
+            break;
+        case Button::Prior:
+            m_dataset.prior();
+            break;
+        case Button::Next:
+            m_dataset.next();
+            break;
+        case Button::Last:
+            m_dataset.last();
+            break;
+        case Button::Insert:
+            m_dataset.insert();
+            break;
         case Button::Delete:
             if (!m_dataset.isEmpty() && m_confirmDelete(this))
                 m_dataset.deleteRecord();
             break;
-        case Button::Post: m_dataset.post(); break;
-        case Button::Cancel: m_dataset.cancel(); break;
+        case Button::Post:
+            m_dataset.post();
+            break;
+        case Button::Cancel:
+            m_dataset.cancel();
+            break;
         }
     });
     updateButtons();

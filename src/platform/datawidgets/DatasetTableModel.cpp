@@ -30,7 +30,9 @@ QString displayTextOf(const QVariant &value)
 }
 
 DatasetTableModel::DatasetTableModel(ClientDataset &dataset, QList<GridColumn> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_dataset(dataset), m_columns(std::move(columns))
+    : QAbstractTableModel(parent)
+    , m_dataset(dataset)
+    , m_columns(std::move(columns))
 {
     bindFields();
     connect(&m_dataset, &ClientDataset::aboutToReset, this, [this] { beginResetModel(); });
@@ -39,14 +41,13 @@ DatasetTableModel::DatasetTableModel(ClientDataset &dataset, QList<GridColumn> c
         endResetModel();
     });
     connect(&m_dataset, &ClientDataset::aboutToInsertRow, this,
-            [this](int row) { beginInsertRows({}, row, row); });
+        [this](int row) { beginInsertRows({}, row, row); });
     connect(&m_dataset, &ClientDataset::rowInserted, this, [this] { endInsertRows(); });
     connect(&m_dataset, &ClientDataset::aboutToRemoveRow, this,
-            [this](int row) { beginRemoveRows({}, row, row); });
+        [this](int row) { beginRemoveRows({}, row, row); });
     connect(&m_dataset, &ClientDataset::rowRemoved, this, [this] { endRemoveRows(); });
-    connect(&m_dataset, &ClientDataset::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
+    connect(&m_dataset, &ClientDataset::rowChanged, this,
+        [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
 }
 
 DatasetTableModel::~DatasetTableModel() = default;
@@ -58,7 +59,8 @@ void DatasetTableModel::bindFields()
         m_bound.resize(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c) {
         const GridColumn &col = m_columns.at(c);
-        m_bound[c].fieldIndex = col.field.isEmpty() || !m_dataset.isActive() ? -1 : m_dataset.fieldIndex(col.field);
+        m_bound[c].fieldIndex
+            = col.field.isEmpty() || !m_dataset.isActive() ? -1 : m_dataset.fieldIndex(col.field);
         if (firstTime && col.kind == GridColumn::Kind::Lookup) {
             m_bound[c].lookup = std::make_unique<LookupList>(col.lookupSource);
             connect(m_bound[c].lookup.get(), &LookupList::changed, this, [this, c] {
@@ -102,8 +104,7 @@ Qt::CheckState DatasetTableModel::checkState(const GridColumn &c, const QVariant
 {
     if (!value.isNull() && value.toString() == c.checkedValue.toString())
         return Qt::Checked;
-    if (c.greyValue && value.isNull() == c.greyValue->isNull()
-        && value.toString() == c.greyValue->toString())
+    if (c.greyValue && value.isNull() == c.greyValue->isNull() && value.toString() == c.greyValue->toString())
         return Qt::PartiallyChecked;
     if (c.greyOtherValues && !value.toString().isEmpty() && value.toString() != c.uncheckedValue.toString())
         return Qt::PartiallyChecked;

@@ -13,8 +13,7 @@ namespace vintrak::platform::datawidgets {
 // A table model over the visible records of a client dataset, one model column
 // per GridColumn. Editing a cell moves the dataset to that record and puts it in
 // edit; the dataset posts it when the cursor moves on, as a data grid does.
-class DatasetTableModel : public QAbstractTableModel
-{
+class DatasetTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     DatasetTableModel(ClientDataset &dataset, QList<GridColumn> columns, QObject *parent = nullptr);
@@ -41,8 +40,7 @@ signals:
     void errorOccurred(const QString &message);
 
 private:
-    struct BoundColumn
-    {
+    struct BoundColumn {
         int fieldIndex = -1;
         std::unique_ptr<LookupList> lookup;
     };

@@ -8,13 +8,13 @@ namespace vintrak::platform::datawidgets {
 
 namespace {
 
-ErrorSink &sink()
-{
-    static ErrorSink s = [](QWidget *parent, const QString &message) {
-        QMessageBox::critical(parent, QObject::tr("Error"), message);
-    };
-    return s;
-}
+    ErrorSink &sink()
+    {
+        static ErrorSink s = [](QWidget *parent, const QString &message) {
+            QMessageBox::critical(parent, QObject::tr("Error"), message);
+        };
+        return s;
+    }
 
 } // namespace
 

@@ -3,7 +3,10 @@
 namespace vintrak::platform::datawidgets {
 
 FieldLink::FieldLink(ClientDataset &dataset, const QString &field, ShowValue show, QObject *parent)
-    : QObject(parent), m_dataset(&dataset), m_field(field), m_show(std::move(show))
+    : QObject(parent)
+    , m_dataset(&dataset)
+    , m_field(field)
+    , m_show(std::move(show))
 {
     connect(&dataset, &ClientDataset::currentChanged, this, &FieldLink::refresh);
     connect(&dataset, &ClientDataset::reset, this, &FieldLink::refresh);
@@ -19,8 +22,8 @@ void FieldLink::refresh()
 {
     if (m_writing)
         return;
-    const bool hasRecord = m_dataset && m_dataset->isActive() && m_dataset->recNo() > 0
-        && m_dataset->fieldIndex(m_field) >= 0;
+    const bool hasRecord
+        = m_dataset && m_dataset->isActive() && m_dataset->recNo() > 0 && m_dataset->fieldIndex(m_field) >= 0;
     m_show(hasRecord ? m_dataset->value(m_field) : QVariant(), hasRecord);
 }
 

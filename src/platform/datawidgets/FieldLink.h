@@ -14,8 +14,7 @@ using dataset::ClientDataset;
 // Binds one edit control to one field of a dataset: the control shows the
 // current record's value, and what the user changes is written into that
 // record (the record goes into edit first). Owned by the control.
-class FieldLink : public QObject
-{
+class FieldLink : public QObject {
     Q_OBJECT
 public:
     using ShowValue = std::function<void(const QVariant &value, bool hasRecord)>;

@@ -11,7 +11,7 @@ GridColumn GridColumn::text(const QString &caption, const QString &field)
 }
 
 GridColumn GridColumn::check(const QString &caption, const QString &field, const QVariant &checkedValue,
-                             const QVariant &uncheckedValue)
+    const QVariant &uncheckedValue)
 {
     GridColumn c = text(caption, field);
     c.kind = Kind::Check;

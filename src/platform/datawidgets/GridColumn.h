@@ -15,8 +15,7 @@ using dataset::ClientDataset;
 using dataset::RecordRef;
 
 // Where a lookup column or box finds the text it shows for a key.
-struct LookupSource
-{
+struct LookupSource {
     const ClientDataset *dataset = nullptr;
     QString keyField;
     QString displayField;
@@ -24,12 +23,11 @@ struct LookupSource
 
 // One column of a dataset grid. Built with the named constructors and the
 // chained setters, e.g. GridColumn::lookup("สถานที่", "place_id", places).readOnly().
-struct GridColumn
-{
+struct GridColumn {
     enum class Kind {
-        Text,      // the field's value as text (dates and times formatted)
-        Check,     // a check box over a text or number field
-        Lookup,    // shows the lookup's display text for the field's key
+        Text, // the field's value as text (dates and times formatted)
+        Check, // a check box over a text or number field
+        Lookup, // shows the lookup's display text for the field's key
         RowNumber, // 1 for the first visible row; bound to no field
     };
 
@@ -55,7 +53,7 @@ struct GridColumn
 
     static GridColumn text(const QString &caption, const QString &field);
     static GridColumn check(const QString &caption, const QString &field, const QVariant &checkedValue,
-                            const QVariant &uncheckedValue);
+        const QVariant &uncheckedValue);
     static GridColumn lookup(const QString &caption, const QString &field, const LookupSource &source);
     static GridColumn rowNumber(const QString &caption);
 

@@ -3,7 +3,8 @@
 namespace vintrak::platform::datawidgets {
 
 LookupList::LookupList(const LookupSource &source, QObject *parent)
-    : QObject(parent), m_source(source)
+    : QObject(parent)
+    , m_source(source)
 {
     if (const ClientDataset *ds = m_source.dataset) {
         connect(ds, &ClientDataset::reset, this, &LookupList::rebuild);
@@ -37,7 +38,7 @@ void LookupList::rebuild()
         const int displayField = ds->fieldIndex(m_source.displayField);
         if (keyField >= 0 && displayField >= 0) {
             for (int row = 0; row < ds->recordCount(); ++row) {
-                Entry e{ds->valueAt(row, keyField), ds->valueAt(row, displayField).toString()};
+                Entry e { ds->valueAt(row, keyField), ds->valueAt(row, displayField).toString() };
                 if (!e.key.isNull() && !m_byKey.contains(e.key.toString()))
                     m_byKey.insert(e.key.toString(), int(m_entries.size()));
                 m_entries.append(e);

@@ -11,14 +11,12 @@ namespace vintrak::platform::datawidgets {
 // The (key, display text) pairs of a lookup dataset, in its record order, kept
 // in step with the dataset. Keys compare as text, so an integer key field
 // matches the same number held as text in the looked-up field.
-class LookupList : public QObject
-{
+class LookupList : public QObject {
     Q_OBJECT
 public:
     explicit LookupList(const LookupSource &source, QObject *parent = nullptr);
 
-    struct Entry
-    {
+    struct Entry {
         QVariant key;
         QString display;
     };

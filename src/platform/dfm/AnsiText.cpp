@@ -1,19 +1,19 @@
-#include "AnsiText.h"
+#include "platform/dfm/AnsiText.h"
 
-#include "FormatError.h"
+#include "platform/dfm/FormatError.h"
 
 namespace vintrak::platform::dfm {
 
 namespace {
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+    bool isAscii(QByteArrayView bytes)
+    {
+        for (char c : bytes) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
 } // namespace
 

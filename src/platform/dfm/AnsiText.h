@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/ini/CodePage.h>
+#include "platform/ini/CodePage.h"
 
 #include <QByteArrayView>
 #include <QString>

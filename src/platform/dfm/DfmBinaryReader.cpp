@@ -1,8 +1,8 @@
-#include "DfmBinaryReader.h"
+#include "platform/dfm/DfmBinaryReader.h"
 
-#include "AnsiText.h"
-#include "DfmReader.h"
-#include "FormatError.h"
+#include "platform/dfm/AnsiText.h"
+#include "platform/dfm/DfmReader.h"
+#include "platform/dfm/FormatError.h"
 
 #include <QtEndian>
 
@@ -13,56 +13,56 @@ namespace vintrak::platform::dfm {
 
 namespace {
 
-const QByteArray kSignature("TPF0");
-constexpr int kMaxDepth = 200; // deeper nesting is no real form; it would only exhaust the stack
+    const QByteArray kSignature("TPF0");
+    constexpr int kMaxDepth = 200; // deeper nesting is no real form; it would only exhaust the stack
 
-// The value tags of the binary form. The numbers are the format's own.
-enum ValueTag : quint8 {
-    kNull = 0,
-    kList = 1,
-    kInt8 = 2,
-    kInt16 = 3,
-    kInt32 = 4,
-    kExtended = 5,
-    kString = 6,
-    kIdent = 7,
-    kFalse = 8,
-    kTrue = 9,
-    kBinary = 10,
-    kSet = 11,
-    kLString = 12,
-    kNil = 13,
-    kCollection = 14,
-    kSingle = 15,
-    kCurrency = 16,
-    kDate = 17,
-    kWString = 18,
-    kInt64 = 19,
-    kUtf8String = 20,
-    kDouble = 21,
-};
+    // The value tags of the binary form. The numbers are the format's own.
+    enum ValueTag : quint8 {
+        kNull = 0,
+        kList = 1,
+        kInt8 = 2,
+        kInt16 = 3,
+        kInt32 = 4,
+        kExtended = 5,
+        kString = 6,
+        kIdent = 7,
+        kFalse = 8,
+        kTrue = 9,
+        kBinary = 10,
+        kSet = 11,
+        kLString = 12,
+        kNil = 13,
+        kCollection = 14,
+        kSingle = 15,
+        kCurrency = 16,
+        kDate = 17,
+        kWString = 18,
+        kInt64 = 19,
+        kUtf8String = 20,
+        kDouble = 21,
+    };
 
-// The flag byte in front of an object: 0xF0 | flags.
-constexpr quint8 kFlagMask = 0xF0;
-constexpr quint8 kFlagInherited = 1;
-constexpr quint8 kFlagChildPosition = 2;
-constexpr quint8 kFlagInline = 4;
+    // The flag byte in front of an object: 0xF0 | flags.
+    constexpr quint8 kFlagMask = 0xF0;
+    constexpr quint8 kFlagInherited = 1;
+    constexpr quint8 kFlagChildPosition = 2;
+    constexpr quint8 kFlagInline = 4;
 
-// An x87 80-bit float: 64-bit mantissa with an explicit integer bit, then sign and a
-// 15-bit exponent biased by 16383.
-double extendedToDouble(QByteArrayView bytes)
-{
-    const quint64 mantissa = qFromLittleEndian<quint64>(bytes.data());
-    const quint16 signAndExponent = qFromLittleEndian<quint16>(bytes.data() + 8);
-    const bool negative = signAndExponent & 0x8000;
-    const int exponent = signAndExponent & 0x7FFF;
-    double value;
-    if (exponent == 0x7FFF)
-        value = (mantissa << 1) == 0 ? HUGE_VAL : std::nan("");
-    else
-        value = std::ldexp(static_cast<double>(mantissa), (exponent == 0 ? 1 : exponent) - 16383 - 63);
-    return negative ? -value : value;
-}
+    // An x87 80-bit float: 64-bit mantissa with an explicit integer bit, then sign and a
+    // 15-bit exponent biased by 16383.
+    double extendedToDouble(QByteArrayView bytes)
+    {
+        const quint64 mantissa = qFromLittleEndian<quint64>(bytes.data());
+        const quint16 signAndExponent = qFromLittleEndian<quint16>(bytes.data() + 8);
+        const bool negative = signAndExponent & 0x8000;
+        const int exponent = signAndExponent & 0x7FFF;
+        double value;
+        if (exponent == 0x7FFF)
+            value = (mantissa << 1) == 0 ? HUGE_VAL : std::nan("");
+        else
+            value = std::ldexp(static_cast<double>(mantissa), (exponent == 0 ? 1 : exponent) - 16383 - 63);
+        return negative ? -value : value;
+    }
 
 } // namespace
 
@@ -86,13 +86,14 @@ DfmObject DfmBinaryReader::read()
 void DfmBinaryReader::skipResourceHeader()
 {
     m_pos = kResourceHeaderStart.size();
-    while (readByte() != 0) {
-    }
+    while (readByte() != 0) { }
     readBytes(2);
     const quint64 size = readUnsigned(4);
     if (size > quint64(m_end - m_pos))
-        failAt(m_pos - 4, QStringLiteral("the resource header gives %1 bytes, the file holds %2")
-                              .arg(size).arg(m_end - m_pos));
+        failAt(m_pos - 4,
+            QStringLiteral("the resource header gives %1 bytes, the file holds %2")
+                .arg(size)
+                .arg(m_end - m_pos));
     m_end = m_pos + qsizetype(size);
 }
 
@@ -216,11 +217,16 @@ DfmValue DfmBinaryReader::readValue(quint8 tag, int depth)
 qint64 DfmBinaryReader::readInteger(quint8 tag)
 {
     switch (tag) {
-    case kInt8: return readSigned(1);
-    case kInt16: return readSigned(2);
-    case kInt32: return readSigned(4);
-    case kInt64: return readSigned(8);
-    default: failAt(m_pos - 1, QStringLiteral("expected an integer, found value tag %1").arg(tag));
+    case kInt8:
+        return readSigned(1);
+    case kInt16:
+        return readSigned(2);
+    case kInt32:
+        return readSigned(4);
+    case kInt64:
+        return readSigned(8);
+    default:
+        failAt(m_pos - 1, QStringLiteral("expected an integer, found value tag %1").arg(tag));
     }
 }
 

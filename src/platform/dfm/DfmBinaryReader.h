@@ -1,8 +1,7 @@
 #pragma once
 
-#include "DfmObject.h"
-
-#include <platform/ini/CodePage.h>
+#include "platform/dfm/DfmObject.h"
+#include "platform/ini/CodePage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -13,11 +12,10 @@ struct DfmReadOptions;
 
 // Reads the binary form ("TPF0"), with or without the old resource header in
 // front. Whatever follows the root object is ignored.
-class DfmBinaryReader
-{
+class DfmBinaryReader {
 public:
     // The first bytes of the resource header: 0xFF, then the resource type 10.
-    static constexpr QByteArrayView kResourceHeaderStart{ "\xFF\x0A\x00", 3 };
+    static constexpr QByteArrayView kResourceHeaderStart { "\xFF\x0A\x00", 3 };
 
     DfmBinaryReader(const QByteArray &data, const DfmReadOptions &options);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DfmValue.h"
+#include "platform/dfm/DfmValue.h"
 
 #include <QString>
 
@@ -14,8 +14,7 @@ namespace vintrak::platform::dfm {
 enum class DfmObjectKind { Object, Inherited, Inline };
 
 // One component of a form or report layout, as the stream describes it.
-struct DfmObject
-{
+struct DfmObject {
     QString className;
     QString name; // may be empty
     DfmObjectKind kind = DfmObjectKind::Object;
@@ -23,7 +22,10 @@ struct DfmObject
     std::vector<DfmProperty> properties; // in stream order
     std::vector<DfmObject> children;
 
-    const DfmValue *property(QStringView propertyName) const { return findProperty(properties, propertyName); }
+    const DfmValue *property(QStringView propertyName) const
+    {
+        return findProperty(properties, propertyName);
+    }
 
     bool operator==(const DfmObject &other) const = default;
 };

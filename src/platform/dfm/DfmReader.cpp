@@ -1,7 +1,7 @@
-#include "DfmReader.h"
+#include "platform/dfm/DfmReader.h"
 
-#include "DfmBinaryReader.h"
-#include "DfmTextReader.h"
+#include "platform/dfm/DfmBinaryReader.h"
+#include "platform/dfm/DfmTextReader.h"
 
 namespace vintrak::platform::dfm {
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "DfmObject.h"
-#include "FormatError.h"
+#include "platform/dfm/DfmObject.h"
+#include "platform/dfm/FormatError.h"
 
 #include <QByteArray>
 
 namespace vintrak::platform::dfm {
 
-struct DfmReadOptions
-{
+struct DfmReadOptions {
     // The code page of ANSI bytes (an iconv name): raw bytes inside quotes of old
     // text files and the String values of the binary form. Bytes that are no text in
     // it are refused. A text file with a UTF-8 byte-order mark is read as UTF-8

@@ -1,8 +1,8 @@
-#include "DfmTextReader.h"
+#include "platform/dfm/DfmTextReader.h"
 
-#include "AnsiText.h"
-#include "DfmReader.h"
-#include "FormatError.h"
+#include "platform/dfm/AnsiText.h"
+#include "platform/dfm/DfmReader.h"
+#include "platform/dfm/FormatError.h"
 
 #include <algorithm>
 
@@ -10,57 +10,64 @@ namespace vintrak::platform::dfm {
 
 namespace {
 
-const QByteArray kUtf8Bom("\xEF\xBB\xBF");
-constexpr int kMaxDepth = 200; // deeper nesting is no real form; it would only exhaust the stack
+    const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+    constexpr int kMaxDepth = 200; // deeper nesting is no real form; it would only exhaust the stack
 
-bool isIdentifierStart(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isIdentifierPart(char c)
-{
-    return isIdentifierStart(c) || isDigit(c);
-}
-
-bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
-bool isSpace(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-QString describeByte(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > ' ' && byte < 0x7F)
-        return QStringLiteral("'%1'").arg(QChar(byte));
-    return QStringLiteral("byte 0x%1").arg(byte, 2, 16, QChar('0'));
-}
-
-// The letter after a float that names how it is stored; none means Extended.
-std::optional<DfmFloatType> floatSuffix(char c)
-{
-    switch (c) {
-    case 's': case 'S': return DfmFloatType::Single;
-    case 'c': case 'C': return DfmFloatType::Currency;
-    case 'd': case 'D': return DfmFloatType::Date;
-    default: return std::nullopt;
+    bool isIdentifierStart(char c)
+    {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
     }
-}
 
-bool isAscii(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
+    bool isDigit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    bool isIdentifierPart(char c)
+    {
+        return isIdentifierStart(c) || isDigit(c);
+    }
+
+    bool isHexDigit(char c)
+    {
+        return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    }
+
+    bool isSpace(char c)
+    {
+        return static_cast<unsigned char>(c) <= ' ';
+    }
+
+    QString describeByte(char c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > ' ' && byte < 0x7F)
+            return QStringLiteral("'%1'").arg(QChar(byte));
+        return QStringLiteral("byte 0x%1").arg(byte, 2, 16, QChar('0'));
+    }
+
+    // The letter after a float that names how it is stored; none means Extended.
+    std::optional<DfmFloatType> floatSuffix(char c)
+    {
+        switch (c) {
+        case 's':
+        case 'S':
+            return DfmFloatType::Single;
+        case 'c':
+        case 'C':
+            return DfmFloatType::Currency;
+        case 'd':
+        case 'D':
+            return DfmFloatType::Date;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    bool isAscii(const QString &text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
 
 } // namespace
 
@@ -241,7 +248,8 @@ void DfmTextReader::scanString(Token &token)
             bool ok = false;
             const qint64 code = digits.toLongLong(&ok);
             if (!ok || code > 0xFFFF)
-                failAt(hashOffset, QStringLiteral("character code #%1 is out of range").arg(QString::fromLatin1(digits)));
+                failAt(hashOffset,
+                    QStringLiteral("character code #%1 is out of range").arg(QString::fromLatin1(digits)));
             token.string += QChar(static_cast<char16_t>(code));
         } else {
             return;
@@ -302,7 +310,8 @@ DfmObject DfmTextReader::parseObject(int depth)
     while (atObjectKeyword())
         object.children.push_back(parseObject(depth + 1));
     if (!atKeyword("end"))
-        fail(QStringLiteral("expected end of %1").arg(object.name.isEmpty() ? object.className : object.name));
+        fail(
+            QStringLiteral("expected end of %1").arg(object.name.isEmpty() ? object.className : object.name));
     advance();
     return object;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "DfmObject.h"
-
-#include <platform/ini/CodePage.h>
+#include "platform/dfm/DfmObject.h"
+#include "platform/ini/CodePage.h"
 
 #include <QByteArray>
 
@@ -13,8 +12,7 @@ struct DfmReadOptions;
 // Reads the text form of a component stream: a scanner over the bytes and a
 // recursive-descent parser over its tokens. Whatever follows the root object's
 // "end" is ignored, as the platform's own reader does.
-class DfmTextReader
-{
+class DfmTextReader {
 public:
     DfmTextReader(const QByteArray &data, const DfmReadOptions &options);
 
@@ -23,8 +21,7 @@ public:
 private:
     enum class TokenType { End, Identifier, Integer, Float, String, Binary, Symbol };
 
-    struct Token
-    {
+    struct Token {
         TokenType type = TokenType::End;
         qsizetype offset = 0;
         int line = 1;

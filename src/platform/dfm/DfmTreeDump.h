@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DfmObject.h"
+#include "platform/dfm/DfmObject.h"
 
 #include <QString>
 

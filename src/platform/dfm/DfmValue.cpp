@@ -1,4 +1,4 @@
-#include "DfmValue.h"
+#include "platform/dfm/DfmValue.h"
 
 namespace vintrak::platform::dfm {
 

@@ -24,8 +24,7 @@ struct DfmCollectionItem;
 
 // One property value of a component stream. Accessors of another kind give an empty
 // value (0, false, empty text or list), as QVariant does.
-class DfmValue
-{
+class DfmValue {
 public:
     DfmValue();
     DfmValue(const DfmValue &other);
@@ -76,16 +75,14 @@ private:
     std::vector<DfmCollectionItem> m_collection;
 };
 
-struct DfmProperty
-{
+struct DfmProperty {
     QString name; // dotted for nested properties: "Font.Name"
     DfmValue value;
 
     bool operator==(const DfmProperty &other) const = default;
 };
 
-struct DfmCollectionItem
-{
+struct DfmCollectionItem {
     std::optional<qint64> order;
     std::vector<DfmProperty> properties;
 

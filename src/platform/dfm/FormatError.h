@@ -8,8 +8,7 @@ namespace vintrak::platform::dfm {
 
 // A component stream that cannot be read. The offset counts bytes from the start of
 // the file; the line is 1-based in the text form and 0 in the binary form.
-class FormatError : public std::runtime_error
-{
+class FormatError : public std::runtime_error {
 public:
     FormatError(const QString &message, qint64 offset, int line = 0);
 

@@ -1,6 +1,6 @@
-#include "DateTime.h"
+#include "platform/format/DateTime.h"
 
-#include "ConvertError.h"
+#include "platform/format/ConvertError.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QtGlobal>
+
 #include <functional>
 
 namespace vintrak::platform::format {

@@ -1,6 +1,6 @@
-#include "DateTimeText.h"
+#include "platform/format/DateTimeText.h"
 
-#include "ConvertError.h"
+#include "platform/format/ConvertError.h"
 
 namespace vintrak::platform::format {
 

@@ -1,8 +1,9 @@
-#include "FloatText.h"
+#include "platform/format/FloatText.h"
 
-#include "ConvertError.h"
+#include "platform/format/ConvertError.h"
 
 #include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

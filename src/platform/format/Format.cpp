@@ -1,8 +1,8 @@
-#include "Format.h"
+#include "platform/format/Format.h"
 
-#include "ConvertError.h"
-#include "FloatText.h"
-#include "IntText.h"
+#include "platform/format/ConvertError.h"
+#include "platform/format/FloatText.h"
+#include "platform/format/IntText.h"
 
 namespace vintrak::platform::format {
 

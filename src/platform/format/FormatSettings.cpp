@@ -1,4 +1,4 @@
-#include "FormatSettings.h"
+#include "platform/format/FormatSettings.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "IntText.h"
+#include "platform/format/IntText.h"
 
-#include "ConvertError.h"
+#include "platform/format/ConvertError.h"
 
 #include <limits>
 

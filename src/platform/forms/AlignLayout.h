@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QRect>
+
 #include <vector>
 
 namespace vintrak::platform::forms {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+
 #include <functional>
 #include <optional>
 #include <vector>

@@ -41,14 +41,14 @@ const ComponentClass *ComponentTable::parentOf(const ComponentClass &cls) const
 
 namespace {
 
-template <class Def> const Def *findNamed(const std::vector<Def> &defs, QStringView name)
-{
-    for (const Def &def : defs) {
-        if (def.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &def;
+    template <class Def> const Def *findNamed(const std::vector<Def> &defs, QStringView name)
+    {
+        for (const Def &def : defs) {
+            if (def.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &def;
+        }
+        return nullptr;
     }
-    return nullptr;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 #include <span>
 

@@ -124,8 +124,8 @@ void ControlLayout::arrange(QWidget *container)
     for (const Entry &entry : children) {
         if (!entry.control)
             continue;
-        items.push_back(LayoutItem {entry.align, entry.anchors, entry.control->isVisibleTo(container),
-            entry.control->geometry(), entry.anchorRect, entry.anchorContainer});
+        items.push_back(LayoutItem { entry.align, entry.anchors, entry.control->isVisibleTo(container),
+            entry.control->geometry(), entry.anchorRect, entry.anchorContainer });
     }
     forms::arrange(items, container->contentsRect(), container->size());
     ++m_arranging;

@@ -12,24 +12,24 @@ namespace vintrak::platform::forms {
 
 namespace {
 
-[[noreturn]] void failNoLines(const QObject &control)
-{
-    throw pascal::RuntimeError(
-        QStringLiteral("EInvalidOperation"), QStringLiteral("%1 holds no lines").arg(control.objectName()));
-}
+    [[noreturn]] void failNoLines(const QObject &control)
+    {
+        throw pascal::RuntimeError(QStringLiteral("EInvalidOperation"),
+            QStringLiteral("%1 holds no lines").arg(control.objectName()));
+    }
 
-// The entries from `keep` on are replaced by the rest of `lines`.
-template <class RemoveFrom, class Append>
-void replaceTail(
-    qsizetype current, const QStringList &old, const QStringList &lines, RemoveFrom removeFrom, Append append)
-{
-    qsizetype keep = 0;
-    while (keep < current && keep < lines.size() && old[keep] == lines[keep])
-        ++keep;
-    removeFrom(keep);
-    for (qsizetype i = keep; i < lines.size(); ++i)
-        append(lines[i]);
-}
+    // The entries from `keep` on are replaced by the rest of `lines`.
+    template <class RemoveFrom, class Append>
+    void replaceTail(qsizetype current, const QStringList &old, const QStringList &lines,
+        RemoveFrom removeFrom, Append append)
+    {
+        qsizetype keep = 0;
+        while (keep < current && keep < lines.size() && old[keep] == lines[keep])
+            ++keep;
+        removeFrom(keep);
+        for (qsizetype i = keep; i < lines.size(); ++i)
+            append(lines[i]);
+    }
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/forms/ScriptForm.h"
 
 #include <QStringList>
+
 #include <memory>
 #include <vector>
 

@@ -18,13 +18,14 @@ using pascal::Value;
 
 namespace {
 
-QByteArray readFile(const QString &path, const QString &what)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FormError(QStringLiteral("The %1 %2 cannot be read: %3").arg(what, path, file.errorString()));
-    return file.readAll();
-}
+    QByteArray readFile(const QString &path, const QString &what)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw FormError(
+                QStringLiteral("The %1 %2 cannot be read: %3").arg(what, path, file.errorString()));
+        return file.readAll();
+    }
 
 } // namespace
 
@@ -143,7 +144,7 @@ EventFire FormRunner::fireFor(QObject *component, const QString &method)
     return [this, component = QPointer<QObject>(component), method](QVariantList &extra) {
         ScriptForm *window = form();
         return datawidgets::runGuarded(window, [&] {
-            QList<Value> args {m_binding->objectFor(component)};
+            QList<Value> args { m_binding->objectFor(component) };
             for (const QVariant &value : std::as_const(extra))
                 args.append(Value::fromVariant(value));
             try {

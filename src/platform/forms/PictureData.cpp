@@ -6,16 +6,16 @@ namespace vintrak::platform::forms {
 
 namespace {
 
-// The image after a 4-byte little-endian size, or everything when the size does not fit.
-QByteArray sizedImage(QByteArrayView data)
-{
-    if (data.size() < 4)
-        return {};
-    const quint32 size = qFromLittleEndian<quint32>(data.data());
-    if (size <= quint32(data.size() - 4))
-        return data.sliced(4, size).toByteArray();
-    return data.toByteArray();
-}
+    // The image after a 4-byte little-endian size, or everything when the size does not fit.
+    QByteArray sizedImage(QByteArrayView data)
+    {
+        if (data.size() < 4)
+            return {};
+        const quint32 size = qFromLittleEndian<quint32>(data.data());
+        if (size <= quint32(data.size() - 4))
+            return data.sliced(4, size).toByteArray();
+        return data.toByteArray();
+    }
 
 } // namespace
 

@@ -22,62 +22,62 @@ using pascal::ValueKind;
 
 namespace {
 
-// What a control's lines offer of TStrings; each runs on a string list holding the lines,
-// which go back to the control when the member changed them.
-const char *const kStringsMembers[] = {
-    "Count",
-    "Strings",
-    "Text",
-    "CommaText",
-    "DelimitedText",
-    "Delimiter",
-    "QuoteChar",
-    "NameValueSeparator",
-    "StrictDelimiter",
-    "Values",
-    "Names",
-    "ValueFromIndex",
-    "Capacity",
-    "Add",
-    "Append",
-    "Insert",
-    "Delete",
-    "Clear",
-    "IndexOf",
-    "IndexOfName",
-    "Exchange",
-    "Move",
-    "AddStrings",
-    "Assign",
-    "BeginUpdate",
-    "EndUpdate",
-};
+    // What a control's lines offer of TStrings; each runs on a string list holding the lines,
+    // which go back to the control when the member changed them.
+    const char *const kStringsMembers[] = {
+        "Count",
+        "Strings",
+        "Text",
+        "CommaText",
+        "DelimitedText",
+        "Delimiter",
+        "QuoteChar",
+        "NameValueSeparator",
+        "StrictDelimiter",
+        "Values",
+        "Names",
+        "ValueFromIndex",
+        "Capacity",
+        "Add",
+        "Append",
+        "Insert",
+        "Delete",
+        "Clear",
+        "IndexOf",
+        "IndexOfName",
+        "Exchange",
+        "Move",
+        "AddStrings",
+        "Assign",
+        "BeginUpdate",
+        "EndUpdate",
+    };
 
-// Members of TStringList alone.
-const char *const kStringListOnly[] = {"Sorted", "Duplicates", "CaseSensitive", "Sort"};
+    // Members of TStringList alone.
+    const char *const kStringListOnly[] = { "Sorted", "Duplicates", "CaseSensitive", "Sort" };
 
-QObject &targetOf(Object &self)
-{
-    return pascal::memberTarget<QObject>(self);
-}
+    QObject &targetOf(Object &self)
+    {
+        return pascal::memberTarget<QObject>(self);
+    }
 
-void saveSettings(QObject &control, const StringListObject &lines)
-{
-    control.setProperty(kStringsSettings,
-        QVariantList {QVariant(lines.delimiter), QVariant(lines.quoteChar),
-            QVariant(lines.nameValueSeparator), QVariant(lines.strictDelimiter)});
-}
+    void saveSettings(QObject &control, const StringListObject &lines)
+    {
+        control.setProperty(kStringsSettings,
+            QVariantList { QVariant(lines.delimiter), QVariant(lines.quoteChar),
+                QVariant(lines.nameValueSeparator), QVariant(lines.strictDelimiter) });
+    }
 
-void loadSettings(const QObject &control, StringListObject &lines)
-{
-    const QVariantList settings = control.property(kStringsSettings).toList();
-    if (settings.size() != 4)
-        return;
-    lines.delimiter = settings[0].toChar();
-    lines.quoteChar = settings[1].toChar();
-    lines.nameValueSeparator = settings[2].toChar();
-    lines.strictDelimiter = settings[3].toBool();
-}
+    void loadSettings(const QObject &control, StringListObject &lines)
+    {
+        const QVariantList settings = control.property(kStringsSettings).toList();
+        if (settings.size() != 4)
+            return;
+        lines.delimiter = settings[0].toChar();
+        lines.quoteChar = settings[1].toChar();
+        lines.nameValueSeparator = settings[2].toChar();
+        lines.strictDelimiter = settings[3].toBool();
+    }
 
 } // namespace
 
@@ -277,7 +277,8 @@ void ScriptBinding::remember(QObject *object, const Value &value)
         return;
     m_objects.insert(object, value);
     if (!m_rows.contains(object))
-        QObject::connect(object, &QObject::destroyed, &m_watcher, [this, object] { m_objects.remove(object); });
+        QObject::connect(
+            object, &QObject::destroyed, &m_watcher, [this, object] { m_objects.remove(object); });
 }
 
 Value ScriptBinding::objectFor(QObject *object)

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QObject>
+
 #include <memory>
 
 namespace vintrak::platform::forms {

@@ -11,9 +11,9 @@ namespace vintrak::platform::forms {
 
 namespace {
 
-constexpr int kCloseActionNone = 0;
-constexpr int kCloseActionHide = 1;
-constexpr int kModalResultCancel = 2;
+    constexpr int kCloseActionNone = 0;
+    constexpr int kCloseActionHide = 1;
+    constexpr int kModalResultCancel = 2;
 
 } // namespace
 

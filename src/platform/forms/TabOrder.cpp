@@ -3,6 +3,7 @@
 #include "platform/forms/ComponentState.h"
 
 #include <QWidget>
+
 #include <algorithm>
 
 namespace vintrak::platform::forms {

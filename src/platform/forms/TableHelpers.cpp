@@ -26,26 +26,26 @@ PropertyDef facet(const QString &name, const QString &facetClass)
 
 namespace {
 
-class EventHook : public QObject {
-public:
-    EventHook(QObject &target, QEvent::Type type, std::function<bool(QEvent *)> handler)
-        : QObject(&target)
-        , m_type(type)
-        , m_handler(std::move(handler))
-    {
-        target.installEventFilter(this);
-    }
+    class EventHook : public QObject {
+    public:
+        EventHook(QObject &target, QEvent::Type type, std::function<bool(QEvent *)> handler)
+            : QObject(&target)
+            , m_type(type)
+            , m_handler(std::move(handler))
+        {
+            target.installEventFilter(this);
+        }
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == m_type && m_handler(event);
-    }
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            return event->type() == m_type && m_handler(event);
+        }
 
-private:
-    QEvent::Type m_type;
-    std::function<bool(QEvent *)> m_handler;
-};
+    private:
+        QEvent::Type m_type;
+        std::function<bool(QEvent *)> m_handler;
+    };
 
 } // namespace
 

@@ -88,18 +88,18 @@ inline PropertyDef late(PropertyDef def)
 // A method without arguments or result (Clear, SetFocus).
 template <class W> MethodDef method(const QString &name, std::function<void(W &)> call)
 {
-    return MethodDef {name, {}, std::nullopt, [call](QObject &o, const QVariantList &) {
+    return MethodDef { name, {}, std::nullopt, [call](QObject &o, const QVariantList &) {
                           call(as<W>(o));
                           return QVariant();
-                      }};
+                      } };
 }
 
 // An event that a signal of the widget raises, whatever the signal's arguments.
 template <class W, class Signal> EventDef signalEvent(const QString &name, Signal signal)
 {
-    return EventDef {name, [signal](QObject &o, EventFire fire) {
+    return EventDef { name, [signal](QObject &o, EventFire fire) {
                          QObject::connect(&as<W>(o), signal, &o, [fire](auto &&...) { fireEvent(fire); });
-                     }};
+                     } };
 }
 
 // Calls handler for every event of the type that reaches the widget; a true result stops the

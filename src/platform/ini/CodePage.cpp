@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "platform/ini/CodePage.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -8,47 +8,46 @@ namespace vintrak::platform::ini {
 
 namespace {
 
-class Converter
-{
-public:
-    Converter(const QByteArray &to, const QByteArray &from, const QByteArray &codePage)
-        : m_handle(iconv_open(to.constData(), from.constData()))
-    {
-        if (m_handle == reinterpret_cast<iconv_t>(-1))
-            throw CodePageError(QStringLiteral("The code page %1 is not available on this system.")
-                                    .arg(QString::fromLatin1(codePage))
-                                    .toStdString());
-    }
-    ~Converter() { iconv_close(m_handle); }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
-
-    // Returns the converted bytes, or the offset of the first input byte that
-    // could not be converted.
-    std::variant<QByteArray, qsizetype> convert(QByteArrayView input)
-    {
-        QByteArray output(input.size() * 4 + 16, Qt::Uninitialized);
-        char *in = const_cast<char *>(input.data());
-        size_t inLeft = size_t(input.size());
-        char *out = output.data();
-        size_t outLeft = size_t(output.size());
-        while (inLeft > 0) {
-            if (iconv(m_handle, &in, &inLeft, &out, &outLeft) != size_t(-1))
-                continue;
-            if (errno != E2BIG)
-                return qsizetype(in - input.data());
-            const qsizetype used = out - output.data();
-            output.resize(output.size() * 2);
-            out = output.data() + used;
-            outLeft = size_t(output.size() - used);
+    class Converter {
+    public:
+        Converter(const QByteArray &to, const QByteArray &from, const QByteArray &codePage)
+            : m_handle(iconv_open(to.constData(), from.constData()))
+        {
+            if (m_handle == reinterpret_cast<iconv_t>(-1))
+                throw CodePageError(QStringLiteral("The code page %1 is not available on this system.")
+                                        .arg(QString::fromLatin1(codePage))
+                                        .toStdString());
         }
-        output.resize(out - output.data());
-        return output;
-    }
+        ~Converter() { iconv_close(m_handle); }
+        Converter(const Converter &) = delete;
+        Converter &operator=(const Converter &) = delete;
 
-private:
-    iconv_t m_handle;
-};
+        // Returns the converted bytes, or the offset of the first input byte that
+        // could not be converted.
+        std::variant<QByteArray, qsizetype> convert(QByteArrayView input)
+        {
+            QByteArray output(input.size() * 4 + 16, Qt::Uninitialized);
+            char *in = const_cast<char *>(input.data());
+            size_t inLeft = size_t(input.size());
+            char *out = output.data();
+            size_t outLeft = size_t(output.size());
+            while (inLeft > 0) {
+                if (iconv(m_handle, &in, &inLeft, &out, &outLeft) != size_t(-1))
+                    continue;
+                if (errno != E2BIG)
+                    return qsizetype(in - input.data());
+                const qsizetype used = out - output.data();
+                output.resize(output.size() * 2);
+                out = output.data() + used;
+                outLeft = size_t(output.size() - used);
+            }
+            output.resize(out - output.data());
+            return output;
+        }
+
+    private:
+        iconv_t m_handle;
+    };
 
 } // namespace
 

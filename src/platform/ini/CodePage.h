@@ -10,8 +10,7 @@
 namespace vintrak::platform::ini {
 
 // Text that has no form in a code page, or bytes that are no text in it.
-class CodePageError : public std::runtime_error
-{
+class CodePageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -19,8 +18,7 @@ public:
 // A single legacy code page, converted through the C library's iconv. The files
 // of the Windows side hold their text in the system's ANSI code page, which on
 // the Thai workstations is 874.
-class CodePage
-{
+class CodePage {
 public:
     // iconvName as iconv knows it, e.g. "CP874" or "UTF-8".
     explicit CodePage(QByteArray iconvName);

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "platform/ini/IniFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -9,77 +9,76 @@ namespace vintrak::platform::ini {
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
+    bool isBlank(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r';
+    }
 
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
+    QByteArrayView trimmed(QByteArrayView text)
+    {
+        while (!text.isEmpty() && isBlank(text.front()))
+            text = text.sliced(1);
+        while (!text.isEmpty() && isBlank(text.back()))
+            text.chop(1);
+        return text;
+    }
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+    char asciiLower(char c)
+    {
+        return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
 
-bool sameName(QByteArrayView a, QByteArrayView b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
+    bool sameName(QByteArrayView a, QByteArrayView b)
+    {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+            [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    }
 
-// header -> blanks "[" name "]" anything
-std::optional<QByteArrayView> sectionHeader(QByteArrayView line)
-{
-    line = trimmed(line);
-    const qsizetype close = line.indexOf(']');
-    if (!line.startsWith('[') || close < 0)
-        return std::nullopt;
-    return trimmed(line.sliced(1, close - 1));
-}
+    // header -> blanks "[" name "]" anything
+    std::optional<QByteArrayView> sectionHeader(QByteArrayView line)
+    {
+        line = trimmed(line);
+        const qsizetype close = line.indexOf(']');
+        if (!line.startsWith('[') || close < 0)
+            return std::nullopt;
+        return trimmed(line.sliced(1, close - 1));
+    }
 
-struct KeyLine
-{
-    QByteArrayView key;
-    QByteArrayView value;
-    qsizetype valueStart; // where a new value replaces the old one
-};
+    struct KeyLine {
+        QByteArrayView key;
+        QByteArrayView value;
+        qsizetype valueStart; // where a new value replaces the old one
+    };
 
-// key line -> blanks key blanks "=" blanks value blanks, key not starting with ';' or '['
-std::optional<KeyLine> keyLine(QByteArrayView line)
-{
-    const QByteArrayView content = trimmed(line);
-    const qsizetype equals = line.indexOf('=');
-    if (content.startsWith(';') || content.startsWith('[') || equals < 0)
-        return std::nullopt;
-    const QByteArrayView key = trimmed(line.first(equals));
-    if (key.isEmpty())
-        return std::nullopt;
-    qsizetype valueStart = equals + 1;
-    while (valueStart < line.size() && isBlank(line[valueStart]))
-        ++valueStart;
-    return KeyLine { key, trimmed(line.sliced(equals + 1)), valueStart };
-}
+    // key line -> blanks key blanks "=" blanks value blanks, key not starting with ';' or '['
+    std::optional<KeyLine> keyLine(QByteArrayView line)
+    {
+        const QByteArrayView content = trimmed(line);
+        const qsizetype equals = line.indexOf('=');
+        if (content.startsWith(';') || content.startsWith('[') || equals < 0)
+            return std::nullopt;
+        const QByteArrayView key = trimmed(line.first(equals));
+        if (key.isEmpty())
+            return std::nullopt;
+        qsizetype valueStart = equals + 1;
+        while (valueStart < line.size() && isBlank(line[valueStart]))
+            ++valueStart;
+        return KeyLine { key, trimmed(line.sliced(equals + 1)), valueStart };
+    }
 
-// A name must read back from the line it is written into.
-bool isWritableName(const QString &name, QStringView forbidden)
-{
-    return !name.isEmpty() && name == name.trimmed()
-        && std::none_of(name.begin(), name.end(), [&](QChar c) { return forbidden.contains(c); });
-}
+    // A name must read back from the line it is written into.
+    bool isWritableName(const QString &name, QStringView forbidden)
+    {
+        return !name.isEmpty() && name == name.trimmed()
+            && std::none_of(name.begin(), name.end(), [&](QChar c) { return forbidden.contains(c); });
+    }
 
-IniError unwritableName(const QString &name, const char *what)
-{
-    return IniError(QStringLiteral("\"%1\" cannot be written as an INI %2 name.")
-                        .arg(name, QLatin1String(what))
-                        .toStdString());
-}
+    IniError unwritableName(const QString &name, const char *what)
+    {
+        return IniError(QStringLiteral("\"%1\" cannot be written as an INI %2 name.")
+                            .arg(name, QLatin1String(what))
+                            .toStdString());
+    }
 
 } // namespace
 

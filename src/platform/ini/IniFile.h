@@ -13,8 +13,7 @@ namespace vintrak::platform::ini {
 
 // A file that cannot be read or written, or a name or value that an INI line
 // cannot hold.
-class IniError : public std::runtime_error
-{
+class IniError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -30,8 +29,7 @@ public:
 // Names compare case-insensitively in ASCII letters, which in code page 874 are
 // the only letters that have case. A key that occurs twice is read from its
 // first occurrence; a section that occurs twice is searched as one.
-class IniFile
-{
+class IniFile {
 public:
     explicit IniFile(CodePage codePage);
 
@@ -57,8 +55,7 @@ public:
     void writeFile(const QString &path) const;
 
 private:
-    struct Line
-    {
+    struct Line {
         QByteArray text; // without its line ending
         QByteArray ending; // empty only for a last line without one
     };

@@ -7,23 +7,20 @@
 namespace vintrak::platform::os {
 
 // The current moment, a parameter so tests can fix it.
-class Clock
-{
+class Clock {
 public:
     virtual ~Clock() = default;
 
     virtual QDateTime now() const = 0;
 };
 
-class SystemClock final : public Clock
-{
+class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
 };
 
 // A clock that stands still until it is set or moved forward.
-class FakeClock final : public Clock
-{
+class FakeClock final : public Clock {
 public:
     explicit FakeClock(QDateTime start)
         : m_now(std::move(start))

@@ -6,8 +6,7 @@ namespace vintrak::platform::os {
 // and due timers run nested inside the caller, but user input (keys, clicks)
 // stays queued until the work returns to the event loop, so no button can be
 // pressed again inside the work it started.
-class EventPump
-{
+class EventPump {
 public:
     virtual ~EventPump() = default;
 

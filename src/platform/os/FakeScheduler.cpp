@@ -1,4 +1,4 @@
-#include "FakeScheduler.h"
+#include "platform/os/FakeScheduler.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ FakeScheduler::FakeScheduler(FakeClock &clock)
 Scheduler::TaskId FakeScheduler::schedule(std::chrono::milliseconds delay, std::function<void()> task)
 {
     const TaskId id = ++m_lastId;
-    m_pending.push_back({id, m_clock.now().addMSecs(delay.count()), std::move(task)});
+    m_pending.push_back({ id, m_clock.now().addMSecs(delay.count()), std::move(task) });
     return id;
 }
 
@@ -43,8 +43,8 @@ void FakeScheduler::advance(std::chrono::milliseconds span)
 std::optional<FakeScheduler::Pending> FakeScheduler::takeNextDueBy(const QDateTime &limit)
 {
     // min_element keeps the first of equals: same due time, order of scheduling.
-    const auto earliest = std::min_element(m_pending.begin(), m_pending.end(),
-                                           [](const Pending &a, const Pending &b) { return a.due < b.due; });
+    const auto earliest = std::min_element(
+        m_pending.begin(), m_pending.end(), [](const Pending &a, const Pending &b) { return a.due < b.due; });
     if (earliest == m_pending.end() || earliest->due > limit)
         return std::nullopt;
     Pending next = std::move(*earliest);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "Scheduler.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Scheduler.h"
 
 #include <QDateTime>
 
@@ -13,8 +13,7 @@ namespace vintrak::platform::os {
 // A scheduler for tests: nothing runs until the test moves the clock on.
 // A task may itself call runDue or advance (as a pumping routine lets due
 // timers run inside it), and the tasks then due run nested inside it.
-class FakeScheduler final : public Scheduler
-{
+class FakeScheduler final : public Scheduler {
 public:
     explicit FakeScheduler(FakeClock &clock);
 
@@ -30,8 +29,7 @@ public:
     std::size_t pendingCount() const { return m_pending.size(); }
 
 private:
-    struct Pending
-    {
+    struct Pending {
         TaskId id;
         QDateTime due;
         std::function<void()> task;

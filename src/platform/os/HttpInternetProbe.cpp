@@ -1,6 +1,6 @@
-#include "HttpInternetProbe.h"
+#include "platform/os/HttpInternetProbe.h"
 
-#include "EventPump.h"
+#include "platform/os/EventPump.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

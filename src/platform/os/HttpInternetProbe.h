@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InternetProbe.h"
+#include "platform/os/InternetProbe.h"
 
 #include <QUrl>
 
@@ -10,8 +10,7 @@ namespace vintrak::platform::os {
 
 // Asks a web address for its headers: connected when any web server answers,
 // whatever its status, within the time allowed.
-class HttpInternetProbe final : public InternetProbe
-{
+class HttpInternetProbe final : public InternetProbe {
 public:
     HttpInternetProbe(QUrl probeAddress, std::chrono::milliseconds timeout);
 

@@ -3,8 +3,7 @@
 namespace vintrak::platform::os {
 
 // Whether the workstation looks connected to the internet.
-class InternetProbe
-{
+class InternetProbe {
 public:
     virtual ~InternetProbe() = default;
 

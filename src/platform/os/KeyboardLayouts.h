@@ -10,15 +10,13 @@ inline constexpr auto kThaiLayoutId = "0000041e";
 inline constexpr auto kUsEnglishLayoutId = "00000409";
 
 // The two layouts the program switches between, as loaded at start-up.
-struct InputLanguageLayouts
-{
+struct InputLanguageLayouts {
     KeyboardLayoutHandle thai = 0;
     KeyboardLayoutHandle usEnglish = 0;
 };
 
 // Switching the keyboard layout of the workstation.
-class KeyboardLayouts
-{
+class KeyboardLayouts {
 public:
     virtual ~KeyboardLayouts() = default;
 
@@ -30,8 +28,7 @@ public:
 
 // On a Linux desktop the session owns the layouts and the user switches them
 // there; the program leaves them as they are.
-class SystemKeyboardLayouts final : public KeyboardLayouts
-{
+class SystemKeyboardLayouts final : public KeyboardLayouts {
 public:
     KeyboardLayoutHandle load(const QString &) override { return 0; }
     void activate(KeyboardLayoutHandle) override { }

@@ -8,8 +8,7 @@ namespace vintrak::platform::os {
 
 // A fact about the workstation that could not be found or made safe (the work
 // folder, the computer name); the message is meant for the user.
-class OsError : public std::runtime_error
-{
+class OsError : public std::runtime_error {
 public:
     explicit OsError(const QString &message)
         : std::runtime_error(message.toStdString())

@@ -6,8 +6,7 @@ namespace vintrak::platform::os {
 
 // The names of the printers installed on the workstation. The report devices,
 // which may use the printing module, provide it.
-class PrinterList
-{
+class PrinterList {
 public:
     virtual ~PrinterList() = default;
 

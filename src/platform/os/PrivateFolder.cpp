@@ -1,13 +1,12 @@
-#include "PrivateFolder.h"
+#include "platform/os/PrivateFolder.h"
 
-#include "OsError.h"
+#include "platform/os/OsError.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,34 +15,33 @@ namespace vintrak::platform::os {
 
 namespace {
 
-constexpr mode_t kPrivateMode = 0700;
+    constexpr mode_t kPrivateMode = 0700;
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// Closes the descriptor however the check ends.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
+    QString systemError(int error)
     {
+        return QString::fromLocal8Bit(std::strerror(error));
     }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
 
-    int get() const { return m_fd; }
+    // Closes the descriptor however the check ends.
+    class Descriptor {
+    public:
+        explicit Descriptor(int fd)
+            : m_fd(fd)
+        {
+        }
+        ~Descriptor()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        Descriptor(const Descriptor &) = delete;
+        Descriptor &operator=(const Descriptor &) = delete;
 
-private:
-    int m_fd;
-};
+        int get() const { return m_fd; }
+
+    private:
+        int m_fd;
+    };
 
 } // namespace
 
@@ -74,12 +72,11 @@ QString PrivateFolder::ensure(const QString &folder)
     // checked is what gets narrowed, even if the name is swapped meanwhile.
     const Descriptor fd(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {
-        const QString reason = errno == ELOOP || errno == ENOTDIR
-            ? QStringLiteral("it is not a plain folder")
-            : systemError(errno);
+        const QString reason = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("it is not a plain folder")
+                                                                  : systemError(errno);
         throw OsError(QStringLiteral("The work folder %1 cannot be used: %2").arg(folder, reason));
     }
-    struct stat status {};
+    struct stat status { };
     if (::fstat(fd.get(), &status) != 0)
         throw OsError(
             QStringLiteral("The work folder %1 cannot be checked: %2").arg(folder, systemError(errno)));

@@ -6,8 +6,7 @@ namespace vintrak::platform::os {
 
 // The per-user folder for temporary and work files (options file, report work
 // files, exports, downloads). Only its owner may enter it: mode 0700.
-class PrivateFolder
-{
+class PrivateFolder {
 public:
     // The folder of the current user, made ready (see ensure). Throws OsError.
     static QString path();

@@ -1,6 +1,6 @@
-#include "ProgramFolder.h"
+#include "platform/os/ProgramFolder.h"
 
-#include "OsError.h"
+#include "platform/os/OsError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,15 +16,14 @@ QString ProgramFolder::path()
     const QString userConfiguration = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString configurationFolder = userConfiguration + QStringLiteral("/vintrak");
     const QString folder = choose(executableFolder,
-                                  executableFolderInfo.isDir() && executableFolderInfo.isWritable(),
-                                  configurationFolder);
+        executableFolderInfo.isDir() && executableFolderInfo.isWritable(), configurationFolder);
     if (!QDir().mkpath(folder))
         throw OsError(QStringLiteral("The program folder %1 cannot be created").arg(folder));
     return folder;
 }
 
-QString ProgramFolder::choose(const QString &executableFolder, bool executableFolderWritable,
-                              const QString &configurationFolder)
+QString ProgramFolder::choose(
+    const QString &executableFolder, bool executableFolderWritable, const QString &configurationFolder)
 {
     return QDir::cleanPath(executableFolderWritable ? executableFolder : configurationFolder);
 }

@@ -1,4 +1,4 @@
-#include "QtScheduler.h"
+#include "platform/os/QtScheduler.h"
 
 #include <QTimer>
 

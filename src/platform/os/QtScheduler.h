@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Scheduler.h"
+#include "platform/os/Scheduler.h"
 
 #include <map>
 #include <memory>
@@ -11,8 +11,7 @@ namespace vintrak::platform::os {
 
 // The scheduler of the running program: Qt timers. Pending tasks are dropped
 // when the scheduler goes.
-class QtScheduler final : public Scheduler
-{
+class QtScheduler final : public Scheduler {
 public:
     QtScheduler();
     ~QtScheduler() override;

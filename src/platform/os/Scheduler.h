@@ -10,8 +10,7 @@ namespace vintrak::platform::os {
 // One-shot timers on the event loop. Tasks with the same due time run in the
 // order they were scheduled. A task's exceptions are the caller's: the event
 // loop must never see one, so callers hand in guarded tasks.
-class Scheduler
-{
+class Scheduler {
 public:
     using TaskId = quint64;
 

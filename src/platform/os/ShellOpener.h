@@ -7,8 +7,7 @@ namespace vintrak::platform::os {
 
 // Opens a document or a web page with the program the desktop associates
 // with it, as a double click would. Answers whether the opening was started.
-class ShellOpener
-{
+class ShellOpener {
 public:
     virtual ~ShellOpener() = default;
 

@@ -1,6 +1,6 @@
-#include "Workstation.h"
+#include "platform/os/Workstation.h"
 
-#include "OsError.h"
+#include "platform/os/OsError.h"
 
 #include <QNetworkInterface>
 #include <QSysInfo>

@@ -13,8 +13,7 @@ QString computerName();
 QString computerName(const QString &reportedName);
 
 // What the address choice needs to know of one network interface.
-struct NetworkInterfaceFacts
-{
+struct NetworkInterfaceFacts {
     bool up = false;
     bool loopback = false;
     QList<QHostAddress> addresses;

@@ -1,4 +1,4 @@
-#include "XdgShellOpener.h"
+#include "platform/os/XdgShellOpener.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -27,7 +27,7 @@ bool XdgShellOpener::openUrl(const QUrl &url)
 
 bool XdgShellOpener::start(const QString &argument)
 {
-    return QProcess::startDetached(m_opener, {argument});
+    return QProcess::startDetached(m_opener, { argument });
 }
 
 } // namespace vintrak::platform::os

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ShellOpener.h"
+#include "platform/os/ShellOpener.h"
 
 namespace vintrak::platform::os {
 
 // Hands the document to the desktop's opener (xdg-open), started detached
 // with the path as its one argument, so no shell ever reads the path.
-class XdgShellOpener final : public ShellOpener
-{
+class XdgShellOpener final : public ShellOpener {
 public:
     explicit XdgShellOpener(QString opener = QStringLiteral("xdg-open"));
 

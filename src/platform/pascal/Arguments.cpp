@@ -7,7 +7,7 @@
 namespace vintrak::platform::pascal {
 
 namespace {
-const Value kMissing;
+    const Value kMissing;
 }
 
 Arguments::Arguments(Engine &engine, QStringView function, Value *values, int count)
@@ -32,7 +32,7 @@ void Arguments::set(int i, Value value)
 void Arguments::fail(int i, const QString &message) const
 {
     throw RuntimeError(QStringLiteral("EArgumentException"),
-                       QStringLiteral("Bad argument %1 to '%2': %3").arg(i + 1).arg(m_function, message));
+        QStringLiteral("Bad argument %1 to '%2': %3").arg(i + 1).arg(m_function, message));
 }
 
 template <class F>
@@ -41,9 +41,8 @@ auto Arguments::converted(int i, F convert) const -> decltype(convert(std::declv
     try {
         return convert((*this)[i]);
     } catch (const RuntimeError &error) {
-        throw RuntimeError(error.exceptionClass(), QStringLiteral("Bad argument %1 to '%2': %3")
-                                                        .arg(i + 1)
-                                                        .arg(m_function, error.message()));
+        throw RuntimeError(error.exceptionClass(),
+            QStringLiteral("Bad argument %1 to '%2': %3").arg(i + 1).arg(m_function, error.message()));
     }
 }
 

@@ -15,8 +15,7 @@ class Object;
 // (0 is the first). An argument the script did not pass reads as Empty. The typed readers convert
 // as variants do and report a failure as "Bad argument N to 'name': ...", so every such message
 // reads alike.
-class Arguments
-{
+class Arguments {
 public:
     Arguments(Engine &engine, QStringView function, Value *values, int count);
 
@@ -25,7 +24,7 @@ public:
     QStringView function() const { return m_function; }
     Engine &engine() const { return m_engine; }
 
-    QString text(int i) const;        // Null is an error
+    QString text(int i) const; // Null is an error
     QString textOrEmpty(int i) const; // Null gives ''
     qint64 integer(int i) const;
     double real(int i) const;

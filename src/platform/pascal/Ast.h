@@ -14,12 +14,24 @@ namespace vintrak::platform::pascal::ast {
 // ---- expressions
 
 enum class ExprKind {
-    Integer, Real, String, Nil, Name, Member, Call, Index, Unary, Binary, SetConstructor, Inherited,
-    Formatted, ArrayConstant, RecordConstant,
+    Integer,
+    Real,
+    String,
+    Nil,
+    Name,
+    Member,
+    Call,
+    Index,
+    Unary,
+    Binary,
+    SetConstructor,
+    Inherited,
+    Formatted,
+    ArrayConstant,
+    RecordConstant,
 };
 
-struct Expr
-{
+struct Expr {
     explicit Expr(ExprKind k, SourcePos p)
         : kind(k)
         , pos(p)
@@ -33,8 +45,7 @@ struct Expr
 using ExprPtr = std::unique_ptr<Expr>;
 using ExprList = std::vector<ExprPtr>;
 
-struct IntegerLiteral : Expr
-{
+struct IntegerLiteral : Expr {
     IntegerLiteral(SourcePos p, qint64 v)
         : Expr(ExprKind::Integer, p)
         , value(v)
@@ -43,8 +54,7 @@ struct IntegerLiteral : Expr
     qint64 value;
 };
 
-struct RealLiteral : Expr
-{
+struct RealLiteral : Expr {
     RealLiteral(SourcePos p, double v)
         : Expr(ExprKind::Real, p)
         , value(v)
@@ -53,8 +63,7 @@ struct RealLiteral : Expr
     double value;
 };
 
-struct StringLiteral : Expr
-{
+struct StringLiteral : Expr {
     StringLiteral(SourcePos p, QString v)
         : Expr(ExprKind::String, p)
         , value(std::move(v))
@@ -63,16 +72,14 @@ struct StringLiteral : Expr
     QString value;
 };
 
-struct NilLiteral : Expr
-{
+struct NilLiteral : Expr {
     explicit NilLiteral(SourcePos p)
         : Expr(ExprKind::Nil, p)
     {
     }
 };
 
-struct Name : Expr
-{
+struct Name : Expr {
     Name(SourcePos p, QString n)
         : Expr(ExprKind::Name, p)
         , name(std::move(n))
@@ -82,8 +89,7 @@ struct Name : Expr
 };
 
 // object.name
-struct Member : Expr
-{
+struct Member : Expr {
     Member(SourcePos p, ExprPtr o, QString n)
         : Expr(ExprKind::Member, p)
         , object(std::move(o))
@@ -95,8 +101,7 @@ struct Member : Expr
 };
 
 // callee(args); a name without parentheses stays a Name.
-struct Call : Expr
-{
+struct Call : Expr {
     Call(SourcePos p, ExprPtr c)
         : Expr(ExprKind::Call, p)
         , callee(std::move(c))
@@ -107,8 +112,7 @@ struct Call : Expr
 };
 
 // object[i, j]
-struct Index : Expr
-{
+struct Index : Expr {
     Index(SourcePos p, ExprPtr o)
         : Expr(ExprKind::Index, p)
         , object(std::move(o))
@@ -120,8 +124,7 @@ struct Index : Expr
 
 enum class UnaryOp { Negate, Plus, Not, AddressOf };
 
-struct Unary : Expr
-{
+struct Unary : Expr {
     Unary(SourcePos p, UnaryOp o, ExprPtr e)
         : Expr(ExprKind::Unary, p)
         , op(o)
@@ -133,12 +136,29 @@ struct Unary : Expr
 };
 
 enum class BinaryOp {
-    Add, Subtract, Multiply, Divide, IntDiv, Mod, And, Or, Xor, Shl, Shr,
-    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, In, Is, As,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntDiv,
+    Mod,
+    And,
+    Or,
+    Xor,
+    Shl,
+    Shr,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    In,
+    Is,
+    As,
 };
 
-struct Binary : Expr
-{
+struct Binary : Expr {
     Binary(SourcePos p, BinaryOp o, ExprPtr l, ExprPtr r)
         : Expr(ExprKind::Binary, p)
         , op(o)
@@ -152,15 +172,13 @@ struct Binary : Expr
 };
 
 // One element of a set constructor or case label: a value or a range low..high.
-struct Range
-{
+struct Range {
     ExprPtr low;
     ExprPtr high; // null for a single value
 };
 
 // [a, b..c]: a set, or an open array when the context wants one.
-struct SetConstructor : Expr
-{
+struct SetConstructor : Expr {
     explicit SetConstructor(SourcePos p)
         : Expr(ExprKind::SetConstructor, p)
     {
@@ -169,8 +187,7 @@ struct SetConstructor : Expr
 };
 
 // inherited [name [(args)]]
-struct Inherited : Expr
-{
+struct Inherited : Expr {
     explicit Inherited(SourcePos p)
         : Expr(ExprKind::Inherited, p)
     {
@@ -181,8 +198,7 @@ struct Inherited : Expr
 };
 
 // value:width[:precision], only as an argument of Write, WriteLn and Str.
-struct Formatted : Expr
-{
+struct Formatted : Expr {
     Formatted(SourcePos p, ExprPtr v)
         : Expr(ExprKind::Formatted, p)
         , value(std::move(v))
@@ -194,8 +210,7 @@ struct Formatted : Expr
 };
 
 // (1, 2, 3) as the value of a typed constant or an initialised variable.
-struct ArrayConstant : Expr
-{
+struct ArrayConstant : Expr {
     explicit ArrayConstant(SourcePos p)
         : Expr(ExprKind::ArrayConstant, p)
     {
@@ -204,8 +219,7 @@ struct ArrayConstant : Expr
 };
 
 // (x: 1; y: 2)
-struct RecordConstant : Expr
-{
+struct RecordConstant : Expr {
     explicit RecordConstant(SourcePos p)
         : Expr(ExprKind::RecordConstant, p)
     {
@@ -218,8 +232,7 @@ struct RecordConstant : Expr
 
 enum class TypeKind { Named, Subrange, Enum, Set, Array, Record, Class, Procedural };
 
-struct TypeSpec
-{
+struct TypeSpec {
     TypeSpec(TypeKind k, SourcePos p)
         : kind(k)
         , pos(p)
@@ -232,8 +245,7 @@ struct TypeSpec
 using TypeSpecPtr = std::unique_ptr<TypeSpec>;
 
 // A type name, "string" included; string[n] keeps no length.
-struct NamedType : TypeSpec
-{
+struct NamedType : TypeSpec {
     NamedType(SourcePos p, QString n)
         : TypeSpec(TypeKind::Named, p)
         , name(std::move(n))
@@ -242,8 +254,7 @@ struct NamedType : TypeSpec
     QString name;
 };
 
-struct SubrangeType : TypeSpec
-{
+struct SubrangeType : TypeSpec {
     SubrangeType(SourcePos p, ExprPtr l, ExprPtr h)
         : TypeSpec(TypeKind::Subrange, p)
         , low(std::move(l))
@@ -254,8 +265,7 @@ struct SubrangeType : TypeSpec
     ExprPtr high;
 };
 
-struct EnumType : TypeSpec
-{
+struct EnumType : TypeSpec {
     explicit EnumType(SourcePos p)
         : TypeSpec(TypeKind::Enum, p)
     {
@@ -264,8 +274,7 @@ struct EnumType : TypeSpec
     std::vector<SourcePos> positions;
 };
 
-struct SetType : TypeSpec
-{
+struct SetType : TypeSpec {
     SetType(SourcePos p, TypeSpecPtr e)
         : TypeSpec(TypeKind::Set, p)
         , element(std::move(e))
@@ -275,8 +284,7 @@ struct SetType : TypeSpec
 };
 
 // array[i1, i2] of element; no index types: a dynamic array; "array of const" as a parameter.
-struct ArrayType : TypeSpec
-{
+struct ArrayType : TypeSpec {
     explicit ArrayType(SourcePos p)
         : TypeSpec(TypeKind::Array, p)
     {
@@ -285,15 +293,13 @@ struct ArrayType : TypeSpec
     TypeSpecPtr element; // null for array of const
 };
 
-struct FieldDecl
-{
+struct FieldDecl {
     std::vector<QString> names;
     TypeSpecPtr type;
     SourcePos pos;
 };
 
-struct RecordType : TypeSpec
-{
+struct RecordType : TypeSpec {
     explicit RecordType(SourcePos p)
         : TypeSpec(TypeKind::Record, p)
     {
@@ -303,8 +309,7 @@ struct RecordType : TypeSpec
 
 enum class ParamMode { Value, Var, Const, Out };
 
-struct Param
-{
+struct Param {
     std::vector<QString> names;
     ParamMode mode = ParamMode::Value;
     TypeSpecPtr type; // null: untyped
@@ -314,8 +319,7 @@ struct Param
 
 enum class RoutineKind { Procedure, Function, Constructor, Destructor };
 
-struct RoutineHeading
-{
+struct RoutineHeading {
     RoutineKind kind = RoutineKind::Procedure;
     QString className; // TForm1 in "procedure TForm1.Button1Click"
     QString name;
@@ -330,8 +334,7 @@ struct RoutineHeading
     SourcePos pos;
 };
 
-struct PropertyDecl
-{
+struct PropertyDecl {
     QString name;
     std::vector<Param> indexParams;
     TypeSpecPtr type;
@@ -341,8 +344,7 @@ struct PropertyDecl
     SourcePos pos;
 };
 
-struct ClassType : TypeSpec
-{
+struct ClassType : TypeSpec {
     explicit ClassType(SourcePos p)
         : TypeSpec(TypeKind::Class, p)
     {
@@ -354,8 +356,7 @@ struct ClassType : TypeSpec
     std::vector<PropertyDecl> properties;
 };
 
-struct ProceduralType : TypeSpec
-{
+struct ProceduralType : TypeSpec {
     ProceduralType(SourcePos p)
         : TypeSpec(TypeKind::Procedural, p)
     {
@@ -367,12 +368,23 @@ struct ProceduralType : TypeSpec
 // ---- statements
 
 enum class StmtKind {
-    Empty, Compound, Assign, Expression, If, Case, For, ForIn, While, Repeat, With, TryExcept,
-    TryFinally, Raise,
+    Empty,
+    Compound,
+    Assign,
+    Expression,
+    If,
+    Case,
+    For,
+    ForIn,
+    While,
+    Repeat,
+    With,
+    TryExcept,
+    TryFinally,
+    Raise,
 };
 
-struct Stmt
-{
+struct Stmt {
     Stmt(StmtKind k, SourcePos p)
         : kind(k)
         , pos(p)
@@ -385,16 +397,14 @@ struct Stmt
 using StmtPtr = std::unique_ptr<Stmt>;
 using StmtList = std::vector<StmtPtr>;
 
-struct EmptyStmt : Stmt
-{
+struct EmptyStmt : Stmt {
     explicit EmptyStmt(SourcePos p)
         : Stmt(StmtKind::Empty, p)
     {
     }
 };
 
-struct Compound : Stmt
-{
+struct Compound : Stmt {
     explicit Compound(SourcePos p)
         : Stmt(StmtKind::Compound, p)
     {
@@ -402,8 +412,7 @@ struct Compound : Stmt
     StmtList statements;
 };
 
-struct Assign : Stmt
-{
+struct Assign : Stmt {
     Assign(SourcePos p, ExprPtr t, ExprPtr v)
         : Stmt(StmtKind::Assign, p)
         , target(std::move(t))
@@ -415,8 +424,7 @@ struct Assign : Stmt
 };
 
 // A call (or a bare name) used as a statement.
-struct ExpressionStmt : Stmt
-{
+struct ExpressionStmt : Stmt {
     ExpressionStmt(SourcePos p, ExprPtr e)
         : Stmt(StmtKind::Expression, p)
         , expr(std::move(e))
@@ -425,8 +433,7 @@ struct ExpressionStmt : Stmt
     ExprPtr expr;
 };
 
-struct If : Stmt
-{
+struct If : Stmt {
     explicit If(SourcePos p)
         : Stmt(StmtKind::If, p)
     {
@@ -436,14 +443,12 @@ struct If : Stmt
     StmtPtr elseBranch;
 };
 
-struct CaseBranch
-{
+struct CaseBranch {
     std::vector<Range> labels;
     StmtPtr body;
 };
 
-struct Case : Stmt
-{
+struct Case : Stmt {
     explicit Case(SourcePos p)
         : Stmt(StmtKind::Case, p)
     {
@@ -453,8 +458,7 @@ struct Case : Stmt
     StmtList otherwise;
 };
 
-struct For : Stmt
-{
+struct For : Stmt {
     explicit For(SourcePos p)
         : Stmt(StmtKind::For, p)
     {
@@ -466,8 +470,7 @@ struct For : Stmt
     StmtPtr body;
 };
 
-struct ForIn : Stmt
-{
+struct ForIn : Stmt {
     explicit ForIn(SourcePos p)
         : Stmt(StmtKind::ForIn, p)
     {
@@ -477,8 +480,7 @@ struct ForIn : Stmt
     StmtPtr body;
 };
 
-struct While : Stmt
-{
+struct While : Stmt {
     explicit While(SourcePos p)
         : Stmt(StmtKind::While, p)
     {
@@ -487,8 +489,7 @@ struct While : Stmt
     StmtPtr body;
 };
 
-struct Repeat : Stmt
-{
+struct Repeat : Stmt {
     explicit Repeat(SourcePos p)
         : Stmt(StmtKind::Repeat, p)
     {
@@ -497,8 +498,7 @@ struct Repeat : Stmt
     ExprPtr condition;
 };
 
-struct With : Stmt
-{
+struct With : Stmt {
     explicit With(SourcePos p)
         : Stmt(StmtKind::With, p)
     {
@@ -507,8 +507,7 @@ struct With : Stmt
     StmtPtr body;
 };
 
-struct ExceptHandler
-{
+struct ExceptHandler {
     QString variable; // may be empty
     QString typeName;
     SourcePos pos;
@@ -516,8 +515,7 @@ struct ExceptHandler
 };
 
 // try .. except [on E: T do ..; ...] [else ..] end; without handlers the except part is `otherwise`.
-struct TryExcept : Stmt
-{
+struct TryExcept : Stmt {
     explicit TryExcept(SourcePos p)
         : Stmt(StmtKind::TryExcept, p)
     {
@@ -527,8 +525,7 @@ struct TryExcept : Stmt
     StmtList otherwise;
 };
 
-struct TryFinally : Stmt
-{
+struct TryFinally : Stmt {
     explicit TryFinally(SourcePos p)
         : Stmt(StmtKind::TryFinally, p)
     {
@@ -537,8 +534,7 @@ struct TryFinally : Stmt
     StmtList finally;
 };
 
-struct Raise : Stmt
-{
+struct Raise : Stmt {
     explicit Raise(SourcePos p)
         : Stmt(StmtKind::Raise, p)
     {
@@ -550,8 +546,7 @@ struct Raise : Stmt
 
 enum class DeclKind { Const, Var, Type, Routine };
 
-struct Decl
-{
+struct Decl {
     Decl(DeclKind k, SourcePos p)
         : kind(k)
         , pos(p)
@@ -564,8 +559,7 @@ struct Decl
 using DeclPtr = std::unique_ptr<Decl>;
 using DeclList = std::vector<DeclPtr>;
 
-struct ConstDecl : Decl
-{
+struct ConstDecl : Decl {
     explicit ConstDecl(SourcePos p)
         : Decl(DeclKind::Const, p)
     {
@@ -575,8 +569,7 @@ struct ConstDecl : Decl
     ExprPtr value;
 };
 
-struct VarDecl : Decl
-{
+struct VarDecl : Decl {
     explicit VarDecl(SourcePos p)
         : Decl(DeclKind::Var, p)
     {
@@ -586,8 +579,7 @@ struct VarDecl : Decl
     ExprPtr initialValue;
 };
 
-struct TypeDecl : Decl
-{
+struct TypeDecl : Decl {
     explicit TypeDecl(SourcePos p)
         : Decl(DeclKind::Type, p)
     {
@@ -598,8 +590,7 @@ struct TypeDecl : Decl
 
 struct Block;
 
-struct RoutineDecl : Decl
-{
+struct RoutineDecl : Decl {
     explicit RoutineDecl(SourcePos p)
         : Decl(DeclKind::Routine, p)
     {
@@ -608,8 +599,7 @@ struct RoutineDecl : Decl
     std::unique_ptr<Block> body; // null for forward and interface headings
 };
 
-struct Block
-{
+struct Block {
     DeclList declarations;
     std::unique_ptr<Compound> statements;
 };
@@ -618,8 +608,7 @@ enum class ModuleKind { Program, Unit, Script };
 
 // A program, a unit (interface and implementation declarations in one list, the interface's
 // routine headings as forward declarations) or a bare script of declarations and a main block.
-struct Module
-{
+struct Module {
     ModuleKind kind = ModuleKind::Script;
     QString name;
     DeclList declarations;

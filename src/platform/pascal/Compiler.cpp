@@ -9,94 +9,107 @@ namespace vintrak::platform::pascal {
 
 namespace {
 
-// The built-in scalar types: name, class, width, range. Aliases share a row's meaning.
-struct ScalarType
-{
-    const char16_t *name;
-    TypeClass cls;
-    IntWidth width;
-    qint64 low;
-    qint64 high;
-};
+    // The built-in scalar types: name, class, width, range. Aliases share a row's meaning.
+    struct ScalarType {
+        const char16_t *name;
+        TypeClass cls;
+        IntWidth width;
+        qint64 low;
+        qint64 high;
+    };
 
-constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
-constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
+    constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
 
-constexpr ScalarType kScalarTypes[] = {
-    {u"Integer", TypeClass::Integer, IntWidth::I32, -2147483648LL, 2147483647LL},
-    {u"LongInt", TypeClass::Integer, IntWidth::I32, -2147483648LL, 2147483647LL},
-    {u"Cardinal", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL},
-    {u"LongWord", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL},
-    {u"DWORD", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL},
-    {u"Int64", TypeClass::Integer, IntWidth::I64, kInt64Min, kInt64Max},
-    {u"UInt64", TypeClass::Integer, IntWidth::I64, 0, kInt64Max},
-    {u"NativeInt", TypeClass::Integer, IntWidth::I64, kInt64Min, kInt64Max},
-    {u"Byte", TypeClass::Integer, IntWidth::U8, 0, 255},
-    {u"ShortInt", TypeClass::Integer, IntWidth::I8, -128, 127},
-    {u"Word", TypeClass::Integer, IntWidth::U16, 0, 65535},
-    {u"SmallInt", TypeClass::Integer, IntWidth::I16, -32768, 32767},
-    {u"Boolean", TypeClass::Boolean, IntWidth::I64, 0, 1},
-    {u"ByteBool", TypeClass::Boolean, IntWidth::I64, 0, 1},
-    {u"WordBool", TypeClass::Boolean, IntWidth::I64, 0, 1},
-    {u"LongBool", TypeClass::Boolean, IntWidth::I64, 0, 1},
-    {u"Char", TypeClass::Char, IntWidth::I64, 0, 65535},
-    {u"WideChar", TypeClass::Char, IntWidth::I64, 0, 65535},
-    {u"AnsiChar", TypeClass::Char, IntWidth::I64, 0, 65535},
-    {u"string", TypeClass::String, IntWidth::I64, 0, 0},
-    {u"AnsiString", TypeClass::String, IntWidth::I64, 0, 0},
-    {u"WideString", TypeClass::String, IntWidth::I64, 0, 0},
-    {u"UnicodeString", TypeClass::String, IntWidth::I64, 0, 0},
-    {u"ShortString", TypeClass::String, IntWidth::I64, 0, 0},
-    {u"PChar", TypeClass::String, IntWidth::I64, 0, 0},
-    {u"Double", TypeClass::Real, IntWidth::I64, 0, 0},
-    {u"Real", TypeClass::Real, IntWidth::I64, 0, 0},
-    {u"Single", TypeClass::Real, IntWidth::I64, 0, 0},
-    {u"Extended", TypeClass::Real, IntWidth::I64, 0, 0},
-    {u"Currency", TypeClass::Real, IntWidth::I64, 0, 0},
-    {u"Comp", TypeClass::Real, IntWidth::I64, 0, 0},
-    {u"TDateTime", TypeClass::DateTime, IntWidth::I64, 0, 0},
-    {u"TDate", TypeClass::DateTime, IntWidth::I64, 0, 0},
-    {u"TTime", TypeClass::DateTime, IntWidth::I64, 0, 0},
-    {u"Variant", TypeClass::Variant, IntWidth::I64, 0, 0},
-    {u"OleVariant", TypeClass::Variant, IntWidth::I64, 0, 0},
-    {u"Pointer", TypeClass::Variant, IntWidth::I64, 0, 0},
-};
+    constexpr ScalarType kScalarTypes[] = {
+        { u"Integer", TypeClass::Integer, IntWidth::I32, -2147483648LL, 2147483647LL },
+        { u"LongInt", TypeClass::Integer, IntWidth::I32, -2147483648LL, 2147483647LL },
+        { u"Cardinal", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL },
+        { u"LongWord", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL },
+        { u"DWORD", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL },
+        { u"Int64", TypeClass::Integer, IntWidth::I64, kInt64Min, kInt64Max },
+        { u"UInt64", TypeClass::Integer, IntWidth::I64, 0, kInt64Max },
+        { u"NativeInt", TypeClass::Integer, IntWidth::I64, kInt64Min, kInt64Max },
+        { u"Byte", TypeClass::Integer, IntWidth::U8, 0, 255 },
+        { u"ShortInt", TypeClass::Integer, IntWidth::I8, -128, 127 },
+        { u"Word", TypeClass::Integer, IntWidth::U16, 0, 65535 },
+        { u"SmallInt", TypeClass::Integer, IntWidth::I16, -32768, 32767 },
+        { u"Boolean", TypeClass::Boolean, IntWidth::I64, 0, 1 },
+        { u"ByteBool", TypeClass::Boolean, IntWidth::I64, 0, 1 },
+        { u"WordBool", TypeClass::Boolean, IntWidth::I64, 0, 1 },
+        { u"LongBool", TypeClass::Boolean, IntWidth::I64, 0, 1 },
+        { u"Char", TypeClass::Char, IntWidth::I64, 0, 65535 },
+        { u"WideChar", TypeClass::Char, IntWidth::I64, 0, 65535 },
+        { u"AnsiChar", TypeClass::Char, IntWidth::I64, 0, 65535 },
+        { u"string", TypeClass::String, IntWidth::I64, 0, 0 },
+        { u"AnsiString", TypeClass::String, IntWidth::I64, 0, 0 },
+        { u"WideString", TypeClass::String, IntWidth::I64, 0, 0 },
+        { u"UnicodeString", TypeClass::String, IntWidth::I64, 0, 0 },
+        { u"ShortString", TypeClass::String, IntWidth::I64, 0, 0 },
+        { u"PChar", TypeClass::String, IntWidth::I64, 0, 0 },
+        { u"Double", TypeClass::Real, IntWidth::I64, 0, 0 },
+        { u"Real", TypeClass::Real, IntWidth::I64, 0, 0 },
+        { u"Single", TypeClass::Real, IntWidth::I64, 0, 0 },
+        { u"Extended", TypeClass::Real, IntWidth::I64, 0, 0 },
+        { u"Currency", TypeClass::Real, IntWidth::I64, 0, 0 },
+        { u"Comp", TypeClass::Real, IntWidth::I64, 0, 0 },
+        { u"TDateTime", TypeClass::DateTime, IntWidth::I64, 0, 0 },
+        { u"TDate", TypeClass::DateTime, IntWidth::I64, 0, 0 },
+        { u"TTime", TypeClass::DateTime, IntWidth::I64, 0, 0 },
+        { u"Variant", TypeClass::Variant, IntWidth::I64, 0, 0 },
+        { u"OleVariant", TypeClass::Variant, IntWidth::I64, 0, 0 },
+        { u"Pointer", TypeClass::Variant, IntWidth::I64, 0, 0 },
+    };
 
-struct IntrinsicName
-{
-    const char16_t *name;
-    Intrinsic intrinsic;
-};
+    struct IntrinsicName {
+        const char16_t *name;
+        Intrinsic intrinsic;
+    };
 
-constexpr IntrinsicName kIntrinsics[] = {
-    {u"Write", Intrinsic::Write}, {u"WriteLn", Intrinsic::WriteLn}, {u"Inc", Intrinsic::Inc},
-    {u"Dec", Intrinsic::Dec}, {u"SetLength", Intrinsic::SetLength}, {u"Length", Intrinsic::Length},
-    {u"High", Intrinsic::High}, {u"Low", Intrinsic::Low}, {u"Ord", Intrinsic::Ord}, {u"Chr", Intrinsic::Chr},
-    {u"Succ", Intrinsic::Succ}, {u"Pred", Intrinsic::Pred}, {u"Exit", Intrinsic::Exit},
-    {u"Break", Intrinsic::Break}, {u"Continue", Intrinsic::Continue}, {u"Assigned", Intrinsic::Assigned},
-    {u"Include", Intrinsic::Include}, {u"Exclude", Intrinsic::Exclude}, {u"Str", Intrinsic::Str},
-    {u"Halt", Intrinsic::Halt}, {u"Copy", Intrinsic::Copy}, {u"FreeAndNil", Intrinsic::FreeAndNil},
-    {u"Concat", Intrinsic::Concat},
-};
+    constexpr IntrinsicName kIntrinsics[] = {
+        { u"Write", Intrinsic::Write },
+        { u"WriteLn", Intrinsic::WriteLn },
+        { u"Inc", Intrinsic::Inc },
+        { u"Dec", Intrinsic::Dec },
+        { u"SetLength", Intrinsic::SetLength },
+        { u"Length", Intrinsic::Length },
+        { u"High", Intrinsic::High },
+        { u"Low", Intrinsic::Low },
+        { u"Ord", Intrinsic::Ord },
+        { u"Chr", Intrinsic::Chr },
+        { u"Succ", Intrinsic::Succ },
+        { u"Pred", Intrinsic::Pred },
+        { u"Exit", Intrinsic::Exit },
+        { u"Break", Intrinsic::Break },
+        { u"Continue", Intrinsic::Continue },
+        { u"Assigned", Intrinsic::Assigned },
+        { u"Include", Intrinsic::Include },
+        { u"Exclude", Intrinsic::Exclude },
+        { u"Str", Intrinsic::Str },
+        { u"Halt", Intrinsic::Halt },
+        { u"Copy", Intrinsic::Copy },
+        { u"FreeAndNil", Intrinsic::FreeAndNil },
+        { u"Concat", Intrinsic::Concat },
+    };
 
-IntWidth widthFor(qint64 low, qint64 high)
-{
-    if (low >= 0 && high <= 255)
-        return IntWidth::U8;
-    if (low >= -128 && high <= 127)
-        return IntWidth::I8;
-    if (low >= 0 && high <= 65535)
-        return IntWidth::U16;
-    if (low >= -32768 && high <= 32767)
-        return IntWidth::I16;
-    if (low >= 0 && high <= 4294967295LL)
-        return IntWidth::U32;
-    if (low >= -2147483648LL && high <= 2147483647LL)
-        return IntWidth::I32;
-    return IntWidth::I64;
-}
+    IntWidth widthFor(qint64 low, qint64 high)
+    {
+        if (low >= 0 && high <= 255)
+            return IntWidth::U8;
+        if (low >= -128 && high <= 127)
+            return IntWidth::I8;
+        if (low >= 0 && high <= 65535)
+            return IntWidth::U16;
+        if (low >= -32768 && high <= 32767)
+            return IntWidth::I16;
+        if (low >= 0 && high <= 4294967295LL)
+            return IntWidth::U32;
+        if (low >= -2147483648LL && high <= 2147483647LL)
+            return IntWidth::I32;
+        return IntWidth::I64;
+    }
 
-constexpr qint64 kMaxStaticElements = 1 << 24;
+    constexpr qint64 kMaxStaticElements = 1 << 24;
 
 } // namespace
 
@@ -230,9 +243,12 @@ Compiler::Lookup Compiler::lookup(const QString &name)
 ExprPtr Compiler::variableAccess(const Symbol &symbol, SourcePos pos)
 {
     switch (symbol.storage) {
-    case Symbol::Storage::Global: return nodes::global(symbol.global, pos);
-    case Symbol::Storage::Local: return nodes::outer(currentLevel() - symbol.level, symbol.slot, pos);
-    case Symbol::Storage::Reference: return nodes::reference(currentLevel() - symbol.level, symbol.slot, pos);
+    case Symbol::Storage::Global:
+        return nodes::global(symbol.global, pos);
+    case Symbol::Storage::Local:
+        return nodes::outer(currentLevel() - symbol.level, symbol.slot, pos);
+    case Symbol::Storage::Reference:
+        return nodes::reference(currentLevel() - symbol.level, symbol.slot, pos);
     }
     return nullptr;
 }
@@ -256,20 +272,29 @@ ExprPtr Compiler::withObject(const Scope &scope, SourcePos pos)
     if (scope.kind == Scope::Kind::Class)
         return selfAccess(pos);
     const int hops = currentLevel() - scope.withLevel;
-    return scope.withByReference ? nodes::reference(hops, scope.withSlot, pos) : nodes::outer(hops, scope.withSlot, pos);
+    return scope.withByReference ? nodes::reference(hops, scope.withSlot, pos)
+                                 : nodes::outer(hops, scope.withSlot, pos);
 }
 
 const Type *Compiler::typeOfValue(const Value &value) const
 {
     switch (value.kind()) {
-    case ValueKind::Boolean: return m_symbols.booleanType;
-    case ValueKind::Integer: return m_symbols.int64Type;
-    case ValueKind::Double: return m_symbols.realType;
-    case ValueKind::DateTime: return m_symbols.dateTimeType;
-    case ValueKind::Char: return m_symbols.charType;
-    case ValueKind::String: return m_symbols.stringType;
-    case ValueKind::Object: return m_symbols.nilType;
-    default: return m_symbols.variantType;
+    case ValueKind::Boolean:
+        return m_symbols.booleanType;
+    case ValueKind::Integer:
+        return m_symbols.int64Type;
+    case ValueKind::Double:
+        return m_symbols.realType;
+    case ValueKind::DateTime:
+        return m_symbols.dateTimeType;
+    case ValueKind::Char:
+        return m_symbols.charType;
+    case ValueKind::String:
+        return m_symbols.stringType;
+    case ValueKind::Object:
+        return m_symbols.nilType;
+    default:
+        return m_symbols.variantType;
     }
 }
 
@@ -290,20 +315,34 @@ void Compiler::installSystem()
         type.low = row.low;
         type.high = row.high;
         switch (row.cls) {
-        case TypeClass::Integer: type.defaultValue = qint64(0); break;
-        case TypeClass::Real: type.defaultValue = 0.0; break;
-        case TypeClass::Boolean: type.defaultValue = false; break;
-        case TypeClass::Char: type.defaultValue = Value(QChar(0)); break;
-        case TypeClass::String: type.defaultValue = Value(QString()); break;
-        case TypeClass::DateTime: type.defaultValue = Value::dateTime(0); break;
-        default: break;
+        case TypeClass::Integer:
+            type.defaultValue = qint64(0);
+            break;
+        case TypeClass::Real:
+            type.defaultValue = 0.0;
+            break;
+        case TypeClass::Boolean:
+            type.defaultValue = false;
+            break;
+        case TypeClass::Char:
+            type.defaultValue = Value(QChar(0));
+            break;
+        case TypeClass::String:
+            type.defaultValue = Value(QString());
+            break;
+        case TypeClass::DateTime:
+            type.defaultValue = Value::dateTime(0);
+            break;
+        default:
+            break;
         }
         Symbol symbol;
         symbol.kind = Symbol::Kind::Type;
         symbol.type = &type;
         addSymbol(system, name, symbol, {});
     }
-    auto typeNamed = [&](const char16_t *name) { return system.find(QString::fromUtf16(name).toLower())->type; };
+    auto typeNamed
+        = [&](const char16_t *name) { return system.find(QString::fromUtf16(name).toLower())->type; };
     m_symbols.variantType = typeNamed(u"Variant");
     m_symbols.integerType = typeNamed(u"Integer");
     m_symbols.int64Type = typeNamed(u"Int64");
@@ -355,8 +394,8 @@ void Compiler::declareConstant(const QString &name, const Value &value)
     Symbol symbol;
     symbol.kind = Symbol::Kind::Constant;
     symbol.type = value.kind() == ValueKind::Object && value.asObject()
-                      ? m_symbols.system.find(value.asObject()->className().toLower())->type
-                      : m_symbols.variantType;
+        ? m_symbols.system.find(value.asObject()->className().toLower())->type
+        : m_symbols.variantType;
     symbol.value = value;
     addSymbol(m_symbols.system, name, symbol, {});
 }
@@ -369,7 +408,8 @@ void Compiler::compilePrelude(const QString &source)
     m_scope = &m_symbols.global;
 }
 
-const LibraryFunction &Compiler::declareFunction(const QString &declaration, HostFunction function, bool builtin)
+const LibraryFunction &Compiler::declareFunction(
+    const QString &declaration, HostFunction function, bool builtin)
 {
     const auto heading = Parser(declaration).parseRoutineDeclaration();
     m_scope = &m_symbols.system;
@@ -409,7 +449,7 @@ void Compiler::compileModule(const ast::Module &module)
     Scope &scope = pushScope(Scope::Kind::Routine);
     scope.routine = &main;
     scope.level = 0;
-    const SourcePos start = module.initialization ? module.initialization->pos : SourcePos{1, 1};
+    const SourcePos start = module.initialization ? module.initialization->pos : SourcePos { 1, 1 };
     main.body = module.initialization ? compileBlockOf(module.initialization->statements, start)
                                       : nodes::block({}, start);
     if (module.finalization)
@@ -424,10 +464,18 @@ void Compiler::compileDeclarations(const ast::DeclList &declarations, bool globa
     m_pendingBodies.clear();
     for (const ast::DeclPtr &decl : declarations) {
         switch (decl->kind) {
-        case ast::DeclKind::Const: declareConst(static_cast<const ast::ConstDecl &>(*decl), global); break;
-        case ast::DeclKind::Var: declareVar(static_cast<const ast::VarDecl &>(*decl), global); break;
-        case ast::DeclKind::Type: declareType(static_cast<const ast::TypeDecl &>(*decl)); break;
-        case ast::DeclKind::Routine: declareRoutine(static_cast<const ast::RoutineDecl &>(*decl)); break;
+        case ast::DeclKind::Const:
+            declareConst(static_cast<const ast::ConstDecl &>(*decl), global);
+            break;
+        case ast::DeclKind::Var:
+            declareVar(static_cast<const ast::VarDecl &>(*decl), global);
+            break;
+        case ast::DeclKind::Type:
+            declareType(static_cast<const ast::TypeDecl &>(*decl));
+            break;
+        case ast::DeclKind::Routine:
+            declareRoutine(static_cast<const ast::RoutineDecl &>(*decl));
+            break;
         }
     }
     // Bodies come after all declarations of the list, so routines may call each other in any order.
@@ -437,9 +485,10 @@ void Compiler::compileDeclarations(const ast::DeclList &declarations, bool globa
         compileRoutineBody(*routine, *decl);
     for (auto it = m_scope->symbols.cbegin(); it != m_scope->symbols.cend(); ++it) {
         const Symbol &symbol = it.value();
-        if (symbol.kind == Symbol::Kind::Routine && !symbol.routine->hasBody && m_scope->kind != Scope::Kind::System)
+        if (symbol.kind == Symbol::Kind::Routine && !symbol.routine->hasBody
+            && m_scope->kind != Scope::Kind::System)
             fail(QStringLiteral("Unsatisfied forward or external declaration: '%1'").arg(symbol.name),
-                 symbol.routine->pos);
+                symbol.routine->pos);
     }
 }
 
@@ -547,11 +596,12 @@ Routine *Compiler::declareRoutine(const ast::RoutineDecl &decl)
             fail(QStringLiteral("Undeclared class '%1'").arg(heading.className), heading.pos);
         const Member *member = type->scriptClass->ownMember(heading.name);
         if (!member || member->kind != Member::Kind::ScriptMethod)
-            fail(QStringLiteral("Method '%1' is not declared in class %2").arg(heading.name, heading.className),
-                 heading.pos);
+            fail(QStringLiteral("Method '%1' is not declared in class %2")
+                     .arg(heading.name, heading.className),
+                heading.pos);
         routine = const_cast<Routine *>(member->routine);
-    } else if (Symbol *existing = m_scope->find(heading.name.toLower());
-               existing && existing->kind == Symbol::Kind::Routine && !existing->routine->hasBody && decl.body) {
+    } else if (Symbol *existing = m_scope->find(heading.name.toLower()); existing
+               && existing->kind == Symbol::Kind::Routine && !existing->routine->hasBody && decl.body) {
         routine = existing->routine; // the body of a forward or interface declaration
     } else {
         routine = &m_runtime.routines.emplace_back();
@@ -686,7 +736,7 @@ void Compiler::declareScriptClass(const QString &name, const ast::ClassType &spe
             member.name = fieldName;
             member.kind = Member::Kind::Field;
             member.field = int(cls->fields.size());
-            cls->fields.push_back({fieldName, fieldType});
+            cls->fields.push_back({ fieldName, fieldType });
             cls->fieldDefaults.push_back(fieldType->defaultValue);
             if (cls->ownMember(fieldName))
                 fail(QStringLiteral("Identifier redeclared: '%1'").arg(fieldName), field.pos);
@@ -703,12 +753,14 @@ void Compiler::declareScriptClass(const QString &name, const ast::ClassType &spe
         routine.selfSlot = routine.frameSize++;
         if (heading->isOverride) {
             const Member *inherited = parent->findMember(heading->name);
-            if (!inherited || inherited->kind != Member::Kind::ScriptMethod || inherited->routine->vtableIndex < 0) {
+            if (!inherited || inherited->kind != Member::Kind::ScriptMethod
+                || inherited->routine->vtableIndex < 0) {
                 // Overriding a native class's method (Destroy, Create) keeps the script's own.
                 if (heading->name.compare(u"Destroy", Qt::CaseInsensitive) != 0
                     && heading->name.compare(u"Create", Qt::CaseInsensitive) != 0 && !parentUnknown
                     && !cls->hostDerived)
-                    fail(QStringLiteral("Method '%1' not found in base class").arg(heading->name), heading->pos);
+                    fail(QStringLiteral("Method '%1' not found in base class").arg(heading->name),
+                        heading->pos);
             } else {
                 routine.vtableIndex = inherited->routine->vtableIndex;
                 cls->vtable[size_t(routine.vtableIndex)] = &routine;
@@ -725,7 +777,8 @@ void Compiler::declareScriptClass(const QString &name, const ast::ClassType &spe
         member.kind = Member::Kind::ScriptMethod;
         member.routine = &routine;
         if (cls->ownMember(heading->name))
-            fail(QStringLiteral("Overloaded methods are not supported: '%1'").arg(heading->name), heading->pos);
+            fail(QStringLiteral("Overloaded methods are not supported: '%1'").arg(heading->name),
+                heading->pos);
         cls->addMember(std::move(member));
     }
     for (const ast::PropertyDecl &property : spec.properties) {
@@ -797,7 +850,8 @@ const Type *Compiler::ordinalRange(const Value &low, const Value &high, const Ty
 const Type *Compiler::resolveType(const ast::TypeSpec &spec, bool parameter)
 {
     switch (spec.kind) {
-    case ast::TypeKind::Named: return namedType(static_cast<const ast::NamedType &>(spec).name, spec.pos);
+    case ast::TypeKind::Named:
+        return namedType(static_cast<const ast::NamedType &>(spec).name, spec.pos);
     case ast::TypeKind::Subrange: {
         const auto &range = static_cast<const ast::SubrangeType &>(spec);
         const Typed low = compileExpr(*range.low);
@@ -825,7 +879,8 @@ const Type *Compiler::resolveType(const ast::TypeSpec &spec, bool parameter)
     case ast::TypeKind::Set: {
         const auto &set = static_cast<const ast::SetType &>(spec);
         const Type *element = resolveType(*set.element);
-        if (!element->isOrdinal() || element->low < 0 || (element->cls != TypeClass::Char && element->high > 255))
+        if (!element->isOrdinal() || element->low < 0
+            || (element->cls != TypeClass::Char && element->high > 255))
             fail(QStringLiteral("Sets may only hold ordinal values from 0 to 255"), spec.pos);
         Type &type = newType(TypeClass::Set, QString());
         type.element = element;
@@ -877,7 +932,7 @@ const Type *Compiler::resolveType(const ast::TypeSpec &spec, bool parameter)
                 if (type.fieldIndex.contains(name.toLower()))
                     fail(QStringLiteral("Identifier redeclared: '%1'").arg(name), field.pos);
                 type.fieldIndex.insert(name.toLower(), int(type.fields.size()));
-                type.fields.push_back({name, fieldType});
+                type.fields.push_back({ name, fieldType });
                 data->fields.push_back(fieldType->defaultValue);
             }
         }
@@ -885,7 +940,8 @@ const Type *Compiler::resolveType(const ast::TypeSpec &spec, bool parameter)
     }
     case ast::TypeKind::Class:
         fail(QStringLiteral("Classes must be declared in a type section"), spec.pos);
-    case ast::TypeKind::Procedural: return m_symbols.variantType;
+    case ast::TypeKind::Procedural:
+        return m_symbols.variantType;
     }
     return m_symbols.variantType;
 }

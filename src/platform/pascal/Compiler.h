@@ -14,12 +14,32 @@
 namespace vintrak::platform::pascal {
 
 enum class Intrinsic {
-    Write, WriteLn, Inc, Dec, SetLength, Length, High, Low, Ord, Chr, Succ, Pred, Exit, Break, Continue,
-    Assigned, Include, Exclude, Str, Halt, Copy, FreeAndNil, Concat,
+    Write,
+    WriteLn,
+    Inc,
+    Dec,
+    SetLength,
+    Length,
+    High,
+    Low,
+    Ord,
+    Chr,
+    Succ,
+    Pred,
+    Exit,
+    Break,
+    Continue,
+    Assigned,
+    Include,
+    Exclude,
+    Str,
+    Halt,
+    Copy,
+    FreeAndNil,
+    Concat,
 };
 
-struct Symbol
-{
+struct Symbol {
     enum class Kind { Variable, Constant, Type, Routine, Library, Intrinsic };
     enum class Storage { Local, Global, Reference };
 
@@ -39,8 +59,7 @@ struct Symbol
     Intrinsic intrinsic = Intrinsic::Write;
 };
 
-class Scope
-{
+class Scope {
 public:
     enum class Kind { System, Global, Routine, Local, Class, With };
 
@@ -73,8 +92,7 @@ public:
 
 // What the engine keeps between compilations: the system scope (types, library, built-in
 // classes) and the script's global scope.
-class SymbolTable
-{
+class SymbolTable {
 public:
     SymbolTable();
     Scope system;
@@ -97,8 +115,7 @@ public:
     const Type *packetType = nullptr;
 };
 
-class Compiler
-{
+class Compiler {
 public:
     explicit Compiler(Runtime &runtime);
 
@@ -107,7 +124,8 @@ public:
     // Declarations of the system scope written in Pascal: constants and types of the library.
     void compilePrelude(const QString &source);
     // A library routine from its declaration text.
-    const LibraryFunction &declareFunction(const QString &declaration, HostFunction function, bool builtin = false);
+    const LibraryFunction &declareFunction(
+        const QString &declaration, HostFunction function, bool builtin = false);
     // A class scripts may name: built-in or registered by the host.
     void declareClass(const ObjectClass &cls);
     // A constant of the library: Null, Unassigned, the FormatSettings object. Its type is the
@@ -117,24 +135,22 @@ public:
     void compileModule(const ast::Module &module);
 
 private:
-    struct Typed
-    {
+    struct Typed {
         ExprPtr node;
         const Type *type = nullptr;
         bool isConstant = false;
         Value constant;
         const Symbol *variable = nullptr; // a plain variable
-        bool callsScript = false;         // calls script routines or the host
-        const Type *typeRef = nullptr;    // the expression names a type
-        bool noValue = false;             // a procedure call
+        bool callsScript = false; // calls script routines or the host
+        const Type *typeRef = nullptr; // the expression names a type
+        bool noValue = false; // a procedure call
     };
 
-    struct Lookup
-    {
+    struct Lookup {
         Symbol *symbol = nullptr;
         Scope *scope = nullptr;
         const Member *member = nullptr; // of Self's class or of a with-object
-        int field = -1;                 // of a with-record
+        int field = -1; // of a with-record
         Scope *memberScope = nullptr;
         std::vector<Scope *> dynamicScopes; // with-objects and Selves whose members only run time knows
     };
@@ -174,7 +190,7 @@ private:
     Typed compileExpr(const ast::Expr &expr, const Type *expected = nullptr);
     Typed compileName(const QString &name, const ast::ExprList *args, SourcePos pos, const Type *expected);
     Typed compileSymbol(const Lookup &lookup, const QString &name, const ast::ExprList *args, SourcePos pos,
-                        const Type *expected);
+        const Type *expected);
     Typed compileMember(const ast::Member &expr, const ast::ExprList *args);
     Typed compileCall(const ast::Call &expr, const Type *expected);
     Typed compileIndex(const ast::Index &expr);
@@ -184,15 +200,16 @@ private:
     Typed compileInherited(const ast::Inherited &expr);
     Typed compileIntrinsic(Intrinsic intrinsic, const ast::ExprList *args, SourcePos pos);
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
-    Typed compileConstruct(const Type *type, const QString &constructor, const ast::ExprList *args, SourcePos pos);
+    Typed compileConstruct(
+        const Type *type, const QString &constructor, const ast::ExprList *args, SourcePos pos);
     Typed compileMemberOf(Typed object, const QString &name, const ast::ExprList *args, SourcePos pos);
     Typed compileScriptMember(ExprPtr self, const ScriptClass &cls, const Member &member, const QString &name,
-                              const ast::ExprList *args, SourcePos pos);
-    Typed compileRoutineCall(const Routine &routine, ExprPtr self, bool dispatchVirtual, const ast::ExprList *args,
-                             SourcePos pos);
+        const ast::ExprList *args, SourcePos pos);
+    Typed compileRoutineCall(
+        const Routine &routine, ExprPtr self, bool dispatchVirtual, const ast::ExprList *args, SourcePos pos);
     Typed compileLibraryCall(const LibraryFunction &function, const ast::ExprList *args, SourcePos pos);
     nodes::CallArgs compileArguments(const std::vector<ParamInfo> &params, const ast::ExprList *args,
-                                     const QString &name, bool copyBack, SourcePos pos, bool &callsScript);
+        const QString &name, bool copyBack, SourcePos pos, bool &callsScript);
     // A variable, field, element or property that can be assigned to or passed by reference.
     Typed compileTarget(const ast::Expr &expr);
     Typed coerced(Typed value, const Type *type, SourcePos pos);

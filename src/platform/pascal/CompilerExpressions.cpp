@@ -1,7 +1,6 @@
 // The compiler's expressions: names, members, calls, operators and intrinsic routines.
 
 #include "platform/pascal/Compiler.h"
-
 #include "platform/pascal/Operations.h"
 
 namespace vintrak::platform::pascal {
@@ -10,60 +9,75 @@ using ast::BinaryOp;
 
 namespace {
 
-enum class Category { Integer, Real, Boolean, Text, Set, Object, Other };
+    enum class Category { Integer, Real, Boolean, Text, Set, Object, Other };
 
-Category categoryOf(const Type *type)
-{
-    switch (type->cls) {
-    case TypeClass::Integer:
-    case TypeClass::Enum: return Category::Integer;
-    case TypeClass::Real:
-    case TypeClass::DateTime: return Category::Real;
-    case TypeClass::Boolean: return Category::Boolean;
-    case TypeClass::String:
-    case TypeClass::Char: return Category::Text;
-    case TypeClass::Set: return Category::Set;
-    case TypeClass::Class: return Category::Object;
-    default: return Category::Other;
+    Category categoryOf(const Type *type)
+    {
+        switch (type->cls) {
+        case TypeClass::Integer:
+        case TypeClass::Enum:
+            return Category::Integer;
+        case TypeClass::Real:
+        case TypeClass::DateTime:
+            return Category::Real;
+        case TypeClass::Boolean:
+            return Category::Boolean;
+        case TypeClass::String:
+        case TypeClass::Char:
+            return Category::Text;
+        case TypeClass::Set:
+            return Category::Set;
+        case TypeClass::Class:
+            return Category::Object;
+        default:
+            return Category::Other;
+        }
     }
-}
 
-// Where an expression begins: operators and suffixes keep their own place, which runtime errors want.
-SourcePos startOf(const ast::Expr &expr)
-{
-    switch (expr.kind) {
-    case ast::ExprKind::Binary: return startOf(*static_cast<const ast::Binary &>(expr).left);
-    case ast::ExprKind::Member: return startOf(*static_cast<const ast::Member &>(expr).object);
-    case ast::ExprKind::Call: return startOf(*static_cast<const ast::Call &>(expr).callee);
-    case ast::ExprKind::Index: return startOf(*static_cast<const ast::Index &>(expr).object);
-    default: return expr.pos;
+    // Where an expression begins: operators and suffixes keep their own place, which runtime errors want.
+    SourcePos startOf(const ast::Expr &expr)
+    {
+        switch (expr.kind) {
+        case ast::ExprKind::Binary:
+            return startOf(*static_cast<const ast::Binary &>(expr).left);
+        case ast::ExprKind::Member:
+            return startOf(*static_cast<const ast::Member &>(expr).object);
+        case ast::ExprKind::Call:
+            return startOf(*static_cast<const ast::Call &>(expr).callee);
+        case ast::ExprKind::Index:
+            return startOf(*static_cast<const ast::Index &>(expr).object);
+        default:
+            return expr.pos;
+        }
     }
-}
 
-bool isNumeric(Category c)
-{
-    return c == Category::Integer || c == Category::Real;
-}
-
-bool isComparison(BinaryOp op)
-{
-    return op == BinaryOp::Equal || op == BinaryOp::NotEqual || op == BinaryOp::Less || op == BinaryOp::LessEqual
-           || op == BinaryOp::Greater || op == BinaryOp::GreaterEqual;
-}
-
-// Whether a value of the first type can stand where the second is expected without conversion.
-bool sameRepresentation(const Type *from, const Type *to)
-{
-    if (from == to)
-        return true;
-    if (from->cls != to->cls)
-        return false;
-    switch (to->cls) {
-    case TypeClass::Integer: return to->width == IntWidth::I64 || from->width == to->width;
-    case TypeClass::OpenArray: return false;
-    default: return true;
+    bool isNumeric(Category c)
+    {
+        return c == Category::Integer || c == Category::Real;
     }
-}
+
+    bool isComparison(BinaryOp op)
+    {
+        return op == BinaryOp::Equal || op == BinaryOp::NotEqual || op == BinaryOp::Less
+            || op == BinaryOp::LessEqual || op == BinaryOp::Greater || op == BinaryOp::GreaterEqual;
+    }
+
+    // Whether a value of the first type can stand where the second is expected without conversion.
+    bool sameRepresentation(const Type *from, const Type *to)
+    {
+        if (from == to)
+            return true;
+        if (from->cls != to->cls)
+            return false;
+        switch (to->cls) {
+        case TypeClass::Integer:
+            return to->width == IntWidth::I64 || from->width == to->width;
+        case TypeClass::OpenArray:
+            return false;
+        default:
+            return true;
+        }
+    }
 
 } // namespace
 
@@ -79,7 +93,7 @@ Compiler::Typed Compiler::constantTyped(Value value, const Type *type, SourcePos
 
 Compiler::Typed Compiler::folded(Typed value, SourcePos pos)
 {
-    Frame frame{nullptr, nullptr, &m_runtime};
+    Frame frame { nullptr, nullptr, &m_runtime };
     try {
         Value constant = value.node->eval(frame);
         return constantTyped(std::move(constant), value.type, pos);
@@ -93,9 +107,10 @@ Compiler::Typed Compiler::folded(Typed value, SourcePos pos)
 Compiler::Typed Compiler::coerced(Typed value, const Type *type, SourcePos pos)
 {
     if (!value.node || value.noValue)
-        fail(value.typeRef ? QStringLiteral("Expression expected but type '%1' found").arg(value.typeRef->name)
-                           : QStringLiteral("Expression expected but procedure found"),
-             pos);
+        fail(value.typeRef
+                ? QStringLiteral("Expression expected but type '%1' found").arg(value.typeRef->name)
+                : QStringLiteral("Expression expected but procedure found"),
+            pos);
     if (!type || sameRepresentation(value.type, type))
         return value;
     if (type->cls == TypeClass::Variant && value.type->cls != TypeClass::Char)
@@ -107,7 +122,7 @@ Compiler::Typed Compiler::coerced(Typed value, const Type *type, SourcePos pos)
         } catch (const RuntimeError &) {
             fail(QStringLiteral("Incompatible types: '%1' and '%2'")
                      .arg(type->name.isEmpty() ? QStringLiteral("?") : type->name, value.type->name),
-                 pos);
+                pos);
         }
     }
     Typed result;
@@ -123,7 +138,8 @@ ExprList Compiler::compileValues(const ast::ExprList &args)
 {
     ExprList values;
     for (const ast::ExprPtr &arg : args) {
-        Typed value = compileExpr(*arg, arg->kind == ast::ExprKind::SetConstructor ? m_symbols.arrayOfConstType : nullptr);
+        Typed value = compileExpr(
+            *arg, arg->kind == ast::ExprKind::SetConstructor ? m_symbols.arrayOfConstType : nullptr);
         if (!value.node || value.noValue)
             fail(QStringLiteral("Expression expected"), arg->pos);
         values.push_back(std::move(value.node));
@@ -147,16 +163,24 @@ Compiler::Typed Compiler::compileExpr(const ast::Expr &expr, const Type *expecte
             return constantTyped(Value(text[0]), m_symbols.charType, expr.pos);
         return constantTyped(text, m_symbols.stringType, expr.pos);
     }
-    case ast::ExprKind::Nil: return constantTyped(Value::nil(), m_symbols.nilType, expr.pos);
+    case ast::ExprKind::Nil:
+        return constantTyped(Value::nil(), m_symbols.nilType, expr.pos);
     case ast::ExprKind::Name:
         return compileName(static_cast<const ast::Name &>(expr).name, nullptr, expr.pos, expected);
-    case ast::ExprKind::Member: return compileMember(static_cast<const ast::Member &>(expr), nullptr);
-    case ast::ExprKind::Call: return compileCall(static_cast<const ast::Call &>(expr), expected);
-    case ast::ExprKind::Index: return compileIndex(static_cast<const ast::Index &>(expr));
-    case ast::ExprKind::Unary: return compileUnary(static_cast<const ast::Unary &>(expr));
-    case ast::ExprKind::Binary: return compileBinary(static_cast<const ast::Binary &>(expr));
-    case ast::ExprKind::SetConstructor: return compileSet(static_cast<const ast::SetConstructor &>(expr), expected);
-    case ast::ExprKind::Inherited: return compileInherited(static_cast<const ast::Inherited &>(expr));
+    case ast::ExprKind::Member:
+        return compileMember(static_cast<const ast::Member &>(expr), nullptr);
+    case ast::ExprKind::Call:
+        return compileCall(static_cast<const ast::Call &>(expr), expected);
+    case ast::ExprKind::Index:
+        return compileIndex(static_cast<const ast::Index &>(expr));
+    case ast::ExprKind::Unary:
+        return compileUnary(static_cast<const ast::Unary &>(expr));
+    case ast::ExprKind::Binary:
+        return compileBinary(static_cast<const ast::Binary &>(expr));
+    case ast::ExprKind::SetConstructor:
+        return compileSet(static_cast<const ast::SetConstructor &>(expr), expected);
+    case ast::ExprKind::Inherited:
+        return compileInherited(static_cast<const ast::Inherited &>(expr));
     case ast::ExprKind::Formatted:
         fail(QStringLiteral("Formatting with ':' is only allowed in Write, WriteLn and Str"), expr.pos);
     case ast::ExprKind::ArrayConstant:
@@ -170,12 +194,12 @@ Compiler::Typed Compiler::compileExpr(const ast::Expr &expr, const Type *expecte
 
 // ---- names
 
-Compiler::Typed Compiler::compileName(const QString &name, const ast::ExprList *args, SourcePos pos,
-                                      const Type *expected)
+Compiler::Typed Compiler::compileName(
+    const QString &name, const ast::ExprList *args, SourcePos pos, const Type *expected)
 {
     const Lookup found = lookup(name);
     const bool local = found.symbol
-                       && (found.scope->kind == Scope::Kind::Routine || found.scope->kind == Scope::Kind::Local);
+        && (found.scope->kind == Scope::Kind::Routine || found.scope->kind == Scope::Kind::Local);
     const bool known = found.symbol || found.member || found.field >= 0;
     if (!found.dynamicScopes.empty() && !local) {
         // Members of with-objects and Selves that only run time knows come before what the
@@ -187,8 +211,8 @@ Compiler::Typed Compiler::compileName(const QString &name, const ast::ExprList *
         if (known)
             fallback = compileSymbol(found, name, args, pos, expected).node;
         Typed result;
-        result.node = nodes::dynamicName(name, args ? compileValues(*args) : ExprList{}, std::move(objects),
-                                         std::move(fallback), pos);
+        result.node = nodes::dynamicName(
+            name, args ? compileValues(*args) : ExprList {}, std::move(objects), std::move(fallback), pos);
         result.type = m_symbols.variantType;
         result.callsScript = true;
         return result;
@@ -196,7 +220,7 @@ Compiler::Typed Compiler::compileName(const QString &name, const ast::ExprList *
     if (!known) {
         // Neither the script nor the library knows it: the host's value handler at run time.
         Typed result;
-        result.node = nodes::dynamicName(name, args ? compileValues(*args) : ExprList{}, {}, nullptr, pos);
+        result.node = nodes::dynamicName(name, args ? compileValues(*args) : ExprList {}, {}, nullptr, pos);
         result.type = m_symbols.variantType;
         result.callsScript = true;
         return result;
@@ -204,8 +228,8 @@ Compiler::Typed Compiler::compileName(const QString &name, const ast::ExprList *
     return compileSymbol(found, name, args, pos, expected);
 }
 
-Compiler::Typed Compiler::compileSymbol(const Lookup &found, const QString &name, const ast::ExprList *args,
-                                        SourcePos pos, const Type *)
+Compiler::Typed Compiler::compileSymbol(
+    const Lookup &found, const QString &name, const ast::ExprList *args, SourcePos pos, const Type *)
 {
     if (found.field >= 0) {
         if (args)
@@ -220,12 +244,12 @@ Compiler::Typed Compiler::compileSymbol(const Lookup &found, const QString &name
         const ScriptClass *cls = scope.kind == Scope::Kind::Class ? scope.cls : scope.withType->scriptClass;
         ExprPtr self = withObject(scope, pos);
         const bool scriptMember = found.member->kind == Member::Kind::Field
-                                  || found.member->kind == Member::Kind::ScriptMethod
-                                  || found.member->kind == Member::Kind::ScriptProperty;
+            || found.member->kind == Member::Kind::ScriptMethod
+            || found.member->kind == Member::Kind::ScriptProperty;
         if (scriptMember && cls)
             return compileScriptMember(std::move(self), *cls, *found.member, name, args, pos);
         Typed result;
-        result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList{}, pos);
+        result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList {}, pos);
         result.type = m_symbols.variantType;
         result.callsScript = true;
         return result;
@@ -253,9 +277,12 @@ Compiler::Typed Compiler::compileSymbol(const Lookup &found, const QString &name
         result.typeRef = symbol.type;
         return result;
     }
-    case Symbol::Kind::Routine: return compileRoutineCall(*symbol.routine, nullptr, false, args, pos);
-    case Symbol::Kind::Library: return compileLibraryCall(*symbol.function, args, pos);
-    case Symbol::Kind::Intrinsic: return compileIntrinsic(symbol.intrinsic, args, pos);
+    case Symbol::Kind::Routine:
+        return compileRoutineCall(*symbol.routine, nullptr, false, args, pos);
+    case Symbol::Kind::Library:
+        return compileLibraryCall(*symbol.function, args, pos);
+    case Symbol::Kind::Intrinsic:
+        return compileIntrinsic(symbol.intrinsic, args, pos);
     }
     fail(QStringLiteral("Unknown identifier '%1'").arg(name), pos);
 }
@@ -290,7 +317,7 @@ Compiler::Typed Compiler::compileTarget(const ast::Expr &expr)
 // ---- calls
 
 nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params, const ast::ExprList *args,
-                                           const QString &name, bool copyBack, SourcePos pos, bool &callsScript)
+    const QString &name, bool copyBack, SourcePos pos, bool &callsScript)
 {
     const size_t count = args ? args->size() : 0;
     if (count > params.size())
@@ -301,26 +328,28 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
         const ast::Expr &arg = *(*args)[i];
         if (param.byReference()) {
             const bool designator = arg.kind == ast::ExprKind::Name || arg.kind == ast::ExprKind::Member
-                                    || arg.kind == ast::ExprKind::Index;
+                || arg.kind == ast::ExprKind::Index;
             if (!designator)
-                fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), startOf(arg));
+                fail(
+                    QStringLiteral("Variable required for var parameter '%1'").arg(param.name), startOf(arg));
             Typed target = compileTarget(arg);
             if (!copyBack) {
                 if (!target.node->hasStorage())
                     fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), arg.pos);
                 if (param.type && param.type->cls != target.type->cls)
-                    fail(QStringLiteral("Types of actual and formal var parameters must be identical"), arg.pos);
+                    fail(QStringLiteral("Types of actual and formal var parameters must be identical"),
+                        arg.pos);
             }
             callsScript = callsScript || target.callsScript;
-            result.push_back({std::move(target.node), true, target.type});
+            result.push_back({ std::move(target.node), true, target.type });
         } else {
             Typed value = compileExpr(arg, param.type);
-            const bool integer = !copyBack && param.type && param.type->cls == TypeClass::Integer && value.node
-                                 && !value.noValue && value.type->cls == TypeClass::Integer && !value.isConstant;
+            const bool integer = !copyBack && param.type && param.type->cls == TypeClass::Integer
+                && value.node && !value.noValue && value.type->cls == TypeClass::Integer && !value.isConstant;
             if (!integer)
                 value = coerced(std::move(value), param.type, arg.pos);
             callsScript = callsScript || value.callsScript;
-            nodes::CallArg callArg{std::move(value.node), false, nullptr};
+            nodes::CallArg callArg { std::move(value.node), false, nullptr };
             callArg.narrowInteger = integer;
             callArg.width = integer ? param.type->width : IntWidth::I64;
             result.push_back(std::move(callArg));
@@ -333,12 +362,13 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
     return result;
 }
 
-Compiler::Typed Compiler::compileRoutineCall(const Routine &routine, ExprPtr self, bool dispatchVirtual,
-                                             const ast::ExprList *args, SourcePos pos)
+Compiler::Typed Compiler::compileRoutineCall(
+    const Routine &routine, ExprPtr self, bool dispatchVirtual, const ast::ExprList *args, SourcePos pos)
 {
     Typed result;
     result.callsScript = true;
-    nodes::CallArgs callArgs = compileArguments(routine.params, args, routine.name, false, pos, result.callsScript);
+    nodes::CallArgs callArgs
+        = compileArguments(routine.params, args, routine.name, false, pos, result.callsScript);
     if (routine.owner) {
         if (!self)
             self = selfAccess(pos);
@@ -352,12 +382,13 @@ Compiler::Typed Compiler::compileRoutineCall(const Routine &routine, ExprPtr sel
     return result;
 }
 
-Compiler::Typed Compiler::compileLibraryCall(const LibraryFunction &function, const ast::ExprList *args,
-                                             SourcePos pos)
+Compiler::Typed Compiler::compileLibraryCall(
+    const LibraryFunction &function, const ast::ExprList *args, SourcePos pos)
 {
     Typed result;
     result.callsScript = !function.builtin;
-    nodes::CallArgs callArgs = compileArguments(function.params, args, function.name, true, pos, result.callsScript);
+    nodes::CallArgs callArgs
+        = compileArguments(function.params, args, function.name, true, pos, result.callsScript);
     result.node = nodes::libraryCall(function, std::move(callArgs), pos);
     result.type = function.resultType ? function.resultType : m_symbols.variantType;
     result.noValue = !function.resultType;
@@ -370,8 +401,10 @@ Compiler::Typed Compiler::compileCall(const ast::Call &call, const Type *expecte
     switch (callee.kind) {
     case ast::ExprKind::Name:
         return compileName(static_cast<const ast::Name &>(callee).name, &call.args, call.pos, expected);
-    case ast::ExprKind::Member: return compileMember(static_cast<const ast::Member &>(callee), &call.args);
-    default: fail(QStringLiteral("Routine expected"), call.pos);
+    case ast::ExprKind::Member:
+        return compileMember(static_cast<const ast::Member &>(callee), &call.args);
+    default:
+        fail(QStringLiteral("Routine expected"), call.pos);
     }
 }
 
@@ -390,8 +423,8 @@ Compiler::Typed Compiler::compileTypeCast(const Type *type, const ast::ExprList 
     return constant ? folded(std::move(result), pos) : std::move(result);
 }
 
-Compiler::Typed Compiler::compileConstruct(const Type *type, const QString &name, const ast::ExprList *args,
-                                           SourcePos pos)
+Compiler::Typed Compiler::compileConstruct(
+    const Type *type, const QString &name, const ast::ExprList *args, SourcePos pos)
 {
     if (type->cls != TypeClass::Class)
         fail(QStringLiteral("'%1' is not a class").arg(type->name), pos);
@@ -416,7 +449,7 @@ Compiler::Typed Compiler::compileConstruct(const Type *type, const QString &name
             nodes::CallArgs callArgs;
             if (args) {
                 for (ExprPtr &value : compileValues(*args))
-                    callArgs.push_back({std::move(value), false, nullptr});
+                    callArgs.push_back({ std::move(value), false, nullptr });
             }
             result.node = nodes::construct(*cls, nullptr, name, std::move(callArgs), pos);
             return result;
@@ -425,7 +458,8 @@ Compiler::Typed Compiler::compileConstruct(const Type *type, const QString &name
     }
     if (!type->unknownClass && !type->objectClass->findConstructor(name))
         fail(QStringLiteral("Class %1 has no constructor %2").arg(type->name, name), pos);
-    result.node = nodes::constructNative(*type->objectClass, name, args ? compileValues(*args) : ExprList{}, pos);
+    result.node
+        = nodes::constructNative(*type->objectClass, name, args ? compileValues(*args) : ExprList {}, pos);
     return result;
 }
 
@@ -442,7 +476,8 @@ Compiler::Typed Compiler::compileMember(const ast::Member &expr, const ast::Expr
     return compileMemberOf(std::move(object), expr.name, args, expr.pos);
 }
 
-Compiler::Typed Compiler::compileMemberOf(Typed object, const QString &name, const ast::ExprList *args, SourcePos pos)
+Compiler::Typed Compiler::compileMemberOf(
+    Typed object, const QString &name, const ast::ExprList *args, SourcePos pos)
 {
     if (!object.node || object.noValue)
         fail(QStringLiteral("Record or object expected"), pos);
@@ -469,24 +504,26 @@ Compiler::Typed Compiler::compileMemberOf(Typed object, const QString &name, con
                 || member->kind == Member::Kind::ScriptProperty))
             return compileScriptMember(std::move(object.node), *type->scriptClass, *member, name, args, pos);
         const bool open = type->unknownClass || (type->scriptClass && type->scriptClass->hostDerived)
-                          || type == m_symbols.nilType;
+            || type == m_symbols.nilType;
         if (!member && !open)
             fail(QStringLiteral("'%1' is not a member of %2").arg(name, type->name), pos);
         break;
     }
     case TypeClass::Variant:
-    case TypeClass::Packet: break;
-    default: fail(QStringLiteral("Record, object or class type required"), pos);
+    case TypeClass::Packet:
+        break;
+    default:
+        fail(QStringLiteral("Record, object or class type required"), pos);
     }
     Typed result;
-    result.node = nodes::member(std::move(object.node), name, args ? compileValues(*args) : ExprList{}, pos);
+    result.node = nodes::member(std::move(object.node), name, args ? compileValues(*args) : ExprList {}, pos);
     result.type = m_symbols.variantType;
     result.callsScript = true;
     return result;
 }
 
 Compiler::Typed Compiler::compileScriptMember(ExprPtr self, const ScriptClass &cls, const Member &member,
-                                              const QString &name, const ast::ExprList *args, SourcePos pos)
+    const QString &name, const ast::ExprList *args, SourcePos pos)
 {
     switch (member.kind) {
     case Member::Kind::Field: {
@@ -497,10 +534,11 @@ Compiler::Typed Compiler::compileScriptMember(ExprPtr self, const ScriptClass &c
         result.type = cls.fields[size_t(member.field)].type;
         return result;
     }
-    case Member::Kind::ScriptMethod: return compileRoutineCall(*member.routine, std::move(self), true, args, pos);
+    case Member::Kind::ScriptMethod:
+        return compileRoutineCall(*member.routine, std::move(self), true, args, pos);
     default: {
         Typed result;
-        result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList{}, pos);
+        result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList {}, pos);
         result.type = m_symbols.variantType;
         if (member.kind == Member::Kind::ScriptProperty && member.reader) {
             if (member.reader->kind == Member::Kind::Field)
@@ -533,18 +571,19 @@ Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
             if (viaMember && type->scriptClass) {
                 const Member *member = type->scriptClass->findMember(memberExpr.name);
                 viaMember = member
-                            && ((member->kind == Member::Kind::ScriptProperty && member->indexed)
-                                || member->kind == Member::Kind::Property);
+                    && ((member->kind == Member::Kind::ScriptProperty && member->indexed)
+                        || member->kind == Member::Kind::Property);
             }
             if (viaMember && type->cls == TypeClass::Class && !type->scriptClass && !type->unknownClass) {
                 const Member *member = type->objectClass->findMember(memberExpr.name);
                 if (!member)
-                    fail(QStringLiteral("'%1' is not a member of %2").arg(memberExpr.name, type->name), memberExpr.pos);
+                    fail(QStringLiteral("'%1' is not a member of %2").arg(memberExpr.name, type->name),
+                        memberExpr.pos);
             }
             if (viaMember) {
                 Typed result;
-                result.node = nodes::member(std::move(object.node), memberExpr.name, compileValues(expr.indexes),
-                                            memberExpr.pos);
+                result.node = nodes::member(
+                    std::move(object.node), memberExpr.name, compileValues(expr.indexes), memberExpr.pos);
                 result.type = m_symbols.variantType;
                 result.callsScript = true;
                 return result;
@@ -565,8 +604,8 @@ Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
             if (!index.node)
                 fail(QStringLiteral("Expression expected"), indexExpr.pos);
             ExprPtr indexNode = index.type->cls == TypeClass::Integer || index.type->cls == TypeClass::Enum
-                                    ? std::move(index.node)
-                                    : nodes::ordinal(std::move(index.node), indexExpr.pos);
+                ? std::move(index.node)
+                : nodes::ordinal(std::move(index.node), indexExpr.pos);
             Typed element;
             element.node = nodes::arrayElement(std::move(base.node), std::move(indexNode), expr.pos);
             element.type = type->element ? type->element : m_symbols.variantType;
@@ -579,7 +618,8 @@ Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
             character.type = m_symbols.charType;
             character.callsScript = base.callsScript || index.callsScript;
             base = std::move(character);
-        } else if (type->cls == TypeClass::Class || type->cls == TypeClass::Variant || type->cls == TypeClass::Packet) {
+        } else if (type->cls == TypeClass::Class || type->cls == TypeClass::Variant
+            || type->cls == TypeClass::Packet) {
             ExprList indexes;
             for (size_t j = i; j < expr.indexes.size(); ++j) {
                 Typed index = compileExpr(*expr.indexes[j]);
@@ -610,7 +650,8 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
     Typed result;
     result.callsScript = operand.callsScript;
     switch (expr.op) {
-    case ast::UnaryOp::Plus: return operand;
+    case ast::UnaryOp::Plus:
+        return operand;
     case ast::UnaryOp::Negate:
         if (category == Category::Integer) {
             result.node = nodes::negate(std::move(operand.node), TypeClass::Integer, expr.pos);
@@ -635,7 +676,8 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
             result.type = m_symbols.variantType;
         }
         break;
-    case ast::UnaryOp::AddressOf: fail(QStringLiteral("The @ operator is not supported"), expr.pos);
+    case ast::UnaryOp::AddressOf:
+        fail(QStringLiteral("The @ operator is not supported"), expr.pos);
     }
     return operand.isConstant ? folded(std::move(result), expr.pos) : std::move(result);
 }
@@ -648,7 +690,8 @@ Compiler::Typed Compiler::compileBinary(const ast::Binary &expr)
     if (op == BinaryOp::Is || op == BinaryOp::As) {
         // The right side names a class, perhaps one only the host knows.
         Typed right;
-        if (expr.right->kind == ast::ExprKind::Name && !lookup(static_cast<const ast::Name &>(*expr.right).name).symbol)
+        if (expr.right->kind == ast::ExprKind::Name
+            && !lookup(static_cast<const ast::Name &>(*expr.right).name).symbol)
             right.typeRef = namedType(static_cast<const ast::Name &>(*expr.right).name, expr.right->pos);
         else
             right = compileExpr(*expr.right);
@@ -772,8 +815,8 @@ Compiler::Typed Compiler::compileBinary(const ast::Binary &expr)
 Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type *expected)
 {
     bool wantArray = expected
-                     && (expected->cls == TypeClass::ArrayOfConst || expected->cls == TypeClass::OpenArray
-                         || expected->cls == TypeClass::DynamicArray);
+        && (expected->cls == TypeClass::ArrayOfConst || expected->cls == TypeClass::OpenArray
+            || expected->cls == TypeClass::DynamicArray);
     std::vector<Typed> lows;
     std::vector<Typed> highs;
     for (const ast::Range &range : expr.elements) {
@@ -813,7 +856,7 @@ Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type
     for (size_t i = 0; i < lows.size(); ++i) {
         constant = constant && lows[i].isConstant && (!highs[i].node || highs[i].isConstant);
         result.callsScript = result.callsScript || lows[i].callsScript || highs[i].callsScript;
-        ranges.push_back({std::move(lows[i].node), std::move(highs[i].node)});
+        ranges.push_back({ std::move(lows[i].node), std::move(highs[i].node) });
     }
     if (expected && expected->cls == TypeClass::Set) {
         result.type = expected;
@@ -855,8 +898,8 @@ Compiler::Typed Compiler::compileInherited(const ast::Inherited &expr)
         return result;
     }
     Typed result;
-    result.node = nodes::inheritedNative(selfAccess(expr.pos), *cls.nativeBase, name,
-                                         args ? compileValues(*args) : ExprList{}, expr.pos);
+    result.node = nodes::inheritedNative(
+        selfAccess(expr.pos), *cls.nativeBase, name, args ? compileValues(*args) : ExprList {}, expr.pos);
     result.type = m_symbols.variantType;
     result.callsScript = true;
     return result;
@@ -877,7 +920,9 @@ Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprL
             fail(QStringLiteral("Expression expected"), (*args)[i]->pos);
         return v;
     };
-    auto integer = [&](size_t i) { return coerced(value(i, m_symbols.integerType), m_symbols.integerType, (*args)[i]->pos); };
+    auto integer = [&](size_t i) {
+        return coerced(value(i, m_symbols.integerType), m_symbols.integerType, (*args)[i]->pos);
+    };
     Typed result;
     result.callsScript = true;
     switch (intrinsic) {
@@ -892,7 +937,8 @@ Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprL
                 item.value = coerced(compileExpr(*formatted.value), nullptr, arg.pos).node;
                 item.width = coerced(compileExpr(*formatted.width), m_symbols.integerType, arg.pos).node;
                 if (formatted.precision)
-                    item.precision = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
+                    item.precision
+                        = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
             } else {
                 item.value = coerced(compileExpr(arg), nullptr, arg.pos).node;
             }
@@ -910,8 +956,8 @@ Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprL
         if (!target.type->isOrdinal() && target.type->cls != TypeClass::Variant)
             fail(QStringLiteral("Ordinal type required"), (*args)[0]->pos);
         ExprPtr amount = count > 1 ? integer(1).node : nullptr;
-        result.node = nodes::increment(std::move(target.node), std::move(amount), intrinsic == Intrinsic::Dec,
-                                       target.type, pos);
+        result.node = nodes::increment(
+            std::move(target.node), std::move(amount), intrinsic == Intrinsic::Dec, target.type, pos);
         result.noValue = true;
         result.type = m_symbols.variantType;
         return result;
@@ -954,9 +1000,12 @@ Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprL
         const Type *type = v.typeRef ? v.typeRef : v.type;
         auto ordinalConstant = [&](qint64 code, const Type *t) {
             switch (t->cls) {
-            case TypeClass::Char: return constantTyped(Value(QChar(char16_t(code))), t, pos);
-            case TypeClass::Boolean: return constantTyped(code != 0, t, pos);
-            default: return constantTyped(code, t, pos);
+            case TypeClass::Char:
+                return constantTyped(Value(QChar(char16_t(code))), t, pos);
+            case TypeClass::Boolean:
+                return constantTyped(code != 0, t, pos);
+            default:
+                return constantTyped(code, t, pos);
             }
         };
         if (type->cls == TypeClass::StaticArray)
@@ -996,13 +1045,15 @@ Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprL
         const bool constant = v.isConstant;
         const Type *type = v.type;
         result.callsScript = v.callsScript;
-        result.node = nodes::step(coerced(std::move(v), nullptr, pos).node, intrinsic == Intrinsic::Succ, type, pos);
+        result.node
+            = nodes::step(coerced(std::move(v), nullptr, pos).node, intrinsic == Intrinsic::Succ, type, pos);
         result.type = type;
         return constant ? folded(std::move(result), pos) : std::move(result);
     }
     case Intrinsic::Exit:
     case Intrinsic::Break:
-    case Intrinsic::Continue: fail(QStringLiteral("Statement expected"), pos);
+    case Intrinsic::Continue:
+        fail(QStringLiteral("Statement expected"), pos);
     case Intrinsic::Assigned: {
         arity(1, 1, u"Assigned");
         Typed v = value(0);
@@ -1018,8 +1069,8 @@ Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprL
         if (target.type->cls != TypeClass::Set || !target.node->hasStorage())
             fail(QStringLiteral("Set variable required"), (*args)[0]->pos);
         Typed element = value(1, target.type->element);
-        result.node = nodes::includeExclude(std::move(target.node), coerced(std::move(element), nullptr, pos).node,
-                                            intrinsic == Intrinsic::Include, pos);
+        result.node = nodes::includeExclude(std::move(target.node),
+            coerced(std::move(element), nullptr, pos).node, intrinsic == Intrinsic::Include, pos);
         result.noValue = true;
         result.type = m_symbols.variantType;
         return result;
@@ -1033,7 +1084,8 @@ Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprL
             item.value = coerced(compileExpr(*formatted.value), nullptr, arg.pos).node;
             item.width = coerced(compileExpr(*formatted.width), m_symbols.integerType, arg.pos).node;
             if (formatted.precision)
-                item.precision = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
+                item.precision
+                    = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
         } else {
             item.value = coerced(compileExpr(arg), nullptr, arg.pos).node;
         }

@@ -1,26 +1,25 @@
 // The compiler's statements.
 
 #include "platform/pascal/Compiler.h"
-
 #include "platform/pascal/Operations.h"
 
 namespace vintrak::platform::pascal {
 
 namespace {
 
-// The operands of a left-leaning chain of additions: s + a + b gives s, a, b.
-void additionChain(const ast::Expr &expr, std::vector<const ast::Expr *> &parts)
-{
-    if (expr.kind == ast::ExprKind::Binary) {
-        const auto &binary = static_cast<const ast::Binary &>(expr);
-        if (binary.op == ast::BinaryOp::Add) {
-            additionChain(*binary.left, parts);
-            parts.push_back(binary.right.get());
-            return;
+    // The operands of a left-leaning chain of additions: s + a + b gives s, a, b.
+    void additionChain(const ast::Expr &expr, std::vector<const ast::Expr *> &parts)
+    {
+        if (expr.kind == ast::ExprKind::Binary) {
+            const auto &binary = static_cast<const ast::Binary &>(expr);
+            if (binary.op == ast::BinaryOp::Add) {
+                additionChain(*binary.left, parts);
+                parts.push_back(binary.right.get());
+                return;
+            }
         }
+        parts.push_back(&expr);
     }
-    parts.push_back(&expr);
-}
 
 } // namespace
 
@@ -38,15 +37,22 @@ StmtPtr Compiler::compileBlockOf(const ast::StmtList &statements, SourcePos pos)
 StmtPtr Compiler::compileStatement(const ast::Stmt &stmt)
 {
     switch (stmt.kind) {
-    case ast::StmtKind::Empty: return nodes::block({}, stmt.pos);
+    case ast::StmtKind::Empty:
+        return nodes::block({}, stmt.pos);
     case ast::StmtKind::Compound:
         return compileBlockOf(static_cast<const ast::Compound &>(stmt).statements, stmt.pos);
-    case ast::StmtKind::Assign: return compileAssign(static_cast<const ast::Assign &>(stmt));
-    case ast::StmtKind::Expression: return compileCallStatement(static_cast<const ast::ExpressionStmt &>(stmt));
-    case ast::StmtKind::If: return compileIf(static_cast<const ast::If &>(stmt));
-    case ast::StmtKind::Case: return compileCase(static_cast<const ast::Case &>(stmt));
-    case ast::StmtKind::For: return compileFor(static_cast<const ast::For &>(stmt));
-    case ast::StmtKind::ForIn: return compileForIn(static_cast<const ast::ForIn &>(stmt));
+    case ast::StmtKind::Assign:
+        return compileAssign(static_cast<const ast::Assign &>(stmt));
+    case ast::StmtKind::Expression:
+        return compileCallStatement(static_cast<const ast::ExpressionStmt &>(stmt));
+    case ast::StmtKind::If:
+        return compileIf(static_cast<const ast::If &>(stmt));
+    case ast::StmtKind::Case:
+        return compileCase(static_cast<const ast::Case &>(stmt));
+    case ast::StmtKind::For:
+        return compileFor(static_cast<const ast::For &>(stmt));
+    case ast::StmtKind::ForIn:
+        return compileForIn(static_cast<const ast::ForIn &>(stmt));
     case ast::StmtKind::While: {
         const auto &loop = static_cast<const ast::While &>(stmt);
         ExprPtr cond = condition(*loop.condition);
@@ -62,8 +68,10 @@ StmtPtr Compiler::compileStatement(const ast::Stmt &stmt)
         --m_loopDepth;
         return nodes::repeatUntil(std::move(body), condition(*loop.condition), stmt.pos);
     }
-    case ast::StmtKind::With: return compileWith(static_cast<const ast::With &>(stmt));
-    case ast::StmtKind::TryExcept: return compileTryExcept(static_cast<const ast::TryExcept &>(stmt));
+    case ast::StmtKind::With:
+        return compileWith(static_cast<const ast::With &>(stmt));
+    case ast::StmtKind::TryExcept:
+        return compileTryExcept(static_cast<const ast::TryExcept &>(stmt));
     case ast::StmtKind::TryFinally: {
         const auto &t = static_cast<const ast::TryFinally &>(stmt);
         StmtPtr body = compileBlockOf(t.body, stmt.pos);
@@ -156,11 +164,14 @@ StmtPtr Compiler::compileCallStatement(const ast::ExpressionStmt &stmt)
             case Intrinsic::Continue:
                 if (m_loopDepth == 0)
                     fail(QStringLiteral("BREAK or CONTINUE outside of loop"), stmt.pos);
-                return nodes::flow(found.symbol->intrinsic == Intrinsic::Break ? Flow::Break : Flow::Continue, stmt.pos);
-            default: break;
+                return nodes::flow(
+                    found.symbol->intrinsic == Intrinsic::Break ? Flow::Break : Flow::Continue, stmt.pos);
+            default:
+                break;
             }
         }
-        if (found.symbol && (found.symbol->kind == Symbol::Kind::Variable || found.symbol->kind == Symbol::Kind::Constant)
+        if (found.symbol
+            && (found.symbol->kind == Symbol::Kind::Variable || found.symbol->kind == Symbol::Kind::Constant)
             && found.dynamicScopes.empty())
             fail(QStringLiteral("Statement expected, but expression '%1' found").arg(name), stmt.pos);
     }
@@ -206,7 +217,8 @@ StmtPtr Compiler::compileCase(const ast::Case &stmt)
         branches.push_back(std::move(compiled));
     }
     StmtPtr otherwise = stmt.otherwise.empty() ? nullptr : compileBlockOf(stmt.otherwise, stmt.pos);
-    return nodes::caseOf(std::move(selector.node), ordinal, std::move(branches), std::move(otherwise), stmt.pos);
+    return nodes::caseOf(
+        std::move(selector.node), ordinal, std::move(branches), std::move(otherwise), stmt.pos);
 }
 
 StmtPtr Compiler::compileFor(const ast::For &stmt)
@@ -219,8 +231,8 @@ StmtPtr Compiler::compileFor(const ast::For &stmt)
     ++m_loopDepth;
     StmtPtr body = stmt.body ? compileStatement(*stmt.body) : nullptr;
     --m_loopDepth;
-    return nodes::forLoop(std::move(variable.node), variable.type->cls, variable.type->width, std::move(from.node),
-                          std::move(to.node), stmt.downTo, std::move(body), stmt.pos);
+    return nodes::forLoop(std::move(variable.node), variable.type->cls, variable.type->width,
+        std::move(from.node), std::move(to.node), stmt.downTo, std::move(body), stmt.pos);
 }
 
 StmtPtr Compiler::compileForIn(const ast::ForIn &stmt)
@@ -232,8 +244,8 @@ StmtPtr Compiler::compileForIn(const ast::ForIn &stmt)
     ++m_loopDepth;
     StmtPtr body = stmt.body ? compileStatement(*stmt.body) : nullptr;
     --m_loopDepth;
-    return nodes::forIn(std::move(variable.node), variable.type, std::move(collection.node), std::move(body),
-                        stmt.pos);
+    return nodes::forIn(
+        std::move(variable.node), variable.type, std::move(collection.node), std::move(body), stmt.pos);
 }
 
 StmtPtr Compiler::compileWith(const ast::With &stmt)
@@ -249,7 +261,7 @@ StmtPtr Compiler::compileWith(const ast::With &stmt)
             fail(QStringLiteral("Record or object expected"), objectExpr->pos);
         const int slot = allocateSlot();
         const bool byReference = record && object.node->hasStorage();
-        bindings.push_back({slot, std::move(object.node), byReference});
+        bindings.push_back({ slot, std::move(object.node), byReference });
         Scope &scope = pushScope(Scope::Kind::With);
         scope.withSlot = slot;
         scope.withLevel = currentLevel();
@@ -291,8 +303,8 @@ StmtPtr Compiler::compileTryExcept(const ast::TryExcept &stmt)
         handlers.push_back(std::move(compiled));
     }
     // Without handlers the except part handles every exception, even when it is empty.
-    StmtPtr otherwise = handlers.empty() || !stmt.otherwise.empty() ? compileBlockOf(stmt.otherwise, stmt.pos)
-                                                                    : nullptr;
+    StmtPtr otherwise
+        = handlers.empty() || !stmt.otherwise.empty() ? compileBlockOf(stmt.otherwise, stmt.pos) : nullptr;
     return nodes::tryExcept(std::move(body), std::move(handlers), std::move(otherwise), stmt.pos);
 }
 

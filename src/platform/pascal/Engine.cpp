@@ -9,10 +9,10 @@ namespace vintrak::platform::pascal {
 
 namespace {
 
-[[noreturn]] void failUse(const QString &message)
-{
-    throw ScriptError(message, SourcePos{});
-}
+    [[noreturn]] void failUse(const QString &message)
+    {
+        throw ScriptError(message, SourcePos {});
+    }
 
 } // namespace
 
@@ -31,7 +31,7 @@ Engine::~Engine()
         try {
             rt.guarded([&] {
                 CallScope scope(rt, *rt.mainRoutine, {});
-                Frame frame{scope.cells(), nullptr, &rt};
+                Frame frame { scope.cells(), nullptr, &rt };
                 rt.finalization->exec(frame);
                 return 0;
             });
@@ -128,7 +128,8 @@ Value Engine::call(const QString &routine, const QList<Value> &args)
         failUse(QStringLiteral("The script has no routine '%1'").arg(routine));
     std::vector<Value> values(args.begin(), args.end());
     return rt.guarded([&] {
-        return rt.callRoutine(*symbol->routine, nullptr, Value(), values.data(), int(values.size()), symbol->routine->pos);
+        return rt.callRoutine(
+            *symbol->routine, nullptr, Value(), values.data(), int(values.size()), symbol->routine->pos);
     });
 }
 
@@ -160,7 +161,8 @@ Value Engine::callMethodInOut(const Value &object, const QString &method, QList<
 {
     Runtime &rt = *m_runtime;
     std::vector<Value> values(args.begin(), args.end());
-    Value result = rt.guarded([&] { return rt.getMember(object, method, values.data(), int(values.size()), {}); });
+    Value result
+        = rt.guarded([&] { return rt.getMember(object, method, values.data(), int(values.size()), {}); });
     for (qsizetype i = 0; i < args.size(); ++i)
         args[i] = values[size_t(i)];
     return result;
@@ -184,7 +186,7 @@ void Engine::setGlobal(const QString &name, const Value &value)
         try {
             return coerceValue(value, *symbol->type, rt.settings);
         } catch (const RuntimeError &e) {
-            throw ScriptException{rt.makeException(e.exceptionClass(), e.message()), SourcePos{}};
+            throw ScriptException { rt.makeException(e.exceptionClass(), e.message()), SourcePos {} };
         }
     });
 }

@@ -23,8 +23,7 @@ class Runtime;
 // What ShowMessage and MessageDlg ask the host to show. The button set holds bit n for the n-th
 // button of TMsgDlgBtn (mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
 // mbNoToAll, mbYesToAll, mbHelp, mbClose); the answer is a modal result (mrOk = 1, mrYes = 6 ...).
-struct DialogRequest
-{
+struct DialogRequest {
     enum class Kind { ShowMessage, MessageDlg };
     enum DialogType { Warning, Error, Information, Confirmation, Custom };
 
@@ -43,8 +42,7 @@ struct DialogRequest
 // and of with-objects, globals), the library (built-in routines, registered functions and
 // classes), then at run time the value handler; a name that none of them knows is the runtime
 // error "Unknown identifier".
-class Engine
-{
+class Engine {
 public:
     // name, arguments -> true when the host knows the name, with the result in `result`.
     using ValueHandler = std::function<bool(const QString &name, Arguments &args, Value &result)>;

@@ -9,433 +9,433 @@ namespace vintrak::platform::pascal::nodes {
 
 namespace {
 
-QString itemText(const WriteItem &item, Frame &f)
-{
-    const Value v = item.value->eval(f);
-    const int width = item.width ? int(item.width->evalInt(f)) : -1;
-    const int precision = item.precision ? int(item.precision->evalInt(f)) : -1;
-    return writeText(v, width, precision, f.runtime->settings);
-}
-
-class Write final : public Expr
-{
-public:
-    Write(std::vector<WriteItem> items, bool newLine, SourcePos pos)
-        : Expr(pos)
-        , m_items(std::move(items))
-        , m_newLine(newLine)
+    QString itemText(const WriteItem &item, Frame &f)
     {
-    }
-    Value eval(Frame &f) const override
-    {
-        QString text;
-        for (const WriteItem &item : m_items)
-            text += itemText(item, f);
-        if (m_newLine)
-            text += u'\n';
-        f.runtime->write(text);
-        return Value();
+        const Value v = item.value->eval(f);
+        const int width = item.width ? int(item.width->evalInt(f)) : -1;
+        const int precision = item.precision ? int(item.precision->evalInt(f)) : -1;
+        return writeText(v, width, precision, f.runtime->settings);
     }
 
-private:
-    std::vector<WriteItem> m_items;
-    bool m_newLine;
-};
-
-class Str final : public Expr
-{
-public:
-    Str(WriteItem item, ExprPtr target, SourcePos pos)
-        : Expr(pos)
-        , m_item(std::move(item))
-        , m_target(std::move(target))
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        m_target->assign(f, itemText(m_item, f));
-        return Value();
-    }
-
-private:
-    WriteItem m_item;
-    ExprPtr m_target;
-};
-
-class Increment final : public Expr
-{
-public:
-    Increment(ExprPtr target, ExprPtr amount, bool decrement, const Type *type, SourcePos pos)
-        : Expr(pos)
-        , m_target(std::move(target))
-        , m_amount(std::move(amount))
-        , m_decrement(decrement)
-        , m_type(type)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        qint64 amount = m_amount ? m_amount->evalInt(f) : 1;
-        if (m_decrement)
-            amount = -amount;
-        if (m_target->hasStorage() && m_type->cls == TypeClass::Integer) {
-            Value *v = m_target->ref(f, nullptr);
-            v->setInteger(narrow(qint64(quint64(v->asInteger()) + quint64(amount)), m_type->width));
+    class Write final : public Expr {
+    public:
+        Write(std::vector<WriteItem> items, bool newLine, SourcePos pos)
+            : Expr(pos)
+            , m_items(std::move(items))
+            , m_newLine(newLine)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            QString text;
+            for (const WriteItem &item : m_items)
+                text += itemText(item, f);
+            if (m_newLine)
+                text += u'\n';
+            f.runtime->write(text);
             return Value();
         }
-        const Value current = m_target->eval(f);
-        Value next;
-        switch (m_type->cls) {
-        case TypeClass::Char: next = Value(QChar(char16_t(current.asChar() + amount))); break;
-        case TypeClass::Integer:
-        case TypeClass::Enum: next = narrow(current.toInteger() + amount, m_type->width); break;
-        default:
-            next = coerceValue(binaryOperation(ast::BinaryOp::Add, current, amount, f.runtime->settings), *m_type,
-                               f.runtime->settings);
+
+    private:
+        std::vector<WriteItem> m_items;
+        bool m_newLine;
+    };
+
+    class Str final : public Expr {
+    public:
+        Str(WriteItem item, ExprPtr target, SourcePos pos)
+            : Expr(pos)
+            , m_item(std::move(item))
+            , m_target(std::move(target))
+        {
         }
-        m_target->assign(f, std::move(next));
-        return Value();
-    }
-
-private:
-    ExprPtr m_target;
-    ExprPtr m_amount;
-    bool m_decrement;
-    const Type *m_type;
-};
-
-Value sizedArray(const Type &type, const std::vector<qint64> &lengths, size_t level)
-{
-    auto *data = new ArrayData;
-    Value result = Value::array(data);
-    const qint64 length = lengths[level];
-    const Type *element = type.element;
-    data->items.reserve(size_t(length));
-    for (qint64 i = 0; i < length; ++i) {
-        if (level + 1 < lengths.size() && element && element->cls == TypeClass::DynamicArray)
-            data->items.push_back(sizedArray(*element, lengths, level + 1));
-        else
-            data->items.push_back(element ? element->defaultValue : Value());
-    }
-    return result;
-}
-
-class SetLength final : public Expr
-{
-public:
-    SetLength(ExprPtr target, ExprList lengths, const Type *type, SourcePos pos)
-        : Expr(pos)
-        , m_target(std::move(target))
-        , m_lengths(std::move(lengths))
-        , m_type(type)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        Runtime &rt = *f.runtime;
-        std::vector<qint64> lengths;
-        for (const ExprPtr &e : m_lengths) {
-            const qint64 n = e->evalInt(f);
-            if (n < 0 || n > (qint64(1) << 31))
-                rt.raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"), pos());
-            lengths.push_back(n);
-        }
-        Value *target = m_target->ref(f, nullptr);
-        if (m_type->cls == TypeClass::String || target->kind() == ValueKind::String) {
-            QString text = target->kind() == ValueKind::String ? target->asString() : QString();
-            text.resize(lengths[0], QChar(0));
-            *target = Value(std::move(text));
+        Value eval(Frame &f) const override
+        {
+            m_target->assign(f, itemText(m_item, f));
             return Value();
         }
-        ArrayData *old = target->kind() == ValueKind::Array ? target->asArray() : nullptr;
-        if (old && old->isPinned())
-            rt.raise(QStringLiteral("EInvalidOperation"),
-                     QStringLiteral("An array cannot be resized while a var parameter refers to one of its elements"),
-                     pos());
-        // A new array, so other variables that shared the old one keep it, as the platform did.
-        Value resized = sizedArray(*m_type, lengths, 0);
-        if (old) {
-            ArrayData *data = resized.asArray();
-            const size_t keep = std::min(old->items.size(), data->items.size());
-            for (size_t i = 0; i < keep; ++i) {
-                if (lengths.size() > 1 && old->items[i].kind() == ValueKind::Array) {
-                    // Inner dimensions keep their old elements as well.
-                    ArrayData *inner = data->items[i].asArray();
-                    ArrayData *oldInner = old->items[i].asArray();
-                    if (inner && oldInner) {
-                        const size_t innerKeep = std::min(inner->items.size(), oldInner->items.size());
-                        for (size_t j = 0; j < innerKeep; ++j)
-                            inner->items[j] = oldInner->items[j];
-                    }
-                } else {
-                    data->items[i] = old->items[i];
-                }
+
+    private:
+        WriteItem m_item;
+        ExprPtr m_target;
+    };
+
+    class Increment final : public Expr {
+    public:
+        Increment(ExprPtr target, ExprPtr amount, bool decrement, const Type *type, SourcePos pos)
+            : Expr(pos)
+            , m_target(std::move(target))
+            , m_amount(std::move(amount))
+            , m_decrement(decrement)
+            , m_type(type)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            qint64 amount = m_amount ? m_amount->evalInt(f) : 1;
+            if (m_decrement)
+                amount = -amount;
+            if (m_target->hasStorage() && m_type->cls == TypeClass::Integer) {
+                Value *v = m_target->ref(f, nullptr);
+                v->setInteger(narrow(qint64(quint64(v->asInteger()) + quint64(amount)), m_type->width));
+                return Value();
             }
+            const Value current = m_target->eval(f);
+            Value next;
+            switch (m_type->cls) {
+            case TypeClass::Char:
+                next = Value(QChar(char16_t(current.asChar() + amount)));
+                break;
+            case TypeClass::Integer:
+            case TypeClass::Enum:
+                next = narrow(current.toInteger() + amount, m_type->width);
+                break;
+            default:
+                next = coerceValue(binaryOperation(ast::BinaryOp::Add, current, amount, f.runtime->settings),
+                    *m_type, f.runtime->settings);
+            }
+            m_target->assign(f, std::move(next));
+            return Value();
         }
-        *target = lengths[0] == 0 ? Value::array(nullptr) : std::move(resized);
-        return Value();
-    }
 
-private:
-    ExprPtr m_target;
-    ExprList m_lengths;
-    const Type *m_type;
-};
+    private:
+        ExprPtr m_target;
+        ExprPtr m_amount;
+        bool m_decrement;
+        const Type *m_type;
+    };
 
-qint64 lengthOf(const Value &v, Frame &f, SourcePos pos)
-{
-    switch (v.kind()) {
-    case ValueKind::String: return v.asString().size();
-    case ValueKind::Char: return 1;
-    case ValueKind::Array: return v.asArray() ? qint64(v.asArray()->items.size()) : 0;
-    case ValueKind::Empty: return 0;
-    default:
-        f.runtime->raise(QStringLiteral("EInvalidCast"),
-                         QStringLiteral("Length of a value of type %1").arg(v.typeName()), pos);
-    }
-}
-
-class Length final : public Expr
-{
-public:
-    Length(ExprPtr value, SourcePos pos)
-        : Expr(pos)
-        , m_value(std::move(value))
+    Value sizedArray(const Type &type, const std::vector<qint64> &lengths, size_t level)
     {
-    }
-    Value eval(Frame &f) const override { return evalInt(f); }
-    qint64 evalInt(Frame &f) const override
-    {
-        if (const Value *v = m_value->peek(f))
-            return lengthOf(*v, f, pos());
-        return lengthOf(m_value->eval(f), f, pos());
-    }
-
-private:
-    ExprPtr m_value;
-};
-
-class Bound final : public Expr
-{
-public:
-    Bound(ExprPtr value, bool high, SourcePos pos)
-        : Expr(pos)
-        , m_value(std::move(value))
-        , m_high(high)
-    {
-    }
-    Value eval(Frame &f) const override { return evalInt(f); }
-    qint64 evalInt(Frame &f) const override
-    {
-        const Value v = m_value->eval(f);
-        if (v.kind() == ValueKind::Array) {
-            const qint64 low = v.asArray() ? v.asArray()->low : 0;
-            return m_high ? low + lengthOf(v, f, pos()) - 1 : low;
-        }
-        return m_high ? lengthOf(v, f, pos()) : 1;
-    }
-
-private:
-    ExprPtr m_value;
-    bool m_high;
-};
-
-class Ordinal final : public Expr
-{
-public:
-    Ordinal(ExprPtr value, SourcePos pos)
-        : Expr(pos)
-        , m_value(std::move(value))
-    {
-    }
-    Value eval(Frame &f) const override { return evalInt(f); }
-    qint64 evalInt(Frame &f) const override { return ordinalOf(m_value->eval(f), f.runtime->settings); }
-
-private:
-    ExprPtr m_value;
-};
-
-class Character final : public Expr
-{
-public:
-    Character(ExprPtr code, SourcePos pos)
-        : Expr(pos)
-        , m_code(std::move(code))
-    {
-    }
-    Value eval(Frame &f) const override { return Value(QChar(char16_t(m_code->evalInt(f)))); }
-
-private:
-    ExprPtr m_code;
-};
-
-class Step final : public Expr
-{
-public:
-    Step(ExprPtr value, bool forward, const Type *type, SourcePos pos)
-        : Expr(pos)
-        , m_value(std::move(value))
-        , m_delta(forward ? 1 : -1)
-        , m_type(type)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        const Value v = m_value->eval(f);
-        switch (v.kind()) {
-        case ValueKind::Char: return Value(QChar(char16_t(v.asChar() + m_delta)));
-        case ValueKind::Boolean: return Value(!v.asBoolean());
-        default: {
-            const qint64 next = ordinalOf(v, f.runtime->settings) + m_delta;
-            return m_type && m_type->cls == TypeClass::Integer ? narrow(next, m_type->width) : next;
-        }
-        }
-    }
-
-private:
-    ExprPtr m_value;
-    int m_delta;
-    const Type *m_type;
-};
-
-class IncludeExclude final : public Expr
-{
-public:
-    IncludeExclude(ExprPtr set, ExprPtr element, bool include, SourcePos pos)
-        : Expr(pos)
-        , m_set(std::move(set))
-        , m_element(std::move(element))
-        , m_include(include)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        const qint64 code = ordinalOf(m_element->eval(f), f.runtime->settings);
-        if (code < 0 || code > 255)
-            f.runtime->raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"), pos());
-        Value *set = m_set->ref(f, nullptr);
-        if (set->kind() != ValueKind::Set)
-            *set = Value::set(new SetData);
-        set->mutableSet()->bits.set(size_t(code), m_include);
-        return Value();
-    }
-
-private:
-    ExprPtr m_set;
-    ExprPtr m_element;
-    bool m_include;
-};
-
-class Assigned final : public Expr
-{
-public:
-    Assigned(ExprPtr value, SourcePos pos)
-        : Expr(pos)
-        , m_value(std::move(value))
-    {
-    }
-    Value eval(Frame &f) const override { return evalBool(f); }
-    bool evalBool(Frame &f) const override
-    {
-        const Value v = m_value->eval(f);
-        switch (v.kind()) {
-        case ValueKind::Object: return v.asObject() != nullptr;
-        case ValueKind::Array: return v.asArray() != nullptr;
-        case ValueKind::Empty:
-        case ValueKind::Null: return false;
-        default: return true;
-        }
-    }
-
-private:
-    ExprPtr m_value;
-};
-
-class FreeAndNil final : public Expr
-{
-public:
-    FreeAndNil(ExprPtr target, SourcePos pos)
-        : Expr(pos)
-        , m_target(std::move(target))
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        const Value v = m_target->eval(f);
-        m_target->assign(f, Value::nil());
-        if (v.kind() == ValueKind::Object && v.asObject() && !v.asObject()->isFreed())
-            f.runtime->getMember(v, u"Free", nullptr, 0, pos());
-        return Value();
-    }
-
-private:
-    ExprPtr m_target;
-};
-
-class Halt final : public Expr
-{
-public:
-    Halt(ExprPtr code, SourcePos pos)
-        : Expr(pos)
-        , m_code(std::move(code))
-    {
-    }
-    Value eval(Frame &f) const override { throw ScriptHalted(m_code ? int(m_code->evalInt(f)) : 0); }
-
-private:
-    ExprPtr m_code;
-};
-
-class CopyArray final : public Expr
-{
-public:
-    CopyArray(ExprPtr array, ExprPtr index, ExprPtr count, SourcePos pos)
-        : Expr(pos)
-        , m_array(std::move(array))
-        , m_index(std::move(index))
-        , m_count(std::move(count))
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        const Value source = m_array->eval(f);
-        const ArrayData *from = source.kind() == ValueKind::Array ? source.asArray() : nullptr;
-        const qint64 size = from ? qint64(from->items.size()) : 0;
-        const qint64 start = std::clamp<qint64>(m_index ? m_index->evalInt(f) : 0, 0, size);
-        const qint64 count = std::clamp<qint64>(m_count ? m_count->evalInt(f) : size, 0, size - start);
-        if (count == 0)
-            return Value::array(nullptr);
         auto *data = new ArrayData;
         Value result = Value::array(data);
-        data->items.assign(from->items.begin() + start, from->items.begin() + start + count);
+        const qint64 length = lengths[level];
+        const Type *element = type.element;
+        data->items.reserve(size_t(length));
+        for (qint64 i = 0; i < length; ++i) {
+            if (level + 1 < lengths.size() && element && element->cls == TypeClass::DynamicArray)
+                data->items.push_back(sizedArray(*element, lengths, level + 1));
+            else
+                data->items.push_back(element ? element->defaultValue : Value());
+        }
         return result;
     }
 
-private:
-    ExprPtr m_array;
-    ExprPtr m_index;
-    ExprPtr m_count;
-};
+    class SetLength final : public Expr {
+    public:
+        SetLength(ExprPtr target, ExprList lengths, const Type *type, SourcePos pos)
+            : Expr(pos)
+            , m_target(std::move(target))
+            , m_lengths(std::move(lengths))
+            , m_type(type)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            Runtime &rt = *f.runtime;
+            std::vector<qint64> lengths;
+            for (const ExprPtr &e : m_lengths) {
+                const qint64 n = e->evalInt(f);
+                if (n < 0 || n > (qint64(1) << 31))
+                    rt.raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"), pos());
+                lengths.push_back(n);
+            }
+            Value *target = m_target->ref(f, nullptr);
+            if (m_type->cls == TypeClass::String || target->kind() == ValueKind::String) {
+                QString text = target->kind() == ValueKind::String ? target->asString() : QString();
+                text.resize(lengths[0], QChar(0));
+                *target = Value(std::move(text));
+                return Value();
+            }
+            ArrayData *old = target->kind() == ValueKind::Array ? target->asArray() : nullptr;
+            if (old && old->isPinned())
+                rt.raise(QStringLiteral("EInvalidOperation"),
+                    QStringLiteral(
+                        "An array cannot be resized while a var parameter refers to one of its elements"),
+                    pos());
+            // A new array, so other variables that shared the old one keep it, as the platform did.
+            Value resized = sizedArray(*m_type, lengths, 0);
+            if (old) {
+                ArrayData *data = resized.asArray();
+                const size_t keep = std::min(old->items.size(), data->items.size());
+                for (size_t i = 0; i < keep; ++i) {
+                    if (lengths.size() > 1 && old->items[i].kind() == ValueKind::Array) {
+                        // Inner dimensions keep their old elements as well.
+                        ArrayData *inner = data->items[i].asArray();
+                        ArrayData *oldInner = old->items[i].asArray();
+                        if (inner && oldInner) {
+                            const size_t innerKeep = std::min(inner->items.size(), oldInner->items.size());
+                            for (size_t j = 0; j < innerKeep; ++j)
+                                inner->items[j] = oldInner->items[j];
+                        }
+                    } else {
+                        data->items[i] = old->items[i];
+                    }
+                }
+            }
+            *target = lengths[0] == 0 ? Value::array(nullptr) : std::move(resized);
+            return Value();
+        }
 
-class ConcatAll final : public Expr
-{
-public:
-    ConcatAll(ExprList parts, SourcePos pos)
-        : Expr(pos)
-        , m_parts(std::move(parts))
+    private:
+        ExprPtr m_target;
+        ExprList m_lengths;
+        const Type *m_type;
+    };
+
+    qint64 lengthOf(const Value &v, Frame &f, SourcePos pos)
     {
-    }
-    Value eval(Frame &f) const override
-    {
-        QString text;
-        for (const ExprPtr &part : m_parts)
-            text += part->eval(f).toString(f.runtime->settings);
-        return text;
+        switch (v.kind()) {
+        case ValueKind::String:
+            return v.asString().size();
+        case ValueKind::Char:
+            return 1;
+        case ValueKind::Array:
+            return v.asArray() ? qint64(v.asArray()->items.size()) : 0;
+        case ValueKind::Empty:
+            return 0;
+        default:
+            f.runtime->raise(QStringLiteral("EInvalidCast"),
+                QStringLiteral("Length of a value of type %1").arg(v.typeName()), pos);
+        }
     }
 
-private:
-    ExprList m_parts;
-};
+    class Length final : public Expr {
+    public:
+        Length(ExprPtr value, SourcePos pos)
+            : Expr(pos)
+            , m_value(std::move(value))
+        {
+        }
+        Value eval(Frame &f) const override { return evalInt(f); }
+        qint64 evalInt(Frame &f) const override
+        {
+            if (const Value *v = m_value->peek(f))
+                return lengthOf(*v, f, pos());
+            return lengthOf(m_value->eval(f), f, pos());
+        }
+
+    private:
+        ExprPtr m_value;
+    };
+
+    class Bound final : public Expr {
+    public:
+        Bound(ExprPtr value, bool high, SourcePos pos)
+            : Expr(pos)
+            , m_value(std::move(value))
+            , m_high(high)
+        {
+        }
+        Value eval(Frame &f) const override { return evalInt(f); }
+        qint64 evalInt(Frame &f) const override
+        {
+            const Value v = m_value->eval(f);
+            if (v.kind() == ValueKind::Array) {
+                const qint64 low = v.asArray() ? v.asArray()->low : 0;
+                return m_high ? low + lengthOf(v, f, pos()) - 1 : low;
+            }
+            return m_high ? lengthOf(v, f, pos()) : 1;
+        }
+
+    private:
+        ExprPtr m_value;
+        bool m_high;
+    };
+
+    class Ordinal final : public Expr {
+    public:
+        Ordinal(ExprPtr value, SourcePos pos)
+            : Expr(pos)
+            , m_value(std::move(value))
+        {
+        }
+        Value eval(Frame &f) const override { return evalInt(f); }
+        qint64 evalInt(Frame &f) const override { return ordinalOf(m_value->eval(f), f.runtime->settings); }
+
+    private:
+        ExprPtr m_value;
+    };
+
+    class Character final : public Expr {
+    public:
+        Character(ExprPtr code, SourcePos pos)
+            : Expr(pos)
+            , m_code(std::move(code))
+        {
+        }
+        Value eval(Frame &f) const override { return Value(QChar(char16_t(m_code->evalInt(f)))); }
+
+    private:
+        ExprPtr m_code;
+    };
+
+    class Step final : public Expr {
+    public:
+        Step(ExprPtr value, bool forward, const Type *type, SourcePos pos)
+            : Expr(pos)
+            , m_value(std::move(value))
+            , m_delta(forward ? 1 : -1)
+            , m_type(type)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const Value v = m_value->eval(f);
+            switch (v.kind()) {
+            case ValueKind::Char:
+                return Value(QChar(char16_t(v.asChar() + m_delta)));
+            case ValueKind::Boolean:
+                return Value(!v.asBoolean());
+            default: {
+                const qint64 next = ordinalOf(v, f.runtime->settings) + m_delta;
+                return m_type && m_type->cls == TypeClass::Integer ? narrow(next, m_type->width) : next;
+            }
+            }
+        }
+
+    private:
+        ExprPtr m_value;
+        int m_delta;
+        const Type *m_type;
+    };
+
+    class IncludeExclude final : public Expr {
+    public:
+        IncludeExclude(ExprPtr set, ExprPtr element, bool include, SourcePos pos)
+            : Expr(pos)
+            , m_set(std::move(set))
+            , m_element(std::move(element))
+            , m_include(include)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const qint64 code = ordinalOf(m_element->eval(f), f.runtime->settings);
+            if (code < 0 || code > 255)
+                f.runtime->raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"), pos());
+            Value *set = m_set->ref(f, nullptr);
+            if (set->kind() != ValueKind::Set)
+                *set = Value::set(new SetData);
+            set->mutableSet()->bits.set(size_t(code), m_include);
+            return Value();
+        }
+
+    private:
+        ExprPtr m_set;
+        ExprPtr m_element;
+        bool m_include;
+    };
+
+    class Assigned final : public Expr {
+    public:
+        Assigned(ExprPtr value, SourcePos pos)
+            : Expr(pos)
+            , m_value(std::move(value))
+        {
+        }
+        Value eval(Frame &f) const override { return evalBool(f); }
+        bool evalBool(Frame &f) const override
+        {
+            const Value v = m_value->eval(f);
+            switch (v.kind()) {
+            case ValueKind::Object:
+                return v.asObject() != nullptr;
+            case ValueKind::Array:
+                return v.asArray() != nullptr;
+            case ValueKind::Empty:
+            case ValueKind::Null:
+                return false;
+            default:
+                return true;
+            }
+        }
+
+    private:
+        ExprPtr m_value;
+    };
+
+    class FreeAndNil final : public Expr {
+    public:
+        FreeAndNil(ExprPtr target, SourcePos pos)
+            : Expr(pos)
+            , m_target(std::move(target))
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const Value v = m_target->eval(f);
+            m_target->assign(f, Value::nil());
+            if (v.kind() == ValueKind::Object && v.asObject() && !v.asObject()->isFreed())
+                f.runtime->getMember(v, u"Free", nullptr, 0, pos());
+            return Value();
+        }
+
+    private:
+        ExprPtr m_target;
+    };
+
+    class Halt final : public Expr {
+    public:
+        Halt(ExprPtr code, SourcePos pos)
+            : Expr(pos)
+            , m_code(std::move(code))
+        {
+        }
+        Value eval(Frame &f) const override { throw ScriptHalted(m_code ? int(m_code->evalInt(f)) : 0); }
+
+    private:
+        ExprPtr m_code;
+    };
+
+    class CopyArray final : public Expr {
+    public:
+        CopyArray(ExprPtr array, ExprPtr index, ExprPtr count, SourcePos pos)
+            : Expr(pos)
+            , m_array(std::move(array))
+            , m_index(std::move(index))
+            , m_count(std::move(count))
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const Value source = m_array->eval(f);
+            const ArrayData *from = source.kind() == ValueKind::Array ? source.asArray() : nullptr;
+            const qint64 size = from ? qint64(from->items.size()) : 0;
+            const qint64 start = std::clamp<qint64>(m_index ? m_index->evalInt(f) : 0, 0, size);
+            const qint64 count = std::clamp<qint64>(m_count ? m_count->evalInt(f) : size, 0, size - start);
+            if (count == 0)
+                return Value::array(nullptr);
+            auto *data = new ArrayData;
+            Value result = Value::array(data);
+            data->items.assign(from->items.begin() + start, from->items.begin() + start + count);
+            return result;
+        }
+
+    private:
+        ExprPtr m_array;
+        ExprPtr m_index;
+        ExprPtr m_count;
+    };
+
+    class ConcatAll final : public Expr {
+    public:
+        ConcatAll(ExprList parts, SourcePos pos)
+            : Expr(pos)
+            , m_parts(std::move(parts))
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            QString text;
+            for (const ExprPtr &part : m_parts)
+                text += part->eval(f).toString(f.runtime->settings);
+            return text;
+        }
+
+    private:
+        ExprList m_parts;
+    };
 
 } // namespace
 

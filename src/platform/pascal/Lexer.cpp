@@ -8,60 +8,116 @@ namespace vintrak::platform::pascal {
 
 namespace {
 
-// In the order of the reserved words of TokenKind (the two change together), so sorted.
-constexpr std::array<std::string_view, size_t(TokenKind::LastKeyword) + 1> kKeywords = {
-    "and", "array", "as", "asm", "begin", "case", "class", "const", "constructor", "destructor", "div",
-    "do", "downto", "else", "end", "except", "exports", "file", "finalization", "finally", "for",
-    "function", "goto", "if", "implementation", "in", "inherited", "initialization", "inline",
-    "interface", "is", "label", "library", "mod", "nil", "not", "object", "of", "or", "packed",
-    "procedure", "program", "property", "raise", "record", "repeat", "resourcestring", "set", "shl",
-    "shr", "string", "then", "threadvar", "to", "try", "type", "unit", "until", "uses", "var", "while",
-    "with", "xor",
-};
+    // In the order of the reserved words of TokenKind (the two change together), so sorted.
+    constexpr std::array<std::string_view, size_t(TokenKind::LastKeyword) + 1> kKeywords = {
+        "and",
+        "array",
+        "as",
+        "asm",
+        "begin",
+        "case",
+        "class",
+        "const",
+        "constructor",
+        "destructor",
+        "div",
+        "do",
+        "downto",
+        "else",
+        "end",
+        "except",
+        "exports",
+        "file",
+        "finalization",
+        "finally",
+        "for",
+        "function",
+        "goto",
+        "if",
+        "implementation",
+        "in",
+        "inherited",
+        "initialization",
+        "inline",
+        "interface",
+        "is",
+        "label",
+        "library",
+        "mod",
+        "nil",
+        "not",
+        "object",
+        "of",
+        "or",
+        "packed",
+        "procedure",
+        "program",
+        "property",
+        "raise",
+        "record",
+        "repeat",
+        "resourcestring",
+        "set",
+        "shl",
+        "shr",
+        "string",
+        "then",
+        "threadvar",
+        "to",
+        "try",
+        "type",
+        "unit",
+        "until",
+        "uses",
+        "var",
+        "while",
+        "with",
+        "xor",
+    };
 
-bool isIdentifierStart(QChar c)
-{
-    return c == u'_' || c.isLetter();
-}
-
-bool isIdentifierPart(QChar c)
-{
-    return c == u'_' || c.isLetterOrNumber();
-}
-
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool isHexDigit(QChar c)
-{
-    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// A control character ^X is written with a letter or one of @[\]^_ after the caret.
-bool isControlLetter(QChar c)
-{
-    const char16_t u = c.toUpper().unicode();
-    return u >= 0x40 && u <= 0x5F;
-}
-
-// After these a caret is an operator (pointer dereference), not the start of a control character.
-bool endsOperand(TokenKind kind)
-{
-    switch (kind) {
-    case TokenKind::Identifier:
-    case TokenKind::IntegerLiteral:
-    case TokenKind::RealLiteral:
-    case TokenKind::StringLiteral:
-    case TokenKind::RightParen:
-    case TokenKind::RightBracket:
-    case TokenKind::Caret:
-        return true;
-    default:
-        return false;
+    bool isIdentifierStart(QChar c)
+    {
+        return c == u'_' || c.isLetter();
     }
-}
+
+    bool isIdentifierPart(QChar c)
+    {
+        return c == u'_' || c.isLetterOrNumber();
+    }
+
+    bool isDigit(QChar c)
+    {
+        return c >= u'0' && c <= u'9';
+    }
+
+    bool isHexDigit(QChar c)
+    {
+        return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    }
+
+    // A control character ^X is written with a letter or one of @[\]^_ after the caret.
+    bool isControlLetter(QChar c)
+    {
+        const char16_t u = c.toUpper().unicode();
+        return u >= 0x40 && u <= 0x5F;
+    }
+
+    // After these a caret is an operator (pointer dereference), not the start of a control character.
+    bool endsOperand(TokenKind kind)
+    {
+        switch (kind) {
+        case TokenKind::Identifier:
+        case TokenKind::IntegerLiteral:
+        case TokenKind::RealLiteral:
+        case TokenKind::StringLiteral:
+        case TokenKind::RightParen:
+        case TokenKind::RightBracket:
+        case TokenKind::Caret:
+            return true;
+        default:
+            return false;
+        }
+    }
 
 } // namespace
 
@@ -73,37 +129,65 @@ bool Token::isWord(QStringView word) const
 QString describeTokenKind(TokenKind kind)
 {
     if (kind <= TokenKind::LastKeyword)
-        return QStringLiteral("'%1'").arg(QLatin1String(kKeywords[size_t(kind)].data(),
-                                                        qsizetype(kKeywords[size_t(kind)].size())));
+        return QStringLiteral("'%1'").arg(
+            QLatin1String(kKeywords[size_t(kind)].data(), qsizetype(kKeywords[size_t(kind)].size())));
     switch (kind) {
-    case TokenKind::Identifier: return QStringLiteral("identifier");
-    case TokenKind::IntegerLiteral: return QStringLiteral("integer constant");
-    case TokenKind::RealLiteral: return QStringLiteral("real constant");
-    case TokenKind::StringLiteral: return QStringLiteral("string constant");
-    case TokenKind::Plus: return QStringLiteral("'+'");
-    case TokenKind::Minus: return QStringLiteral("'-'");
-    case TokenKind::Star: return QStringLiteral("'*'");
-    case TokenKind::Slash: return QStringLiteral("'/'");
-    case TokenKind::Equal: return QStringLiteral("'='");
-    case TokenKind::NotEqual: return QStringLiteral("'<>'");
-    case TokenKind::Less: return QStringLiteral("'<'");
-    case TokenKind::LessEqual: return QStringLiteral("'<='");
-    case TokenKind::Greater: return QStringLiteral("'>'");
-    case TokenKind::GreaterEqual: return QStringLiteral("'>='");
-    case TokenKind::LeftParen: return QStringLiteral("'('");
-    case TokenKind::RightParen: return QStringLiteral("')'");
-    case TokenKind::LeftBracket: return QStringLiteral("'['");
-    case TokenKind::RightBracket: return QStringLiteral("']'");
-    case TokenKind::Dot: return QStringLiteral("'.'");
-    case TokenKind::DotDot: return QStringLiteral("'..'");
-    case TokenKind::Comma: return QStringLiteral("','");
-    case TokenKind::Semicolon: return QStringLiteral("';'");
-    case TokenKind::Colon: return QStringLiteral("':'");
-    case TokenKind::Assign: return QStringLiteral("':='");
-    case TokenKind::Caret: return QStringLiteral("'^'");
-    case TokenKind::At: return QStringLiteral("'@'");
-    case TokenKind::EndOfFile: return QStringLiteral("end of file");
-    default: return QStringLiteral("token");
+    case TokenKind::Identifier:
+        return QStringLiteral("identifier");
+    case TokenKind::IntegerLiteral:
+        return QStringLiteral("integer constant");
+    case TokenKind::RealLiteral:
+        return QStringLiteral("real constant");
+    case TokenKind::StringLiteral:
+        return QStringLiteral("string constant");
+    case TokenKind::Plus:
+        return QStringLiteral("'+'");
+    case TokenKind::Minus:
+        return QStringLiteral("'-'");
+    case TokenKind::Star:
+        return QStringLiteral("'*'");
+    case TokenKind::Slash:
+        return QStringLiteral("'/'");
+    case TokenKind::Equal:
+        return QStringLiteral("'='");
+    case TokenKind::NotEqual:
+        return QStringLiteral("'<>'");
+    case TokenKind::Less:
+        return QStringLiteral("'<'");
+    case TokenKind::LessEqual:
+        return QStringLiteral("'<='");
+    case TokenKind::Greater:
+        return QStringLiteral("'>'");
+    case TokenKind::GreaterEqual:
+        return QStringLiteral("'>='");
+    case TokenKind::LeftParen:
+        return QStringLiteral("'('");
+    case TokenKind::RightParen:
+        return QStringLiteral("')'");
+    case TokenKind::LeftBracket:
+        return QStringLiteral("'['");
+    case TokenKind::RightBracket:
+        return QStringLiteral("']'");
+    case TokenKind::Dot:
+        return QStringLiteral("'.'");
+    case TokenKind::DotDot:
+        return QStringLiteral("'..'");
+    case TokenKind::Comma:
+        return QStringLiteral("','");
+    case TokenKind::Semicolon:
+        return QStringLiteral("';'");
+    case TokenKind::Colon:
+        return QStringLiteral("':'");
+    case TokenKind::Assign:
+        return QStringLiteral("':='");
+    case TokenKind::Caret:
+        return QStringLiteral("'^'");
+    case TokenKind::At:
+        return QStringLiteral("'@'");
+    case TokenKind::EndOfFile:
+        return QStringLiteral("end of file");
+    default:
+        return QStringLiteral("token");
     }
 }
 
@@ -136,7 +220,7 @@ void Lexer::fail(const QString &message, SourcePos pos) const
 
 Token Lexer::make(TokenKind kind, qsizetype start, SourcePos pos) const
 {
-    return Token{kind, m_source.mid(start, m_index - start), pos};
+    return Token { kind, m_source.mid(start, m_index - start), pos };
 }
 
 std::vector<Token> Lexer::all()
@@ -153,7 +237,7 @@ Token Lexer::next()
     skipBlanksAndComments();
     Token token;
     if (m_index >= m_source.size()) {
-        token = Token{TokenKind::EndOfFile, {}, here()};
+        token = Token { TokenKind::EndOfFile, {}, here() };
     } else {
         const QChar c = peek();
         if (isIdentifierStart(c))
@@ -321,11 +405,16 @@ Token Lexer::symbol()
         return make(kind, start, pos);
     };
     switch (c.unicode()) {
-    case u'+': return one(TokenKind::Plus);
-    case u'-': return one(TokenKind::Minus);
-    case u'*': return one(TokenKind::Star);
-    case u'/': return one(TokenKind::Slash);
-    case u'=': return one(TokenKind::Equal);
+    case u'+':
+        return one(TokenKind::Plus);
+    case u'-':
+        return one(TokenKind::Minus);
+    case u'*':
+        return one(TokenKind::Star);
+    case u'/':
+        return one(TokenKind::Slash);
+    case u'=':
+        return one(TokenKind::Equal);
     case u'<':
         if (d == u'>')
             return two(TokenKind::NotEqual);
@@ -340,23 +429,30 @@ Token Lexer::symbol()
         if (d == u'.')
             return two(TokenKind::LeftBracket);
         return one(TokenKind::LeftParen);
-    case u')': return one(TokenKind::RightParen);
-    case u'[': return one(TokenKind::LeftBracket);
-    case u']': return one(TokenKind::RightBracket);
+    case u')':
+        return one(TokenKind::RightParen);
+    case u'[':
+        return one(TokenKind::LeftBracket);
+    case u']':
+        return one(TokenKind::RightBracket);
     case u'.':
         if (d == u'.')
             return two(TokenKind::DotDot);
         if (d == u')')
             return two(TokenKind::RightBracket);
         return one(TokenKind::Dot);
-    case u',': return one(TokenKind::Comma);
-    case u';': return one(TokenKind::Semicolon);
+    case u',':
+        return one(TokenKind::Comma);
+    case u';':
+        return one(TokenKind::Semicolon);
     case u':':
         if (d == u'=')
             return two(TokenKind::Assign);
         return one(TokenKind::Colon);
-    case u'^': return one(TokenKind::Caret);
-    case u'@': return one(TokenKind::At);
+    case u'^':
+        return one(TokenKind::Caret);
+    case u'@':
+        return one(TokenKind::At);
     default:
         fail(QStringLiteral("Illegal character '%1'").arg(c), pos);
     }
@@ -389,10 +485,11 @@ QString decodeStringLiteral(QStringView text)
             if (i < text.size() && text[i] == u'$') {
                 ++i;
                 while (i < text.size() && isHexDigit(text[i])) {
-                    code = std::min<uint>(code * 16 + uint(QChar(text[i]).toLower().unicode() >= u'a'
-                                                              ? text[i].toLower().unicode() - u'a' + 10
-                                                              : text[i].unicode() - u'0'),
-                                          0x10FFFF);
+                    code = std::min<uint>(code * 16
+                            + uint(QChar(text[i]).toLower().unicode() >= u'a'
+                                    ? text[i].toLower().unicode() - u'a' + 10
+                                    : text[i].unicode() - u'0'),
+                        0x10FFFF);
                     ++i;
                 }
             } else {

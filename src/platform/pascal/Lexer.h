@@ -10,8 +10,7 @@ namespace vintrak::platform::pascal {
 
 // Splits a script into tokens. Comments ({ }, (* *), //) and compiler directives are skipped.
 // Throws ScriptError for a character that starts no token, an unterminated string or comment.
-class Lexer
-{
+class Lexer {
 public:
     explicit Lexer(QStringView source);
 
@@ -29,7 +28,7 @@ private:
 
     QChar peek(qsizetype ahead = 0) const;
     void advance();
-    SourcePos here() const { return {m_line, m_column}; }
+    SourcePos here() const { return { m_line, m_column }; }
     Token make(TokenKind kind, qsizetype start, SourcePos pos) const;
 
     QStringView m_source;

@@ -8,8 +8,7 @@ namespace vintrak::platform::pascal {
 
 // One built-in routine: its declaration text and what it does. Arguments arrive converted to the
 // declared types.
-struct LibraryEntry
-{
+struct LibraryEntry {
     const char16_t *declaration;
     Value (*function)(Arguments &args);
 };

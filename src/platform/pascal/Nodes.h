@@ -37,8 +37,7 @@ ExprPtr typeCast(ExprPtr value, const Type *type, SourcePos pos);
 
 // ---- calls
 
-struct CallArg
-{
+struct CallArg {
     ExprPtr value; // by reference: the variable
     bool byReference = false;
     const Type *variableType = nullptr; // by reference: how a library routine's result is stored
@@ -55,8 +54,8 @@ ExprPtr methodCall(const Routine &routine, ExprPtr self, bool dispatchVirtual, C
 ExprPtr libraryCall(const LibraryFunction &function, CallArgs args, SourcePos pos);
 // TFoo.Create(args) for a class the script declares; without a constructor of its own the native
 // base's constructor of that name gets the arguments.
-ExprPtr construct(const ScriptClass &cls, const Routine *constructor, QString nativeConstructor, CallArgs args,
-                  SourcePos pos);
+ExprPtr construct(const ScriptClass &cls, const Routine *constructor, QString nativeConstructor,
+    CallArgs args, SourcePos pos);
 // TStringList.Create, Exception.CreateFmt(...) ...
 ExprPtr constructNative(const ObjectClass &cls, QString constructor, ExprList args, SourcePos pos);
 // inherited Create(args) inside a constructor whose parent class is native: makes Self's base.
@@ -81,8 +80,7 @@ ExprPtr inSet(ExprPtr element, ExprPtr set, SourcePos pos);
 ExprPtr inConstantSet(ExprPtr element, const std::bitset<256> &bits, SourcePos pos);
 ExprPtr isClass(ExprPtr object, const ObjectClass &cls, SourcePos pos);
 ExprPtr asClass(ExprPtr object, const ObjectClass &cls, SourcePos pos);
-struct SetRange
-{
+struct SetRange {
     ExprPtr low;
     ExprPtr high; // may be null
 };
@@ -91,10 +89,9 @@ ExprPtr arrayConstructor(ExprList elements, SourcePos pos);
 
 // ---- intrinsic routines
 
-struct WriteItem
-{
+struct WriteItem {
     ExprPtr value;
-    ExprPtr width;     // may be null
+    ExprPtr width; // may be null
     ExprPtr precision; // may be null
 };
 ExprPtr write(std::vector<WriteItem> items, bool newLine, SourcePos pos);
@@ -127,38 +124,34 @@ StmtPtr append(ExprPtr target, ExprList pieces, SourcePos pos);
 StmtPtr evaluate(ExprPtr expr, SourcePos pos);
 StmtPtr ifThen(ExprPtr condition, StmtPtr thenBranch, StmtPtr elseBranch, SourcePos pos);
 
-struct CaseLabel
-{
+struct CaseLabel {
     Value low;
     Value high;
 };
-struct CaseBranch
-{
+struct CaseBranch {
     std::vector<CaseLabel> labels;
     StmtPtr body;
 };
 // ordinal: the selector and the labels are ordinal values, compared by code.
-StmtPtr caseOf(ExprPtr selector, bool ordinal, std::vector<CaseBranch> branches, StmtPtr otherwise,
-               SourcePos pos);
+StmtPtr caseOf(
+    ExprPtr selector, bool ordinal, std::vector<CaseBranch> branches, StmtPtr otherwise, SourcePos pos);
 // variable: an ordinal variable of the given type class (Integer, Char, Boolean, Enum).
 StmtPtr forLoop(ExprPtr variable, TypeClass cls, IntWidth width, ExprPtr from, ExprPtr to, bool downTo,
-                StmtPtr body, SourcePos pos);
+    StmtPtr body, SourcePos pos);
 StmtPtr forIn(ExprPtr variable, const Type *variableType, ExprPtr collection, StmtPtr body, SourcePos pos);
 StmtPtr whileDo(ExprPtr condition, StmtPtr body, SourcePos pos);
 StmtPtr repeatUntil(StmtPtr body, ExprPtr condition, SourcePos pos);
 
-struct WithBinding
-{
+struct WithBinding {
     int slot;
     ExprPtr value;
     bool byReference; // a record: the slot refers to its storage
 };
 StmtPtr with(std::vector<WithBinding> bindings, StmtPtr body, SourcePos pos);
 
-struct ExceptHandler
-{
+struct ExceptHandler {
     const ObjectClass *cls = nullptr; // null: any exception
-    int slot = -1;                    // where E goes, -1 for none
+    int slot = -1; // where E goes, -1 for none
     StmtPtr body;
 };
 StmtPtr tryExcept(StmtPtr body, std::vector<ExceptHandler> handlers, StmtPtr otherwise, SourcePos pos);

@@ -30,13 +30,13 @@ void Object::free()
 void failObjectGone(const Object &self)
 {
     throw RuntimeError(QStringLiteral("EAccessViolation"),
-                       QStringLiteral("The %1 object no longer exists").arg(self.className()));
+        QStringLiteral("The %1 object no longer exists").arg(self.className()));
 }
 
 void failWrongObject(const Object &self)
 {
     throw RuntimeError(QStringLiteral("EInvalidCast"),
-                       QStringLiteral("Invalid class typecast: %1 is not the object expected").arg(self.className()));
+        QStringLiteral("Invalid class typecast: %1 is not the object expected").arg(self.className()));
 }
 
 ObjectClass::ObjectClass(const QString &name, const ObjectClass *parent)
@@ -50,7 +50,8 @@ ObjectClass::~ObjectClass() = default;
 bool ObjectClass::inheritsFrom(const ObjectClass &other) const
 {
     for (const ObjectClass *cls = this; cls; cls = cls->m_parent) {
-        if (cls == &other || (other.m_nameOnly && cls->m_name.compare(other.m_name, Qt::CaseInsensitive) == 0))
+        if (cls == &other
+            || (other.m_nameOnly && cls->m_name.compare(other.m_name, Qt::CaseInsensitive) == 0))
             return true;
     }
     return false;
@@ -72,8 +73,8 @@ void ObjectClass::addProperty(const QString &name, MemberFunction read, MemberWr
     addMember(std::move(member));
 }
 
-void ObjectClass::addIndexedProperty(const QString &name, MemberFunction read, MemberWriter write,
-                                     bool isDefault)
+void ObjectClass::addIndexedProperty(
+    const QString &name, MemberFunction read, MemberWriter write, bool isDefault)
 {
     Member member;
     member.name = name;

@@ -17,8 +17,7 @@ struct Routine;
 
 // Anything a script holds by reference: a host object behind an adapter, a built-in object
 // (TStringList, Exception), or an instance of a class that the script declares.
-class Object : public RefCounted
-{
+class Object : public RefCounted {
 public:
     explicit Object(const ObjectClass &cls);
 
@@ -32,7 +31,7 @@ public:
     bool isFreed() const { return m_freed; }
 
 protected:
-    virtual void onFree() {}
+    virtual void onFree() { }
 
 private:
     const ObjectClass *m_class;
@@ -45,15 +44,14 @@ using MemberWriter = std::function<void(Object &self, Arguments &args, const Val
 // One member of a class as scripts see it. Host and built-in classes have properties (plain or
 // indexed, whose read and write receive the index values as arguments) and methods; classes that
 // a script declares have fields, methods and properties of their own, which the compiler fills.
-struct Member
-{
+struct Member {
     enum class Kind : std::uint8_t { Property, Method, Field, ScriptMethod, ScriptProperty };
 
     QString name;
     Kind kind = Kind::Property;
     bool indexed = false;
     MemberFunction read; // the getter, or the method itself
-    MemberWriter write;  // empty: read-only
+    MemberWriter write; // empty: read-only
     // Script classes
     int field = -1;
     const Routine *routine = nullptr;
@@ -63,8 +61,7 @@ struct Member
 
 // A class that scripts can name, create (when it has a constructor) and call members of. Names
 // are matched without regard to case; a derived class sees its parents' members.
-class ObjectClass
-{
+class ObjectClass {
 public:
     // Receives the class being created, which may be a descendant of the one that declared it.
     using Constructor = std::function<Value(const ObjectClass &cls, Arguments &args)>;
@@ -86,14 +83,17 @@ public:
     virtual bool isScriptClass() const { return false; }
 
     void addProperty(const QString &name, MemberFunction read, MemberWriter write = {});
-    void addIndexedProperty(const QString &name, MemberFunction read, MemberWriter write = {},
-                            bool isDefault = false);
+    void addIndexedProperty(
+        const QString &name, MemberFunction read, MemberWriter write = {}, bool isDefault = false);
     void addMethod(const QString &name, MemberFunction call);
     Member &addMember(Member member);
 
     // What "TName.Create(args)" (or another named constructor) makes; a class without its own
     // constructor of a name inherits its parent's.
-    void setConstructor(Constructor constructor) { addConstructor(QStringLiteral("Create"), std::move(constructor)); }
+    void setConstructor(Constructor constructor)
+    {
+        addConstructor(QStringLiteral("Create"), std::move(constructor));
+    }
     void addConstructor(const QString &name, Constructor constructor);
     const Constructor *findConstructor(QStringView name) const;
 
@@ -117,8 +117,7 @@ private:
 // A host's object handed to scripts. A QObject is watched, so a script that keeps one after the
 // host deleted it gets an error instead of a crash; other objects must outlive the engine's use,
 // or be handed over owned.
-class HostObject final : public Object
-{
+class HostObject final : public Object {
 public:
     HostObject(const ObjectClass &cls, QObject *target);
     HostObject(const ObjectClass &cls, void *target);
@@ -142,8 +141,7 @@ private:
 [[noreturn]] void failObjectGone(const Object &self);
 [[noreturn]] void failWrongObject(const Object &self);
 
-template <class T>
-T &memberTarget(Object &self)
+template <class T> T &memberTarget(Object &self)
 {
     if constexpr (std::is_base_of_v<Object, T>) {
         auto *target = dynamic_cast<T *>(&self);
@@ -168,9 +166,7 @@ T &memberTarget(Object &self)
 // Fills an ObjectClass from functions over the host type, so adapters read as tables:
 //   ClassBuilder<QLabel>(cls).property("Caption", [](QLabel &l) { return Value(l.text()); },
 //                                      [](QLabel &l, const Value &v) { l.setText(v.toString()); });
-template <class T>
-class ClassBuilder
-{
+template <class T> class ClassBuilder {
 public:
     explicit ClassBuilder(ObjectClass &cls)
         : m_class(cls)
@@ -178,7 +174,7 @@ public:
     }
 
     ClassBuilder &property(const QString &name, std::function<Value(T &)> read,
-                           std::function<void(T &, const Value &)> write = {})
+        std::function<void(T &, const Value &)> write = {})
     {
         MemberWriter writer;
         if (write) {
@@ -192,8 +188,7 @@ public:
     }
 
     ClassBuilder &indexedProperty(const QString &name, std::function<Value(T &, Arguments &)> read,
-                                  std::function<void(T &, Arguments &, const Value &)> write = {},
-                                  bool isDefault = false)
+        std::function<void(T &, Arguments &, const Value &)> write = {}, bool isDefault = false)
     {
         MemberWriter writer;
         if (write) {
@@ -202,15 +197,15 @@ public:
             };
         }
         m_class.addIndexedProperty(
-            name, [read](Object &self, Arguments &args) { return read(memberTarget<T>(self), args); },
-            writer, isDefault);
+            name, [read](Object &self, Arguments &args) { return read(memberTarget<T>(self), args); }, writer,
+            isDefault);
         return *this;
     }
 
     ClassBuilder &method(const QString &name, std::function<Value(T &, Arguments &)> call)
     {
-        m_class.addMethod(name,
-                          [call](Object &self, Arguments &args) { return call(memberTarget<T>(self), args); });
+        m_class.addMethod(
+            name, [call](Object &self, Arguments &args) { return call(memberTarget<T>(self), args); });
         return *this;
     }
 

@@ -8,52 +8,60 @@ using ast::BinaryOp;
 
 namespace {
 
-bool isIntegral(const Value &v)
-{
-    return v.kind() == ValueKind::Integer || v.kind() == ValueKind::Boolean || v.kind() == ValueKind::Empty;
-}
+    bool isIntegral(const Value &v)
+    {
+        return v.kind() == ValueKind::Integer || v.kind() == ValueKind::Boolean
+            || v.kind() == ValueKind::Empty;
+    }
 
-bool isTextual(const Value &v)
-{
-    return v.kind() == ValueKind::String || v.kind() == ValueKind::Char;
-}
+    bool isTextual(const Value &v)
+    {
+        return v.kind() == ValueKind::String || v.kind() == ValueKind::Char;
+    }
 
-[[noreturn]] void failOperator(BinaryOp, const Value &a, const Value &b)
-{
-    throw RuntimeError(QStringLiteral("EVariantTypeCastError"),
-                       QStringLiteral("Invalid variant operation (%1, %2)").arg(a.typeName(), b.typeName()));
-}
+    [[noreturn]] void failOperator(BinaryOp, const Value &a, const Value &b)
+    {
+        throw RuntimeError(QStringLiteral("EVariantTypeCastError"),
+            QStringLiteral("Invalid variant operation (%1, %2)").arg(a.typeName(), b.typeName()));
+    }
 
-Value arithmetic(BinaryOp op, const Value &a, const Value &b, const format::FormatSettings &settings)
-{
-    const bool aText = isTextual(a);
-    const bool bText = isTextual(b);
-    // Texts that meet a number are read as reals, as the platform did.
-    const bool integral = isIntegral(a) && isIntegral(b) && !aText && !bText;
-    if (integral && op != BinaryOp::Divide) {
-        const qint64 x = a.toInteger(settings);
-        const qint64 y = b.toInteger(settings);
+    Value arithmetic(BinaryOp op, const Value &a, const Value &b, const format::FormatSettings &settings)
+    {
+        const bool aText = isTextual(a);
+        const bool bText = isTextual(b);
+        // Texts that meet a number are read as reals, as the platform did.
+        const bool integral = isIntegral(a) && isIntegral(b) && !aText && !bText;
+        if (integral && op != BinaryOp::Divide) {
+            const qint64 x = a.toInteger(settings);
+            const qint64 y = b.toInteger(settings);
+            switch (op) {
+            case BinaryOp::Add:
+                return qint64(quint64(x) + quint64(y));
+            case BinaryOp::Subtract:
+                return qint64(quint64(x) - quint64(y));
+            case BinaryOp::Multiply:
+                return qint64(quint64(x) * quint64(y));
+            default:
+                break;
+            }
+        }
+        const double x = a.toDouble(settings);
+        const double y = b.toDouble(settings);
+        const bool aDate = a.kind() == ValueKind::DateTime;
+        const bool bDate = b.kind() == ValueKind::DateTime;
         switch (op) {
-        case BinaryOp::Add: return qint64(quint64(x) + quint64(y));
-        case BinaryOp::Subtract: return qint64(quint64(x) - quint64(y));
-        case BinaryOp::Multiply: return qint64(quint64(x) * quint64(y));
-        default: break;
+        case BinaryOp::Add:
+            return aDate || bDate ? Value::dateTime(x + y) : Value(x + y);
+        case BinaryOp::Subtract:
+            return aDate != bDate ? Value::dateTime(x - y) : Value(x - y);
+        case BinaryOp::Multiply:
+            return x * y;
+        case BinaryOp::Divide:
+            return realDivide(x, y);
+        default:
+            failOperator(op, a, b);
         }
     }
-    const double x = a.toDouble(settings);
-    const double y = b.toDouble(settings);
-    const bool aDate = a.kind() == ValueKind::DateTime;
-    const bool bDate = b.kind() == ValueKind::DateTime;
-    switch (op) {
-    case BinaryOp::Add:
-        return aDate || bDate ? Value::dateTime(x + y) : Value(x + y);
-    case BinaryOp::Subtract:
-        return aDate != bDate ? Value::dateTime(x - y) : Value(x - y);
-    case BinaryOp::Multiply: return x * y;
-    case BinaryOp::Divide: return realDivide(x, y);
-    default: failOperator(op, a, b);
-    }
-}
 
 } // namespace
 
@@ -79,7 +87,8 @@ double realDivide(double a, double b)
 {
     if (b == 0) {
         if (a == 0 || std::isnan(a))
-            throw RuntimeError(QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
+            throw RuntimeError(
+                QStringLiteral("EInvalidOp"), QStringLiteral("Invalid floating point operation"));
         throw RuntimeError(QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
     }
     return a / b;
@@ -88,13 +97,17 @@ double realDivide(double a, double b)
 Value binaryOperation(BinaryOp op, const Value &a, const Value &b, const format::FormatSettings &settings)
 {
     switch (op) {
-    case BinaryOp::Equal: return valuesEqual(a, b, settings);
-    case BinaryOp::NotEqual: return !valuesEqual(a, b, settings);
+    case BinaryOp::Equal:
+        return valuesEqual(a, b, settings);
+    case BinaryOp::NotEqual:
+        return !valuesEqual(a, b, settings);
     case BinaryOp::Less:
     case BinaryOp::LessEqual:
     case BinaryOp::Greater:
-    case BinaryOp::GreaterEqual: return comparisonHolds(op, compareValues(a, b, settings));
-    default: break;
+    case BinaryOp::GreaterEqual:
+        return comparisonHolds(op, compareValues(a, b, settings));
+    default:
+        break;
     }
     if (a.isNull() || b.isNull())
         return Value::null();
@@ -105,9 +118,12 @@ Value binaryOperation(BinaryOp op, const Value &a, const Value &b, const format:
         [[fallthrough]];
     case BinaryOp::Subtract:
     case BinaryOp::Multiply:
-    case BinaryOp::Divide: return arithmetic(op, a, b, settings);
-    case BinaryOp::IntDiv: return integerDivide(a.toInteger(settings), b.toInteger(settings));
-    case BinaryOp::Mod: return integerModulo(a.toInteger(settings), b.toInteger(settings));
+    case BinaryOp::Divide:
+        return arithmetic(op, a, b, settings);
+    case BinaryOp::IntDiv:
+        return integerDivide(a.toInteger(settings), b.toInteger(settings));
+    case BinaryOp::Mod:
+        return integerModulo(a.toInteger(settings), b.toInteger(settings));
     case BinaryOp::And:
     case BinaryOp::Or:
     case BinaryOp::Xor: {
@@ -120,31 +136,44 @@ Value binaryOperation(BinaryOp op, const Value &a, const Value &b, const format:
         const qint64 y = b.toInteger(settings);
         return op == BinaryOp::And ? (x & y) : op == BinaryOp::Or ? (x | y) : (x ^ y);
     }
-    case BinaryOp::Shl: return qint64(quint64(a.toInteger(settings)) << (b.toInteger(settings) & 63));
-    case BinaryOp::Shr: return qint64(quint64(a.toInteger(settings)) >> (b.toInteger(settings) & 63));
-    default: failOperator(op, a, b);
+    case BinaryOp::Shl:
+        return qint64(quint64(a.toInteger(settings)) << (b.toInteger(settings) & 63));
+    case BinaryOp::Shr:
+        return qint64(quint64(a.toInteger(settings)) >> (b.toInteger(settings) & 63));
+    default:
+        failOperator(op, a, b);
     }
 }
 
 Value negateValue(const Value &v, const format::FormatSettings &settings)
 {
     switch (v.kind()) {
-    case ValueKind::Null: return Value::null();
-    case ValueKind::Integer: return qint64(0 - quint64(v.asInteger()));
-    case ValueKind::DateTime: return Value::dateTime(-v.asDouble());
-    case ValueKind::Empty: return qint64(0);
-    case ValueKind::Boolean: return qint64(v.asBoolean() ? 1 : 0);
-    default: return -v.toDouble(settings);
+    case ValueKind::Null:
+        return Value::null();
+    case ValueKind::Integer:
+        return qint64(0 - quint64(v.asInteger()));
+    case ValueKind::DateTime:
+        return Value::dateTime(-v.asDouble());
+    case ValueKind::Empty:
+        return qint64(0);
+    case ValueKind::Boolean:
+        return qint64(v.asBoolean() ? 1 : 0);
+    default:
+        return -v.toDouble(settings);
     }
 }
 
 Value notValue(const Value &v)
 {
     switch (v.kind()) {
-    case ValueKind::Null: return Value::null();
-    case ValueKind::Boolean: return !v.asBoolean();
-    case ValueKind::Empty: return true;
-    default: return ~v.toInteger();
+    case ValueKind::Null:
+        return Value::null();
+    case ValueKind::Boolean:
+        return !v.asBoolean();
+    case ValueKind::Empty:
+        return true;
+    default:
+        return ~v.toInteger();
     }
 }
 
@@ -193,26 +222,36 @@ bool valuesEqual(const Value &a, const Value &b, const format::FormatSettings &s
 bool comparisonHolds(BinaryOp op, int c)
 {
     switch (op) {
-    case BinaryOp::Equal: return c == 0;
-    case BinaryOp::NotEqual: return c != 0;
-    case BinaryOp::Less: return c < 0;
-    case BinaryOp::LessEqual: return c <= 0;
-    case BinaryOp::Greater: return c > 0;
-    case BinaryOp::GreaterEqual: return c >= 0;
-    default: return false;
+    case BinaryOp::Equal:
+        return c == 0;
+    case BinaryOp::NotEqual:
+        return c != 0;
+    case BinaryOp::Less:
+        return c < 0;
+    case BinaryOp::LessEqual:
+        return c <= 0;
+    case BinaryOp::Greater:
+        return c > 0;
+    case BinaryOp::GreaterEqual:
+        return c >= 0;
+    default:
+        return false;
     }
 }
 
 qint64 ordinalOf(const Value &v, const format::FormatSettings &settings)
 {
     switch (v.kind()) {
-    case ValueKind::Char: return v.asChar();
-    case ValueKind::Boolean: return v.asBoolean() ? 1 : 0;
+    case ValueKind::Char:
+        return v.asChar();
+    case ValueKind::Boolean:
+        return v.asBoolean() ? 1 : 0;
     case ValueKind::String:
         if (v.asString().size() == 1)
             return v.asString()[0].unicode();
         break;
-    default: break;
+    default:
+        break;
     }
     return v.toInteger(settings);
 }
@@ -221,18 +260,23 @@ Value coerceValue(const Value &v, const Type &type, const format::FormatSettings
 {
     auto mismatch = [&]() -> Value { failConversion(v, type.name); };
     switch (type.cls) {
-    case TypeClass::Variant: return v.kind() == ValueKind::Char ? Value(QString(QChar(v.asChar()))) : v;
+    case TypeClass::Variant:
+        return v.kind() == ValueKind::Char ? Value(QString(QChar(v.asChar()))) : v;
     case TypeClass::Integer:
     case TypeClass::Enum:
         if (v.kind() == ValueKind::Integer)
             return narrow(v.asInteger(), type.width);
         return narrow(v.toInteger(settings), type.width);
-    case TypeClass::Real: return v.kind() == ValueKind::Double ? v : Value(v.toDouble(settings));
+    case TypeClass::Real:
+        return v.kind() == ValueKind::Double ? v : Value(v.toDouble(settings));
     case TypeClass::DateTime:
         return v.kind() == ValueKind::DateTime ? v : Value::dateTime(v.toDateTime(settings));
-    case TypeClass::Boolean: return v.kind() == ValueKind::Boolean ? v : Value(v.toBoolean());
-    case TypeClass::Char: return v.kind() == ValueKind::Char ? v : Value(QChar(v.toChar()));
-    case TypeClass::String: return v.kind() == ValueKind::String ? v : Value(v.toString(settings));
+    case TypeClass::Boolean:
+        return v.kind() == ValueKind::Boolean ? v : Value(v.toBoolean());
+    case TypeClass::Char:
+        return v.kind() == ValueKind::Char ? v : Value(QChar(v.toChar()));
+    case TypeClass::String:
+        return v.kind() == ValueKind::String ? v : Value(v.toString(settings));
     case TypeClass::Class:
         if (v.kind() == ValueKind::Object)
             return v;
@@ -257,8 +301,10 @@ Value coerceValue(const Value &v, const Type &type, const format::FormatSettings
         if (v.isNil())
             return Value::array(nullptr);
         return v.isEmpty() ? type.defaultValue : mismatch();
-    case TypeClass::Record: return v.kind() == ValueKind::Record ? v : mismatch();
-    case TypeClass::Packet: return v;
+    case TypeClass::Record:
+        return v.kind() == ValueKind::Record ? v : mismatch();
+    case TypeClass::Packet:
+        return v;
     }
     return v;
 }

@@ -12,7 +12,8 @@
 //   EDivByZero, real division by zero EZeroDivide (0/0 EInvalidOp).
 namespace vintrak::platform::pascal {
 
-Value binaryOperation(ast::BinaryOp op, const Value &a, const Value &b, const format::FormatSettings &settings);
+Value binaryOperation(
+    ast::BinaryOp op, const Value &a, const Value &b, const format::FormatSettings &settings);
 Value negateValue(const Value &v, const format::FormatSettings &settings);
 Value notValue(const Value &v);
 

@@ -10,535 +10,530 @@ using ast::BinaryOp;
 
 namespace {
 
-class BinaryBase : public Expr
-{
-public:
-    BinaryBase(ExprPtr left, ExprPtr right, SourcePos pos)
-        : Expr(pos)
-        , m_left(std::move(left))
-        , m_right(std::move(right))
+    class BinaryBase : public Expr {
+    public:
+        BinaryBase(ExprPtr left, ExprPtr right, SourcePos pos)
+            : Expr(pos)
+            , m_left(std::move(left))
+            , m_right(std::move(right))
+        {
+        }
+
+    protected:
+        ExprPtr m_left;
+        ExprPtr m_right;
+    };
+
+    template <BinaryOp Op> class IntOp final : public BinaryBase {
+    public:
+        using BinaryBase::BinaryBase;
+        Value eval(Frame &f) const override { return evalInt(f); }
+        double evalReal(Frame &f) const override { return double(evalInt(f)); }
+        qint64 evalInt(Frame &f) const override
+        {
+            const qint64 a = m_left->evalInt(f);
+            const qint64 b = m_right->evalInt(f);
+            if constexpr (Op == BinaryOp::Add)
+                return qint64(quint64(a) + quint64(b));
+            else if constexpr (Op == BinaryOp::Subtract)
+                return qint64(quint64(a) - quint64(b));
+            else if constexpr (Op == BinaryOp::Multiply)
+                return qint64(quint64(a) * quint64(b));
+            else if constexpr (Op == BinaryOp::IntDiv || Op == BinaryOp::Mod) {
+                if (b == 0)
+                    f.runtime->raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"), pos());
+                if (b == -1) // the one quotient that does not fit
+                    return Op == BinaryOp::IntDiv ? qint64(0 - quint64(a)) : 0;
+                return Op == BinaryOp::IntDiv ? a / b : a % b;
+            } else if constexpr (Op == BinaryOp::And)
+                return a & b;
+            else if constexpr (Op == BinaryOp::Or)
+                return a | b;
+            else if constexpr (Op == BinaryOp::Xor)
+                return a ^ b;
+            else if constexpr (Op == BinaryOp::Shl)
+                return qint64(quint64(a) << (b & 63));
+            else
+                return qint64(quint64(a) >> (b & 63));
+        }
+    };
+
+    // The same with an integer constant on the right (i + 1, n mod 7), one call fewer.
+    template <BinaryOp Op> class IntOpConstant final : public Expr {
+    public:
+        IntOpConstant(ExprPtr left, qint64 right, SourcePos pos)
+            : Expr(pos)
+            , m_left(std::move(left))
+            , m_right(right)
+        {
+        }
+        Value eval(Frame &f) const override { return evalInt(f); }
+        double evalReal(Frame &f) const override { return double(evalInt(f)); }
+        qint64 evalInt(Frame &f) const override
+        {
+            const qint64 a = m_left->evalInt(f);
+            const qint64 b = m_right;
+            if constexpr (Op == BinaryOp::Add)
+                return qint64(quint64(a) + quint64(b));
+            else if constexpr (Op == BinaryOp::Subtract)
+                return qint64(quint64(a) - quint64(b));
+            else if constexpr (Op == BinaryOp::Multiply)
+                return qint64(quint64(a) * quint64(b));
+            else
+                return Op == BinaryOp::IntDiv ? a / b : a % b; // the factory keeps 0 and -1 out
+        }
+
+    private:
+        ExprPtr m_left;
+        qint64 m_right;
+    };
+
+    template <BinaryOp Op> class RealOp final : public BinaryBase {
+    public:
+        using BinaryBase::BinaryBase;
+        Value eval(Frame &f) const override { return evalReal(f); }
+        double evalReal(Frame &f) const override
+        {
+            const double a = m_left->evalReal(f);
+            const double b = m_right->evalReal(f);
+            if constexpr (Op == BinaryOp::Add)
+                return a + b;
+            else if constexpr (Op == BinaryOp::Subtract)
+                return a - b;
+            else if constexpr (Op == BinaryOp::Multiply)
+                return a * b;
+            else {
+                if (b == 0) {
+                    try {
+                        return realDivide(a, b);
+                    } catch (const RuntimeError &e) {
+                        f.runtime->raise(e.exceptionClass(), e.message(), pos());
+                    }
+                }
+                return a / b;
+            }
+        }
+    };
+
+    class VariantOp final : public BinaryBase {
+    public:
+        VariantOp(BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos)
+            : BinaryBase(std::move(left), std::move(right), pos)
+            , m_op(op)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const Value a = m_left->eval(f);
+            const Value b = m_right->eval(f);
+            try {
+                return binaryOperation(m_op, a, b, f.runtime->settings);
+            } catch (const RuntimeError &e) {
+                f.runtime->raise(e.exceptionClass(), e.message(), pos());
+            }
+        }
+
+    private:
+        BinaryOp m_op;
+    };
+
+    class Concat final : public BinaryBase {
+    public:
+        using BinaryBase::BinaryBase;
+        Value eval(Frame &f) const override
+        {
+            const Value a = m_left->eval(f);
+            const Value b = m_right->eval(f);
+            QString joined = a.kind() == ValueKind::String ? a.asString() : a.toString(f.runtime->settings);
+            joined += b.kind() == ValueKind::String ? b.asString() : b.toString(f.runtime->settings);
+            return joined;
+        }
+    };
+
+    template <class Compare, BinaryOp Op> class CompareOp final : public BinaryBase {
+    public:
+        using BinaryBase::BinaryBase;
+        Value eval(Frame &f) const override { return evalBool(f); }
+        bool evalBool(Frame &f) const override
+        {
+            const int c = Compare::compare(*m_left, *m_right, f);
+            if constexpr (Op == BinaryOp::Equal)
+                return c == 0;
+            else if constexpr (Op == BinaryOp::NotEqual)
+                return c != 0;
+            else if constexpr (Op == BinaryOp::Less)
+                return c < 0;
+            else if constexpr (Op == BinaryOp::LessEqual)
+                return c <= 0;
+            else if constexpr (Op == BinaryOp::Greater)
+                return c > 0;
+            else
+                return c >= 0;
+        }
+    };
+
+    template <BinaryOp Op> class IntCompareConstant final : public Expr {
+    public:
+        IntCompareConstant(ExprPtr left, qint64 right, SourcePos pos)
+            : Expr(pos)
+            , m_left(std::move(left))
+            , m_right(right)
+        {
+        }
+        Value eval(Frame &f) const override { return evalBool(f); }
+        bool evalBool(Frame &f) const override
+        {
+            const qint64 a = m_left->evalInt(f);
+            if constexpr (Op == BinaryOp::Equal)
+                return a == m_right;
+            else if constexpr (Op == BinaryOp::NotEqual)
+                return a != m_right;
+            else if constexpr (Op == BinaryOp::Less)
+                return a < m_right;
+            else if constexpr (Op == BinaryOp::LessEqual)
+                return a <= m_right;
+            else if constexpr (Op == BinaryOp::Greater)
+                return a > m_right;
+            else
+                return a >= m_right;
+        }
+
+    private:
+        ExprPtr m_left;
+        qint64 m_right;
+    };
+
+    template <template <BinaryOp> class Node, class... Args>
+    ExprPtr makeForComparison(BinaryOp op, Args &&...args)
     {
+        switch (op) {
+        case BinaryOp::Equal:
+            return std::make_unique<Node<BinaryOp::Equal>>(std::forward<Args>(args)...);
+        case BinaryOp::NotEqual:
+            return std::make_unique<Node<BinaryOp::NotEqual>>(std::forward<Args>(args)...);
+        case BinaryOp::Less:
+            return std::make_unique<Node<BinaryOp::Less>>(std::forward<Args>(args)...);
+        case BinaryOp::LessEqual:
+            return std::make_unique<Node<BinaryOp::LessEqual>>(std::forward<Args>(args)...);
+        case BinaryOp::Greater:
+            return std::make_unique<Node<BinaryOp::Greater>>(std::forward<Args>(args)...);
+        default:
+            return std::make_unique<Node<BinaryOp::GreaterEqual>>(std::forward<Args>(args)...);
+        }
     }
 
-protected:
-    ExprPtr m_left;
-    ExprPtr m_right;
-};
-
-template <BinaryOp Op>
-class IntOp final : public BinaryBase
-{
-public:
-    using BinaryBase::BinaryBase;
-    Value eval(Frame &f) const override { return evalInt(f); }
-    double evalReal(Frame &f) const override { return double(evalInt(f)); }
-    qint64 evalInt(Frame &f) const override
+    template <class Compare> ExprPtr makeCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
     {
-        const qint64 a = m_left->evalInt(f);
-        const qint64 b = m_right->evalInt(f);
-        if constexpr (Op == BinaryOp::Add)
-            return qint64(quint64(a) + quint64(b));
-        else if constexpr (Op == BinaryOp::Subtract)
-            return qint64(quint64(a) - quint64(b));
-        else if constexpr (Op == BinaryOp::Multiply)
-            return qint64(quint64(a) * quint64(b));
-        else if constexpr (Op == BinaryOp::IntDiv || Op == BinaryOp::Mod) {
-            if (b == 0)
-                f.runtime->raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"), pos());
-            if (b == -1) // the one quotient that does not fit
-                return Op == BinaryOp::IntDiv ? qint64(0 - quint64(a)) : 0;
-            return Op == BinaryOp::IntDiv ? a / b : a % b;
-        } else if constexpr (Op == BinaryOp::And)
-            return a & b;
-        else if constexpr (Op == BinaryOp::Or)
-            return a | b;
-        else if constexpr (Op == BinaryOp::Xor)
-            return a ^ b;
-        else if constexpr (Op == BinaryOp::Shl)
-            return qint64(quint64(a) << (b & 63));
-        else
-            return qint64(quint64(a) >> (b & 63));
-    }
-};
-
-// The same with an integer constant on the right (i + 1, n mod 7), one call fewer.
-template <BinaryOp Op>
-class IntOpConstant final : public Expr
-{
-public:
-    IntOpConstant(ExprPtr left, qint64 right, SourcePos pos)
-        : Expr(pos)
-        , m_left(std::move(left))
-        , m_right(right)
-    {
-    }
-    Value eval(Frame &f) const override { return evalInt(f); }
-    double evalReal(Frame &f) const override { return double(evalInt(f)); }
-    qint64 evalInt(Frame &f) const override
-    {
-        const qint64 a = m_left->evalInt(f);
-        const qint64 b = m_right;
-        if constexpr (Op == BinaryOp::Add)
-            return qint64(quint64(a) + quint64(b));
-        else if constexpr (Op == BinaryOp::Subtract)
-            return qint64(quint64(a) - quint64(b));
-        else if constexpr (Op == BinaryOp::Multiply)
-            return qint64(quint64(a) * quint64(b));
-        else
-            return Op == BinaryOp::IntDiv ? a / b : a % b; // the factory keeps 0 and -1 out
+        switch (op) {
+        case BinaryOp::Equal:
+            return std::make_unique<CompareOp<Compare, BinaryOp::Equal>>(std::move(l), std::move(r), pos);
+        case BinaryOp::NotEqual:
+            return std::make_unique<CompareOp<Compare, BinaryOp::NotEqual>>(std::move(l), std::move(r), pos);
+        case BinaryOp::Less:
+            return std::make_unique<CompareOp<Compare, BinaryOp::Less>>(std::move(l), std::move(r), pos);
+        case BinaryOp::LessEqual:
+            return std::make_unique<CompareOp<Compare, BinaryOp::LessEqual>>(std::move(l), std::move(r), pos);
+        case BinaryOp::Greater:
+            return std::make_unique<CompareOp<Compare, BinaryOp::Greater>>(std::move(l), std::move(r), pos);
+        default:
+            return std::make_unique<CompareOp<Compare, BinaryOp::GreaterEqual>>(
+                std::move(l), std::move(r), pos);
+        }
     }
 
-private:
-    ExprPtr m_left;
-    qint64 m_right;
-};
-
-template <BinaryOp Op>
-class RealOp final : public BinaryBase
-{
-public:
-    using BinaryBase::BinaryBase;
-    Value eval(Frame &f) const override { return evalReal(f); }
-    double evalReal(Frame &f) const override
+    template <class T> int sign(T a, T b)
     {
-        const double a = m_left->evalReal(f);
-        const double b = m_right->evalReal(f);
-        if constexpr (Op == BinaryOp::Add)
-            return a + b;
-        else if constexpr (Op == BinaryOp::Subtract)
-            return a - b;
-        else if constexpr (Op == BinaryOp::Multiply)
-            return a * b;
-        else {
-            if (b == 0) {
-                try {
-                    return realDivide(a, b);
-                } catch (const RuntimeError &e) {
-                    f.runtime->raise(e.exceptionClass(), e.message(), pos());
+        return a < b ? -1 : (b < a ? 1 : 0);
+    }
+
+    struct IntCompare {
+        static int compare(const Expr &l, const Expr &r, Frame &f)
+        {
+            const qint64 a = l.evalInt(f);
+            return sign(a, r.evalInt(f));
+        }
+    };
+
+    struct RealCompare {
+        static int compare(const Expr &l, const Expr &r, Frame &f)
+        {
+            const double a = l.evalReal(f);
+            return sign(a, r.evalReal(f));
+        }
+    };
+
+    struct StringCompare {
+        static int compare(const Expr &l, const Expr &r, Frame &f)
+        {
+            const Value a = l.eval(f);
+            const Value b = r.eval(f);
+            if (a.kind() == ValueKind::Char && b.kind() == ValueKind::Char)
+                return sign(a.asChar(), b.asChar());
+            const QString &x = a.kind() == ValueKind::String ? a.asString() : a.toString(f.runtime->settings);
+            const QString &y = b.kind() == ValueKind::String ? b.asString() : b.toString(f.runtime->settings);
+            return sign(x.compare(y, Qt::CaseSensitive), 0);
+        }
+    };
+
+    template <BinaryOp Op> class LogicalOp final : public BinaryBase {
+    public:
+        using BinaryBase::BinaryBase;
+        Value eval(Frame &f) const override { return evalBool(f); }
+        bool evalBool(Frame &f) const override
+        {
+            if constexpr (Op == BinaryOp::And)
+                return m_left->evalBool(f) && m_right->evalBool(f);
+            else if constexpr (Op == BinaryOp::Or)
+                return m_left->evalBool(f) || m_right->evalBool(f);
+            else
+                return m_left->evalBool(f) != m_right->evalBool(f);
+        }
+    };
+
+    class Negate final : public Expr {
+    public:
+        Negate(ExprPtr operand, TypeClass cls, SourcePos pos)
+            : Expr(pos)
+            , m_operand(std::move(operand))
+            , m_cls(cls)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            if (m_cls == TypeClass::Integer)
+                return evalInt(f);
+            if (m_cls == TypeClass::Real)
+                return evalReal(f);
+            return negateValue(m_operand->eval(f), f.runtime->settings);
+        }
+        qint64 evalInt(Frame &f) const override { return qint64(0 - quint64(m_operand->evalInt(f))); }
+        double evalReal(Frame &f) const override { return -m_operand->evalReal(f); }
+
+    private:
+        ExprPtr m_operand;
+        TypeClass m_cls;
+    };
+
+    class Not final : public Expr {
+    public:
+        Not(ExprPtr operand, TypeClass cls, SourcePos pos)
+            : Expr(pos)
+            , m_operand(std::move(operand))
+            , m_cls(cls)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            if (m_cls == TypeClass::Boolean)
+                return evalBool(f);
+            if (m_cls == TypeClass::Integer)
+                return ~m_operand->evalInt(f);
+            return notValue(m_operand->eval(f));
+        }
+        bool evalBool(Frame &f) const override
+        {
+            if (m_cls == TypeClass::Boolean)
+                return !m_operand->evalBool(f);
+            return Expr::evalBool(f);
+        }
+
+    private:
+        ExprPtr m_operand;
+        TypeClass m_cls;
+    };
+
+    const std::bitset<256> &bitsOf(const Value &v)
+    {
+        static const std::bitset<256> kEmpty;
+        return v.kind() == ValueKind::Set ? v.asSet()->bits : kEmpty;
+    }
+
+    Value makeSet(const std::bitset<256> &bits)
+    {
+        auto *data = new SetData;
+        data->bits = bits;
+        return Value::set(data);
+    }
+
+    class SetOp final : public BinaryBase {
+    public:
+        SetOp(BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos)
+            : BinaryBase(std::move(left), std::move(right), pos)
+            , m_op(op)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const Value a = m_left->eval(f);
+            const Value b = m_right->eval(f);
+            const std::bitset<256> &x = bitsOf(a);
+            const std::bitset<256> &y = bitsOf(b);
+            switch (m_op) {
+            case BinaryOp::Add:
+                return makeSet(x | y);
+            case BinaryOp::Subtract:
+                return makeSet(x & ~y);
+            case BinaryOp::Multiply:
+                return makeSet(x & y);
+            case BinaryOp::Equal:
+                return x == y;
+            case BinaryOp::NotEqual:
+                return x != y;
+            case BinaryOp::LessEqual:
+                return (x & ~y).none();
+            case BinaryOp::GreaterEqual:
+                return (y & ~x).none();
+            default:
+                f.runtime->raise(
+                    QStringLiteral("EScriptError"), QStringLiteral("Invalid set operation"), pos());
+            }
+        }
+
+    private:
+        BinaryOp m_op;
+    };
+
+    class InSet final : public BinaryBase {
+    public:
+        using BinaryBase::BinaryBase;
+        Value eval(Frame &f) const override { return evalBool(f); }
+        bool evalBool(Frame &f) const override
+        {
+            const qint64 code = ordinalOf(m_left->eval(f), f.runtime->settings);
+            const Value set = m_right->eval(f);
+            return code >= 0 && code < 256 && bitsOf(set).test(size_t(code));
+        }
+    };
+
+    class InConstantSet final : public Expr {
+    public:
+        InConstantSet(ExprPtr element, const std::bitset<256> &bits, SourcePos pos)
+            : Expr(pos)
+            , m_element(std::move(element))
+            , m_bits(bits)
+        {
+        }
+        Value eval(Frame &f) const override { return evalBool(f); }
+        bool evalBool(Frame &f) const override
+        {
+            const Value v = m_element->eval(f);
+            const qint64 code
+                = v.kind() == ValueKind::Char ? qint64(v.asChar()) : ordinalOf(v, f.runtime->settings);
+            return code >= 0 && code < 256 && m_bits.test(size_t(code));
+        }
+
+    private:
+        ExprPtr m_element;
+        std::bitset<256> m_bits;
+    };
+
+    class IsClass final : public Expr {
+    public:
+        IsClass(ExprPtr object, const ObjectClass &cls, SourcePos pos)
+            : Expr(pos)
+            , m_object(std::move(object))
+            , m_class(cls)
+        {
+        }
+        Value eval(Frame &f) const override { return evalBool(f); }
+        bool evalBool(Frame &f) const override
+        {
+            const Value v = m_object->eval(f);
+            return v.kind() == ValueKind::Object && v.asObject() && v.asObject()->inheritsFrom(m_class);
+        }
+
+    private:
+        ExprPtr m_object;
+        const ObjectClass &m_class;
+    };
+
+    class AsClass final : public Expr {
+    public:
+        AsClass(ExprPtr object, const ObjectClass &cls, SourcePos pos)
+            : Expr(pos)
+            , m_object(std::move(object))
+            , m_class(cls)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            Value v = m_object->eval(f);
+            if (v.isNil())
+                return v;
+            if (v.kind() != ValueKind::Object || !v.asObject()->inheritsFrom(m_class))
+                f.runtime->raise(
+                    QStringLiteral("EInvalidCast"), QStringLiteral("Invalid class typecast"), pos());
+            return v;
+        }
+
+    private:
+        ExprPtr m_object;
+        const ObjectClass &m_class;
+    };
+
+    class SetConstructor final : public Expr {
+    public:
+        SetConstructor(std::vector<SetRange> ranges, SourcePos pos)
+            : Expr(pos)
+            , m_ranges(std::move(ranges))
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            std::bitset<256> bits;
+            const auto &settings = f.runtime->settings;
+            for (const SetRange &range : m_ranges) {
+                const qint64 low = ordinalOf(range.low->eval(f), settings);
+                const qint64 high = range.high ? ordinalOf(range.high->eval(f), settings) : low;
+                for (qint64 code = low; code <= high; ++code) {
+                    if (code < 0 || code > 255)
+                        f.runtime->raise(QStringLiteral("ERangeError"),
+                            QStringLiteral("Set element %1 out of range 0..255").arg(code), pos());
+                    bits.set(size_t(code));
                 }
             }
-            return a / b;
+            return makeSet(bits);
+        }
+
+    private:
+        std::vector<SetRange> m_ranges;
+    };
+
+    class ArrayConstructor final : public Expr {
+    public:
+        ArrayConstructor(ExprList elements, SourcePos pos)
+            : Expr(pos)
+            , m_elements(std::move(elements))
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            auto *data = new ArrayData;
+            Value result = Value::array(data);
+            data->items.reserve(m_elements.size());
+            for (const ExprPtr &e : m_elements)
+                data->items.push_back(e->eval(f));
+            return result;
+        }
+
+    private:
+        ExprList m_elements;
+    };
+
+    template <template <BinaryOp> class Node>
+    ExprPtr makeTyped(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
+    {
+        switch (op) {
+        case BinaryOp::Add:
+            return std::make_unique<Node<BinaryOp::Add>>(std::move(l), std::move(r), pos);
+        case BinaryOp::Subtract:
+            return std::make_unique<Node<BinaryOp::Subtract>>(std::move(l), std::move(r), pos);
+        case BinaryOp::Multiply:
+            return std::make_unique<Node<BinaryOp::Multiply>>(std::move(l), std::move(r), pos);
+        default:
+            return nullptr;
         }
     }
-};
-
-class VariantOp final : public BinaryBase
-{
-public:
-    VariantOp(BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos)
-        : BinaryBase(std::move(left), std::move(right), pos)
-        , m_op(op)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        const Value a = m_left->eval(f);
-        const Value b = m_right->eval(f);
-        try {
-            return binaryOperation(m_op, a, b, f.runtime->settings);
-        } catch (const RuntimeError &e) {
-            f.runtime->raise(e.exceptionClass(), e.message(), pos());
-        }
-    }
-
-private:
-    BinaryOp m_op;
-};
-
-class Concat final : public BinaryBase
-{
-public:
-    using BinaryBase::BinaryBase;
-    Value eval(Frame &f) const override
-    {
-        const Value a = m_left->eval(f);
-        const Value b = m_right->eval(f);
-        QString joined = a.kind() == ValueKind::String ? a.asString() : a.toString(f.runtime->settings);
-        joined += b.kind() == ValueKind::String ? b.asString() : b.toString(f.runtime->settings);
-        return joined;
-    }
-};
-
-template <class Compare, BinaryOp Op>
-class CompareOp final : public BinaryBase
-{
-public:
-    using BinaryBase::BinaryBase;
-    Value eval(Frame &f) const override { return evalBool(f); }
-    bool evalBool(Frame &f) const override
-    {
-        const int c = Compare::compare(*m_left, *m_right, f);
-        if constexpr (Op == BinaryOp::Equal)
-            return c == 0;
-        else if constexpr (Op == BinaryOp::NotEqual)
-            return c != 0;
-        else if constexpr (Op == BinaryOp::Less)
-            return c < 0;
-        else if constexpr (Op == BinaryOp::LessEqual)
-            return c <= 0;
-        else if constexpr (Op == BinaryOp::Greater)
-            return c > 0;
-        else
-            return c >= 0;
-    }
-};
-
-template <BinaryOp Op>
-class IntCompareConstant final : public Expr
-{
-public:
-    IntCompareConstant(ExprPtr left, qint64 right, SourcePos pos)
-        : Expr(pos)
-        , m_left(std::move(left))
-        , m_right(right)
-    {
-    }
-    Value eval(Frame &f) const override { return evalBool(f); }
-    bool evalBool(Frame &f) const override
-    {
-        const qint64 a = m_left->evalInt(f);
-        if constexpr (Op == BinaryOp::Equal)
-            return a == m_right;
-        else if constexpr (Op == BinaryOp::NotEqual)
-            return a != m_right;
-        else if constexpr (Op == BinaryOp::Less)
-            return a < m_right;
-        else if constexpr (Op == BinaryOp::LessEqual)
-            return a <= m_right;
-        else if constexpr (Op == BinaryOp::Greater)
-            return a > m_right;
-        else
-            return a >= m_right;
-    }
-
-private:
-    ExprPtr m_left;
-    qint64 m_right;
-};
-
-template <template <BinaryOp> class Node, class... Args>
-ExprPtr makeForComparison(BinaryOp op, Args &&...args)
-{
-    switch (op) {
-    case BinaryOp::Equal: return std::make_unique<Node<BinaryOp::Equal>>(std::forward<Args>(args)...);
-    case BinaryOp::NotEqual: return std::make_unique<Node<BinaryOp::NotEqual>>(std::forward<Args>(args)...);
-    case BinaryOp::Less: return std::make_unique<Node<BinaryOp::Less>>(std::forward<Args>(args)...);
-    case BinaryOp::LessEqual: return std::make_unique<Node<BinaryOp::LessEqual>>(std::forward<Args>(args)...);
-    case BinaryOp::Greater: return std::make_unique<Node<BinaryOp::Greater>>(std::forward<Args>(args)...);
-    default: return std::make_unique<Node<BinaryOp::GreaterEqual>>(std::forward<Args>(args)...);
-    }
-}
-
-template <class Compare>
-ExprPtr makeCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
-{
-    switch (op) {
-    case BinaryOp::Equal: return std::make_unique<CompareOp<Compare, BinaryOp::Equal>>(std::move(l), std::move(r), pos);
-    case BinaryOp::NotEqual:
-        return std::make_unique<CompareOp<Compare, BinaryOp::NotEqual>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Less: return std::make_unique<CompareOp<Compare, BinaryOp::Less>>(std::move(l), std::move(r), pos);
-    case BinaryOp::LessEqual:
-        return std::make_unique<CompareOp<Compare, BinaryOp::LessEqual>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Greater:
-        return std::make_unique<CompareOp<Compare, BinaryOp::Greater>>(std::move(l), std::move(r), pos);
-    default:
-        return std::make_unique<CompareOp<Compare, BinaryOp::GreaterEqual>>(std::move(l), std::move(r), pos);
-    }
-}
-
-template <class T>
-int sign(T a, T b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-struct IntCompare
-{
-    static int compare(const Expr &l, const Expr &r, Frame &f)
-    {
-        const qint64 a = l.evalInt(f);
-        return sign(a, r.evalInt(f));
-    }
-};
-
-struct RealCompare
-{
-    static int compare(const Expr &l, const Expr &r, Frame &f)
-    {
-        const double a = l.evalReal(f);
-        return sign(a, r.evalReal(f));
-    }
-};
-
-struct StringCompare
-{
-    static int compare(const Expr &l, const Expr &r, Frame &f)
-    {
-        const Value a = l.eval(f);
-        const Value b = r.eval(f);
-        if (a.kind() == ValueKind::Char && b.kind() == ValueKind::Char)
-            return sign(a.asChar(), b.asChar());
-        const QString &x = a.kind() == ValueKind::String ? a.asString() : a.toString(f.runtime->settings);
-        const QString &y = b.kind() == ValueKind::String ? b.asString() : b.toString(f.runtime->settings);
-        return sign(x.compare(y, Qt::CaseSensitive), 0);
-    }
-};
-
-template <BinaryOp Op>
-class LogicalOp final : public BinaryBase
-{
-public:
-    using BinaryBase::BinaryBase;
-    Value eval(Frame &f) const override { return evalBool(f); }
-    bool evalBool(Frame &f) const override
-    {
-        if constexpr (Op == BinaryOp::And)
-            return m_left->evalBool(f) && m_right->evalBool(f);
-        else if constexpr (Op == BinaryOp::Or)
-            return m_left->evalBool(f) || m_right->evalBool(f);
-        else
-            return m_left->evalBool(f) != m_right->evalBool(f);
-    }
-};
-
-class Negate final : public Expr
-{
-public:
-    Negate(ExprPtr operand, TypeClass cls, SourcePos pos)
-        : Expr(pos)
-        , m_operand(std::move(operand))
-        , m_cls(cls)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        if (m_cls == TypeClass::Integer)
-            return evalInt(f);
-        if (m_cls == TypeClass::Real)
-            return evalReal(f);
-        return negateValue(m_operand->eval(f), f.runtime->settings);
-    }
-    qint64 evalInt(Frame &f) const override { return qint64(0 - quint64(m_operand->evalInt(f))); }
-    double evalReal(Frame &f) const override { return -m_operand->evalReal(f); }
-
-private:
-    ExprPtr m_operand;
-    TypeClass m_cls;
-};
-
-class Not final : public Expr
-{
-public:
-    Not(ExprPtr operand, TypeClass cls, SourcePos pos)
-        : Expr(pos)
-        , m_operand(std::move(operand))
-        , m_cls(cls)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        if (m_cls == TypeClass::Boolean)
-            return evalBool(f);
-        if (m_cls == TypeClass::Integer)
-            return ~m_operand->evalInt(f);
-        return notValue(m_operand->eval(f));
-    }
-    bool evalBool(Frame &f) const override
-    {
-        if (m_cls == TypeClass::Boolean)
-            return !m_operand->evalBool(f);
-        return Expr::evalBool(f);
-    }
-
-private:
-    ExprPtr m_operand;
-    TypeClass m_cls;
-};
-
-const std::bitset<256> &bitsOf(const Value &v)
-{
-    static const std::bitset<256> kEmpty;
-    return v.kind() == ValueKind::Set ? v.asSet()->bits : kEmpty;
-}
-
-Value makeSet(const std::bitset<256> &bits)
-{
-    auto *data = new SetData;
-    data->bits = bits;
-    return Value::set(data);
-}
-
-class SetOp final : public BinaryBase
-{
-public:
-    SetOp(BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos)
-        : BinaryBase(std::move(left), std::move(right), pos)
-        , m_op(op)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        const Value a = m_left->eval(f);
-        const Value b = m_right->eval(f);
-        const std::bitset<256> &x = bitsOf(a);
-        const std::bitset<256> &y = bitsOf(b);
-        switch (m_op) {
-        case BinaryOp::Add: return makeSet(x | y);
-        case BinaryOp::Subtract: return makeSet(x & ~y);
-        case BinaryOp::Multiply: return makeSet(x & y);
-        case BinaryOp::Equal: return x == y;
-        case BinaryOp::NotEqual: return x != y;
-        case BinaryOp::LessEqual: return (x & ~y).none();
-        case BinaryOp::GreaterEqual: return (y & ~x).none();
-        default: f.runtime->raise(QStringLiteral("EScriptError"), QStringLiteral("Invalid set operation"), pos());
-        }
-    }
-
-private:
-    BinaryOp m_op;
-};
-
-class InSet final : public BinaryBase
-{
-public:
-    using BinaryBase::BinaryBase;
-    Value eval(Frame &f) const override { return evalBool(f); }
-    bool evalBool(Frame &f) const override
-    {
-        const qint64 code = ordinalOf(m_left->eval(f), f.runtime->settings);
-        const Value set = m_right->eval(f);
-        return code >= 0 && code < 256 && bitsOf(set).test(size_t(code));
-    }
-};
-
-class InConstantSet final : public Expr
-{
-public:
-    InConstantSet(ExprPtr element, const std::bitset<256> &bits, SourcePos pos)
-        : Expr(pos)
-        , m_element(std::move(element))
-        , m_bits(bits)
-    {
-    }
-    Value eval(Frame &f) const override { return evalBool(f); }
-    bool evalBool(Frame &f) const override
-    {
-        const Value v = m_element->eval(f);
-        const qint64 code = v.kind() == ValueKind::Char ? qint64(v.asChar()) : ordinalOf(v, f.runtime->settings);
-        return code >= 0 && code < 256 && m_bits.test(size_t(code));
-    }
-
-private:
-    ExprPtr m_element;
-    std::bitset<256> m_bits;
-};
-
-class IsClass final : public Expr
-{
-public:
-    IsClass(ExprPtr object, const ObjectClass &cls, SourcePos pos)
-        : Expr(pos)
-        , m_object(std::move(object))
-        , m_class(cls)
-    {
-    }
-    Value eval(Frame &f) const override { return evalBool(f); }
-    bool evalBool(Frame &f) const override
-    {
-        const Value v = m_object->eval(f);
-        return v.kind() == ValueKind::Object && v.asObject() && v.asObject()->inheritsFrom(m_class);
-    }
-
-private:
-    ExprPtr m_object;
-    const ObjectClass &m_class;
-};
-
-class AsClass final : public Expr
-{
-public:
-    AsClass(ExprPtr object, const ObjectClass &cls, SourcePos pos)
-        : Expr(pos)
-        , m_object(std::move(object))
-        , m_class(cls)
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        Value v = m_object->eval(f);
-        if (v.isNil())
-            return v;
-        if (v.kind() != ValueKind::Object || !v.asObject()->inheritsFrom(m_class))
-            f.runtime->raise(QStringLiteral("EInvalidCast"), QStringLiteral("Invalid class typecast"), pos());
-        return v;
-    }
-
-private:
-    ExprPtr m_object;
-    const ObjectClass &m_class;
-};
-
-class SetConstructor final : public Expr
-{
-public:
-    SetConstructor(std::vector<SetRange> ranges, SourcePos pos)
-        : Expr(pos)
-        , m_ranges(std::move(ranges))
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        std::bitset<256> bits;
-        const auto &settings = f.runtime->settings;
-        for (const SetRange &range : m_ranges) {
-            const qint64 low = ordinalOf(range.low->eval(f), settings);
-            const qint64 high = range.high ? ordinalOf(range.high->eval(f), settings) : low;
-            for (qint64 code = low; code <= high; ++code) {
-                if (code < 0 || code > 255)
-                    f.runtime->raise(QStringLiteral("ERangeError"),
-                                     QStringLiteral("Set element %1 out of range 0..255").arg(code), pos());
-                bits.set(size_t(code));
-            }
-        }
-        return makeSet(bits);
-    }
-
-private:
-    std::vector<SetRange> m_ranges;
-};
-
-class ArrayConstructor final : public Expr
-{
-public:
-    ArrayConstructor(ExprList elements, SourcePos pos)
-        : Expr(pos)
-        , m_elements(std::move(elements))
-    {
-    }
-    Value eval(Frame &f) const override
-    {
-        auto *data = new ArrayData;
-        Value result = Value::array(data);
-        data->items.reserve(m_elements.size());
-        for (const ExprPtr &e : m_elements)
-            data->items.push_back(e->eval(f));
-        return result;
-    }
-
-private:
-    ExprList m_elements;
-};
-
-template <template <BinaryOp> class Node>
-ExprPtr makeTyped(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
-{
-    switch (op) {
-    case BinaryOp::Add: return std::make_unique<Node<BinaryOp::Add>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Subtract: return std::make_unique<Node<BinaryOp::Subtract>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Multiply: return std::make_unique<Node<BinaryOp::Multiply>>(std::move(l), std::move(r), pos);
-    default: return nullptr;
-    }
-}
 
 } // namespace
 
@@ -547,9 +542,12 @@ ExprPtr intBinary(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
     if (const Value *c = r->constantValue(); c && c->kind() == ValueKind::Integer) {
         const qint64 k = c->asInteger();
         switch (op) {
-        case BinaryOp::Add: return std::make_unique<IntOpConstant<BinaryOp::Add>>(std::move(l), k, pos);
-        case BinaryOp::Subtract: return std::make_unique<IntOpConstant<BinaryOp::Subtract>>(std::move(l), k, pos);
-        case BinaryOp::Multiply: return std::make_unique<IntOpConstant<BinaryOp::Multiply>>(std::move(l), k, pos);
+        case BinaryOp::Add:
+            return std::make_unique<IntOpConstant<BinaryOp::Add>>(std::move(l), k, pos);
+        case BinaryOp::Subtract:
+            return std::make_unique<IntOpConstant<BinaryOp::Subtract>>(std::move(l), k, pos);
+        case BinaryOp::Multiply:
+            return std::make_unique<IntOpConstant<BinaryOp::Multiply>>(std::move(l), k, pos);
         case BinaryOp::IntDiv:
             if (k != 0 && k != -1)
                 return std::make_unique<IntOpConstant<BinaryOp::IntDiv>>(std::move(l), k, pos);
@@ -558,18 +556,27 @@ ExprPtr intBinary(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
             if (k != 0 && k != -1)
                 return std::make_unique<IntOpConstant<BinaryOp::Mod>>(std::move(l), k, pos);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     switch (op) {
-    case BinaryOp::IntDiv: return std::make_unique<IntOp<BinaryOp::IntDiv>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Mod: return std::make_unique<IntOp<BinaryOp::Mod>>(std::move(l), std::move(r), pos);
-    case BinaryOp::And: return std::make_unique<IntOp<BinaryOp::And>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Or: return std::make_unique<IntOp<BinaryOp::Or>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Xor: return std::make_unique<IntOp<BinaryOp::Xor>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Shl: return std::make_unique<IntOp<BinaryOp::Shl>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Shr: return std::make_unique<IntOp<BinaryOp::Shr>>(std::move(l), std::move(r), pos);
-    default: return makeTyped<IntOp>(op, std::move(l), std::move(r), pos);
+    case BinaryOp::IntDiv:
+        return std::make_unique<IntOp<BinaryOp::IntDiv>>(std::move(l), std::move(r), pos);
+    case BinaryOp::Mod:
+        return std::make_unique<IntOp<BinaryOp::Mod>>(std::move(l), std::move(r), pos);
+    case BinaryOp::And:
+        return std::make_unique<IntOp<BinaryOp::And>>(std::move(l), std::move(r), pos);
+    case BinaryOp::Or:
+        return std::make_unique<IntOp<BinaryOp::Or>>(std::move(l), std::move(r), pos);
+    case BinaryOp::Xor:
+        return std::make_unique<IntOp<BinaryOp::Xor>>(std::move(l), std::move(r), pos);
+    case BinaryOp::Shl:
+        return std::make_unique<IntOp<BinaryOp::Shl>>(std::move(l), std::move(r), pos);
+    case BinaryOp::Shr:
+        return std::make_unique<IntOp<BinaryOp::Shr>>(std::move(l), std::move(r), pos);
+    default:
+        return makeTyped<IntOp>(op, std::move(l), std::move(r), pos);
     }
 }
 
@@ -610,9 +617,12 @@ ExprPtr stringCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 ExprPtr logical(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 {
     switch (op) {
-    case BinaryOp::And: return std::make_unique<LogicalOp<BinaryOp::And>>(std::move(l), std::move(r), pos);
-    case BinaryOp::Or: return std::make_unique<LogicalOp<BinaryOp::Or>>(std::move(l), std::move(r), pos);
-    default: return std::make_unique<LogicalOp<BinaryOp::Xor>>(std::move(l), std::move(r), pos);
+    case BinaryOp::And:
+        return std::make_unique<LogicalOp<BinaryOp::And>>(std::move(l), std::move(r), pos);
+    case BinaryOp::Or:
+        return std::make_unique<LogicalOp<BinaryOp::Or>>(std::move(l), std::move(r), pos);
+    default:
+        return std::make_unique<LogicalOp<BinaryOp::Xor>>(std::move(l), std::move(r), pos);
     }
 }
 

@@ -10,37 +10,56 @@ using namespace ast;
 
 namespace {
 
-// Words that may follow a routine heading; each is followed by a semicolon.
-constexpr std::array<const char16_t *, 24> kDirectives = {
-    u"overload", u"virtual", u"dynamic", u"override", u"abstract", u"reintroduce", u"static",
-    u"inline", u"stdcall", u"cdecl", u"register", u"pascal", u"safecall", u"export", u"far",
-    u"near", u"assembler", u"deprecated", u"platform", u"final", u"varargs", u"forward",
-    u"external", u"message",
-};
+    // Words that may follow a routine heading; each is followed by a semicolon.
+    constexpr std::array<const char16_t *, 24> kDirectives = {
+        u"overload",
+        u"virtual",
+        u"dynamic",
+        u"override",
+        u"abstract",
+        u"reintroduce",
+        u"static",
+        u"inline",
+        u"stdcall",
+        u"cdecl",
+        u"register",
+        u"pascal",
+        u"safecall",
+        u"export",
+        u"far",
+        u"near",
+        u"assembler",
+        u"deprecated",
+        u"platform",
+        u"final",
+        u"varargs",
+        u"forward",
+        u"external",
+        u"message",
+    };
 
-bool isDirective(const Token &token)
-{
-    for (const char16_t *word : kDirectives) {
-        if (token.isWord(QStringView(word)))
-            return true;
+    bool isDirective(const Token &token)
+    {
+        for (const char16_t *word : kDirectives) {
+            if (token.isWord(QStringView(word)))
+                return true;
+        }
+        return false;
     }
-    return false;
-}
 
-bool isVisibility(const Token &token)
-{
-    return token.isWord(u"private") || token.isWord(u"protected") || token.isWord(u"public")
-           || token.isWord(u"published") || token.isWord(u"strict");
-}
+    bool isVisibility(const Token &token)
+    {
+        return token.isWord(u"private") || token.isWord(u"protected") || token.isWord(u"public")
+            || token.isWord(u"published") || token.isWord(u"strict");
+    }
 
-// Deeper scripts are refused: each pass over the tree recurses once per level.
-constexpr int kMaxDepth = 256;
+    // Deeper scripts are refused: each pass over the tree recurses once per level.
+    constexpr int kMaxDepth = 256;
 
 } // namespace
 
 // Counts the parse functions open at once (statements in statements, parentheses in parentheses).
-class Parser::Nesting
-{
+class Parser::Nesting {
 public:
     explicit Nesting(Parser &parser)
         : m_parser(parser)
@@ -160,11 +179,11 @@ Module Parser::parseModule()
             ++m_index;
             module.initialization = std::make_unique<Compound>(pos);
             module.initialization->statements
-                = parseStatementList({TokenKind::Finalization, TokenKind::End});
+                = parseStatementList({ TokenKind::Finalization, TokenKind::End });
             if (at(TokenKind::Finalization)) {
                 module.finalization = std::make_unique<Compound>(current().pos);
                 ++m_index;
-                module.finalization->statements = parseStatementList({TokenKind::End});
+                module.finalization->statements = parseStatementList({ TokenKind::End });
             }
         }
         expect(TokenKind::End);
@@ -339,11 +358,20 @@ std::unique_ptr<RoutineHeading> Parser::parseRoutineHeading(bool inClass)
     heading->pos = current().pos;
     heading->isClassMethod = accept(TokenKind::Class);
     switch (current().kind) {
-    case TokenKind::Procedure: heading->kind = RoutineKind::Procedure; break;
-    case TokenKind::Function: heading->kind = RoutineKind::Function; break;
-    case TokenKind::Constructor: heading->kind = RoutineKind::Constructor; break;
-    case TokenKind::Destructor: heading->kind = RoutineKind::Destructor; break;
-    default: failExpected(QStringLiteral("'procedure' or 'function'"));
+    case TokenKind::Procedure:
+        heading->kind = RoutineKind::Procedure;
+        break;
+    case TokenKind::Function:
+        heading->kind = RoutineKind::Function;
+        break;
+    case TokenKind::Constructor:
+        heading->kind = RoutineKind::Constructor;
+        break;
+    case TokenKind::Destructor:
+        heading->kind = RoutineKind::Destructor;
+        break;
+    default:
+        failExpected(QStringLiteral("'procedure' or 'function'"));
     }
     ++m_index;
     heading->name = expectIdentifier();
@@ -449,8 +477,10 @@ TypeSpecPtr Parser::parseType()
     const SourcePos pos = current().pos;
     accept(TokenKind::Packed);
     switch (current().kind) {
-    case TokenKind::Array: return parseArrayType();
-    case TokenKind::Record: return parseRecordType();
+    case TokenKind::Array:
+        return parseArrayType();
+    case TokenKind::Record:
+        return parseRecordType();
     case TokenKind::Class:
         ++m_index;
         return parseClassType(pos);
@@ -460,7 +490,8 @@ TypeSpecPtr Parser::parseType()
         return std::make_unique<SetType>(pos, parseType());
     }
     case TokenKind::Procedure:
-    case TokenKind::Function: return parseProceduralType();
+    case TokenKind::Function:
+        return parseProceduralType();
     case TokenKind::String: {
         ++m_index;
         if (accept(TokenKind::LeftBracket)) {
@@ -485,7 +516,8 @@ TypeSpecPtr Parser::parseType()
     case TokenKind::Caret:
     case TokenKind::Object:
         fail(QStringLiteral("%1 types are not supported").arg(current().text), pos);
-    default: break;
+    default:
+        break;
     }
     ExprPtr low = parseSimpleExpression();
     if (accept(TokenKind::DotDot))
@@ -660,7 +692,7 @@ std::unique_ptr<Compound> Parser::parseCompound()
 {
     auto compound = std::make_unique<Compound>(current().pos);
     expect(TokenKind::Begin);
-    compound->statements = parseStatementList({TokenKind::End});
+    compound->statements = parseStatementList({ TokenKind::End });
     expect(TokenKind::End);
     return compound;
 }
@@ -696,24 +728,36 @@ StmtPtr Parser::parseStatement()
     const Nesting nesting(*this);
     const SourcePos pos = current().pos;
     switch (current().kind) {
-    case TokenKind::Begin: return parseCompound();
-    case TokenKind::If: return parseIf();
-    case TokenKind::Case: return parseCase();
-    case TokenKind::For: return parseFor();
-    case TokenKind::While: return parseWhile();
-    case TokenKind::Repeat: return parseRepeat();
-    case TokenKind::With: return parseWith();
-    case TokenKind::Try: return parseTry();
-    case TokenKind::Raise: return parseRaise();
+    case TokenKind::Begin:
+        return parseCompound();
+    case TokenKind::If:
+        return parseIf();
+    case TokenKind::Case:
+        return parseCase();
+    case TokenKind::For:
+        return parseFor();
+    case TokenKind::While:
+        return parseWhile();
+    case TokenKind::Repeat:
+        return parseRepeat();
+    case TokenKind::With:
+        return parseWith();
+    case TokenKind::Try:
+        return parseTry();
+    case TokenKind::Raise:
+        return parseRaise();
     case TokenKind::Goto:
-    case TokenKind::Asm: fail(QStringLiteral("'%1' is not supported").arg(current().text), pos);
+    case TokenKind::Asm:
+        fail(QStringLiteral("'%1' is not supported").arg(current().text), pos);
     case TokenKind::Semicolon:
     case TokenKind::End:
     case TokenKind::Else:
     case TokenKind::Until:
     case TokenKind::Except:
-    case TokenKind::Finally: return std::make_unique<EmptyStmt>(pos);
-    default: break;
+    case TokenKind::Finally:
+        return std::make_unique<EmptyStmt>(pos);
+    default:
+        break;
     }
     ExprPtr target = parseExpression();
     if (accept(TokenKind::Assign))
@@ -753,7 +797,7 @@ StmtPtr Parser::parseCase()
             break;
     }
     if (accept(TokenKind::Else))
-        stmt->otherwise = parseStatementList({TokenKind::End});
+        stmt->otherwise = parseStatementList({ TokenKind::End });
     expect(TokenKind::End);
     return stmt;
 }
@@ -804,7 +848,7 @@ StmtPtr Parser::parseRepeat()
 {
     auto stmt = std::make_unique<Repeat>(current().pos);
     expect(TokenKind::Repeat);
-    stmt->body = parseStatementList({TokenKind::Until});
+    stmt->body = parseStatementList({ TokenKind::Until });
     expect(TokenKind::Until);
     stmt->condition = parseExpression();
     return stmt;
@@ -829,11 +873,11 @@ StmtPtr Parser::parseTry()
 {
     const SourcePos pos = current().pos;
     expect(TokenKind::Try);
-    StmtList body = parseStatementList({TokenKind::Except, TokenKind::Finally});
+    StmtList body = parseStatementList({ TokenKind::Except, TokenKind::Finally });
     if (accept(TokenKind::Finally)) {
         auto stmt = std::make_unique<TryFinally>(pos);
         stmt->body = std::move(body);
-        stmt->finally = parseStatementList({TokenKind::End});
+        stmt->finally = parseStatementList({ TokenKind::End });
         expect(TokenKind::End);
         return stmt;
     }
@@ -857,9 +901,9 @@ StmtPtr Parser::parseTry()
                 break;
         }
         if (accept(TokenKind::Else))
-            stmt->otherwise = parseStatementList({TokenKind::End});
+            stmt->otherwise = parseStatementList({ TokenKind::End });
     } else {
-        stmt->otherwise = parseStatementList({TokenKind::End});
+        stmt->otherwise = parseStatementList({ TokenKind::End });
     }
     expect(TokenKind::End);
     return stmt;
@@ -870,8 +914,7 @@ StmtPtr Parser::parseRaise()
 {
     auto stmt = std::make_unique<Raise>(current().pos);
     expect(TokenKind::Raise);
-    if (!at(TokenKind::Semicolon) && !at(TokenKind::End) && !at(TokenKind::Else)
-        && !at(TokenKind::Until)) {
+    if (!at(TokenKind::Semicolon) && !at(TokenKind::End) && !at(TokenKind::Else) && !at(TokenKind::Until)) {
         stmt->exception = parseExpression();
         if (acceptWord(u"at"))
             parseExpression();
@@ -889,22 +932,39 @@ ExprPtr Parser::parseExpression()
     for (;;) {
         BinaryOp op;
         switch (current().kind) {
-        case TokenKind::Equal: op = BinaryOp::Equal; break;
-        case TokenKind::NotEqual: op = BinaryOp::NotEqual; break;
-        case TokenKind::Less: op = BinaryOp::Less; break;
-        case TokenKind::LessEqual: op = BinaryOp::LessEqual; break;
-        case TokenKind::Greater: op = BinaryOp::Greater; break;
-        case TokenKind::GreaterEqual: op = BinaryOp::GreaterEqual; break;
-        case TokenKind::In: op = BinaryOp::In; break;
-        case TokenKind::Is: op = BinaryOp::Is; break;
-        default: return left;
+        case TokenKind::Equal:
+            op = BinaryOp::Equal;
+            break;
+        case TokenKind::NotEqual:
+            op = BinaryOp::NotEqual;
+            break;
+        case TokenKind::Less:
+            op = BinaryOp::Less;
+            break;
+        case TokenKind::LessEqual:
+            op = BinaryOp::LessEqual;
+            break;
+        case TokenKind::Greater:
+            op = BinaryOp::Greater;
+            break;
+        case TokenKind::GreaterEqual:
+            op = BinaryOp::GreaterEqual;
+            break;
+        case TokenKind::In:
+            op = BinaryOp::In;
+            break;
+        case TokenKind::Is:
+            op = BinaryOp::Is;
+            break;
+        default:
+            return left;
         }
         const SourcePos pos = current().pos;
         ++m_index;
         ExprPtr right = parseSimpleExpression();
         const Expr *l = left.get();
         const Expr *r = right.get();
-        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), {l, r});
+        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), { l, r });
     }
 }
 
@@ -915,18 +975,27 @@ ExprPtr Parser::parseSimpleExpression()
     for (;;) {
         BinaryOp op;
         switch (current().kind) {
-        case TokenKind::Plus: op = BinaryOp::Add; break;
-        case TokenKind::Minus: op = BinaryOp::Subtract; break;
-        case TokenKind::Or: op = BinaryOp::Or; break;
-        case TokenKind::Xor: op = BinaryOp::Xor; break;
-        default: return left;
+        case TokenKind::Plus:
+            op = BinaryOp::Add;
+            break;
+        case TokenKind::Minus:
+            op = BinaryOp::Subtract;
+            break;
+        case TokenKind::Or:
+            op = BinaryOp::Or;
+            break;
+        case TokenKind::Xor:
+            op = BinaryOp::Xor;
+            break;
+        default:
+            return left;
         }
         const SourcePos pos = current().pos;
         ++m_index;
         ExprPtr right = parseTerm();
         const Expr *l = left.get();
         const Expr *r = right.get();
-        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), {l, r});
+        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), { l, r });
     }
 }
 
@@ -937,22 +1006,39 @@ ExprPtr Parser::parseTerm()
     for (;;) {
         BinaryOp op;
         switch (current().kind) {
-        case TokenKind::Star: op = BinaryOp::Multiply; break;
-        case TokenKind::Slash: op = BinaryOp::Divide; break;
-        case TokenKind::Div: op = BinaryOp::IntDiv; break;
-        case TokenKind::Mod: op = BinaryOp::Mod; break;
-        case TokenKind::And: op = BinaryOp::And; break;
-        case TokenKind::Shl: op = BinaryOp::Shl; break;
-        case TokenKind::Shr: op = BinaryOp::Shr; break;
-        case TokenKind::As: op = BinaryOp::As; break;
-        default: return left;
+        case TokenKind::Star:
+            op = BinaryOp::Multiply;
+            break;
+        case TokenKind::Slash:
+            op = BinaryOp::Divide;
+            break;
+        case TokenKind::Div:
+            op = BinaryOp::IntDiv;
+            break;
+        case TokenKind::Mod:
+            op = BinaryOp::Mod;
+            break;
+        case TokenKind::And:
+            op = BinaryOp::And;
+            break;
+        case TokenKind::Shl:
+            op = BinaryOp::Shl;
+            break;
+        case TokenKind::Shr:
+            op = BinaryOp::Shr;
+            break;
+        case TokenKind::As:
+            op = BinaryOp::As;
+            break;
+        default:
+            return left;
         }
         const SourcePos pos = current().pos;
         ++m_index;
         ExprPtr right = parseFactor();
         const Expr *l = left.get();
         const Expr *r = right.get();
-        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), {l, r});
+        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), { l, r });
     }
 }
 
@@ -963,16 +1049,25 @@ ExprPtr Parser::parseFactor()
     const SourcePos pos = current().pos;
     UnaryOp op;
     switch (current().kind) {
-    case TokenKind::Not: op = UnaryOp::Not; break;
-    case TokenKind::Minus: op = UnaryOp::Negate; break;
-    case TokenKind::Plus: op = UnaryOp::Plus; break;
-    case TokenKind::At: op = UnaryOp::AddressOf; break;
-    default: return parsePrimary();
+    case TokenKind::Not:
+        op = UnaryOp::Not;
+        break;
+    case TokenKind::Minus:
+        op = UnaryOp::Negate;
+        break;
+    case TokenKind::Plus:
+        op = UnaryOp::Plus;
+        break;
+    case TokenKind::At:
+        op = UnaryOp::AddressOf;
+        break;
+    default:
+        return parsePrimary();
     }
     ++m_index;
     ExprPtr operand = parseFactor();
     const Expr *o = operand.get();
-    return deepened(std::make_unique<Unary>(pos, op, std::move(operand)), {o});
+    return deepened(std::make_unique<Unary>(pos, op, std::move(operand)), { o });
 }
 
 // primary -> literal | name | 'string' | 'nil' | '(' expression ')' | set-constructor | inherited,
@@ -1025,9 +1120,14 @@ ExprPtr Parser::parsePrimary()
         expr = parseExpression();
         expect(TokenKind::RightParen);
         break;
-    case TokenKind::LeftBracket: expr = parseSetConstructor(); break;
-    case TokenKind::Inherited: expr = parseInherited(); break;
-    default: failExpected(QStringLiteral("Expression"));
+    case TokenKind::LeftBracket:
+        expr = parseSetConstructor();
+        break;
+    case TokenKind::Inherited:
+        expr = parseInherited();
+        break;
+    default:
+        failExpected(QStringLiteral("Expression"));
     }
     return parseSuffixes(std::move(expr));
 }
@@ -1044,7 +1144,7 @@ ExprPtr Parser::parseSuffixes(ExprPtr expr)
             const SourcePos namePos = current().pos;
             ++m_index;
             const Expr *object = expr.get();
-            expr = deepened(std::make_unique<Member>(namePos, std::move(expr), name), {object});
+            expr = deepened(std::make_unique<Member>(namePos, std::move(expr), name), { object });
         } else if (accept(TokenKind::LeftParen)) {
             auto call = std::make_unique<Call>(expr->pos, std::move(expr));
             call->args = parseArguments(TokenKind::RightParen, true);
@@ -1053,7 +1153,7 @@ ExprPtr Parser::parseSuffixes(ExprPtr expr)
                 deepest = std::max(deepest, arg->depth);
             const Expr *callee = call->callee.get();
             call->callee->depth = deepest; // the arguments count towards the call's depth
-            expr = deepened(std::move(call), {callee});
+            expr = deepened(std::move(call), { callee });
         } else if (accept(TokenKind::LeftBracket)) {
             auto index = std::make_unique<Index>(pos, std::move(expr));
             index->indexes = parseArguments(TokenKind::RightBracket, false);
@@ -1064,7 +1164,7 @@ ExprPtr Parser::parseSuffixes(ExprPtr expr)
                 deepest = std::max(deepest, i->depth);
             index->object->depth = deepest;
             const Expr *object = index->object.get();
-            expr = deepened(std::move(index), {object});
+            expr = deepened(std::move(index), { object });
         } else if (at(TokenKind::Caret)) {
             fail(QStringLiteral("Pointers are not supported"), pos);
         } else {

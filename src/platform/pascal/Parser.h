@@ -11,8 +11,7 @@ namespace vintrak::platform::pascal {
 
 // Recursive descent over the tokens of one script. Stops at the first error with a ScriptError
 // that names what was expected and what was found. The source must outlive the parser.
-class Parser
-{
+class Parser {
 public:
     explicit Parser(QStringView source);
 

@@ -28,7 +28,8 @@ bool Expr::evalBool(Frame &f) const
 
 Value *Expr::ref(Frame &f, Pins *) const
 {
-    f.runtime->raise(QStringLiteral("EScriptError"), QStringLiteral("Left side cannot be assigned to"), pos());
+    f.runtime->raise(
+        QStringLiteral("EScriptError"), QStringLiteral("Left side cannot be assigned to"), pos());
 }
 
 void Expr::assign(Frame &f, Value value) const
@@ -103,7 +104,7 @@ void ScriptInstance::onFree()
 Runtime::Runtime(Engine &owner)
     : engine(owner)
     , clock(format::systemClock())
-    , random(std::random_device{}())
+    , random(std::random_device {}())
 {
 }
 
@@ -150,7 +151,7 @@ Value Runtime::makeException(const QString &exceptionClassName, const QString &m
 
 void Runtime::raise(const QString &exceptionClassName, const QString &message, SourcePos pos) const
 {
-    throw ScriptException{makeException(exceptionClassName, message), pos};
+    throw ScriptException { makeException(exceptionClassName, message), pos };
 }
 
 ScriptException Runtime::translate(std::exception_ptr error, SourcePos pos) const
@@ -162,17 +163,18 @@ ScriptException Runtime::translate(std::exception_ptr error, SourcePos pos) cons
     } catch (const ScriptException &exception) {
         return exception;
     } catch (const RuntimeError &e) {
-        return {makeException(e.exceptionClass(), e.message()), pos};
+        return { makeException(e.exceptionClass(), e.message()), pos };
     } catch (const format::ConvertError &e) {
-        return {makeException(QStringLiteral("EConvertError"), e.message()), pos};
+        return { makeException(QStringLiteral("EConvertError"), e.message()), pos };
     } catch (const ScriptError &e) {
-        return {makeException(e.exceptionClass().isEmpty() ? QStringLiteral("Exception") : e.exceptionClass(),
-                              e.message()),
-                pos};
+        return { makeException(
+                     e.exceptionClass().isEmpty() ? QStringLiteral("Exception") : e.exceptionClass(),
+                     e.message()),
+            pos };
     } catch (const std::bad_alloc &) {
-        return {makeException(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory")), pos};
+        return { makeException(QStringLiteral("EOutOfMemory"), QStringLiteral("Out of memory")), pos };
     } catch (const std::exception &e) {
-        return {makeException(QStringLiteral("Exception"), QString::fromUtf8(e.what())), pos};
+        return { makeException(QStringLiteral("Exception"), QString::fromUtf8(e.what())), pos };
     }
 }
 
@@ -200,13 +202,15 @@ ScriptError Runtime::unhandled(const ScriptException &exception)
 
 // ---- calls
 
-Value Runtime::callRoutine(const Routine &routine, Frame *outer, const Value &self, Value *args, int count,
-                           SourcePos pos)
+Value Runtime::callRoutine(
+    const Routine &routine, Frame *outer, const Value &self, Value *args, int count, SourcePos pos)
 {
     if (!routine.hasBody)
-        raise(QStringLiteral("EAbstractError"), QStringLiteral("Abstract method %1 called").arg(routine.qualifiedName), pos);
+        raise(QStringLiteral("EAbstractError"),
+            QStringLiteral("Abstract method %1 called").arg(routine.qualifiedName), pos);
     if (count > int(routine.params.size()))
-        raise(QStringLiteral("EArgumentException"), QStringLiteral("Too many arguments for '%1'").arg(routine.name), pos);
+        raise(QStringLiteral("EArgumentException"),
+            QStringLiteral("Too many arguments for '%1'").arg(routine.name), pos);
     CallScope scope(*this, routine, pos);
     Value *cells = scope.cells();
     for (size_t i = 0; i < routine.params.size(); ++i) {
@@ -221,12 +225,12 @@ Value Runtime::callRoutine(const Routine &routine, Frame *outer, const Value &se
             slot = param.defaultValue;
         } else {
             raise(QStringLiteral("EArgumentException"),
-                  QStringLiteral("Not enough arguments for '%1'").arg(routine.name), pos);
+                QStringLiteral("Not enough arguments for '%1'").arg(routine.name), pos);
         }
     }
     if (routine.selfSlot >= 0)
         cells[routine.selfSlot] = self;
-    Frame frame{cells, outer, this};
+    Frame frame { cells, outer, this };
     routine.body->exec(frame);
     Value result = routine.resultSlot >= 0 ? std::move(cells[routine.resultSlot]) : Value();
     if (routine.kind == ast::RoutineKind::Destructor && self.kind() == ValueKind::Object && self.asObject())
@@ -235,7 +239,7 @@ Value Runtime::callRoutine(const Routine &routine, Frame *outer, const Value &se
 }
 
 Value Runtime::construct(const ScriptClass &cls, const Routine *constructor, QStringView nativeConstructor,
-                         Value *args, int count, SourcePos pos)
+    Value *args, int count, SourcePos pos)
 {
     if (!cls.declared)
         raise(QStringLiteral("EScriptError"), QStringLiteral("Class %1 is not defined").arg(cls.name()), pos);
@@ -263,17 +267,19 @@ void Runtime::bindComponentFields(ScriptInstance &instance)
         if (cls.fields[i].type->cls != TypeClass::Class)
             continue;
         Object *target = base.asObject();
-        if (const Member *member = findMember(target, cls.fields[i].name); member && member->kind == Member::Kind::Property)
+        if (const Member *member = findMember(target, cls.fields[i].name);
+            member && member->kind == Member::Kind::Property)
             instance.fields[i] = invoke(*target, *member, nullptr, 0, {});
     }
 }
 
-Value Runtime::constructNative(const ObjectClass &cls, QStringView name, Value *args, int count, SourcePos pos)
+Value Runtime::constructNative(
+    const ObjectClass &cls, QStringView name, Value *args, int count, SourcePos pos)
 {
     const ObjectClass::Constructor *constructor = cls.findConstructor(name);
     if (!constructor)
         raise(QStringLiteral("EScriptError"),
-              QStringLiteral("Class %1 has no constructor %2").arg(cls.name(), name), pos);
+            QStringLiteral("Class %1 has no constructor %2").arg(cls.name(), name), pos);
     Arguments arguments(engine, name, args, count);
     try {
         return (*constructor)(cls, arguments);
@@ -290,13 +296,13 @@ Object &Runtime::objectOf(const Value &value, SourcePos pos) const
 {
     if (value.kind() != ValueKind::Object)
         raise(QStringLiteral("EInvalidCast"),
-              QStringLiteral("Object expected but %1 found").arg(value.typeName()), pos);
+            QStringLiteral("Object expected but %1 found").arg(value.typeName()), pos);
     Object *object = value.asObject();
     if (!object)
         raise(QStringLiteral("EAccessViolation"), QStringLiteral("Access violation: the object is nil"), pos);
     if (object->isFreed())
         raise(QStringLiteral("EAccessViolation"),
-              QStringLiteral("The %1 object no longer exists").arg(object->className()), pos);
+            QStringLiteral("The %1 object no longer exists").arg(object->className()), pos);
     return *object;
 }
 
@@ -310,7 +316,8 @@ const Member *Runtime::findMember(Object *&object, QStringView name) const
         if (member && !scriptInstance)
             return member;
         if (member) {
-            const bool native = member->kind == Member::Kind::Property || member->kind == Member::Kind::Method;
+            const bool native
+                = member->kind == Member::Kind::Property || member->kind == Member::Kind::Method;
             // TObject's members work on any object; other native members belong to the native part.
             if (!native || (root && root->ownMember(name) == member))
                 return member;
@@ -334,19 +341,19 @@ Value Runtime::getMember(const Value &value, QStringView name, Value *args, int 
     const Member *member = findMember(target, name);
     if (!member)
         raise(QStringLiteral("EScriptError"),
-              QStringLiteral("Class %1 has no member '%2'").arg(object.className(), name), pos);
+            QStringLiteral("Class %1 has no member '%2'").arg(object.className(), name), pos);
     return invoke(*target, *member, args, count, pos);
 }
 
-void Runtime::setMember(const Value &value, QStringView name, Value *args, int count, const Value &newValue,
-                        SourcePos pos)
+void Runtime::setMember(
+    const Value &value, QStringView name, Value *args, int count, const Value &newValue, SourcePos pos)
 {
     Object &object = objectOf(value, pos);
     Object *target = &object;
     const Member *member = findMember(target, name);
     if (!member)
         raise(QStringLiteral("EScriptError"),
-              QStringLiteral("Class %1 has no member '%2'").arg(object.className(), name), pos);
+            QStringLiteral("Class %1 has no member '%2'").arg(object.className(), name), pos);
     invokeWrite(*target, *member, args, count, newValue, pos);
 }
 
@@ -368,7 +375,8 @@ Value Runtime::invoke(Object &self, const Member &member, Value *args, int count
     }
     case Member::Kind::ScriptProperty:
         if (!member.reader)
-            raise(QStringLiteral("EScriptError"), QStringLiteral("Property '%1' cannot be read").arg(member.name), pos);
+            raise(QStringLiteral("EScriptError"),
+                QStringLiteral("Property '%1' cannot be read").arg(member.name), pos);
         return invoke(self, *member.reader, args, count, pos);
     case Member::Kind::Property:
     case Member::Kind::Method:
@@ -389,8 +397,8 @@ Value Runtime::invoke(Object &self, const Member &member, Value *args, int count
     }
 }
 
-void Runtime::invokeWrite(Object &self, const Member &member, Value *args, int count, const Value &value,
-                          SourcePos pos)
+void Runtime::invokeWrite(
+    Object &self, const Member &member, Value *args, int count, const Value &value, SourcePos pos)
 {
     switch (member.kind) {
     case Member::Kind::Field: {
@@ -401,7 +409,8 @@ void Runtime::invokeWrite(Object &self, const Member &member, Value *args, int c
     }
     case Member::Kind::ScriptProperty: {
         if (!member.writer)
-            raise(QStringLiteral("EScriptError"), QStringLiteral("Property '%1' is read-only").arg(member.name), pos);
+            raise(QStringLiteral("EScriptError"),
+                QStringLiteral("Property '%1' is read-only").arg(member.name), pos);
         if (member.writer->kind == Member::Kind::Field) {
             invokeWrite(self, *member.writer, nullptr, 0, value, pos);
             return;
@@ -413,12 +422,14 @@ void Runtime::invokeWrite(Object &self, const Member &member, Value *args, int c
     }
     case Member::Kind::ScriptMethod:
     case Member::Kind::Method:
-        raise(QStringLiteral("EScriptError"), QStringLiteral("'%1' is a method and cannot be assigned").arg(member.name),
-              pos);
-    case Member::Kind::Property: break;
+        raise(QStringLiteral("EScriptError"),
+            QStringLiteral("'%1' is a method and cannot be assigned").arg(member.name), pos);
+    case Member::Kind::Property:
+        break;
     }
     if (!member.write)
-        raise(QStringLiteral("EScriptError"), QStringLiteral("Property '%1' is read-only").arg(member.name), pos);
+        raise(QStringLiteral("EScriptError"), QStringLiteral("Property '%1' is read-only").arg(member.name),
+            pos);
     try {
         Arguments arguments(engine, member.name, args, count);
         member.write(self, arguments, value);
@@ -464,12 +475,12 @@ Value Runtime::index(const Value &container, Value *args, int count, SourcePos p
             }
             if (!member)
                 raise(QStringLiteral("EScriptError"),
-                      QStringLiteral("Class %1 has no default property").arg(target->className()), pos);
+                    QStringLiteral("Class %1 has no default property").arg(target->className()), pos);
             return invoke(*target, *member, args + i, count - i, pos);
         }
         default:
             raise(QStringLiteral("EScriptError"),
-                  QStringLiteral("A value of type %1 cannot be indexed").arg(current.typeName()), pos);
+                QStringLiteral("A value of type %1 cannot be indexed").arg(current.typeName()), pos);
         }
     }
     return current;

@@ -23,8 +23,22 @@ namespace vintrak::platform::pascal {
 // ---- static types
 
 enum class TypeClass : std::uint8_t {
-    Variant, Integer, Real, Boolean, Char, String, DateTime, Enum, Set, StaticArray, DynamicArray,
-    OpenArray, ArrayOfConst, Record, Class, Packet,
+    Variant,
+    Integer,
+    Real,
+    Boolean,
+    Char,
+    String,
+    DateTime,
+    Enum,
+    Set,
+    StaticArray,
+    DynamicArray,
+    OpenArray,
+    ArrayOfConst,
+    Record,
+    Class,
+    Packet,
 };
 
 enum class IntWidth : std::uint8_t { I8, U8, I16, U16, I32, U32, I64 };
@@ -36,13 +50,20 @@ inline qint64 narrow(qint64 v, IntWidth width)
     if (width == IntWidth::I64)
         return v;
     switch (width) {
-    case IntWidth::I8: return qint8(v);
-    case IntWidth::U8: return quint8(v);
-    case IntWidth::I16: return qint16(v);
-    case IntWidth::U16: return quint16(v);
-    case IntWidth::I32: return qint32(v);
-    case IntWidth::U32: return quint32(v);
-    case IntWidth::I64: return v;
+    case IntWidth::I8:
+        return qint8(v);
+    case IntWidth::U8:
+        return quint8(v);
+    case IntWidth::I16:
+        return qint16(v);
+    case IntWidth::U16:
+        return quint16(v);
+    case IntWidth::I32:
+        return qint32(v);
+    case IntWidth::U32:
+        return quint32(v);
+    case IntWidth::I64:
+        return v;
     }
     return v;
 }
@@ -50,14 +71,12 @@ inline qint64 narrow(qint64 v, IntWidth width)
 class ScriptClass;
 struct Type;
 
-struct RecordField
-{
+struct RecordField {
     QString name;
     const Type *type = nullptr;
 };
 
-struct Type
-{
+struct Type {
     TypeClass cls = TypeClass::Variant;
     QString name;
     IntWidth width = IntWidth::I64;
@@ -65,7 +84,7 @@ struct Type
     qint64 low = 0;
     qint64 high = 0;
     const Type *element = nullptr; // of a set or an array
-    const Type *index = nullptr;   // of a static array
+    const Type *index = nullptr; // of a static array
     const Type *ordinal = nullptr; // an enumeration or subrange's base type; itself for the base
     std::vector<QString> enumNames;
     std::vector<RecordField> fields;
@@ -78,7 +97,7 @@ struct Type
     bool isOrdinal() const
     {
         return cls == TypeClass::Integer || cls == TypeClass::Boolean || cls == TypeClass::Char
-               || cls == TypeClass::Enum;
+            || cls == TypeClass::Enum;
     }
     bool isNumeric() const
     {
@@ -88,7 +107,7 @@ struct Type
     bool isArray() const
     {
         return cls == TypeClass::StaticArray || cls == TypeClass::DynamicArray || cls == TypeClass::OpenArray
-               || cls == TypeClass::ArrayOfConst;
+            || cls == TypeClass::ArrayOfConst;
     }
 };
 
@@ -97,8 +116,7 @@ struct Type
 class Runtime;
 
 // The cells of one running routine; outer is the frame of the routine it is nested in.
-struct Frame
-{
+struct Frame {
     Value *cells;
     Frame *outer;
     Runtime *runtime;
@@ -108,8 +126,7 @@ enum class Flow : std::uint8_t { Normal, Break, Continue, Exit };
 
 // Pins the containers that var parameters and with statements point into for as long as the
 // pointer is in use: they stay alive, and arrays refuse to be resized.
-class Pins
-{
+class Pins {
 public:
     Pins() = default;
     Pins(const Pins &) = delete;
@@ -121,8 +138,7 @@ private:
     std::vector<RefCounted *> m_pinned;
 };
 
-class Expr
-{
+class Expr {
 public:
     explicit Expr(SourcePos pos)
         : m_pos(pos)
@@ -159,8 +175,7 @@ private:
 using ExprPtr = std::unique_ptr<Expr>;
 using ExprList = std::vector<ExprPtr>;
 
-class Stmt
-{
+class Stmt {
 public:
     explicit Stmt(SourcePos pos)
         : m_pos(pos)
@@ -178,8 +193,7 @@ using StmtList = std::vector<StmtPtr>;
 
 // ---- routines and classes
 
-struct ParamInfo
-{
+struct ParamInfo {
     QString name;
     ast::ParamMode mode = ast::ParamMode::Value;
     const Type *type = nullptr; // null: untyped
@@ -190,8 +204,7 @@ struct ParamInfo
     bool byReference() const { return mode == ast::ParamMode::Var || mode == ast::ParamMode::Out; }
 };
 
-struct Routine
-{
+struct Routine {
     QString name;
     QString qualifiedName; // TForm1.Button1Click
     ast::RoutineKind kind = ast::RoutineKind::Procedure;
@@ -223,8 +236,7 @@ struct Routine
 };
 
 // A library routine: built in, or registered by the host with a declaration text.
-struct LibraryFunction
-{
+struct LibraryFunction {
     QString name;
     std::vector<ParamInfo> params;
     const Type *resultType = nullptr; // null: a procedure
@@ -232,8 +244,7 @@ struct LibraryFunction
     bool builtin = false; // one of the engine's own, which never calls back into scripts
 };
 
-class ScriptClass final : public ObjectClass
-{
+class ScriptClass final : public ObjectClass {
 public:
     ScriptClass(const QString &name, const ObjectClass *parent)
         : ObjectClass(name, parent)
@@ -259,8 +270,7 @@ public:
 
 // Registered with its runtime while alive, so that the engine can let go of objects that keep
 // each other alive when it goes.
-class ScriptInstance final : public Object
-{
+class ScriptInstance final : public Object {
 public:
     ScriptInstance(const ScriptClass &cls, Runtime &runtime);
     ~ScriptInstance() override;
@@ -278,8 +288,7 @@ private:
 };
 
 // The built-in Exception classes' objects.
-class ExceptionObject final : public Object
-{
+class ExceptionObject final : public Object {
 public:
     ExceptionObject(const ObjectClass &cls, QString message)
         : Object(cls)
@@ -290,23 +299,20 @@ public:
 };
 
 // A script exception in flight.
-struct ScriptException
-{
+struct ScriptException {
     Value exception;
     SourcePos pos;
 };
 
 // ---- the state of one engine
 
-class ValueStack
-{
+class ValueStack {
 public:
-    struct Mark
-    {
+    struct Mark {
         std::uint32_t chunk;
         std::uint32_t top;
     };
-    Mark mark() const { return {m_chunk, m_top}; }
+    Mark mark() const { return { m_chunk, m_top }; }
     Value *push(std::uint32_t count)
     {
         if (m_top + count > kChunkSize || m_chunks.empty())
@@ -333,8 +339,7 @@ private:
 
 class SymbolTable;
 
-class Runtime
-{
+class Runtime {
 public:
     explicit Runtime(Engine &engine);
     ~Runtime();
@@ -381,29 +386,29 @@ public:
     static ScriptError unhandled(const ScriptException &exception);
 
     // Calls a compiled routine. Arguments are values; for var parameters pass Value::reference.
-    Value callRoutine(const Routine &routine, Frame *outer, const Value &self, Value *args, int count,
-                      SourcePos pos);
+    Value callRoutine(
+        const Routine &routine, Frame *outer, const Value &self, Value *args, int count, SourcePos pos);
     // Creates an instance of a script class and runs its constructor, if it has one; without one
     // the arguments go to the native base's constructor of that name.
-    Value construct(const ScriptClass &cls, const Routine *constructor, QStringView nativeConstructor, Value *args,
-                    int count, SourcePos pos);
+    Value construct(const ScriptClass &cls, const Routine *constructor, QStringView nativeConstructor,
+        Value *args, int count, SourcePos pos);
     // As a streamed form binds its components: the instance's object fields take the members of
     // their name that its native base has.
     void bindComponentFields(ScriptInstance &instance);
     // Creates the object of a native class with a named constructor.
-    Value constructNative(const ObjectClass &cls, QStringView constructor, Value *args, int count,
-                          SourcePos pos);
+    Value constructNative(
+        const ObjectClass &cls, QStringView constructor, Value *args, int count, SourcePos pos);
 
     // Members of objects by name, at run time: the host's adapters, built-in classes and the
     // members of script classes alike. Index arguments are those of indexed properties.
     Value getMember(const Value &object, QStringView name, Value *args, int count, SourcePos pos);
-    void setMember(const Value &object, QStringView name, Value *args, int count, const Value &value,
-                   SourcePos pos);
+    void setMember(
+        const Value &object, QStringView name, Value *args, int count, const Value &value, SourcePos pos);
     Value invoke(Object &self, const Member &member, Value *args, int count, SourcePos pos);
     // container[args] read: an array element, a character of a text, an object's default property.
     Value index(const Value &container, Value *args, int count, SourcePos pos);
-    void invokeWrite(Object &self, const Member &member, Value *args, int count, const Value &value,
-                     SourcePos pos);
+    void invokeWrite(
+        Object &self, const Member &member, Value *args, int count, const Value &value, SourcePos pos);
     // The object a member call goes to, checked for nil and freed objects.
     Object &objectOf(const Value &value, SourcePos pos) const;
     // Finds a member on the object or, for a script instance, on its native base.
@@ -416,16 +421,14 @@ public:
     int showDialog(const DialogRequest &request, SourcePos pos) const;
 
     // A script-facing call boundary: a ScriptException becomes a ScriptError.
-    template <class F>
-    auto guarded(F body) -> decltype(body());
+    template <class F> auto guarded(F body) -> decltype(body());
 
 private:
     QHash<QString, const ObjectClass *> m_builtinClasses; // by lower-case name
 };
 
 // Sets up a routine's frame on the value stack and takes it down again.
-class CallScope
-{
+class CallScope {
 public:
     CallScope(Runtime &runtime, const Routine &routine, SourcePos pos)
         : m_runtime(runtime)
@@ -460,8 +463,7 @@ private:
     Value *m_cells;
 };
 
-template <class F>
-auto Runtime::guarded(F body) -> decltype(body())
+template <class F> auto Runtime::guarded(F body) -> decltype(body())
 {
     const bool outermost = depth == 0;
     char probe;

@@ -7,8 +7,7 @@
 namespace vintrak::platform::pascal {
 
 // 1-based line and column (in UTF-16 code units) of a place in a script.
-struct SourcePos
-{
+struct SourcePos {
     int line = 0;
     int column = 0;
     bool isValid() const { return line > 0; }
@@ -16,8 +15,7 @@ struct SourcePos
 
 // What leaves the engine when a script cannot be compiled or ends with an exception it did not
 // handle: the message, the place and, for runtime errors, the script exception class.
-class ScriptError : public std::runtime_error
-{
+class ScriptError : public std::runtime_error {
 public:
     ScriptError(const QString &message, SourcePos pos, const QString &exceptionClass = {});
 
@@ -39,8 +37,7 @@ private:
 // A runtime error that a script can catch by exception class (on E: EConvertError do ...). The
 // engine raises these itself; host functions and adapters may throw them too, and any other
 // std::exception they throw reaches the script as an Exception with its what() text.
-class RuntimeError : public std::runtime_error
-{
+class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(const QString &exceptionClass, const QString &message);
 
@@ -53,8 +50,7 @@ private:
 };
 
 // Halt from a script: the program ends with this exit code; no script handler catches it.
-class ScriptHalted : public std::exception
-{
+class ScriptHalted : public std::exception {
 public:
     explicit ScriptHalted(int exitCode)
         : m_exitCode(exitCode)

@@ -7,15 +7,15 @@ namespace vintrak::platform::pascal {
 
 namespace {
 
-[[noreturn]] void failList(const QString &message)
-{
-    throw RuntimeError(QStringLiteral("EStringListError"), message);
-}
+    [[noreturn]] void failList(const QString &message)
+    {
+        throw RuntimeError(QStringLiteral("EStringListError"), message);
+    }
 
-bool isBlank(QChar c)
-{
-    return c.unicode() >= 1 && c.unicode() <= u' ';
-}
+    bool isBlank(QChar c)
+    {
+        return c.unicode() >= 1 && c.unicode() <= u' ';
+    }
 
 } // namespace
 
@@ -116,7 +116,7 @@ qsizetype StringListObject::indexOfName(const QString &name) const
 void StringListObject::sort()
 {
     std::stable_sort(strings.begin(), strings.end(),
-                     [this](const QString &a, const QString &b) { return compare(a, b) < 0; });
+        [this](const QString &a, const QString &b) { return compare(a, b) < 0; });
 }
 
 QString StringListObject::text() const
@@ -328,83 +328,89 @@ void addStringListClasses(const ObjectClass &objectClass, std::vector<std::uniqu
             })
         .property(
             QStringLiteral("Duplicates"), [](L &l) { return Value(qint64(l.duplicates)); },
-            [](L &l, const Value &v) { l.duplicates = L::Duplicates(std::clamp<qint64>(v.toInteger(), 0, 2)); })
+            [](L &l, const Value &v) {
+                l.duplicates = L::Duplicates(std::clamp<qint64>(v.toInteger(), 0, 2));
+            })
         .property(
             QStringLiteral("Capacity"), [](L &l) { return Value(qint64(l.strings.capacity())); },
             [](L &, const Value &) {})
         .indexedProperty(
             QStringLiteral("Values"), [](L &l, Arguments &a) { return Value(l.value(a.text(0))); },
             [](L &l, Arguments &a, const Value &v) { l.setValue(a.text(0), v.toString()); })
-        .indexedProperty(QStringLiteral("Names"), [](L &l, Arguments &a) { return Value(l.nameAt(a.integer(0))); })
         .indexedProperty(
-            QStringLiteral("ValueFromIndex"), [](L &l, Arguments &a) { return Value(l.valueAt(a.integer(0))); },
+            QStringLiteral("Names"), [](L &l, Arguments &a) { return Value(l.nameAt(a.integer(0))); })
+        .indexedProperty(
+            QStringLiteral("ValueFromIndex"),
+            [](L &l, Arguments &a) { return Value(l.valueAt(a.integer(0))); },
             [](L &l, Arguments &a, const Value &v) {
                 const qsizetype i = a.integer(0);
                 l.strings[i] = l.nameAt(i) + l.nameValueSeparator + v.toString();
             })
         .method(QStringLiteral("Add"), [](L &l, Arguments &a) { return Value(qint64(l.add(a.text(0)))); })
         .method(QStringLiteral("Append"),
-                [](L &l, Arguments &a) {
-                    l.add(a.text(0));
-                    return Value();
-                })
+            [](L &l, Arguments &a) {
+                l.add(a.text(0));
+                return Value();
+            })
         .method(QStringLiteral("Insert"),
-                [](L &l, Arguments &a) {
-                    l.insert(a.integer(0), a.text(1));
-                    return Value();
-                })
+            [](L &l, Arguments &a) {
+                l.insert(a.integer(0), a.text(1));
+                return Value();
+            })
         .method(QStringLiteral("Delete"),
-                [](L &l, Arguments &a) {
-                    l.remove(a.integer(0));
-                    return Value();
-                })
+            [](L &l, Arguments &a) {
+                l.remove(a.integer(0));
+                return Value();
+            })
         .method(QStringLiteral("Clear"),
-                [](L &l, Arguments &) {
-                    l.strings.clear();
-                    return Value();
-                })
-        .method(QStringLiteral("IndexOf"), [](L &l, Arguments &a) { return Value(qint64(l.indexOf(a.text(0)))); })
+            [](L &l, Arguments &) {
+                l.strings.clear();
+                return Value();
+            })
+        .method(
+            QStringLiteral("IndexOf"), [](L &l, Arguments &a) { return Value(qint64(l.indexOf(a.text(0)))); })
         .method(QStringLiteral("IndexOfName"),
-                [](L &l, Arguments &a) { return Value(qint64(l.indexOfName(a.text(0)))); })
+            [](L &l, Arguments &a) { return Value(qint64(l.indexOfName(a.text(0)))); })
         .method(QStringLiteral("Exchange"),
-                [](L &l, Arguments &a) {
-                    const qint64 i = a.integer(0);
-                    const qint64 j = a.integer(1);
-                    l.checkIndex(i);
-                    l.checkIndex(j);
-                    l.strings.swapItemsAt(i, j);
-                    return Value();
-                })
+            [](L &l, Arguments &a) {
+                const qint64 i = a.integer(0);
+                const qint64 j = a.integer(1);
+                l.checkIndex(i);
+                l.checkIndex(j);
+                l.strings.swapItemsAt(i, j);
+                return Value();
+            })
         .method(QStringLiteral("Move"),
-                [](L &l, Arguments &a) {
-                    const qint64 from = a.integer(0);
-                    const qint64 to = a.integer(1);
-                    l.checkIndex(from);
-                    l.checkIndex(to);
-                    l.strings.move(from, to);
-                    return Value();
-                })
+            [](L &l, Arguments &a) {
+                const qint64 from = a.integer(0);
+                const qint64 to = a.integer(1);
+                l.checkIndex(from);
+                l.checkIndex(to);
+                l.strings.move(from, to);
+                return Value();
+            })
         .method(QStringLiteral("Sort"),
-                [](L &l, Arguments &) {
-                    l.sort();
-                    return Value();
-                })
+            [](L &l, Arguments &) {
+                l.sort();
+                return Value();
+            })
         .method(QStringLiteral("AddStrings"),
-                [](L &l, Arguments &a) {
-                    for (const QString &s : memberTarget<L>(a.object(0)).strings)
-                        l.add(s);
-                    return Value();
-                })
+            [](L &l, Arguments &a) {
+                for (const QString &s : memberTarget<L>(a.object(0)).strings)
+                    l.add(s);
+                return Value();
+            })
         .method(QStringLiteral("Assign"),
-                [](L &l, Arguments &a) {
-                    l.strings = memberTarget<L>(a.object(0)).strings;
-                    return Value();
-                })
+            [](L &l, Arguments &a) {
+                l.strings = memberTarget<L>(a.object(0)).strings;
+                return Value();
+            })
         .method(QStringLiteral("BeginUpdate"), [](L &, Arguments &) { return Value(); })
         .method(QStringLiteral("EndUpdate"), [](L &, Arguments &) { return Value(); });
 
     auto list = std::make_unique<ObjectClass>(QStringLiteral("TStringList"), strings.get());
-    list->setConstructor([](const ObjectClass &cls, Arguments &) { return Value::object(new StringListObject(cls)); });
+    list->setConstructor(
+        [](const ObjectClass &cls, Arguments &) { return Value::object(new StringListObject(cls)); });
     into.push_back(std::move(strings));
     into.push_back(std::move(list));
 }

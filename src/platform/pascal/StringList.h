@@ -8,8 +8,7 @@ namespace vintrak::platform::pascal {
 
 // The object behind TStrings and TStringList. Texts compare without regard to case unless
 // CaseSensitive is set; Text joins lines with CR LF, as the original platform did.
-class StringListObject final : public Object
-{
+class StringListObject final : public Object {
 public:
     enum class Duplicates { Ignore, Accept, Error };
 

@@ -16,40 +16,53 @@ namespace vintrak::platform::pascal {
 
 namespace {
 
-const format::FormatSettings &defaultSettings()
-{
-    static const format::FormatSettings settings;
-    return settings;
-}
+    const format::FormatSettings &defaultSettings()
+    {
+        static const format::FormatSettings settings;
+        return settings;
+    }
 
-// Variant conversions of reals to integers round half to even, as the platform's did.
-qint64 roundedInteger(const Value &from, double d)
-{
-    const double rounded = std::nearbyint(d);
-    if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
-        failConversion(from, QStringLiteral("Integer"));
-    return qint64(rounded);
-}
+    // Variant conversions of reals to integers round half to even, as the platform's did.
+    qint64 roundedInteger(const Value &from, double d)
+    {
+        const double rounded = std::nearbyint(d);
+        if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
+            failConversion(from, QStringLiteral("Integer"));
+        return qint64(rounded);
+    }
 
 } // namespace
 
 QString kindName(ValueKind kind)
 {
     switch (kind) {
-    case ValueKind::Empty: return QStringLiteral("Empty");
-    case ValueKind::Null: return QStringLiteral("Null");
-    case ValueKind::Boolean: return QStringLiteral("Boolean");
-    case ValueKind::Integer: return QStringLiteral("Integer");
-    case ValueKind::Double: return QStringLiteral("Double");
-    case ValueKind::DateTime: return QStringLiteral("Date");
+    case ValueKind::Empty:
+        return QStringLiteral("Empty");
+    case ValueKind::Null:
+        return QStringLiteral("Null");
+    case ValueKind::Boolean:
+        return QStringLiteral("Boolean");
+    case ValueKind::Integer:
+        return QStringLiteral("Integer");
+    case ValueKind::Double:
+        return QStringLiteral("Double");
+    case ValueKind::DateTime:
+        return QStringLiteral("Date");
     case ValueKind::Char:
-    case ValueKind::String: return QStringLiteral("String");
-    case ValueKind::Object: return QStringLiteral("Object");
-    case ValueKind::Array: return QStringLiteral("Array");
-    case ValueKind::Record: return QStringLiteral("Record");
-    case ValueKind::Set: return QStringLiteral("Set");
-    case ValueKind::Packet: return QStringLiteral("Packet");
-    case ValueKind::Reference: return QStringLiteral("Reference");
+    case ValueKind::String:
+        return QStringLiteral("String");
+    case ValueKind::Object:
+        return QStringLiteral("Object");
+    case ValueKind::Array:
+        return QStringLiteral("Array");
+    case ValueKind::Record:
+        return QStringLiteral("Record");
+    case ValueKind::Set:
+        return QStringLiteral("Set");
+    case ValueKind::Packet:
+        return QStringLiteral("Packet");
+    case ValueKind::Reference:
+        return QStringLiteral("Reference");
     }
     return {};
 }
@@ -57,8 +70,7 @@ QString kindName(ValueKind kind)
 void failConversion(const Value &from, const QString &toType)
 {
     throw RuntimeError(QStringLiteral("EVariantTypeCastError"),
-                       QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                           .arg(from.typeName(), toType));
+        QStringLiteral("Could not convert variant of type (%1) into type (%2)").arg(from.typeName(), toType));
 }
 
 Value::Value(const QString &s)
@@ -194,14 +206,22 @@ QString Value::toString() const
 QString Value::toString(const format::FormatSettings &settings) const
 {
     switch (m_kind) {
-    case ValueKind::Empty: return QString();
-    case ValueKind::Boolean: return m_bool ? QStringLiteral("True") : QStringLiteral("False");
-    case ValueKind::Integer: return QString::number(m_int);
-    case ValueKind::Double: return format::floatToStr(m_double, settings);
-    case ValueKind::DateTime: return format::dateTimeToStr(m_double, settings);
-    case ValueKind::Char: return QString(QChar(m_char));
-    case ValueKind::String: return asString();
-    default: failConversion(*this, QStringLiteral("String"));
+    case ValueKind::Empty:
+        return QString();
+    case ValueKind::Boolean:
+        return m_bool ? QStringLiteral("True") : QStringLiteral("False");
+    case ValueKind::Integer:
+        return QString::number(m_int);
+    case ValueKind::Double:
+        return format::floatToStr(m_double, settings);
+    case ValueKind::DateTime:
+        return format::dateTimeToStr(m_double, settings);
+    case ValueKind::Char:
+        return QString(QChar(m_char));
+    case ValueKind::String:
+        return asString();
+    default:
+        failConversion(*this, QStringLiteral("String"));
     }
 }
 
@@ -213,11 +233,15 @@ qint64 Value::toInteger() const
 qint64 Value::toInteger(const format::FormatSettings &settings) const
 {
     switch (m_kind) {
-    case ValueKind::Empty: return 0;
-    case ValueKind::Boolean: return m_bool ? -1 : 0;
-    case ValueKind::Integer: return m_int;
+    case ValueKind::Empty:
+        return 0;
+    case ValueKind::Boolean:
+        return m_bool ? -1 : 0;
+    case ValueKind::Integer:
+        return m_int;
     case ValueKind::Double:
-    case ValueKind::DateTime: return roundedInteger(*this, m_double);
+    case ValueKind::DateTime:
+        return roundedInteger(*this, m_double);
     case ValueKind::Char:
     case ValueKind::String: {
         const QString text = toString();
@@ -229,7 +253,8 @@ qint64 Value::toInteger(const format::FormatSettings &settings) const
             return roundedInteger(*this, d);
         failConversion(*this, QStringLiteral("Integer"));
     }
-    default: failConversion(*this, QStringLiteral("Integer"));
+    default:
+        failConversion(*this, QStringLiteral("Integer"));
     }
 }
 
@@ -241,11 +266,15 @@ double Value::toDouble() const
 double Value::toDouble(const format::FormatSettings &settings) const
 {
     switch (m_kind) {
-    case ValueKind::Empty: return 0;
-    case ValueKind::Boolean: return m_bool ? -1 : 0;
-    case ValueKind::Integer: return double(m_int);
+    case ValueKind::Empty:
+        return 0;
+    case ValueKind::Boolean:
+        return m_bool ? -1 : 0;
+    case ValueKind::Integer:
+        return double(m_int);
     case ValueKind::Double:
-    case ValueKind::DateTime: return m_double;
+    case ValueKind::DateTime:
+        return m_double;
     case ValueKind::Char:
     case ValueKind::String: {
         double d = 0;
@@ -253,18 +282,23 @@ double Value::toDouble(const format::FormatSettings &settings) const
             return d;
         failConversion(*this, QStringLiteral("Double"));
     }
-    default: failConversion(*this, QStringLiteral("Double"));
+    default:
+        failConversion(*this, QStringLiteral("Double"));
     }
 }
 
 bool Value::toBoolean() const
 {
     switch (m_kind) {
-    case ValueKind::Empty: return false;
-    case ValueKind::Boolean: return m_bool;
-    case ValueKind::Integer: return m_int != 0;
+    case ValueKind::Empty:
+        return false;
+    case ValueKind::Boolean:
+        return m_bool;
+    case ValueKind::Integer:
+        return m_int != 0;
     case ValueKind::Double:
-    case ValueKind::DateTime: return m_double != 0;
+    case ValueKind::DateTime:
+        return m_double != 0;
     case ValueKind::Char:
     case ValueKind::String: {
         const QString text = toString().trimmed();
@@ -277,17 +311,21 @@ bool Value::toBoolean() const
             return d != 0;
         failConversion(*this, QStringLiteral("Boolean"));
     }
-    default: failConversion(*this, QStringLiteral("Boolean"));
+    default:
+        failConversion(*this, QStringLiteral("Boolean"));
     }
 }
 
 double Value::toDateTime(const format::FormatSettings &settings) const
 {
     switch (m_kind) {
-    case ValueKind::Empty: return 0;
-    case ValueKind::Integer: return double(m_int);
+    case ValueKind::Empty:
+        return 0;
+    case ValueKind::Integer:
+        return double(m_int);
     case ValueKind::Double:
-    case ValueKind::DateTime: return m_double;
+    case ValueKind::DateTime:
+        return m_double;
     case ValueKind::Char:
     case ValueKind::String: {
         double d = 0;
@@ -295,7 +333,8 @@ double Value::toDateTime(const format::FormatSettings &settings) const
             return d;
         failConversion(*this, QStringLiteral("Date"));
     }
-    default: failConversion(*this, QStringLiteral("Date"));
+    default:
+        failConversion(*this, QStringLiteral("Date"));
     }
 }
 
@@ -311,15 +350,24 @@ char16_t Value::toChar() const
 QVariant Value::toVariant() const
 {
     switch (m_kind) {
-    case ValueKind::Null: return QVariant::fromValue(nullptr);
-    case ValueKind::Boolean: return m_bool;
-    case ValueKind::Integer: return m_int;
-    case ValueKind::Double: return m_double;
-    case ValueKind::DateTime: return format::toQDateTime(m_double);
-    case ValueKind::Char: return QString(QChar(m_char));
-    case ValueKind::String: return asString();
-    case ValueKind::Packet: return asPacket();
-    default: return QVariant();
+    case ValueKind::Null:
+        return QVariant::fromValue(nullptr);
+    case ValueKind::Boolean:
+        return m_bool;
+    case ValueKind::Integer:
+        return m_int;
+    case ValueKind::Double:
+        return m_double;
+    case ValueKind::DateTime:
+        return format::toQDateTime(m_double);
+    case ValueKind::Char:
+        return QString(QChar(m_char));
+    case ValueKind::String:
+        return asString();
+    case ValueKind::Packet:
+        return asPacket();
+    default:
+        return QVariant();
     }
 }
 
@@ -330,7 +378,8 @@ Value Value::fromVariant(const QVariant &value)
     if (value.isNull())
         return Value::null();
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Bool:
+        return value.toBool();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -339,17 +388,26 @@ Value Value::fromVariant(const QVariant &value)
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::UChar:
-    case QMetaType::SChar: return value.toLongLong();
+    case QMetaType::SChar:
+        return value.toLongLong();
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return qint64(value.toULongLong());
+    case QMetaType::ULongLong:
+        return qint64(value.toULongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return value.toDouble();
-    case QMetaType::QString: return value.toString();
-    case QMetaType::QChar: return value.toChar();
-    case QMetaType::QDate: return Value::dateTime(format::fromQDate(value.toDate()));
-    case QMetaType::QTime: return Value::dateTime(format::fromQTime(value.toTime()));
-    case QMetaType::QDateTime: return Value::dateTime(format::fromQDateTime(value.toDateTime()));
-    default: return Value::packet(value);
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QChar:
+        return value.toChar();
+    case QMetaType::QDate:
+        return Value::dateTime(format::fromQDate(value.toDate()));
+    case QMetaType::QTime:
+        return Value::dateTime(format::fromQTime(value.toTime()));
+    case QMetaType::QDateTime:
+        return Value::dateTime(format::fromQDateTime(value.toDateTime()));
+    default:
+        return Value::packet(value);
     }
 }
 
@@ -359,19 +417,28 @@ bool Value::operator==(const Value &other) const
         return false;
     switch (m_kind) {
     case ValueKind::Empty:
-    case ValueKind::Null: return true;
-    case ValueKind::Boolean: return m_bool == other.m_bool;
-    case ValueKind::Integer: return m_int == other.m_int;
+    case ValueKind::Null:
+        return true;
+    case ValueKind::Boolean:
+        return m_bool == other.m_bool;
+    case ValueKind::Integer:
+        return m_int == other.m_int;
     case ValueKind::Double:
-    case ValueKind::DateTime: return m_double == other.m_double;
-    case ValueKind::Char: return m_char == other.m_char;
-    case ValueKind::String: return asString() == other.asString();
-    case ValueKind::Packet: return asPacket() == other.asPacket();
-    case ValueKind::Set: return asSet()->bits == other.asSet()->bits;
+    case ValueKind::DateTime:
+        return m_double == other.m_double;
+    case ValueKind::Char:
+        return m_char == other.m_char;
+    case ValueKind::String:
+        return asString() == other.asString();
+    case ValueKind::Packet:
+        return asPacket() == other.asPacket();
+    case ValueKind::Set:
+        return asSet()->bits == other.asSet()->bits;
     case ValueKind::Array:
     case ValueKind::Record:
     case ValueKind::Object:
-    case ValueKind::Reference: return m_heap == other.m_heap;
+    case ValueKind::Reference:
+        return m_heap == other.m_heap;
     }
     return false;
 }

@@ -15,25 +15,24 @@ namespace vintrak::platform::pascal {
 
 // The heap kinds (String to Packet) come last; Value relies on it.
 enum class ValueKind : std::uint8_t {
-    Empty,    // Unassigned
+    Empty, // Unassigned
     Null,
     Boolean,
-    Integer,  // 64 bits; typed variables narrow to their declared width
+    Integer, // 64 bits; typed variables narrow to their declared width
     Double,
     DateTime, // days since 1899-12-30, the fraction the time of day
-    Char,     // one UTF-16 code unit
+    Char, // one UTF-16 code unit
     Reference, // inside the engine only: the storage of a var parameter
     String,
-    Object,   // a reference to an Object, or nil
+    Object, // a reference to an Object, or nil
     Array,
     Record,
     Set,
-    Packet,   // a host value the engine carries unchanged (a data packet)
+    Packet, // a host value the engine carries unchanged (a data packet)
 };
 
 // Reference counting without atomics: an engine and its values live on one thread.
-class RefCounted
-{
+class RefCounted {
 public:
     RefCounted() = default;
     RefCounted(const RefCounted &) = delete;
@@ -71,8 +70,7 @@ private:
 class Object;
 class Value;
 
-struct StringData final : RefCounted
-{
+struct StringData final : RefCounted {
     explicit StringData(QString s)
         : text(std::move(s))
     {
@@ -83,13 +81,11 @@ struct StringData final : RefCounted
 struct ArrayData;
 struct RecordData;
 
-struct SetData final : RefCounted
-{
+struct SetData final : RefCounted {
     std::bitset<256> bits;
 };
 
-struct PacketData final : RefCounted
-{
+struct PacketData final : RefCounted {
     explicit PacketData(QVariant v)
         : data(std::move(v))
     {
@@ -98,8 +94,7 @@ struct PacketData final : RefCounted
 };
 
 // A script value: 16 bytes, numbers inline, texts and structures reference-counted.
-class Value
-{
+class Value {
 public:
     Value() noexcept { m_bits = 0; }
     Value(bool b) noexcept
@@ -286,16 +281,14 @@ private:
 static_assert(sizeof(Value) == 16);
 
 // Dynamic arrays are shared by reference; static arrays (valueSemantics) are copied on write.
-struct ArrayData final : RefCounted
-{
+struct ArrayData final : RefCounted {
     std::vector<Value> items;
     qint64 low = 0;
     bool valueSemantics = false;
 };
 
 // Records are values: shared until written, then copied.
-struct RecordData final : RefCounted
-{
+struct RecordData final : RefCounted {
     std::vector<Value> fields;
 };
 

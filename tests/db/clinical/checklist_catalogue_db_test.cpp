@@ -1,9 +1,9 @@
 // Every tab of every checklist against catalogue rows at and around the ends of its selection:
 // the server's collation decides text ranges, `in` lists and `like`.
 #include "DataModuleFixture.h"
+#include "clinical/Checklist.h"
 
 #include <QSet>
-#include <clinical/Checklist.h>
 
 namespace vintrak::test {
 namespace {
@@ -128,10 +128,10 @@ namespace {
     class DemoCatalogueTest : public DataModuleTest {
     protected:
         // As the demo loads them: its visit, then the catalogue.
-    QStringList extraFixtures() const override
-    {
-        return { QStringLiteral("demo.sql"), QStringLiteral("demo_catalogue.sql") };
-    }
+        QStringList extraFixtures() const override
+        {
+            return { QStringLiteral("demo.sql"), QStringLiteral("demo_catalogue.sql") };
+        }
     };
 
     TEST_F(DemoCatalogueTest, EveryTabOfTheDemoShowsSomething)

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "data/DebugLog.h"
+#include "data/SessionState.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
+#include "platform/os/Clock.h"
+#include "platform/os/EventPump.h"
+#include "vintrak_test/TestDatabase.h"
+
 #include <QStringList>
-#include <data/DebugLog.h>
-#include <data/SessionState.h>
-#include <data/UserMessages.h>
-#include <data/YarvDM.h>
+
 #include <memory>
-#include <platform/os/Clock.h>
-#include <platform/os/EventPump.h>
-#include <vintrak_test/TestDatabase.h>
 
 namespace vintrak::test {
 

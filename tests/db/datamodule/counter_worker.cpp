@@ -1,15 +1,17 @@
 // Draws numbers of one counter for the concurrency test: connects, says "ready", waits for
 // a line on its input so that all workers start together, then prints one number a line.
 //   counter_worker <database> <table|function> <counter> <count>
+#include "data/Counters.h"
+#include "data/DataError.h"
+#include "data/DebugLog.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
+#include "platform/os/Clock.h"
+#include "platform/os/EventPump.h"
+
 #include <QCoreApplication>
-#include <data/Counters.h>
-#include <data/DataError.h>
-#include <data/DebugLog.h>
-#include <data/UserMessages.h>
-#include <data/YarvDM.h>
+
 #include <iostream>
-#include <platform/os/Clock.h>
-#include <platform/os/EventPump.h>
 #include <string>
 
 namespace {

@@ -1,13 +1,14 @@
 // Counters on both paths, the stored function's preparation, and many workstations
 // drawing one counter at the same moment.
 #include "DataModuleFixture.h"
+#include "data/Counters.h"
+#include "data/DataError.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
-#include <data/Counters.h>
-#include <data/DataError.h>
+
 #include <memory>
 #include <vector>
 

@@ -1,7 +1,6 @@
 // Patient names and Thai address lines.
 #include "DataModuleFixture.h"
-
-#include <data/PatientRoutines.h>
+#include "data/PatientRoutines.h"
 
 namespace vintrak::test {
 namespace {

@@ -1,11 +1,12 @@
 // The query, delta and provider routines against the real server.
 #include "DataModuleFixture.h"
+#include "data/DataError.h"
+#include "data/SqlText.h"
+#include "platform/dataset/ClientDataset.h"
 
 #include <QSqlQuery>
-#include <data/DataError.h>
-#include <data/SqlText.h>
+
 #include <functional>
-#include <platform/dataset/ClientDataset.h>
 
 namespace vintrak::test {
 namespace {

@@ -1,12 +1,11 @@
 // Settings rows, access rights, the audit log and the hospital lookups.
 #include "DataModuleFixture.h"
-
-#include <data/AccessRights.h>
-#include <data/AuditLog.h>
-#include <data/DataError.h>
-#include <data/LookupRoutines.h>
-#include <data/SettingsRows.h>
-#include <platform/dataset/PacketXml.h>
+#include "data/AccessRights.h"
+#include "data/AuditLog.h"
+#include "data/DataError.h"
+#include "data/LookupRoutines.h"
+#include "data/SettingsRows.h"
+#include "platform/dataset/PacketXml.h"
 
 namespace vintrak::test {
 namespace {

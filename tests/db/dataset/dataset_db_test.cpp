@@ -1,18 +1,18 @@
 // Packets from the server's result metadata, and the resolver writing deltas
 // back: key pass, all-field pass, failures, NULLs, tables without a key.
 #include "PacketDump.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/Errors.h"
+#include "platform/dataset/PacketXml.h"
+#include "platform/dataset/Resolver.h"
+#include "platform/dataset/SqlPacket.h"
+#include "vintrak_test/TestDatabase.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/Errors.h>
-#include <platform/dataset/PacketXml.h>
-#include <platform/dataset/Resolver.h>
-#include <platform/dataset/SqlPacket.h>
-#include <vintrak_test/TestDatabase.h>
 
 using namespace vintrak::platform::dataset;
 using vintrak::test::DbTest;

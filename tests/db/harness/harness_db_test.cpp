@@ -1,15 +1,13 @@
 // The sandbox server and the fixture schema behave as the program expects of a
 // Zenvir server: Thai text survives both character sets, and the SQL mode is
 // the one the tests state.
-#include <vintrak_test/TestDatabase.h>
+#include "vintrak_test/TestDatabase.h"
 
 #include <QSqlQuery>
 
 using vintrak::test::DbTest;
 
-class HarnessDbTest : public DbTest
-{
-};
+class HarnessDbTest : public DbTest { };
 
 TEST_F(HarnessDbTest, ThaiTextSurvivesUtf8AndTis620Columns)
 {
@@ -33,7 +31,7 @@ TEST_F(HarnessDbTest, ServerModeAllowsLooseGroupingAndIsStrict)
     const QString mode = db().scalar("select @@sql_mode").toString();
     EXPECT_FALSE(mode.contains("ONLY_FULL_GROUP_BY"));
     EXPECT_TRUE(mode.contains("STRICT_TRANS_TABLES"));
-    EXPECT_EQ(db().scalar("select count(*) from information_schema.tables where table_schema = database()")
-                  .toInt(),
-              86);
+    EXPECT_EQ(
+        db().scalar("select count(*) from information_schema.tables where table_schema = database()").toInt(),
+        86);
 }

@@ -1,12 +1,11 @@
 // Save commands against the real server: what is refused stays pending, what is stored is
 // never sent twice, and a header with its details is stored whole or not at all.
 #include "DataModuleFixture.h"
-
-#include <data/Counters.h>
-#include <data/DataError.h>
-#include <data/SaveCommand.h>
-#include <platform/dataset/ClientDataset.h>
-#include <vintrak_test/QtPrinters.h>
+#include "data/Counters.h"
+#include "data/DataError.h"
+#include "data/SaveCommand.h"
+#include "platform/dataset/ClientDataset.h"
+#include "vintrak_test/QtPrinters.h"
 
 using namespace vintrak;
 using namespace vintrak::test;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "../datamodule/DataModuleFixture.h"
-
-#include <platform/dataset/ClientDataset.h>
+#include "platform/dataset/ClientDataset.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,8 +10,7 @@ namespace vintrak::test {
 
 // A data module on a fresh Zenvir database with a hospital, its hospcode row and the
 // settings that a complete configuration block needs.
-class SessionTest : public DataModuleTest
-{
+class SessionTest : public DataModuleTest {
 protected:
     void SetUp() override
     {

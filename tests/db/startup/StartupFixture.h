@@ -1,10 +1,10 @@
 #pragma once
 
-#include <DataModuleFixture.h>
-#include <data/SmallRoutines.h>
-#include <platform/os/FakeScheduler.h>
-#include <shell/ConnectionSettingsFile.h>
-#include <shell/StartupWork.h>
+#include "DataModuleFixture.h"
+#include "data/SmallRoutines.h"
+#include "platform/os/FakeScheduler.h"
+#include "shell/ConnectionSettingsFile.h"
+#include "shell/StartupWork.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,10 +31,9 @@ inline QByteArray readTextFile(const QString &path)
 
 // The demo hospital with its nurse online on this computer and a current visit, the start-up
 // files in folders of the test's own, and a data module that is not connected yet.
-class StartupTest : public DbTest
-{
+class StartupTest : public DbTest {
 protected:
-    QStringList extraFixtures() const override { return {"demo.sql"}; }
+    QStringList extraFixtures() const override { return { "demo.sql" }; }
 
     void SetUp() override
     {
@@ -57,7 +56,7 @@ protected:
     }
     void writeSettings(const ConnectionValues &values) const
     {
-        settingsFile().write({values, false, QStringLiteral("1.4"), QStringLiteral("1.พยาบาล")});
+        settingsFile().write({ values, false, QStringLiteral("1.4"), QStringLiteral("1.พยาบาล") });
     }
     ConnectionValues serverValues() { return connectionValues(db()); }
 
@@ -69,8 +68,8 @@ protected:
     CountingPump pump;
     RecordedMessages messages;
     RecordedLog log;
-    platform::os::FakeClock clock{QDateTime(QDate(2024, 3, 1), QTime(8, 30))};
-    platform::os::FakeScheduler scheduler{clock};
+    platform::os::FakeClock clock { QDateTime(QDate(2024, 3, 1), QTime(8, 30)) };
+    platform::os::FakeScheduler scheduler { clock };
     std::unique_ptr<TYarvDM> dm;
 };
 

@@ -1,8 +1,8 @@
 // Free Pascal's buffered dataset loads the change log that our writer puts into
 // an XML packet and sees the same records, states and change count as we do.
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/PacketFile.h>
-#include <platform/dataset/PacketXml.h>
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/PacketFile.h"
+#include "platform/dataset/PacketXml.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,7 +33,9 @@ QString expectedProbe(const ClientDataset &ds)
         names << f.name;
     QString text = "fields: " + names.join(' ') + '\n' + QString("changes: %1\n").arg(ds.changeCount());
     for (int row = 0; row < ds.recordCount(); ++row)
-        text += QString("record: %1 %2\n").arg(ds.valueAt(row, 0).toString()).arg(status.value(ds.rowIdAt(row), 0));
+        text += QString("record: %1 %2\n")
+                    .arg(ds.valueAt(row, 0).toString())
+                    .arg(status.value(ds.rowIdAt(row), 0));
     return text;
 }
 

@@ -6,8 +6,8 @@
 // "item [n]" (delphi_only.dfm); tags 15, 16, 17 and 21 and ordered collection items
 // (resource_form.hex); and fpc's text output of ANSI bytes, written as the #codes
 // of the bytes (legacy_cp874.dfm, utf8_bom.dfm are compared text to binary only).
-#include <platform/dfm/DfmReader.h>
-#include <platform/dfm/DfmTreeDump.h>
+#include "platform/dfm/DfmReader.h"
+#include "platform/dfm/DfmTreeDump.h"
 
 #include <QFile>
 #include <QProcess>
@@ -71,8 +71,7 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-struct OracleCase
-{
+struct OracleCase {
     const char *fixture;
     const char *binaryCodePage; // fpc copies raw bytes inside quotes into String values
 };
@@ -82,10 +81,12 @@ void PrintTo(const OracleCase &c, std::ostream *os)
     *os << c.fixture;
 }
 
-class DfmOracleTest : public ::testing::TestWithParam<OracleCase>
-{
+class DfmOracleTest : public ::testing::TestWithParam<OracleCase> {
 protected:
-    QString fixturePath() const { return QStringLiteral(VINTRAK_FIXTURES "/dfm/%1.dfm").arg(GetParam().fixture); }
+    QString fixturePath() const
+    {
+        return QStringLiteral(VINTRAK_FIXTURES "/dfm/%1.dfm").arg(GetParam().fixture);
+    }
 
     // Runs the fpc converter and returns what it wrote.
     QByteArray convert(const QString &mode, const QString &input)
@@ -127,9 +128,7 @@ TEST_P(DfmOracleTest, ResourceFormGivesTheTreeOfTheText)
 }
 
 // Fixtures without raw ANSI bytes, whose text fpc writes back faithfully.
-class DfmOracleRoundTripTest : public DfmOracleTest
-{
-};
+class DfmOracleRoundTripTest : public DfmOracleTest { };
 
 TEST_P(DfmOracleRoundTripTest, TextWrittenByFpcGivesTheSameTree)
 {
@@ -139,19 +138,19 @@ TEST_P(DfmOracleRoundTripTest, TextWrittenByFpcGivesTheSameTree)
     EXPECT_EQ(comparableDump(readDfmText(text)), comparableDump(fromText));
 }
 
-const OracleCase kScriptForm{ "script_form", "CP874" };
-const OracleCase kReportLayout{ "report_layout", "CP874" };
-const OracleCase kInheritedFrame{ "inherited_frame", "CP874" };
+const OracleCase kScriptForm { "script_form", "CP874" };
+const OracleCase kReportLayout { "report_layout", "CP874" };
+const OracleCase kInheritedFrame { "inherited_frame", "CP874" };
 
 std::string caseName(const ::testing::TestParamInfo<OracleCase> &info)
 {
     return info.param.fixture;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DfmOracleTest, ::testing::Values(
-    kScriptForm, kReportLayout, kInheritedFrame,
-    OracleCase{ "legacy_cp874", "CP874" },
-    OracleCase{ "utf8_bom", "UTF-8" }), caseName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, DfmOracleTest,
+    ::testing::Values(kScriptForm, kReportLayout, kInheritedFrame, OracleCase { "legacy_cp874", "CP874" },
+        OracleCase { "utf8_bom", "UTF-8" }),
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DfmOracleRoundTripTest,
     ::testing::Values(kScriptForm, kReportLayout, kInheritedFrame), caseName);

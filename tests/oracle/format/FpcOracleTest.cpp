@@ -4,14 +4,15 @@
 // FloatToStrF, the fixed form past its precision, ffExponent without exponent digits, "zz"
 // (three digits there), one am/pm mark turning every hour of the format to the 12-hour clock,
 // decimals kept where a tiny value rounds to nothing, and zero in a scientific format with #.
-#include "vintrak_test/QtPrinters.h"
 #include "platform/format/DateTimeText.h"
 #include "platform/format/FloatText.h"
 #include "platform/format/Format.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>

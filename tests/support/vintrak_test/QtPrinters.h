@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <ostream>
 
 // Failed expectations show texts (Thai included) as text, not as UTF-16 units.

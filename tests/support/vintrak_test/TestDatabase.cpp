@@ -11,45 +11,46 @@ namespace vintrak::test {
 
 namespace {
 
-QString env(const char *name)
-{
-    return QString::fromLocal8Bit(qgetenv(name));
-}
+    QString env(const char *name)
+    {
+        return QString::fromLocal8Bit(qgetenv(name));
+    }
 
-QString uniqueDatabaseName(const QString &suite)
-{
-    QString safe;
-    for (QChar c : suite.toLower())
-        safe += c.isLetterOrNumber() ? c : QChar('_');
-    return QStringLiteral("vt_%1_%2").arg(safe.left(32),
-                                          QUuid::createUuid().toString(QUuid::Id128).left(12));
-}
+    QString uniqueDatabaseName(const QString &suite)
+    {
+        QString safe;
+        for (QChar c : suite.toLower())
+            safe += c.isLetterOrNumber() ? c : QChar('_');
+        return QStringLiteral("vt_%1_%2")
+            .arg(safe.left(32), QUuid::createUuid().toString(QUuid::Id128).left(12));
+    }
 
-QStringList clientArguments(const ServerAddress &s)
-{
-    QStringList args{"--protocol=TCP", "-h", s.host, "-P", QString::number(s.port),
-                     "-u", s.user, "--default-character-set=utf8mb4"};
-    return args;
-}
+    QStringList clientArguments(const ServerAddress &s)
+    {
+        QStringList args { "--protocol=TCP", "-h", s.host, "-P", QString::number(s.port), "-u", s.user,
+            "--default-character-set=utf8mb4" };
+        return args;
+    }
 
-void runClient(const ServerAddress &s, const QString &database, const QByteArray &input)
-{
-    QProcess client;
-    QStringList args = clientArguments(s);
-    if (!database.isEmpty())
-        args << database;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("MYSQL_PWD", s.password);
-    client.setProcessEnvironment(e);
-    client.start("mariadb", args);
-    if (!client.waitForStarted())
-        throw std::runtime_error("mariadb client did not start");
-    client.write(input);
-    client.closeWriteChannel();
-    client.waitForFinished(120000);
-    if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
-        throw std::runtime_error(("mariadb client failed: " + client.readAllStandardError()).toStdString());
-}
+    void runClient(const ServerAddress &s, const QString &database, const QByteArray &input)
+    {
+        QProcess client;
+        QStringList args = clientArguments(s);
+        if (!database.isEmpty())
+            args << database;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("MYSQL_PWD", s.password);
+        client.setProcessEnvironment(e);
+        client.start("mariadb", args);
+        if (!client.waitForStarted())
+            throw std::runtime_error("mariadb client did not start");
+        client.write(input);
+        client.closeWriteChannel();
+        client.waitForFinished(120000);
+        if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+            throw std::runtime_error(
+                ("mariadb client failed: " + client.readAllStandardError()).toStdString());
+    }
 
 } // namespace
 
@@ -60,9 +61,8 @@ QString fixturePath(const QString &relativePath)
 
 ServerAddress testServer()
 {
-    ServerAddress s{env("VINTRAK_TEST_DB_HOST"), env("VINTRAK_TEST_DB_PORT").toInt(),
-                    env("VINTRAK_TEST_DB_SOCKET"), env("VINTRAK_TEST_DB_USER"),
-                    env("VINTRAK_TEST_DB_PASSWORD")};
+    ServerAddress s { env("VINTRAK_TEST_DB_HOST"), env("VINTRAK_TEST_DB_PORT").toInt(),
+        env("VINTRAK_TEST_DB_SOCKET"), env("VINTRAK_TEST_DB_USER"), env("VINTRAK_TEST_DB_PASSWORD") };
     if (s.host.isEmpty() || s.port == 0 || s.user.isEmpty())
         throw std::runtime_error("no test server: run the tests through scripts/test.sh "
                                  "(or eval \"$(scripts/mariadb-sandbox.sh start)\")");
@@ -70,11 +70,13 @@ ServerAddress testServer()
 }
 
 TestDatabase::TestDatabase(const QString &suite, const QStringList &extraFixtures)
-    : m_server(testServer()), m_name(uniqueDatabaseName(suite))
+    : m_server(testServer())
+    , m_name(uniqueDatabaseName(suite))
 {
     runClient(m_server, {},
-              QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;")
-                  .arg(m_name).toUtf8());
+        QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;")
+            .arg(m_name)
+            .toUtf8());
     runFixture("zenvir.sql");
     for (const QString &f : extraFixtures)
         runFixture(f);

@@ -10,8 +10,7 @@
 namespace vintrak::test {
 
 // Where the sandbox server of scripts/mariadb-sandbox.sh listens (its env lines).
-struct ServerAddress
-{
+struct ServerAddress {
     QString host;
     int port = 0;
     QString socket;
@@ -24,8 +23,7 @@ ServerAddress testServer();
 
 // A fresh database of its own, built from tests/fixtures/zenvir.sql (plus any extra
 // fixture files, relative to tests/fixtures), dropped again on destruction.
-class TestDatabase
-{
+class TestDatabase {
 public:
     explicit TestDatabase(const QString &suite, const QStringList &extraFixtures = {});
     ~TestDatabase();
@@ -51,8 +49,7 @@ private:
 };
 
 // Base for db suites: one database per test process (ctest runs each test alone).
-class DbTest : public ::testing::Test
-{
+class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "DataModuleFixture.h"
-
-#include <clinical/ChecklistTarget.h>
-#include <data/Counters.h>
-#include <data/DataError.h>
-#include <platform/datawidgets/ErrorGuard.h>
+#include "clinical/ChecklistTarget.h"
+#include "data/Counters.h"
+#include "data/DataError.h"
+#include "platform/datawidgets/ErrorGuard.h"
 
 namespace vintrak::test {
 

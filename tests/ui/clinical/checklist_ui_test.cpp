@@ -1,6 +1,9 @@
 // The checklist windows on the real server: what the tick column shows, the select-all
 // boxes, and the rows that confirming appends to the main window's datasets.
 #include "ClinicalFixture.h"
+#include "clinical/ChecklistWindow.h"
+#include "clinical/icd10_for_Special_pp_f.h"
+#include "platform/datawidgets/DatasetGridView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,9 +14,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <clinical/ChecklistWindow.h>
-#include <clinical/icd10_for_Special_pp_f.h>
-#include <platform/datawidgets/DatasetGridView.h>
 
 namespace vintrak::test {
 namespace {

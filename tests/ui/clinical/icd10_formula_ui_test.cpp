@@ -1,12 +1,12 @@
 // The ICD-10 formula window on the real server: the keyword list, the codes a formula adds
 // to the visit's diagnoses, and the save with its failures.
 #include "ClinicalFixture.h"
+#include "clinical/icd10_for_Special_pp_f.h"
+#include "platform/datawidgets/DataControls.h"
+#include "platform/datawidgets/DatasetGridView.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
-#include <clinical/icd10_for_Special_pp_f.h>
-#include <platform/datawidgets/DataControls.h>
-#include <platform/datawidgets/DatasetGridView.h>
 
 namespace vintrak::test {
 namespace {

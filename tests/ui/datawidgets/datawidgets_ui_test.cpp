@@ -1,9 +1,9 @@
 // The grid and the bound controls as a nurse uses them: what the cells show,
 // and that every edit lands in the dataset's change log and nowhere else.
+#include "platform/dataset/Errors.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
-#include "platform/dataset/Errors.h"
 
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -34,26 +34,24 @@ FieldDef field(const QString &name, FieldKind kind, bool key = false)
 DataPacket servicePacket()
 {
     DataPacket p;
-    p.fields = {field("id", FieldKind::Int32, true), field("type_id", FieldKind::Int32),
-                field("flag", FieldKind::WideString), field("note", FieldKind::WideString),
-                field("entry", FieldKind::DateTime)};
-    p.rows = {{1, 10, "Y", "first", QDateTime(QDate(2026, 12, 1), QTime(9, 30))},
-              {2, 20, "N", QVariant(), QVariant()},
-              {3, 99, QVariant(), "third", QVariant()},
-              {4, QVariant(), "x", "fourth", QVariant()}};
+    p.fields = { field("id", FieldKind::Int32, true), field("type_id", FieldKind::Int32),
+        field("flag", FieldKind::WideString), field("note", FieldKind::WideString),
+        field("entry", FieldKind::DateTime) };
+    p.rows = { { 1, 10, "Y", "first", QDateTime(QDate(2026, 12, 1), QTime(9, 30)) },
+        { 2, 20, "N", QVariant(), QVariant() }, { 3, 99, QVariant(), "third", QVariant() },
+        { 4, QVariant(), "x", "fourth", QVariant() } };
     return p;
 }
 
 DataPacket typePacket()
 {
     DataPacket p;
-    p.fields = {field("type_id", FieldKind::Int32, true), field("type_name", FieldKind::WideString)};
-    p.rows = {{10, QString::fromUtf8("คัดกรองเบาหวาน")}, {20, QString::fromUtf8("คัดกรองความดัน")}};
+    p.fields = { field("type_id", FieldKind::Int32, true), field("type_name", FieldKind::WideString) };
+    p.rows = { { 10, QString::fromUtf8("คัดกรองเบาหวาน") }, { 20, QString::fromUtf8("คัดกรองความดัน") } };
     return p;
 }
 
-class DataWidgetsTest : public ::testing::Test
-{
+class DataWidgetsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -61,15 +59,17 @@ protected:
         types.open(typePacket());
         setErrorSink([this](QWidget *, const QString &message) { errors << message; });
     }
-    void TearDown() override { setErrorSink([](QWidget *, const QString &) {}); }
+    void TearDown() override
+    {
+        setErrorSink([](QWidget *, const QString &) {});
+    }
 
     QList<GridColumn> columns()
     {
-        return {GridColumn::rowNumber(QString::fromUtf8("ลำดับ")),
-                GridColumn::text("id", "id").notFocusable(),
-                GridColumn::lookup("type", "type_id", {&types, "type_id", "type_name"}).dropDown(),
-                GridColumn::check("flag", "flag", "Y", "N").grey(QVariant()),
-                GridColumn::text("note", "note")};
+        return { GridColumn::rowNumber(QString::fromUtf8("ลำดับ")),
+            GridColumn::text("id", "id").notFocusable(),
+            GridColumn::lookup("type", "type_id", { &types, "type_id", "type_name" }).dropDown(),
+            GridColumn::check("flag", "flag", "Y", "N").grey(QVariant()), GridColumn::text("note", "note") };
     }
 
     dataset::ClientDataset services;
@@ -89,9 +89,12 @@ TEST_F(DataWidgetsTest, CellsShowLookupTextRowNumbersAndCheckStates)
     EXPECT_EQ(model.displayText(2, 2), ""); // a key the lookup does not hold
     EXPECT_EQ(model.displayText(3, 2), ""); // a null key
 
-    struct Case { int row; Qt::CheckState expected; };
-    for (Case c : {Case{0, Qt::Checked}, Case{1, Qt::Unchecked}, Case{2, Qt::PartiallyChecked},
-                   Case{3, Qt::Unchecked}}) {
+    struct Case {
+        int row;
+        Qt::CheckState expected;
+    };
+    for (Case c : { Case { 0, Qt::Checked }, Case { 1, Qt::Unchecked }, Case { 2, Qt::PartiallyChecked },
+             Case { 3, Qt::Unchecked } }) {
         EXPECT_EQ(model.index(c.row, 3).data(Qt::CheckStateRole).toInt(), c.expected) << "row " << c.row;
     }
     EXPECT_FALSE(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
@@ -151,7 +154,7 @@ TEST_F(DataWidgetsTest, ARefusedPostIsShownAndTheEditStaysOpen)
     ASSERT_TRUE(grid.model()->setData(grid.model()->index(0, 4), "edited"));
     grid.navigator()->trigger(DatasetNavigator::Button::Post);
 
-    EXPECT_EQ(errors, QStringList{QString::fromUtf8("invalid เจ้าหน้าที่ !")});
+    EXPECT_EQ(errors, QStringList { QString::fromUtf8("invalid เจ้าหน้าที่ !") });
     EXPECT_EQ(services.state(), dataset::ClientDataset::State::Edit);
     EXPECT_EQ(services.value("note").toString(), "edited");
 }
@@ -161,12 +164,12 @@ TEST_F(DataWidgetsTest, BoundControlsFollowTheCursorAndWriteTheirValues)
     DbCheckBox flag("flag");
     flag.bindField(services, "flag");
     DbLookupComboBox type;
-    type.setLookup({&types, "type_id", "type_name"});
+    type.setLookup({ &types, "type_id", "type_name" });
     type.bindField(services, "type_id");
     DbLineEdit note;
     note.bindField(services, "note");
     DbRadioGroup choice;
-    choice.setItems({{"yes", "Y"}, {"no", "N"}});
+    choice.setItems({ { "yes", "Y" }, { "no", "N" } });
     choice.bindField(services, "flag");
 
     services.first();

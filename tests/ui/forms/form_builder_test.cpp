@@ -5,6 +5,7 @@
 #include "platform/forms/AlignLayout.h"
 #include "platform/forms/CaptionLabel.h"
 #include "platform/forms/FormBuilder.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
 #include <gtest/gtest.h>
-#include <vintrak_test/QtPrinters.h>
 
 using namespace vintrak::platform;
 using namespace vintrak::platform::forms;
@@ -188,25 +189,25 @@ TEST_F(FormBuilderTest, PropertiesReadBackAsTheStreamWroteThem)
         QVariant expected;
     };
     const Case cases[] = {
-        {"MappingForm", u"Caption", QString::fromUtf8("ทดสอบ")},
-        {"NameLabel", u"Left", qint64(8)},
-        {"NameLabel", u"Top", qint64(12)},
-        {"NameLabel", u"Width", qint64(60)},
-        {"NameLabel", u"Height", qint64(13)},
-        {"NameLabel", u"Caption", QStringLiteral("&Name && title")},
-        {"HiddenEdit", u"Visible", false},
-        {"HiddenEdit", u"Text", QStringLiteral("kept")},
-        {"OffButton", u"Enabled", false},
-        {"OffButton", u"ModalResult", qint64(2)},
-        {"OffButton", u"Anchors", qint64(0b1100)},
-        {"TopPanel", u"Align", qint64(Align::Top)},
-        {"BodyPanel", u"Align", qint64(Align::Client)},
-        {"TopPanel", u"Color", qint64(0x0000FF)},
-        {"ChoiceBox", u"ItemIndex", qint64(1)},
-        {"ChoiceBox", u"Text", QString::fromUtf8("สอง")},
-        {"Kinds", u"ItemIndex", qint64(2)},
-        {"InnerCheck", u"Checked", true},
-        {"DataSource1", u"DataSet", QVariant()},
+        { "MappingForm", u"Caption", QString::fromUtf8("ทดสอบ") },
+        { "NameLabel", u"Left", qint64(8) },
+        { "NameLabel", u"Top", qint64(12) },
+        { "NameLabel", u"Width", qint64(60) },
+        { "NameLabel", u"Height", qint64(13) },
+        { "NameLabel", u"Caption", QStringLiteral("&Name && title") },
+        { "HiddenEdit", u"Visible", false },
+        { "HiddenEdit", u"Text", QStringLiteral("kept") },
+        { "OffButton", u"Enabled", false },
+        { "OffButton", u"ModalResult", qint64(2) },
+        { "OffButton", u"Anchors", qint64(0b1100) },
+        { "TopPanel", u"Align", qint64(Align::Top) },
+        { "BodyPanel", u"Align", qint64(Align::Client) },
+        { "TopPanel", u"Color", qint64(0x0000FF) },
+        { "ChoiceBox", u"ItemIndex", qint64(1) },
+        { "ChoiceBox", u"Text", QString::fromUtf8("สอง") },
+        { "Kinds", u"ItemIndex", qint64(2) },
+        { "InnerCheck", u"Checked", true },
+        { "DataSource1", u"DataSet", QVariant() },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.component) + "." + QString::fromUtf16(c.property).toStdString());

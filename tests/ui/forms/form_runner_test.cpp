@@ -7,6 +7,7 @@
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/FormError.h"
 #include "platform/forms/FormRunner.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,8 +23,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
-#include <vintrak_test/QtPrinters.h>
 
 using namespace vintrak::platform;
 using namespace vintrak::platform::forms;
@@ -98,7 +99,7 @@ TEST_F(FormRunnerTest, RunsTheFormFileUntilItsButtonClosesIt)
     EXPECT_EQ(editText, QStringLiteral("ready")) << "OnCreate ran before the form showed";
     EXPECT_EQ(labelAfterClick, QString::fromUtf8("ยืนยันแล้ว"));
     EXPECT_EQ(
-        notes, QStringList({QStringLiteral("create True"), QString::fromUtf8("show ทดสอบ"), "close 1"}));
+        notes, QStringList({ QStringLiteral("create True"), QString::fromUtf8("show ทดสอบ"), "close 1" }));
     ASSERT_EQ(result.skipped.size(), 1u) << "the unknown class is listed, not fatal";
     EXPECT_EQ(result.skipped[0].className, QStringLiteral("TProgressMeter"));
     EXPECT_EQ(result.skipped[0].name, QStringLiteral("Gauge1"));
@@ -166,7 +167,7 @@ TEST_F(FormRunnerTest, TheCloseHandlerCanKeepTheFormOpen)
     });
     EXPECT_EQ(runner.exec(), 2);
     EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(notes, QStringList({"close 2", "close 2"}));
+    EXPECT_EQ(notes, QStringList({ "close 2", "close 2" }));
 }
 
 constexpr char kComponentsUnit[] = R"(unit Components;
@@ -285,8 +286,8 @@ TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
     hn.name = QStringLiteral("hn");
     hn.kind = dataset::FieldKind::WideString;
     hn.size = 9;
-    packet.fields = {hn};
-    packet.rows = {{QStringLiteral("000000001")}, {QStringLiteral("000000002")}};
+    packet.fields = { hn };
+    packet.rows = { { QStringLiteral("000000001") }, { QStringLiteral("000000002") } };
     patients.open(packet);
     auto datasetClass = std::make_shared<pascal::ObjectClass>(QStringLiteral("TClientDataSet"));
     const Value patientsObject = Value::object(new pascal::HostObject(*datasetClass, &patients));
@@ -301,7 +302,7 @@ TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
     ScriptForm &form = *runner.form();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(notes,
-        QStringList({"lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True"}));
+        QStringList({ "lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True" }));
     EXPECT_EQ(form.findChild<QComboBox *>("ComboBox1")->currentText(), QStringLiteral("c"));
     EXPECT_EQ(form.findChild<QPlainTextEdit *>("Memo1")->toPlainText(), QStringLiteral("one\ntwo\nthree"));
     EXPECT_EQ(form.findChild<QListWidget *>("ListBox1")->count(), 3);
@@ -320,7 +321,7 @@ TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
     notes.clear();
     QTest::keyClicks(form.findChild<QLineEdit *>("Edit1"), QStringLiteral("a1b"));
     EXPECT_EQ(form.findChild<QLineEdit *>("Edit1")->text(), QStringLiteral("AB"));
-    EXPECT_EQ(notes, QStringList({"changed A", "changed AB"}));
+    EXPECT_EQ(notes, QStringList({ "changed A", "changed AB" }));
 
     notes.clear();
     QPlainTextEdit *memo = form.findChild<QPlainTextEdit *>("Memo1");
@@ -329,7 +330,7 @@ TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
     QCoreApplication::sendEvent(memo, &focusIn);
     QCoreApplication::sendEvent(memo, &focusOut);
     QTest::mouseDClick(form.findChild<QLabel *>("Label1"), Qt::LeftButton);
-    EXPECT_EQ(notes, QStringList({"Memo1", "Memo1", "Label1"})) << "OnEnter, OnExit, OnDblClick";
+    EXPECT_EQ(notes, QStringList({ "Memo1", "Memo1", "Label1" })) << "OnEnter, OnExit, OnDblClick";
 }
 
 TEST_F(FormRunnerTest, TimersTickOnlyWhileTheFormRuns)
@@ -368,7 +369,7 @@ end
     QTest::qWait(60);
     EXPECT_TRUE(notes.isEmpty()) << "no tick before the form runs";
     EXPECT_EQ(runner.exec(), 6);
-    EXPECT_EQ(notes, QStringList({"tick"}));
+    EXPECT_EQ(notes, QStringList({ "tick" }));
 }
 
 TEST_F(FormRunnerTest, FormsThatCannotRunEndWithAReadableError)
@@ -383,14 +384,14 @@ TEST_F(FormRunnerTest, FormsThatCannotRunEndWithAReadableError)
         const char *message; // empty: a compile error
     };
     const Case cases[] = {
-        {"missing method", unit,
+        { "missing method", unit,
             "object Form1: TForm1\n  object B: TButton\n    OnClick = Unknown\n  end\nend\n",
-            "B.OnClick names the method Unknown, which TForm1 does not have"},
-        {"unreadable stream", unit, "object Form1: TForm1\n  Caption = 'open\nend\n",
-            "The form cannot be read: "},
-        {"no such class", unit, "object Form2: TForm2\nend\n", ""},
-        {"unit does not compile", "unit U;\ninterface\nimplementation\nbegin x := ;\nend.\n",
-            "object Form1: TForm1\nend\n", ""},
+            "B.OnClick names the method Unknown, which TForm1 does not have" },
+        { "unreadable stream", unit, "object Form1: TForm1\n  Caption = 'open\nend\n",
+            "The form cannot be read: " },
+        { "no such class", unit, "object Form2: TForm2\nend\n", "" },
+        { "unit does not compile", "unit U;\ninterface\nimplementation\nbegin x := ;\nend.\n",
+            "object Form1: TForm1\nend\n", "" },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,7 +427,7 @@ TEST_F(FormRunnerTest, EventsTheTableDoesNotKnowAreListed)
     FormRunner runner;
     runner.load(QString::fromLatin1(unit), "object Form1: TForm1\n  OnMouseMove = Moved\nend\n");
     EXPECT_EQ(runner.builtForm().warnings,
-        QStringList({"Form1.OnMouseMove is not supported: Moved is not called"}));
+        QStringList({ "Form1.OnMouseMove is not supported: Moved is not called" }));
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // The visit chooser over a real database, as its openers use it: set the hn, show, pick,
 // read fVN_ and the current row of Vcds.
 #include "DataModuleFixture.h"
+#include "lookup/VNSelectForm.h"
+#include "platform/datawidgets/DatasetGridView.h"
+#include "platform/datawidgets/ErrorGuard.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -8,10 +12,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <lookup/VNSelectForm.h>
-#include <platform/datawidgets/DatasetGridView.h>
-#include <platform/datawidgets/ErrorGuard.h>
-#include <vintrak_test/QtPrinters.h>
 
 using namespace vintrak;
 using namespace vintrak::test;

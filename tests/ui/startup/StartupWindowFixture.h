@@ -2,16 +2,16 @@
 
 // The main window on the demo hospital's database, with a script that plays the user's part
 // in its modal windows.
-#include <StartupFixture.h>
-#include <clinical/UserQuestions.h>
-#include <platform/datawidgets/DataControls.h>
-#include <platform/datawidgets/ErrorGuard.h>
-#include <platform/os/KeyboardLayouts.h>
-#include <shell/Connecting_F.h>
-#include <shell/Custom_Tool_f.h>
-#include <shell/StartupChain.h>
-#include <shell/start_f.h>
-#include <shell/system_setting_f.h>
+#include "clinical/UserQuestions.h"
+#include "platform/datawidgets/DataControls.h"
+#include "platform/datawidgets/ErrorGuard.h"
+#include "platform/os/KeyboardLayouts.h"
+#include "shell/Connecting_F.h"
+#include "shell/Custom_Tool_f.h"
+#include "shell/StartupChain.h"
+#include "shell/start_f.h"
+#include "shell/system_setting_f.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+
+#include <StartupFixture.h>
 #include <deque>
 
 namespace vintrak::test {
@@ -32,8 +34,7 @@ using namespace std::chrono_literals;
 
 // Plays the user's part in modal windows: each new modal window that shows gets the next
 // step. A step runs from a timer of its own, so that the modal windows it opens are seen too.
-class ModalScript final : public QObject
-{
+class ModalScript final : public QObject {
 public:
     using Step = std::function<void(QWidget *modal)>;
 
@@ -77,8 +78,7 @@ inline void click(QWidget *parent, const char *button)
     child<QPushButton>(parent, button)->click();
 }
 
-struct AlwaysOk final : UserQuestions
-{
+struct AlwaysOk final : UserQuestions {
     QStringList asked;
     bool confirmWarning(const QString &text) override
     {
@@ -87,8 +87,7 @@ struct AlwaysOk final : UserQuestions
     }
 };
 
-class StartupWindowTest : public StartupTest
-{
+class StartupWindowTest : public StartupTest {
 protected:
     void SetUp() override
     {
@@ -99,14 +98,14 @@ protected:
     void TearDown() override
     {
         window.reset();
-        platform::datawidgets::setErrorSink([](QWidget *, const QString &) { });
+        platform::datawidgets::setErrorSink([](QWidget *, const QString &) {});
         StartupTest::TearDown();
     }
 
     std::unique_ptr<Tstart_f> newWindow(TYarvDM &module)
     {
         auto made = std::make_unique<Tstart_f>(
-            Tstart_f::Services{module, questions, scheduler, layouts, [this] { return files; }});
+            Tstart_f::Services { module, questions, scheduler, layouts, [this] { return files; } });
         QObject::connect(made.get(), &Tstart_f::applicationEndRequested, [this] { ++endRequests; });
         return made;
     }
@@ -123,11 +122,14 @@ protected:
     }
     void setSwitch(const QString &row, const QString &value)
     {
-        db().runScript(QStringLiteral("UPDATE sys_var SET sys_value='%1' WHERE sys_name='%2';").arg(value, row));
+        db().runScript(
+            QStringLiteral("UPDATE sys_var SET sys_value='%1' WHERE sys_name='%2';").arg(value, row));
     }
     QString storedSwitch(const QString &row)
     {
-        return db().scalar(QStringLiteral("SELECT sys_value FROM sys_var WHERE sys_name='%1'").arg(row)).toString();
+        return db()
+            .scalar(QStringLiteral("SELECT sys_value FROM sys_var WHERE sys_name='%1'").arg(row))
+            .toString();
     }
 
     AlwaysOk questions;

@@ -3,234 +3,250 @@
 namespace vintrak::test {
 namespace {
 
-TEST_F(StartupWindowTest, WithoutSettingsFileTheProgramEndsAfterTheDialogWithoutWritingOptions)
-{
-    writeTextFile(files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\n");
-    modals.then([](QWidget *modal) {
-        ASSERT_TRUE(qobject_cast<TConnecting_F *>(modal));
-        // Design values when there is no file, and no built-in password.
-        EXPECT_EQ(child<QLineEdit>(modal, "host_zenvir")->text(), "127.0.0.1");
-        EXPECT_EQ(child<QLineEdit>(modal, "db_zenvir")->text(), "zenvir_pcu");
-        EXPECT_EQ(child<QLineEdit>(modal, "password_zenvir")->text(), "");
-        click(modal, "cxButton2");
-    });
-    start();
+    TEST_F(StartupWindowTest, WithoutSettingsFileTheProgramEndsAfterTheDialogWithoutWritingOptions)
+    {
+        writeTextFile(files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\n");
+        modals.then([](QWidget *modal) {
+            ASSERT_TRUE(qobject_cast<TConnecting_F *>(modal));
+            // Design values when there is no file, and no built-in password.
+            EXPECT_EQ(child<QLineEdit>(modal, "host_zenvir")->text(), "127.0.0.1");
+            EXPECT_EQ(child<QLineEdit>(modal, "db_zenvir")->text(), "zenvir_pcu");
+            EXPECT_EQ(child<QLineEdit>(modal, "password_zenvir")->text(), "");
+            click(modal, "cxButton2");
+        });
+        start();
 
-    EXPECT_EQ(modals.stepsRun(), 1);
-    EXPECT_FALSE(QFile::exists(files.settingsFile)); // "Close" writes nothing
-    EXPECT_EQ(messages.messages, QStringList({QStringLiteral("กรุณาปิดโปรแกรมแล้วเปิดใช้งานใหม่ !!")}));
-    EXPECT_EQ(endRequests, 1);
-    window.reset(); // the program ends without closing the window
-    EXPECT_EQ(readTextFile(files.optionsFile), "[BEGIN]\r\nCVD_Risk_show=Y\r\n");
-}
+        EXPECT_EQ(modals.stepsRun(), 1);
+        EXPECT_FALSE(QFile::exists(files.settingsFile)); // "Close" writes nothing
+        EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("กรุณาปิดโปรแกรมแล้วเปิดใช้งานใหม่ !!") }));
+        EXPECT_EQ(endRequests, 1);
+        window.reset(); // the program ends without closing the window
+        EXPECT_EQ(readTextFile(files.optionsFile), "[BEGIN]\r\nCVD_Risk_show=Y\r\n");
+    }
 
-TEST_F(StartupWindowTest, TheConnectionDialogWritesTheFileThatTheNextStartReads)
-{
-    const ConnectionValues server = serverValues();
-    modals.then([&server](QWidget *modal) {
-        child<QLineEdit>(modal, "host_zenvir")->setText(server.server);
-        child<QLineEdit>(modal, "db_zenvir")->setText(server.database);
-        child<QLineEdit>(modal, "user_zenvir")->setText(server.user);
-        child<QLineEdit>(modal, "password_zenvir")->setText(server.password);
-        child<QSpinBox>(modal, "port_zenvir")->setValue(server.port.toInt());
-        child<QCheckBox>(modal, "use_UTF8")->setChecked(true);
-        click(modal, "cxButton1");
-    });
-    start();
-    ASSERT_EQ(modals.stepsRun(), 1);
-    EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
-    // The values connected: only the restart message follows.
-    EXPECT_EQ(messages.messages, QStringList({QStringLiteral("กรุณาปิดโปรแกรมแล้วเปิดใช้งานใหม่ !!")}));
-    window.reset();
+    TEST_F(StartupWindowTest, TheConnectionDialogWritesTheFileThatTheNextStartReads)
+    {
+        const ConnectionValues server = serverValues();
+        modals.then([&server](QWidget *modal) {
+            child<QLineEdit>(modal, "host_zenvir")->setText(server.server);
+            child<QLineEdit>(modal, "db_zenvir")->setText(server.database);
+            child<QLineEdit>(modal, "user_zenvir")->setText(server.user);
+            child<QLineEdit>(modal, "password_zenvir")->setText(server.password);
+            child<QSpinBox>(modal, "port_zenvir")->setValue(server.port.toInt());
+            child<QCheckBox>(modal, "use_UTF8")->setChecked(true);
+            click(modal, "cxButton1");
+        });
+        start();
+        ASSERT_EQ(modals.stepsRun(), 1);
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        // The values connected: only the restart message follows.
+        EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("กรุณาปิดโปรแกรมแล้วเปิดใช้งานใหม่ !!") }));
+        window.reset();
 
-    SessionState nextSession;
-    TYarvDM nextDm(nextSession, pump, messages, log, clock);
-    window = newWindow(nextDm);
-    window->show();
-    scheduler.advance(5s);
-    EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
-    EXPECT_EQ(window->statusText(1), QStringLiteral("127.0.0.1/") + server.database);
-    EXPECT_EQ(window->statusText(3), QStringLiteral("สมศรี ใจดี"));
-    EXPECT_EQ(window->statusText(7), QStringLiteral("0000123 : นางมาลี ศรีสุข"));
-    EXPECT_EQ(nextSession.useUtf8, "Y");
+        SessionState nextSession;
+        TYarvDM nextDm(nextSession, pump, messages, log, clock);
+        window = newWindow(nextDm);
+        window->show();
+        scheduler.advance(5s);
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(window->statusText(1), QStringLiteral("127.0.0.1/") + server.database);
+        EXPECT_EQ(window->statusText(3), QStringLiteral("สมศรี ใจดี"));
+        EXPECT_EQ(window->statusText(7), QStringLiteral("0000123 : นางมาลี ศรีสุข"));
+        EXPECT_EQ(nextSession.useUtf8, "Y");
 
-    TConnecting_F reopened(nextDm, settingsFile());
-    EXPECT_TRUE(child<QCheckBox>(&reopened, "use_UTF8")->isChecked());
-    EXPECT_EQ(child<QLineEdit>(&reopened, "password_zenvir")->text(), server.password);
-    EXPECT_EQ(child<QSpinBox>(&reopened, "port_zenvir")->value(), server.port.toInt());
-}
+        TConnecting_F reopened(nextDm, settingsFile());
+        EXPECT_TRUE(child<QCheckBox>(&reopened, "use_UTF8")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(&reopened, "password_zenvir")->text(), server.password);
+        EXPECT_EQ(child<QSpinBox>(&reopened, "port_zenvir")->value(), server.port.toInt());
+    }
 
-TEST_F(StartupWindowTest, StartShowsTheVisitAndTheSwitchedTabsAndCloseWritesTheOptions)
-{
-    writeSettings(serverValues());
-    writeTextFile(files.yarvHdllFile, "left by someone else");
-    start();
+    TEST_F(StartupWindowTest, StartShowsTheVisitAndTheSwitchedTabsAndCloseWritesTheOptions)
+    {
+        writeSettings(serverValues());
+        writeTextFile(files.yarvHdllFile, "left by someone else");
+        start();
 
-    EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
-    EXPECT_EQ(window->windowTitle(), "VINTRAK  For Zenvir : Version XE11.2 : 3690616");
-    EXPECT_EQ(window->statusText(0), "Host/DB");
-    EXPECT_EQ(window->statusText(7), QStringLiteral("0000123 : นางมาลี ศรีสุข"));
-    EXPECT_EQ(child<QTabWidget>(window.get(), "cxPageControl1")->currentWidget(),
-              child<QWidget>(window.get(), "cxTabSheet2"));
-    EXPECT_TRUE(tabVisible("cxTabSheet1"));
-    EXPECT_TRUE(tabVisible("cxTabSheet7"));
-    EXPECT_FALSE(tabVisible("cxTabSheet6"));
-    EXPECT_FALSE(tabVisible("cxTabSheet9"));
-    EXPECT_EQ(child<platform::datawidgets::DbDateTimeEdit>(window.get(), "cxDateEdit1")->value().toDateTime(),
-              QDateTime(QDate(2024, 3, 1), QTime(8, 30)).addMSecs(400));
-    EXPECT_FALSE(child<QCheckBox>(window.get(), "Auto_close")->isChecked()); // first start: no options file
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(window->windowTitle(), "VINTRAK  For Zenvir : Version XE11.2 : 3690616");
+        EXPECT_EQ(window->statusText(0), "Host/DB");
+        EXPECT_EQ(window->statusText(7), QStringLiteral("0000123 : นางมาลี ศรีสุข"));
+        EXPECT_EQ(child<QTabWidget>(window.get(), "cxPageControl1")->currentWidget(),
+            child<QWidget>(window.get(), "cxTabSheet2"));
+        EXPECT_TRUE(tabVisible("cxTabSheet1"));
+        EXPECT_TRUE(tabVisible("cxTabSheet7"));
+        EXPECT_FALSE(tabVisible("cxTabSheet6"));
+        EXPECT_FALSE(tabVisible("cxTabSheet9"));
+        EXPECT_EQ(
+            child<platform::datawidgets::DbDateTimeEdit>(window.get(), "cxDateEdit1")->value().toDateTime(),
+            QDateTime(QDate(2024, 3, 1), QTime(8, 30)).addMSecs(400));
+        EXPECT_FALSE(
+            child<QCheckBox>(window.get(), "Auto_close")->isChecked()); // first start: no options file
 
-    child<QCheckBox>(window.get(), "CVD_Risk_show2")->setChecked(true);
-    click(window.get(), "cxButton3");
-    EXPECT_EQ(endRequests, 1);
-    EXPECT_EQ(readTextFile(files.optionsFile),
-              "[BEGIN]\r\nAuto_close=Y\r\nCVD_Risk_show=N\r\nCVD_Risk_show2=Y\r\nipt_oper_show=N\r\n");
-    EXPECT_FALSE(QFile::exists(files.yarvHdllFile));
-}
+        child<QCheckBox>(window.get(), "CVD_Risk_show2")->setChecked(true);
+        click(window.get(), "cxButton3");
+        EXPECT_EQ(endRequests, 1);
+        EXPECT_EQ(readTextFile(files.optionsFile),
+            "[BEGIN]\r\nAuto_close=Y\r\nCVD_Risk_show=N\r\nCVD_Risk_show2=Y\r\nipt_oper_show=N\r\n");
+        EXPECT_FALSE(QFile::exists(files.yarvHdllFile));
+    }
 
-TEST_F(StartupWindowTest, ClosedBeforeTheFirstStepWritesNoOptions)
-{
-    writeSettings(serverValues());
-    writeTextFile(files.yarvHdllFile, "x");
-    window = newWindow(*dm);
-    window->show();
-    scheduler.advance(100ms);
-    window->close();
-    scheduler.advance(5s);
+    TEST_F(StartupWindowTest, ClosedBeforeTheFirstStepWritesNoOptions)
+    {
+        writeSettings(serverValues());
+        writeTextFile(files.yarvHdllFile, "x");
+        window = newWindow(*dm);
+        window->show();
+        scheduler.advance(100ms);
+        window->close();
+        scheduler.advance(5s);
 
-    EXPECT_FALSE(QFile::exists(files.optionsFile));
-    EXPECT_FALSE(QFile::exists(files.yarvHdllFile));
-    EXPECT_FALSE(dm->isOpen(Connection::Main));
-}
+        EXPECT_FALSE(QFile::exists(files.optionsFile));
+        EXPECT_FALSE(QFile::exists(files.yarvHdllFile));
+        EXPECT_FALSE(dm->isOpen(Connection::Main));
+    }
 
-TEST_F(StartupWindowTest, F9ReleasedOnAnyControlOpensTheToolMenu)
-{
-    writeSettings(serverValues());
-    start();
-    modals.then([](QWidget *modal) {
-        EXPECT_TRUE(qobject_cast<TCustom_Tool_f *>(modal));
-        EXPECT_EQ(modal->windowTitle(), "Custom_Tool_f");
-        click(modal, "cxButton1");
-    });
-    QTest::keyRelease(child<QWidget>(window.get(), "cxDateEdit1"), Qt::Key_F8);
-    QTest::keyRelease(child<QWidget>(window.get(), "cxButton16"), Qt::Key_Escape);
-    EXPECT_EQ(modals.stepsRun(), 0);
-    QTest::keyRelease(child<QWidget>(window.get(), "cxDateEdit1"), Qt::Key_F9);
-    EXPECT_EQ(modals.stepsRun(), 1);
-    EXPECT_TRUE(window->isVisible()); // Esc binds nothing
-}
+    TEST_F(StartupWindowTest, F9ReleasedOnAnyControlOpensTheToolMenu)
+    {
+        writeSettings(serverValues());
+        start();
+        modals.then([](QWidget *modal) {
+            EXPECT_TRUE(qobject_cast<TCustom_Tool_f *>(modal));
+            EXPECT_EQ(modal->windowTitle(), "Custom_Tool_f");
+            click(modal, "cxButton1");
+        });
+        QTest::keyRelease(child<QWidget>(window.get(), "cxDateEdit1"), Qt::Key_F8);
+        QTest::keyRelease(child<QWidget>(window.get(), "cxButton16"), Qt::Key_Escape);
+        EXPECT_EQ(modals.stepsRun(), 0);
+        QTest::keyRelease(child<QWidget>(window.get(), "cxDateEdit1"), Qt::Key_F9);
+        EXPECT_EQ(modals.stepsRun(), 1);
+        EXPECT_TRUE(window->isVisible()); // Esc binds nothing
+    }
 
-// A box shows the stored switch ("Y" only is on); saving stores "Y" or the switch's off value.
-TEST_F(StartupWindowTest, SwitchDialogShowsAndStoresTheSwitches)
-{
-    writeSettings(serverValues());
-    start();
-    setSwitch("qiv_clinic_anonimus", "y");
-    setSwitch("qiv_icf_status", "Yes");
-    setSwitch("qiv_functional", "");
-    setSwitch("qiv_psychiatry", "B");
-    db().runScript("DELETE FROM sys_var WHERE sys_name='qiv_opdscreen';");
+    // A box shows the stored switch ("Y" only is on); saving stores "Y" or the switch's off value.
+    TEST_F(StartupWindowTest, SwitchDialogShowsAndStoresTheSwitches)
+    {
+        writeSettings(serverValues());
+        start();
+        setSwitch("qiv_clinic_anonimus", "y");
+        setSwitch("qiv_icf_status", "Yes");
+        setSwitch("qiv_functional", "");
+        setSwitch("qiv_psychiatry", "B");
+        db().runScript("DELETE FROM sys_var WHERE sys_name='qiv_opdscreen';");
 
-    modals.then([](QWidget *modal) {
-        const std::pair<const char *, bool> shown[] = {
-            {"qiv_special_pp", true}, {"qiv_clinic_anonimus", false}, {"qiv_icf_status", false},
-            {"qiv_functional", false}, {"qiv_vaccine", false},        {"qiv_emergency", true},
-            {"qiv_psychiatry", false}, {"qiv_opdscreen", false},
+        modals.then([](QWidget *modal) {
+            const std::pair<const char *, bool> shown[] = {
+                { "qiv_special_pp", true },
+                { "qiv_clinic_anonimus", false },
+                { "qiv_icf_status", false },
+                { "qiv_functional", false },
+                { "qiv_vaccine", false },
+                { "qiv_emergency", true },
+                { "qiv_psychiatry", false },
+                { "qiv_opdscreen", false },
+            };
+            for (const auto &[name, ticked] : shown) {
+                auto *box = child<QCheckBox>(modal, name);
+                EXPECT_EQ(box->checkState(), ticked ? Qt::Checked : Qt::Unchecked) << name;
+                EXPECT_EQ(box->text(), ticked ? QStringLiteral("เปิดใช่งาน") : QStringLiteral("ปิดใช่งาน"))
+                    << name;
+            }
+            child<QCheckBox>(modal, "qiv_emergency")->click();
+            child<QCheckBox>(modal, "qiv_vaccine")->click();
+            click(modal, "cxButton2");
+        });
+        child<QAction>(window.get(), "N1")->trigger();
+        ASSERT_EQ(modals.stepsRun(), 1);
+
+        const std::pair<const char *, const char *> stored[] = {
+            { "qiv_special_pp", "Y" },
+            { "qiv_clinic_anonimus", "N" },
+            { "qiv_icf_status", "N" },
+            { "qiv_functional", "N" },
+            { "qiv_vaccine", "Y" },
+            { "qiv_emergency", "B" },
+            { "qiv_psychiatry", "B" },
+            { "qiv_opdscreen", "B" },
         };
-        for (const auto &[name, ticked] : shown) {
-            auto *box = child<QCheckBox>(modal, name);
-            EXPECT_EQ(box->checkState(), ticked ? Qt::Checked : Qt::Unchecked) << name;
-            EXPECT_EQ(box->text(), ticked ? QStringLiteral("เปิดใช่งาน") : QStringLiteral("ปิดใช่งาน")) << name;
-        }
-        child<QCheckBox>(modal, "qiv_emergency")->click();
-        child<QCheckBox>(modal, "qiv_vaccine")->click();
-        click(modal, "cxButton2");
-    });
-    child<QAction>(window.get(), "N1")->trigger();
-    ASSERT_EQ(modals.stepsRun(), 1);
+        for (const auto &[row, value] : stored)
+            EXPECT_EQ(storedSwitch(row), value) << row;
 
-    const std::pair<const char *, const char *> stored[] = {
-        {"qiv_special_pp", "Y"}, {"qiv_clinic_anonimus", "N"}, {"qiv_icf_status", "N"}, {"qiv_functional", "N"},
-        {"qiv_vaccine", "Y"},    {"qiv_emergency", "B"},       {"qiv_psychiatry", "B"}, {"qiv_opdscreen", "B"},
-    };
-    for (const auto &[row, value] : stored)
-        EXPECT_EQ(storedSwitch(row), value) << row;
+        ASSERT_TRUE(window->chain()->isEnabled(StartupTimer::Timer_setting));
+        scheduler.advance(1s);
+        EXPECT_FALSE(tabVisible("cxTabSheet7"));
+        EXPECT_TRUE(tabVisible("cxTabSheet6"));
+    }
 
-    ASSERT_TRUE(window->chain()->isEnabled(StartupTimer::Timer_setting));
-    scheduler.advance(1s);
-    EXPECT_FALSE(tabVisible("cxTabSheet7"));
-    EXPECT_TRUE(tabVisible("cxTabSheet6"));
-}
+    TEST_F(StartupWindowTest, SwitchDialogClosedWritesNothingAndTheTabsFollowTheStoredSwitches)
+    {
+        writeSettings(serverValues());
+        start();
+        setSwitch("qiv_emergency", "N"); // changed by another workstation meanwhile
+        modals.then([](QWidget *modal) {
+            child<QCheckBox>(modal, "qiv_special_pp")->click();
+            click(modal, "cxButton1");
+        });
+        child<QAction>(window.get(), "N1")->trigger();
+        scheduler.advance(1s);
 
-TEST_F(StartupWindowTest, SwitchDialogClosedWritesNothingAndTheTabsFollowTheStoredSwitches)
-{
-    writeSettings(serverValues());
-    start();
-    setSwitch("qiv_emergency", "N"); // changed by another workstation meanwhile
-    modals.then([](QWidget *modal) {
-        child<QCheckBox>(modal, "qiv_special_pp")->click();
-        click(modal, "cxButton1");
-    });
-    child<QAction>(window.get(), "N1")->trigger();
-    scheduler.advance(1s);
+        EXPECT_EQ(storedSwitch("qiv_special_pp"), "Y");
+        EXPECT_TRUE(tabVisible("cxTabSheet2"));
+        EXPECT_FALSE(tabVisible("cxTabSheet7"));
+    }
 
-    EXPECT_EQ(storedSwitch("qiv_special_pp"), "Y");
-    EXPECT_TRUE(tabVisible("cxTabSheet2"));
-    EXPECT_FALSE(tabVisible("cxTabSheet7"));
-}
+    TEST_F(StartupWindowTest, SwitchesThatCannotBeReadStayGreyAndAreNotWritten)
+    {
+        writeSettings(serverValues());
+        start();
+        db().runScript("RENAME TABLE sys_var TO sys_var_away;");
+        modals.then([](QWidget *modal) {
+            for (const char *name : { "qiv_special_pp", "qiv_opdscreen" }) {
+                auto *box = child<QCheckBox>(modal, name);
+                EXPECT_EQ(box->checkState(), Qt::PartiallyChecked) << name;
+                EXPECT_FALSE(box->isEnabled()) << name;
+            }
+            click(modal, "cxButton2");
+        });
+        child<QAction>(window.get(), "N1")->trigger();
+        ASSERT_EQ(modals.stepsRun(), 1);
+        db().runScript("RENAME TABLE sys_var_away TO sys_var;");
 
-TEST_F(StartupWindowTest, SwitchesThatCannotBeReadStayGreyAndAreNotWritten)
-{
-    writeSettings(serverValues());
-    start();
-    db().runScript("RENAME TABLE sys_var TO sys_var_away;");
-    modals.then([](QWidget *modal) {
-        for (const char *name : {"qiv_special_pp", "qiv_opdscreen"}) {
-            auto *box = child<QCheckBox>(modal, name);
-            EXPECT_EQ(box->checkState(), Qt::PartiallyChecked) << name;
-            EXPECT_FALSE(box->isEnabled()) << name;
-        }
-        click(modal, "cxButton2");
-    });
-    child<QAction>(window.get(), "N1")->trigger();
-    ASSERT_EQ(modals.stepsRun(), 1);
-    db().runScript("RENAME TABLE sys_var_away TO sys_var;");
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(messages.messages.size(), 8);
+        EXPECT_EQ(storedSwitch("qiv_special_pp"), "Y");
+        EXPECT_EQ(storedSwitch("qiv_vaccine"), "N");
+    }
 
-    EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
-    EXPECT_EQ(messages.messages.size(), 8);
-    EXPECT_EQ(storedSwitch("qiv_special_pp"), "Y");
-    EXPECT_EQ(storedSwitch("qiv_vaccine"), "N");
-}
+    TEST_F(StartupWindowTest, TemplateListFromTheToolMenu)
+    {
+        writeSettings(serverValues());
+        start();
+        db().runScript("DELETE FROM pe_code;");
 
-TEST_F(StartupWindowTest, TemplateListFromTheToolMenu)
-{
-    writeSettings(serverValues());
-    start();
-    db().runScript("DELETE FROM pe_code;");
+        modals.then([](QWidget *menu) {
+            click(menu, "cxButton2");
+            click(menu, "cxButton1");
+        });
+        modals.then([](QWidget *list) {
+            EXPECT_FALSE(child<QPushButton>(list, "editButton")->isEnabled()); // nothing to edit
+            click(list, "addButton");
+            EXPECT_TRUE(child<QPushButton>(list, "editButton")->isEnabled());
+            EXPECT_EQ(list->findChild<QTableView *>()->model()->rowCount(), 1);
+            click(list, "closeButton");
+        });
+        modals.then([](QWidget *editor) {
+            // Typed as a keyboard sends Thai: key events that carry the text.
+            QKeyEvent typing(
+                QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ชีพจรสม่ำเสมอ"));
+            QApplication::sendEvent(child<QLineEdit>(editor, "name"), &typing);
+            click(editor, "saveButton");
+        });
+        QTest::keyRelease(child<QWidget>(window.get(), "cxButton16"), Qt::Key_F9);
 
-    modals.then([](QWidget *menu) {
-        click(menu, "cxButton2");
-        click(menu, "cxButton1");
-    });
-    modals.then([](QWidget *list) {
-        EXPECT_FALSE(child<QPushButton>(list, "editButton")->isEnabled()); // nothing to edit
-        click(list, "addButton");
-        EXPECT_TRUE(child<QPushButton>(list, "editButton")->isEnabled());
-        EXPECT_EQ(list->findChild<QTableView *>()->model()->rowCount(), 1);
-        click(list, "closeButton");
-    });
-    modals.then([](QWidget *editor) {
-        // Typed as a keyboard sends Thai: key events that carry the text.
-        QKeyEvent typing(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ชีพจรสม่ำเสมอ"));
-        QApplication::sendEvent(child<QLineEdit>(editor, "name"), &typing);
-        click(editor, "saveButton");
-    });
-    QTest::keyRelease(child<QWidget>(window.get(), "cxButton16"), Qt::Key_F9);
-
-    EXPECT_EQ(modals.stepsRun(), 3);
-    EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
-    EXPECT_EQ(db().scalar("SELECT name FROM pe_code WHERE code='3'").toString(), QStringLiteral("ชีพจรสม่ำเสมอ"));
-}
+        EXPECT_EQ(modals.stepsRun(), 3);
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(
+            db().scalar("SELECT name FROM pe_code WHERE code='3'").toString(), QStringLiteral("ชีพจรสม่ำเสมอ"));
+    }
 
 } // namespace
 } // namespace vintrak::test

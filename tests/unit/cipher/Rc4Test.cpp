@@ -6,8 +6,7 @@ using vintrak::platform::cipher::rc4;
 
 namespace {
 
-struct KeystreamSample
-{
+struct KeystreamSample {
     const char *key;
     int offset;
     const char *keystream;

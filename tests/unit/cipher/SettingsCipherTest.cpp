@@ -20,9 +20,9 @@ TEST(SettingsCipher, KeyIsTheSha1OfThePhraseInCodePage874)
     // 3dc8065a1ca2ebd0204597693513ef1051ea7ef2.
     EXPECT_EQ(SettingsCipher::keyFor("abc").toHex(), "a9993e364706816aba3e25717850c26c9cd0d89d");
     EXPECT_EQ(SettingsCipher::keyFor("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq").toHex(),
-              "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+        "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
     EXPECT_EQ(SettingsCipher::keyFor(QStringLiteral("กขค.ทดสอบรหัส.1234")).toHex(),
-              "93c55af76295de2f79aa806ff969d9066d3f1c89");
+        "93c55af76295de2f79aa806ff969d9066d3f1c89");
 }
 
 TEST(SettingsCipher, EmptyPhraseIsRefused)
@@ -62,7 +62,7 @@ TEST(SettingsCipher, EveryValueStartsAtTheFirstKeystreamByte)
         return text;
     }();
     for (const QString &value :
-         { printableAscii, QStringLiteral("ที่น้ำ"), QStringLiteral("2.แพทย์"), QStringLiteral("€…") }) {
+        { printableAscii, QStringLiteral("ที่น้ำ"), QStringLiteral("2.แพทย์"), QStringLiteral("€…") }) {
         const QString stored = cipher.encipher(value);
         EXPECT_EQ(cipher.encipher(value), stored);
         EXPECT_EQ(SettingsCipher(kPhrase).decipher(stored), value) << value.toStdString();
@@ -83,7 +83,7 @@ TEST(SettingsCipher, DamagedOrSenselessValuesAreUnreadable)
 {
     const SettingsCipher cipher(kPhrase);
     for (const QString &stored :
-         { QStringLiteral("not base64!"), QStringLiteral("zl+j2Q=?"), QStringLiteral("ŝŝŝŝ") })
+        { QStringLiteral("not base64!"), QStringLiteral("zl+j2Q=?"), QStringLiteral("ŝŝŝŝ") })
         EXPECT_THROW(cipher.decipher(stored), UnreadableValueError) << stored.toStdString();
 
     // Each deciphers to bytes that no one types: control characters, bytes

@@ -15,8 +15,7 @@ namespace {
 
 const QByteArray kPhrase = "tst.fixtures.2468";
 
-struct ToolRun
-{
+struct ToolRun {
     int exitCode = -1;
     QString out;
     QString err;
@@ -30,11 +29,10 @@ ToolRun runTool(const QStringList &arguments, const QByteArray &input)
     tool.closeWriteChannel();
     EXPECT_TRUE(tool.waitForFinished(10000));
     return { tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-             QString::fromUtf8(tool.readAllStandardError()) };
+        QString::fromUtf8(tool.readAllStandardError()) };
 }
 
-class SettingsTool : public testing::Test
-{
+class SettingsTool : public testing::Test {
 protected:
     QTemporaryDir m_folder;
     const QString m_path = m_folder.filePath("CF-WIN32.INI");
@@ -44,8 +42,8 @@ TEST_F(SettingsTool, WritesWhatTheProgramReadsAndNeverShowsThePassword)
 {
     const ToolRun written
         = runTool({ "write", m_path, "host=192.168.56.10", "user=zenvir", "password=s3cret", "db=zenvir_pcu",
-                    "port=3306", "use_UTF8=Y", "hn_length=7", QStringLiteral("mode_opdcard=1.พยาบาล") },
-                  kPhrase + "\n");
+                      "port=3306", "use_UTF8=Y", "hn_length=7", QStringLiteral("mode_opdcard=1.พยาบาล") },
+            kPhrase + "\n");
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
 
     QFile file(m_path);
@@ -62,8 +60,8 @@ TEST_F(SettingsTool, WritesWhatTheProgramReadsAndNeverShowsThePassword)
     const ToolRun shown = runTool({ "read", m_path }, kPhrase + "\n");
     EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     EXPECT_EQ(shown.out,
-              QStringLiteral("host=192.168.56.10\nuser=zenvir\npassword=set\ndb=zenvir_pcu\nport=3306\n"
-                             "use_UTF8=Y\nhn_length=7\nmode_opdcard=1.พยาบาล\n"));
+        QStringLiteral("host=192.168.56.10\nuser=zenvir\npassword=set\ndb=zenvir_pcu\nport=3306\n"
+                       "use_UTF8=Y\nhn_length=7\nmode_opdcard=1.พยาบาล\n"));
 }
 
 TEST_F(SettingsTool, LaterWriteChangesOnlyWhatItNames)
@@ -86,8 +84,7 @@ TEST_F(SettingsTool, RefusesAndWritesNothing)
 {
     const std::pair<QStringList, QByteArray> refused[] = {
         { { "write", m_path, "pasword=typo" }, kPhrase + "\n" }, // would land in the clear
-        { { "write", m_path, "host" }, kPhrase + "\n" },
-        { { "write", m_path }, kPhrase + "\n" },
+        { { "write", m_path, "host" }, kPhrase + "\n" }, { { "write", m_path }, kPhrase + "\n" },
         { { "write", m_path, "host=db1" }, "" }, // no pass phrase
         { { "write", m_path, "password=-" }, kPhrase + "\n" }, // no second line
         { { "read", m_path }, kPhrase + "\n" }, // no file to read

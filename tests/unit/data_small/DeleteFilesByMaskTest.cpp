@@ -11,13 +11,12 @@ using vintrak::DeleteFilesByMask;
 
 namespace {
 
-class DeleteFilesByMaskTest : public ::testing::Test
-{
+class DeleteFilesByMaskTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *name : {"qiv/ZQV-Script.SQL", "qiv/ZQV-Report.RTM", "qiv/ZQV-param.txt",
-                                 "qiv/.hidden.SQL", "qiv/report[1].SQL", "qiv/sub/inner.SQL", "outside.SQL"})
+        for (const char *name : { "qiv/ZQV-Script.SQL", "qiv/ZQV-Report.RTM", "qiv/ZQV-param.txt",
+                 "qiv/.hidden.SQL", "qiv/report[1].SQL", "qiv/sub/inner.SQL", "outside.SQL" })
             touch(name);
         QDir(m_root.path()).mkpath("qiv/folder.SQL");
     }
@@ -52,10 +51,10 @@ TEST_F(DeleteFilesByMaskTest, WildcardDeletesMatchingFilesOfTheFolderOnly)
 {
     EXPECT_TRUE(DeleteFilesByMask(mask("qiv/*.SQL")));
     EXPECT_FALSE(exists("qiv/ZQV-Script.SQL"));
-    EXPECT_FALSE(exists("qiv/.hidden.SQL"));  // all attributes
+    EXPECT_FALSE(exists("qiv/.hidden.SQL")); // all attributes
     EXPECT_FALSE(exists("qiv/report[1].SQL")); // brackets are plain characters
-    EXPECT_TRUE(exists("qiv/folder.SQL"));     // folders are skipped ...
-    EXPECT_TRUE(exists("qiv/sub/inner.SQL"));  // ... and never entered
+    EXPECT_TRUE(exists("qiv/folder.SQL")); // folders are skipped ...
+    EXPECT_TRUE(exists("qiv/sub/inner.SQL")); // ... and never entered
     EXPECT_TRUE(exists("outside.SQL"));
     EXPECT_TRUE(exists("qiv/ZQV-param.txt"));
 }

@@ -1,5 +1,6 @@
 // Dashed forms and the check digit of 13-digit Thai numbers.
-#include <data/PatientRoutines.h>
+#include "data/PatientRoutines.h"
+
 #include <gtest/gtest.h>
 
 namespace vintrak {

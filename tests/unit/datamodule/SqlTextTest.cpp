@@ -1,5 +1,6 @@
 // The double-quote convention and the test that decides between executing and opening.
-#include <data/SqlText.h>
+#include "data/SqlText.h"
+
 #include <gtest/gtest.h>
 
 namespace vintrak {

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <QTime>
+
 #include <cmath>
 
 namespace vintrak::test {

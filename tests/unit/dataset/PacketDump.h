@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/dataset/DataPacket.h"
+
 #include <QString>
-#include <platform/dataset/DataPacket.h>
 
 namespace vintrak::test {
 

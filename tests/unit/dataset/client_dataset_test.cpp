@@ -1,13 +1,14 @@
 // The in-memory dataset: edit sequences and the net delta they leave, before-post
 // hooks, merging, search, filter and the cursor.
 #include "PacketDump.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/Errors.h"
+#include "platform/dataset/PacketXml.h"
 
 #include <QSignalSpy>
+
 #include <functional>
 #include <gtest/gtest.h>
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/Errors.h>
-#include <platform/dataset/PacketXml.h>
 
 using namespace vintrak::platform::dataset;
 using vintrak::test::dumpValue;

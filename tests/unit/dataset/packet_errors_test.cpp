@@ -1,9 +1,11 @@
 // Broken packet files raise FormatError with a message and the place of the fault.
+#include "platform/dataset/Errors.h"
+#include "platform/dataset/PacketBinary.h"
+#include "platform/dataset/PacketXml.h"
+
 #include <QFile>
+
 #include <gtest/gtest.h>
-#include <platform/dataset/Errors.h>
-#include <platform/dataset/PacketBinary.h>
-#include <platform/dataset/PacketXml.h>
 
 using namespace vintrak::platform::dataset;
 

@@ -2,14 +2,15 @@
 // .expected file; files of our own XML form (*.own.xml) are written back to
 // the same bytes, and through a ClientDataset (change log included) as well.
 #include "PacketDump.h"
+#include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/PacketFile.h"
+#include "platform/dataset/PacketXml.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
-#include <platform/dataset/ClientDataset.h>
-#include <platform/dataset/PacketFile.h>
-#include <platform/dataset/PacketXml.h>
 
 using namespace vintrak::platform::dataset;
 

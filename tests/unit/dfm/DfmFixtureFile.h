@@ -21,7 +21,8 @@ inline QByteArray readFixtureFile(const QString &path)
     QByteArray bytes;
     static const QRegularExpression token(QStringLiteral(R"("[^"]*"|\S+)"));
     for (const QByteArray &line : content.split('\n')) {
-        const QString code = QString::fromUtf8(line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')));
+        const QString code
+            = QString::fromUtf8(line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')));
         for (const auto &match : token.globalMatch(code)) {
             const QString word = match.captured();
             if (word.startsWith(QChar('"')))

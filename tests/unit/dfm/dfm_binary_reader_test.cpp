@@ -1,12 +1,10 @@
 // The binary form: resource header, value tags and their limits, truncation, and
 // which form readDfm takes a file for.
 #include "DfmFixtureFile.h"
-
-#include <platform/dfm/DfmReader.h>
-
-#include <gtest/gtest.h>
+#include "platform/dfm/DfmReader.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace vintrak::platform::dfm;
@@ -69,7 +67,8 @@ TEST(BinaryFormTest, ResourceHeaderSizeBeyondTheFileIsRefused)
     wrapped.chop(1);
     const FormatError error = errorOf(wrapped);
     EXPECT_EQ(error.offset(), 17); // the size field
-    EXPECT_TRUE(error.message().contains(QLatin1String("gives 458 bytes, the file holds 457"))) << error.what();
+    EXPECT_TRUE(error.message().contains(QLatin1String("gives 458 bytes, the file holds 457")))
+        << error.what();
 }
 
 TEST(BinaryFormTest, WrongSignatureIsRefused)
@@ -105,8 +104,8 @@ TEST(BinaryFormTest, CollectionItemNeedsItsListMarkAfterTheOrder)
 
 TEST(BinaryFormTest, ChildPositionMustBeAnInteger)
 {
-    const QByteArray data = "TPF0" + shortString("TA") + shortString("A") + QByteArray(1, '\0')
-        + "\xF2\x06" + shortString("TB") + shortString("B") + QByteArray(3, '\0');
+    const QByteArray data = "TPF0" + shortString("TA") + shortString("A") + QByteArray(1, '\0') + "\xF2\x06"
+        + shortString("TB") + shortString("B") + QByteArray(3, '\0');
     const FormatError error = errorOf(data);
     EXPECT_EQ(error.offset(), 11);
     EXPECT_TRUE(error.message().contains(QLatin1String("expected an integer")));
@@ -135,13 +134,13 @@ TEST(BinaryFormTest, StringsOfEachStorage)
 
 TEST(BinaryFormTest, BytesThatAreNoTextInTheCodePageAreRefusedAtTheString)
 {
-    const FormatError error = errorOf(streamWithValue("\x06\x02" "a\xDB"));
+    const FormatError error = errorOf(streamWithValue("\x06\x02"
+                                                      "a\xDB"));
     EXPECT_EQ(error.offset(), 13);
     EXPECT_TRUE(error.message().contains(QLatin1String("874"))) << error.what();
 }
 
-struct ExtendedCase
-{
+struct ExtendedCase {
     const char *name;
     quint64 mantissa;
     quint16 signAndExponent;
@@ -154,9 +153,7 @@ void PrintTo(const ExtendedCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class ExtendedTest : public ::testing::TestWithParam<ExtendedCase>
-{
-};
+class ExtendedTest : public ::testing::TestWithParam<ExtendedCase> { };
 
 TEST_P(ExtendedTest, ConvertsTheTenByteFloat)
 {
@@ -174,16 +171,18 @@ TEST_P(ExtendedTest, ConvertsTheTenByteFloat)
         EXPECT_EQ(value.toFloat(), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ExtendedTest, ::testing::Values(
-    ExtendedCase{ "Zero", 0, 0, 0.0 },
-    ExtendedCase{ "OnePointFive", 0xC000000000000000, 0x3FFF, 1.5 },
-    ExtendedCase{ "MinusTwo", 0x8000000000000000, 0xC000, -2.0 },
-    ExtendedCase{ "PointOne", 0xCCCCCCCCCCCCCCCD, 0x3FFB, 0.1 },
-    ExtendedCase{ "RoundsToTheNearestDouble", 0x8000000000000C00, 0x3FFF, 1.0 + 2 * std::numeric_limits<double>::epsilon() },
-    ExtendedCase{ "BeyondDoubleRange", 0x8000000000000000, 0x7000, std::numeric_limits<double>::infinity() },
-    ExtendedCase{ "BelowDoubleRange", 0x8000000000000000, 0x0001, 0.0 },
-    ExtendedCase{ "Infinity", 0x8000000000000000, 0xFFFF, -std::numeric_limits<double>::infinity() },
-    ExtendedCase{ "NotANumber", 0xC000000000000000, 0x7FFF, std::nan("") }),
+INSTANTIATE_TEST_SUITE_P(Values, ExtendedTest,
+    ::testing::Values(ExtendedCase { "Zero", 0, 0, 0.0 },
+        ExtendedCase { "OnePointFive", 0xC000000000000000, 0x3FFF, 1.5 },
+        ExtendedCase { "MinusTwo", 0x8000000000000000, 0xC000, -2.0 },
+        ExtendedCase { "PointOne", 0xCCCCCCCCCCCCCCCD, 0x3FFB, 0.1 },
+        ExtendedCase { "RoundsToTheNearestDouble", 0x8000000000000C00, 0x3FFF,
+            1.0 + 2 * std::numeric_limits<double>::epsilon() },
+        ExtendedCase {
+            "BeyondDoubleRange", 0x8000000000000000, 0x7000, std::numeric_limits<double>::infinity() },
+        ExtendedCase { "BelowDoubleRange", 0x8000000000000000, 0x0001, 0.0 },
+        ExtendedCase { "Infinity", 0x8000000000000000, 0xFFFF, -std::numeric_limits<double>::infinity() },
+        ExtendedCase { "NotANumber", 0xC000000000000000, 0x7FFF, std::nan("") }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DfmReaderTest, TellsTheFormsApart)

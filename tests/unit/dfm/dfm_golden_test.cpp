@@ -2,9 +2,8 @@
 // .expected file beside it. VINTRAK_UPDATE_GOLDEN=1 rewrites the .expected files
 // (read the difference before committing it).
 #include "DfmFixtureFile.h"
-
-#include <platform/dfm/DfmReader.h>
-#include <platform/dfm/DfmTreeDump.h>
+#include "platform/dfm/DfmReader.h"
+#include "platform/dfm/DfmTreeDump.h"
 
 #include <QDir>
 #include <QFile>

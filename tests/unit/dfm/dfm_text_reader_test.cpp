@@ -1,7 +1,7 @@
 // The text form: every kind of value, the object header forms, code pages, and the
 // place that a refusal names.
-#include <platform/dfm/DfmReader.h>
-#include <platform/dfm/DfmTreeDump.h>
+#include "platform/dfm/DfmReader.h"
+#include "platform/dfm/DfmTreeDump.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ std::string dumpOfProperty(const QByteArray &propertyLine)
     return dump.mid(start, end - start).toStdString();
 }
 
-struct ValueCase
-{
+struct ValueCase {
     const char *name;
     QByteArray line;
     std::string dump;
@@ -36,49 +35,48 @@ void PrintTo(const ValueCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class TextValueTest : public ::testing::TestWithParam<ValueCase>
-{
-};
+class TextValueTest : public ::testing::TestWithParam<ValueCase> { };
 
 TEST_P(TextValueTest, ReadsTheValue)
 {
     EXPECT_EQ(dumpOfProperty(GetParam().line), GetParam().dump);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TextValueTest, ::testing::Values(
-    ValueCase{ "Integer", "Left = 192", "int 192" },
-    ValueCase{ "NegativeInteger", "Height = -13", "int -13" },
-    ValueCase{ "Int64", "Big = 12345678901", "int 12345678901" },
-    ValueCase{ "Hex", "Color = $00E1FFFF", "int 14811135" },
-    ValueCase{ "HexAllBitsIsMinusOne", "Mask = $FFFFFFFFFFFFFFFF", "int -1" },
-    ValueCase{ "DelphiFloat", "Weight = 0.750000000000000000", "extended 0.75" },
-    ValueCase{ "Exponent", "Tiny = -2.5E-10", "extended -2.5e-10" },
-    ValueCase{ "SingleSuffix", "Zoom = 0.5s", "single 0.5" },
-    ValueCase{ "CurrencySuffix", "Price = 12.34c", "currency 12.34" },
-    ValueCase{ "DateSuffix", "At = 45000.5d", "date 45000.5" },
-    ValueCase{ "AsciiString", "Caption = 'OK'", "ansi 'OK'" },
-    ValueCase{ "EmptyString", "Caption = ''", "ansi ''" },
-    ValueCase{ "DoubledApostrophe", "Caption = 'it''s'", "ansi 'it''s'" },
-    ValueCase{ "CodesBesideQuotes", "Caption = 'a'#13#10'b'#39", "ansi 'a'#13#10'b'''" },
-    ValueCase{ "ThaiCodes", "Caption = #3585#3586' x'", "utf8 'กข x'" },
-    ValueCase{ "PlusJoinsLines", "Caption = \r\n    'abc' +\r\n    #3585 +\r\n    'def'", "utf8 'abcกdef'" },
-    ValueCase{ "Identifier", "Color = clBtnFace", "ident clBtnFace" },
-    ValueCase{ "EventHandler", "OnClick = Button1Click", "ident Button1Click" },
-    ValueCase{ "QualifiedReference", "DataPipeline = Form2.Pipeline1", "ident Form2.Pipeline1" },
-    ValueCase{ "TrueAnyCase", "Visible = TRUE", "bool True" },
-    ValueCase{ "False", "Visible = false", "bool False" },
-    ValueCase{ "Nil", "PopupMenu = nil", "nil" },
-    ValueCase{ "Set", "Font.Style = [fsBold, fsItalic]", "set [fsBold, fsItalic]" },
-    ValueCase{ "EmptySet", "Anchors = []", "set []" },
-    ValueCase{ "StringList", "Lines.Strings = (\r\n    'a'\r\n    #3585)",
-               "list (\n    ansi 'a'\n    utf8 'ก'\n  )" },
-    ValueCase{ "IntegerList", "Widths = (1 -2 $3)", "list (\n    int 1\n    int -2\n    int 3\n  )" },
-    ValueCase{ "EmptyList", "Items = ()", "list (\n  )" },
-    ValueCase{ "Collection", "Panels = <\r\n    item\r\n      Width = 50\r\n    end\r\n    item [3]\r\n    end>",
-               "collection <\n    item\n      Width = int 50\n    end\n    item [3]\n    end\n  >" },
-    ValueCase{ "EmptyCollection", "Panels = <>", "collection <\n  >" },
-    ValueCase{ "BinaryOverLines", "Data = {\r\n    0A0b\r\n    FF}", "binary 3 {\n    0A0BFF\n  }" },
-    ValueCase{ "EmptyBinary", "Data = {}", "binary 0 {\n  }" }),
+INSTANTIATE_TEST_SUITE_P(Values, TextValueTest,
+    ::testing::Values(ValueCase { "Integer", "Left = 192", "int 192" },
+        ValueCase { "NegativeInteger", "Height = -13", "int -13" },
+        ValueCase { "Int64", "Big = 12345678901", "int 12345678901" },
+        ValueCase { "Hex", "Color = $00E1FFFF", "int 14811135" },
+        ValueCase { "HexAllBitsIsMinusOne", "Mask = $FFFFFFFFFFFFFFFF", "int -1" },
+        ValueCase { "DelphiFloat", "Weight = 0.750000000000000000", "extended 0.75" },
+        ValueCase { "Exponent", "Tiny = -2.5E-10", "extended -2.5e-10" },
+        ValueCase { "SingleSuffix", "Zoom = 0.5s", "single 0.5" },
+        ValueCase { "CurrencySuffix", "Price = 12.34c", "currency 12.34" },
+        ValueCase { "DateSuffix", "At = 45000.5d", "date 45000.5" },
+        ValueCase { "AsciiString", "Caption = 'OK'", "ansi 'OK'" },
+        ValueCase { "EmptyString", "Caption = ''", "ansi ''" },
+        ValueCase { "DoubledApostrophe", "Caption = 'it''s'", "ansi 'it''s'" },
+        ValueCase { "CodesBesideQuotes", "Caption = 'a'#13#10'b'#39", "ansi 'a'#13#10'b'''" },
+        ValueCase { "ThaiCodes", "Caption = #3585#3586' x'", "utf8 'กข x'" },
+        ValueCase {
+            "PlusJoinsLines", "Caption = \r\n    'abc' +\r\n    #3585 +\r\n    'def'", "utf8 'abcกdef'" },
+        ValueCase { "Identifier", "Color = clBtnFace", "ident clBtnFace" },
+        ValueCase { "EventHandler", "OnClick = Button1Click", "ident Button1Click" },
+        ValueCase { "QualifiedReference", "DataPipeline = Form2.Pipeline1", "ident Form2.Pipeline1" },
+        ValueCase { "TrueAnyCase", "Visible = TRUE", "bool True" },
+        ValueCase { "False", "Visible = false", "bool False" }, ValueCase { "Nil", "PopupMenu = nil", "nil" },
+        ValueCase { "Set", "Font.Style = [fsBold, fsItalic]", "set [fsBold, fsItalic]" },
+        ValueCase { "EmptySet", "Anchors = []", "set []" },
+        ValueCase { "StringList", "Lines.Strings = (\r\n    'a'\r\n    #3585)",
+            "list (\n    ansi 'a'\n    utf8 'ก'\n  )" },
+        ValueCase { "IntegerList", "Widths = (1 -2 $3)", "list (\n    int 1\n    int -2\n    int 3\n  )" },
+        ValueCase { "EmptyList", "Items = ()", "list (\n  )" },
+        ValueCase { "Collection",
+            "Panels = <\r\n    item\r\n      Width = 50\r\n    end\r\n    item [3]\r\n    end>",
+            "collection <\n    item\n      Width = int 50\n    end\n    item [3]\n    end\n  >" },
+        ValueCase { "EmptyCollection", "Panels = <>", "collection <\n  >" },
+        ValueCase { "BinaryOverLines", "Data = {\r\n    0A0b\r\n    FF}", "binary 3 {\n    0A0BFF\n  }" },
+        ValueCase { "EmptyBinary", "Data = {}", "binary 0 {\n  }" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TextFormTest, ReadsObjectHeadersAndNesting)
@@ -152,7 +150,7 @@ TEST(TextFormTest, UnknownCodePageIsRefusedWhenRawBytesNeedIt)
     DfmReadOptions options;
     options.codePage = "NO-SUCH-PAGE";
     EXPECT_EQ(readDfmText(formWith("Caption = 'ascii'#3585"), options).property(u"Caption")->text(),
-              QString::fromUtf8("asciiก"));
+        QString::fromUtf8("asciiก"));
     EXPECT_THROW(readDfmText(formWith("Caption = '\xA1'"), options), FormatError);
 }
 
@@ -162,8 +160,7 @@ TEST(TextFormTest, IgnoresWhatFollowsTheRootObject)
     EXPECT_EQ(form.name, "A");
 }
 
-struct ErrorCase
-{
+struct ErrorCase {
     const char *name;
     QByteArray text;
     int line;
@@ -177,9 +174,7 @@ void PrintTo(const ErrorCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class TextErrorTest : public ::testing::TestWithParam<ErrorCase>
-{
-};
+class TextErrorTest : public ::testing::TestWithParam<ErrorCase> { };
 
 TEST_P(TextErrorTest, NamesThePlace)
 {
@@ -196,33 +191,48 @@ TEST_P(TextErrorTest, NamesThePlace)
 }
 
 // "object A: TA\n" is 13 bytes, so the second line starts at offset 13.
-INSTANTIATE_TEST_SUITE_P(Errors, TextErrorTest, ::testing::Values(
-    ErrorCase{ "Empty", "", 1, 0, "expected object" },
-    ErrorCase{ "NoObjectKeyword", "form A: TA\nend\n", 1, 0, "expected object" },
-    ErrorCase{ "MissingClass", "object A: 5\nend\n", 1, 10, "expected a class name" },
-    ErrorCase{ "MissingEquals", "object A: TA\n  Left 10\nend\n", 2, 20, "expected '=' after the property name Left" },
-    ErrorCase{ "MissingValue", "object A: TA\n  Left = )\nend\n", 2, 22, "expected a value" },
-    ErrorCase{ "UnterminatedString", "object A: TA\n  Caption = 'abc\nend\n", 2, 25, "unterminated string" },
-    ErrorCase{ "PlusWithoutString", "object A: TA\n  Caption = 'a' + 1\nend\n", 2, 31, "expected a string after '+'" },
-    ErrorCase{ "HashWithoutDigits", "object A: TA\n  Caption = #\nend\n", 2, 25, "a character code must follow '#'" },
-    ErrorCase{ "CharacterCodeTooLarge", "object A: TA\n  Caption = #65536\nend\n", 2, 25, "#65536 is out of range" },
-    ErrorCase{ "IntegerTooLarge", "object A: TA\n  Left = 9223372036854775808\nend\n", 2, 22, "out of range" },
-    ErrorCase{ "HexTooLarge", "object A: TA\n  Left = $10000000000000000\nend\n", 2, 22, "out of range" },
-    ErrorCase{ "LetterAfterNumber", "object A: TA\n  Left = 12px\nend\n", 2, 22, "malformed number" },
-    ErrorCase{ "ExponentWithoutDigits", "object A: TA\n  Ratio = 1.5e\nend\n", 2, 27, "a digit must follow the exponent" },
-    ErrorCase{ "StrayCharacter", "object A: TA\n  Left = ?\nend\n", 2, 22, "unexpected '?'" },
-    ErrorCase{ "RawByteOutsideQuotes", "object A: TA\n  Left = \xA1\nend\n", 2, 22, "unexpected byte 0xa1" },
-    ErrorCase{ "OddHexDigits", "object A: TA\n  Data = {ABC}\nend\n", 2, 26, "odd number of hex digits" },
-    ErrorCase{ "NonHexInBinary", "object A: TA\n  Data = {AZ}\nend\n", 2, 24, "unexpected 'Z' in binary data" },
-    ErrorCase{ "UnclosedBinary", "object A: TA\n  Data = {AB\n", 3, 26, "without its closing '}'" },
-    ErrorCase{ "NumberInSet", "object A: TA\n  Style = [1]\nend\n", 2, 24, "expected a set element" },
-    ErrorCase{ "UnclosedSet", "object A: TA\n  Style = [a b]\nend\n", 2, 26, "expected ']' at the end of the set" },
-    ErrorCase{ "UnclosedList", "object A: TA\n  Lines = ('a'\n", 3, 28, "list without its closing ')'" },
-    ErrorCase{ "CollectionWithoutItem", "object A: TA\n  Panels = <\n    Width = 1>\nend\n", 3, 30, "expected item or '>'" },
-    ErrorCase{ "UnendedItem", "object A: TA\n  Panels = <\n    item\n    >\nend\n", 4, 39, "expected end of the collection item" },
-    ErrorCase{ "PositionNotNumber", "object A: TA [x]\nend\n", 1, 14, "expected a position number" },
-    ErrorCase{ "PropertyAfterChild", "object A: TA\n  object B: TB\n  end\n  Left = 1\nend\n", 4, 36, "expected end of A" },
-    ErrorCase{ "MissingEnd", "object A: TA\n  Left = 1\n", 3, 24, "expected end of A" }),
+INSTANTIATE_TEST_SUITE_P(Errors, TextErrorTest,
+    ::testing::Values(ErrorCase { "Empty", "", 1, 0, "expected object" },
+        ErrorCase { "NoObjectKeyword", "form A: TA\nend\n", 1, 0, "expected object" },
+        ErrorCase { "MissingClass", "object A: 5\nend\n", 1, 10, "expected a class name" },
+        ErrorCase { "MissingEquals", "object A: TA\n  Left 10\nend\n", 2, 20,
+            "expected '=' after the property name Left" },
+        ErrorCase { "MissingValue", "object A: TA\n  Left = )\nend\n", 2, 22, "expected a value" },
+        ErrorCase {
+            "UnterminatedString", "object A: TA\n  Caption = 'abc\nend\n", 2, 25, "unterminated string" },
+        ErrorCase { "PlusWithoutString", "object A: TA\n  Caption = 'a' + 1\nend\n", 2, 31,
+            "expected a string after '+'" },
+        ErrorCase { "HashWithoutDigits", "object A: TA\n  Caption = #\nend\n", 2, 25,
+            "a character code must follow '#'" },
+        ErrorCase { "CharacterCodeTooLarge", "object A: TA\n  Caption = #65536\nend\n", 2, 25,
+            "#65536 is out of range" },
+        ErrorCase {
+            "IntegerTooLarge", "object A: TA\n  Left = 9223372036854775808\nend\n", 2, 22, "out of range" },
+        ErrorCase {
+            "HexTooLarge", "object A: TA\n  Left = $10000000000000000\nend\n", 2, 22, "out of range" },
+        ErrorCase { "LetterAfterNumber", "object A: TA\n  Left = 12px\nend\n", 2, 22, "malformed number" },
+        ErrorCase { "ExponentWithoutDigits", "object A: TA\n  Ratio = 1.5e\nend\n", 2, 27,
+            "a digit must follow the exponent" },
+        ErrorCase { "StrayCharacter", "object A: TA\n  Left = ?\nend\n", 2, 22, "unexpected '?'" },
+        ErrorCase {
+            "RawByteOutsideQuotes", "object A: TA\n  Left = \xA1\nend\n", 2, 22, "unexpected byte 0xa1" },
+        ErrorCase {
+            "OddHexDigits", "object A: TA\n  Data = {ABC}\nend\n", 2, 26, "odd number of hex digits" },
+        ErrorCase {
+            "NonHexInBinary", "object A: TA\n  Data = {AZ}\nend\n", 2, 24, "unexpected 'Z' in binary data" },
+        ErrorCase { "UnclosedBinary", "object A: TA\n  Data = {AB\n", 3, 26, "without its closing '}'" },
+        ErrorCase { "NumberInSet", "object A: TA\n  Style = [1]\nend\n", 2, 24, "expected a set element" },
+        ErrorCase { "UnclosedSet", "object A: TA\n  Style = [a b]\nend\n", 2, 26,
+            "expected ']' at the end of the set" },
+        ErrorCase { "UnclosedList", "object A: TA\n  Lines = ('a'\n", 3, 28, "list without its closing ')'" },
+        ErrorCase { "CollectionWithoutItem", "object A: TA\n  Panels = <\n    Width = 1>\nend\n", 3, 30,
+            "expected item or '>'" },
+        ErrorCase { "UnendedItem", "object A: TA\n  Panels = <\n    item\n    >\nend\n", 4, 39,
+            "expected end of the collection item" },
+        ErrorCase { "PositionNotNumber", "object A: TA [x]\nend\n", 1, 14, "expected a position number" },
+        ErrorCase { "PropertyAfterChild", "object A: TA\n  object B: TB\n  end\n  Left = 1\nend\n", 4, 36,
+            "expected end of A" },
+        ErrorCase { "MissingEnd", "object A: TA\n  Left = 1\n", 3, 24, "expected end of A" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TextFormTest, RefusesNestingThatWouldExhaustTheStack)

@@ -30,12 +30,12 @@ TEST(AlignLayout, AlignedControlsShareTheClientAreaInThePlatformsOrder)
 {
     // Stream order on purpose: client first, then the edges, two top panels out of order.
     std::vector<LayoutItem> items {
-        aligned(Align::Client, {0, 0, 10, 10}),
-        aligned(Align::Top, {0, 40, 50, 20}), // second from the top: it stands lower
-        aligned(Align::Top, {0, 0, 50, 30}),
-        aligned(Align::Bottom, {0, 0, 50, 25}),
-        aligned(Align::Left, {0, 0, 60, 50}),
-        aligned(Align::Right, {0, 0, 70, 50}),
+        aligned(Align::Client, { 0, 0, 10, 10 }),
+        aligned(Align::Top, { 0, 40, 50, 20 }), // second from the top: it stands lower
+        aligned(Align::Top, { 0, 0, 50, 30 }),
+        aligned(Align::Bottom, { 0, 0, 50, 25 }),
+        aligned(Align::Left, { 0, 0, 60, 50 }),
+        aligned(Align::Right, { 0, 0, 70, 50 }),
     };
     arrange(items, QRect(0, 0, 400, 300), QSize(400, 300));
     EXPECT_EQ(items[2].geometry, QRect(0, 0, 400, 30));
@@ -49,8 +49,8 @@ TEST(AlignLayout, AlignedControlsShareTheClientAreaInThePlatformsOrder)
 TEST(AlignLayout, HiddenControlsTakeNoPlaceAndTheClientRectCanBeInset)
 {
     std::vector<LayoutItem> items {
-        aligned(Align::Top, {0, 0, 50, 30}, false),
-        aligned(Align::Client, {0, 0, 10, 10}),
+        aligned(Align::Top, { 0, 0, 50, 30 }, false),
+        aligned(Align::Client, { 0, 0, 10, 10 }),
     };
     arrange(items, QRect(2, 18, 196, 80), QSize(200, 100)); // a group box under its caption
     EXPECT_EQ(items[0].geometry, QRect(0, 0, 50, 30)) << "hidden: left where it was";

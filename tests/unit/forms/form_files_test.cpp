@@ -1,12 +1,13 @@
 // Which form file belongs to a unit file, and how the bytes of a unit become its text.
 #include "platform/forms/FormError.h"
 #include "platform/forms/FormRunner.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
-#include <vintrak_test/QtPrinters.h>
 
 using namespace vintrak::platform::forms;
 

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QtEndian>
+
 #include <gtest/gtest.h>
 
 using namespace vintrak::platform::forms;

@@ -7,8 +7,7 @@ using vintrak::platform::ini::CodePageError;
 
 namespace {
 
-struct Mapping
-{
+struct Mapping {
     const char *name;
     QString text;
     QByteArray bytes;
@@ -31,9 +30,7 @@ void PrintTo(const Mapping &mapping, std::ostream *out)
     *out << mapping.name;
 }
 
-class CodePageMapping : public testing::TestWithParam<Mapping>
-{
-};
+class CodePageMapping : public testing::TestWithParam<Mapping> { };
 
 TEST_P(CodePageMapping, EncodesAndDecodesByteForByte)
 {
@@ -43,7 +40,7 @@ TEST_P(CodePageMapping, EncodesAndDecodesByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cp874, CodePageMapping, testing::ValuesIn(kMappings),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CodePage, RefusesBytesThatAreNoTextInIt)
 {

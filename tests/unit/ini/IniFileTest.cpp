@@ -35,8 +35,7 @@ IniFile handEdited()
     return IniFile::fromBytes(kHandEdited, CodePage::cp874());
 }
 
-struct Lookup
-{
+struct Lookup {
     const char *name;
     QString section;
     QString key;
@@ -61,9 +60,7 @@ void PrintTo(const Lookup &lookup, std::ostream *out)
     *out << lookup.name;
 }
 
-class IniLookup : public testing::TestWithParam<Lookup>
-{
-};
+class IniLookup : public testing::TestWithParam<Lookup> { };
 
 TEST_P(IniLookup, FindsKeysAsTheProfileFunctionsDo)
 {
@@ -71,7 +68,7 @@ TEST_P(IniLookup, FindsKeysAsTheProfileFunctionsDo)
 }
 
 INSTANTIATE_TEST_SUITE_P(HandEdited, IniLookup, testing::ValuesIn(kLookups),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(IniFile, DefaultStandsInOnlyForAMissingKey)
 {
@@ -143,16 +140,21 @@ TEST(IniFile, ThaiValuesAreCodePageBytes)
 
 TEST(IniFile, RefusesWhatALineCannotHold)
 {
-    struct Case
-    {
+    struct Case {
         const char *section;
         const char *key;
         const char *value;
     };
     const Case refused[] = {
-        { "S", "k", "two\nlines" }, { "S", "k", "cr\rhere" }, { "S", "a=b", "v" },
-        { "S", ";k", "v" },         { "S", "[k", "v" },       { "S", " k", "v" },
-        { "a]b", "k", "v" },        { "", "k", "v" },         { "S", "", "v" },
+        { "S", "k", "two\nlines" },
+        { "S", "k", "cr\rhere" },
+        { "S", "a=b", "v" },
+        { "S", ";k", "v" },
+        { "S", "[k", "v" },
+        { "S", " k", "v" },
+        { "a]b", "k", "v" },
+        { "", "k", "v" },
+        { "S", "", "v" },
     };
     for (const Case &c : refused) {
         IniFile file(CodePage::cp874());

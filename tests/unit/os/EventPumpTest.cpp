@@ -13,8 +13,7 @@ using vintrak::platform::os::EventPump;
 
 namespace {
 
-class KeyPressCounter : public QObject
-{
+class KeyPressCounter : public QObject {
 public:
     int presses = 0;
 
@@ -44,8 +43,8 @@ TEST(EventPump, RunsDueTimersButKeepsKeyPressesQueued)
     timer.start(1);
     QThread::msleep(10);
     // The way a key reaches the program: queued by the window system.
-    QWindowSystemInterface::handleKeyEvent(&window, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier,
-                                           QStringLiteral(" "));
+    QWindowSystemInterface::handleKeyEvent(
+        &window, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
 
     EventPump().pump();
     EXPECT_TRUE(timerFired);

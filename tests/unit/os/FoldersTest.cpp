@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +20,7 @@ namespace {
 
 mode_t modeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status { };
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0);
     return status.st_mode & 07777;
 }
@@ -36,8 +35,7 @@ void expectRefused(const QString &folder, const QString &reason)
     }
 }
 
-class PrivateFolderTest : public ::testing::Test
-{
+class PrivateFolderTest : public ::testing::Test {
 protected:
     QString place(const char *name) const { return m_root.filePath(QString::fromLatin1(name)); }
 

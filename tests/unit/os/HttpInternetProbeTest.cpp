@@ -12,8 +12,7 @@ using vintrak::platform::os::HttpInternetProbe;
 namespace {
 
 // Answers every request with `response`; an empty response leaves the client waiting.
-class TinyWebServer
-{
+class TinyWebServer {
 public:
     explicit TinyWebServer(QByteArray response)
         : m_response(std::move(response))
@@ -42,8 +41,8 @@ private:
 
 TEST(HttpInternetProbe, AnyAnswerOfAWebServerMeansConnected)
 {
-    for (const QByteArray &status : {QByteArray("204 No Content"), QByteArray("404 Not Found"),
-                                    QByteArray("302 Found\r\nLocation: http://127.0.0.1:1/")}) {
+    for (const QByteArray &status : { QByteArray("204 No Content"), QByteArray("404 Not Found"),
+             QByteArray("302 Found\r\nLocation: http://127.0.0.1:1/") }) {
         TinyWebServer server("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         EXPECT_TRUE(HttpInternetProbe(server.url(), 5s).isInternetAvailable()) << status.constData();
     }

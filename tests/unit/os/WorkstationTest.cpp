@@ -1,6 +1,7 @@
 // Computer name and the workstation's IPv4 address.
-#include "platform/os/OsError.h"
 #include "platform/os/Workstation.h"
+
+#include "platform/os/OsError.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,21 @@ TEST(FirstIPv4Address, FirstIPv4OfTheFirstUpInterfaceThatIsNoLoopback)
     const QHostAddress ipv6(QStringLiteral("fe80::1"));
     const QHostAddress lan(QStringLiteral("192.168.1.20"));
     const QHostAddress wifi(QStringLiteral("10.0.0.7"));
-    struct Case
-    {
+    struct Case {
         const char *name;
         QList<NetworkInterfaceFacts> interfaces;
         QString expected;
     };
     const Case cases[] = {
-        {"none", {}, ""},
-        {"loopback only", {{true, true, {loopback}}}, ""},
-        {"loopback first", {{true, true, {loopback}}, {true, false, {lan}}}, "192.168.1.20"},
-        {"down interface skipped", {{false, false, {wifi}}, {true, false, {lan}}}, "192.168.1.20"},
-        {"IPv6 before IPv4", {{true, false, {ipv6, wifi, lan}}}, "10.0.0.7"},
-        {"interface order decides", {{true, false, {wifi}}, {true, false, {lan}}}, "10.0.0.7"},
-        {"loopback address on another interface", {{true, false, {loopback}}}, ""},
-        {"only IPv6", {{true, false, {ipv6}}}, ""},
+        { "none", {}, "" },
+        { "loopback only", { { true, true, { loopback } } }, "" },
+        { "loopback first", { { true, true, { loopback } }, { true, false, { lan } } }, "192.168.1.20" },
+        { "down interface skipped", { { false, false, { wifi } }, { true, false, { lan } } },
+            "192.168.1.20" },
+        { "IPv6 before IPv4", { { true, false, { ipv6, wifi, lan } } }, "10.0.0.7" },
+        { "interface order decides", { { true, false, { wifi } }, { true, false, { lan } } }, "10.0.0.7" },
+        { "loopback address on another interface", { { true, false, { loopback } } }, "" },
+        { "only IPv6", { { true, false, { ipv6 } } }, "" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(firstIPv4Address(c.interfaces), c.expected) << c.name;

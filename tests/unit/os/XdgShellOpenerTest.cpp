@@ -13,8 +13,7 @@ using vintrak::platform::os::XdgShellOpener;
 
 namespace {
 
-class XdgShellOpenerTest : public ::testing::Test
-{
+class XdgShellOpenerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -54,14 +53,14 @@ TEST_F(XdgShellOpenerTest, PathWithBlanksAndShellCharactersArrivesAsOneAbsoluteA
     QDir::setCurrent(current);
     ASSERT_TRUE(started);
     EXPECT_EQ(receivedLines(),
-              QStringList({"1", m_dir.filePath(QStringLiteral("-export $(id); 'a' \"b\".xls"))}));
+        QStringList({ "1", m_dir.filePath(QStringLiteral("-export $(id); 'a' \"b\".xls")) }));
 }
 
 TEST_F(XdgShellOpenerTest, WebAddressIsPassedEncoded)
 {
     XdgShellOpener opener(m_opener);
     ASSERT_TRUE(opener.openUrl(QUrl(QStringLiteral("https://example.org/a page?q=1"))));
-    EXPECT_EQ(receivedLines(), QStringList({"1", "https://example.org/a%20page?q=1"}));
+    EXPECT_EQ(receivedLines(), QStringList({ "1", "https://example.org/a%20page?q=1" }));
 }
 
 TEST_F(XdgShellOpenerTest, NothingToOpenStartsNothing)

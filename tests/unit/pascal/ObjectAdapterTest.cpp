@@ -9,204 +9,209 @@
 namespace vintrak::platform::pascal {
 namespace {
 
-// What a host might hand over: a query with its statement lines, open state and rows.
-struct Query
-{
-    QStringList sql;
-    bool active = false;
-    int opened = 0;
-    QList<QStringList> rows{{QStringLiteral("1"), QStringLiteral("Ann")}, {QStringLiteral("2"), QStringLiteral("Bo")}};
-};
+    // What a host might hand over: a query with its statement lines, open state and rows.
+    struct Query {
+        QStringList sql;
+        bool active = false;
+        int opened = 0;
+        QList<QStringList> rows { { QStringLiteral("1"), QStringLiteral("Ann") },
+            { QStringLiteral("2"), QStringLiteral("Bo") } };
+    };
 
-QString &cell(Query &q, Arguments &args)
-{
-    const qint64 row = args.integer(0);
-    const qint64 column = args.integer(1);
-    if (row < 0 || row >= q.rows.size() || column < 0 || column >= q.rows[row].size())
-        throw RuntimeError(QStringLiteral("ERangeError"), QStringLiteral("Cells index out of range"));
-    return q.rows[row][column];
-}
+    QString &cell(Query &q, Arguments &args)
+    {
+        const qint64 row = args.integer(0);
+        const qint64 column = args.integer(1);
+        if (row < 0 || row >= q.rows.size() || column < 0 || column >= q.rows[row].size())
+            throw RuntimeError(QStringLiteral("ERangeError"), QStringLiteral("Cells index out of range"));
+        return q.rows[row][column];
+    }
 
-std::shared_ptr<ObjectClass> queryClass(const ObjectClass *objectClass)
-{
-    auto cls = std::make_shared<ObjectClass>(QStringLiteral("TQuery"), objectClass);
-    ClassBuilder<Query>(*cls)
-        .property(
-            QStringLiteral("Active"), [](Query &q) { return Value(q.active); },
-            [](Query &q, const Value &v) { q.active = v.toBoolean(); })
-        .property(
-            QStringLiteral("SQL"), [](Query &q) { return Value(q.sql.join(u' ')); },
-            [](Query &q, const Value &v) { q.sql = v.toString().split(u' '); })
-        .property(QStringLiteral("RecordCount"), [](Query &q) { return Value(qint64(q.rows.size())); })
-        .indexedProperty(
-            QStringLiteral("Cells"), [](Query &q, Arguments &args) { return Value(cell(q, args)); },
-            [](Query &q, Arguments &args, const Value &v) { cell(q, args) = v.toString(); }, true)
-        .method(QStringLiteral("Open"),
+    std::shared_ptr<ObjectClass> queryClass(const ObjectClass *objectClass)
+    {
+        auto cls = std::make_shared<ObjectClass>(QStringLiteral("TQuery"), objectClass);
+        ClassBuilder<Query>(*cls)
+            .property(
+                QStringLiteral("Active"), [](Query &q) { return Value(q.active); },
+                [](Query &q, const Value &v) { q.active = v.toBoolean(); })
+            .property(
+                QStringLiteral("SQL"), [](Query &q) { return Value(q.sql.join(u' ')); },
+                [](Query &q, const Value &v) { q.sql = v.toString().split(u' '); })
+            .property(QStringLiteral("RecordCount"), [](Query &q) { return Value(qint64(q.rows.size())); })
+            .indexedProperty(
+                QStringLiteral("Cells"), [](Query &q, Arguments &args) { return Value(cell(q, args)); },
+                [](Query &q, Arguments &args, const Value &v) { cell(q, args) = v.toString(); }, true)
+            .method(QStringLiteral("Open"),
                 [](Query &q, Arguments &) {
                     q.active = true;
                     ++q.opened;
                     return Value();
                 })
-        .method(QStringLiteral("AddLine"), [](Query &q, Arguments &args) {
-            q.sql << args.text(0);
-            return Value(qint64(q.sql.size()));
-        });
-    return cls;
-}
-
-struct Fixture
-{
-    Engine engine;
-    QString output;
-    std::shared_ptr<ObjectClass> cls = queryClass(engine.builtinClass(QStringLiteral("TObject")));
-    Query query;
-
-    Fixture()
-    {
-        engine.setOutputHandler([this](const QString &text) { output += text; });
-        engine.setValueHandler([this](const QString &name, Arguments &, Value &result) {
-            if (name.compare(u"zquery", Qt::CaseInsensitive) != 0)
-                return false;
-            result = Value::object(new HostObject(*cls, static_cast<void *>(&query)));
-            return true;
-        });
+            .method(QStringLiteral("AddLine"), [](Query &q, Arguments &args) {
+                q.sql << args.text(0);
+                return Value(qint64(q.sql.size()));
+            });
+        return cls;
     }
-    void run(const char *source)
-    {
-        engine.load(QString::fromUtf8(source));
-        engine.run();
-    }
-};
 
-TEST(ObjectAdapter, PropertiesMethodsAndIndexesByName)
-{
-    Fixture f;
-    f.run("begin\n"
-          "  zquery.SQL := 'select 1';\n"
-          "  WriteLn(zquery.addline('from t'), ' ', ZQUERY.Active);\n"
-          "  zquery.Open;\n"
-          "  zquery.Cells[1, 1] := 'Bea';\n"
-          "  WriteLn(zquery.active, ' ', zquery.RecordCount, ' ', zquery.Cells[0, 1], ' ', zquery[1, 1]);\n"
-          "end.");
-    EXPECT_EQ(f.output, QStringLiteral("3 FALSE\nTRUE 2 Ann Bea\n"));
-    EXPECT_EQ(f.query.sql, (QStringList{QStringLiteral("select"), QStringLiteral("1"), QStringLiteral("from t")}));
-    EXPECT_EQ(f.query.opened, 1);
-    EXPECT_EQ(f.query.rows[1][1], QStringLiteral("Bea"));
-}
+    struct Fixture {
+        Engine engine;
+        QString output;
+        std::shared_ptr<ObjectClass> cls = queryClass(engine.builtinClass(QStringLiteral("TObject")));
+        Query query;
 
-TEST(ObjectAdapter, WithOverAHostObjectLooksAtItsMembersFirst)
-{
-    Fixture f;
-    f.run("var Active: Boolean;\n"
-          "procedure Open; begin WriteLn('the script''s Open'); end;\n"
-          "begin\n"
-          "  Active := False;\n"
-          "  with zquery do begin\n"
-          "    SQL := 'x';\n"
-          "    Open;\n"
-          "    WriteLn(Active, ' ', RecordCount, ' ', UpperCase('outside names still work'));\n"
-          "  end;\n"
-          "  Open;\n"
-          "  WriteLn(Active);\n"
-          "end.");
-    EXPECT_EQ(f.output, QStringLiteral("TRUE 2 OUTSIDE NAMES STILL WORK\nthe script's Open\nFALSE\n"));
-    EXPECT_EQ(f.query.opened, 1);
-}
-
-TEST(ObjectAdapter, MisuseIsAScriptError)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"begin zquery.RecordCount := 3; end.", "Property 'RecordCount' is read-only"},
-        {"begin zquery.Close; end.", "Class TQuery has no member 'Close'"},
-        {"begin zquery.Open := 1; end.", "'Open' is a method and cannot be assigned"},
-        {"begin WriteLn(zquery.Cells[5, 0]); end.", "index out of range"},
+        Fixture()
+        {
+            engine.setOutputHandler([this](const QString &text) { output += text; });
+            engine.setValueHandler([this](const QString &name, Arguments &, Value &result) {
+                if (name.compare(u"zquery", Qt::CaseInsensitive) != 0)
+                    return false;
+                result = Value::object(new HostObject(*cls, static_cast<void *>(&query)));
+                return true;
+            });
+        }
+        void run(const char *source)
+        {
+            engine.load(QString::fromUtf8(source));
+            engine.run();
+        }
     };
-    for (const auto &[source, message] : cases) {
+
+    TEST(ObjectAdapter, PropertiesMethodsAndIndexesByName)
+    {
         Fixture f;
-        try {
-            f.run(source);
-            ADD_FAILURE() << source;
-        } catch (const ScriptError &e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
+        f.run(
+            "begin\n"
+            "  zquery.SQL := 'select 1';\n"
+            "  WriteLn(zquery.addline('from t'), ' ', ZQUERY.Active);\n"
+            "  zquery.Open;\n"
+            "  zquery.Cells[1, 1] := 'Bea';\n"
+            "  WriteLn(zquery.active, ' ', zquery.RecordCount, ' ', zquery.Cells[0, 1], ' ', zquery[1, 1]);\n"
+            "end.");
+        EXPECT_EQ(f.output, QStringLiteral("3 FALSE\nTRUE 2 Ann Bea\n"));
+        EXPECT_EQ(f.query.sql,
+            (QStringList { QStringLiteral("select"), QStringLiteral("1"), QStringLiteral("from t") }));
+        EXPECT_EQ(f.query.opened, 1);
+        EXPECT_EQ(f.query.rows[1][1], QStringLiteral("Bea"));
+    }
+
+    TEST(ObjectAdapter, WithOverAHostObjectLooksAtItsMembersFirst)
+    {
+        Fixture f;
+        f.run("var Active: Boolean;\n"
+              "procedure Open; begin WriteLn('the script''s Open'); end;\n"
+              "begin\n"
+              "  Active := False;\n"
+              "  with zquery do begin\n"
+              "    SQL := 'x';\n"
+              "    Open;\n"
+              "    WriteLn(Active, ' ', RecordCount, ' ', UpperCase('outside names still work'));\n"
+              "  end;\n"
+              "  Open;\n"
+              "  WriteLn(Active);\n"
+              "end.");
+        EXPECT_EQ(f.output, QStringLiteral("TRUE 2 OUTSIDE NAMES STILL WORK\nthe script's Open\nFALSE\n"));
+        EXPECT_EQ(f.query.opened, 1);
+    }
+
+    TEST(ObjectAdapter, MisuseIsAScriptError)
+    {
+        const std::pair<const char *, const char *> cases[] = {
+            { "begin zquery.RecordCount := 3; end.", "Property 'RecordCount' is read-only" },
+            { "begin zquery.Close; end.", "Class TQuery has no member 'Close'" },
+            { "begin zquery.Open := 1; end.", "'Open' is a method and cannot be assigned" },
+            { "begin WriteLn(zquery.Cells[5, 0]); end.", "index out of range" },
+        };
+        for (const auto &[source, message] : cases) {
+            Fixture f;
+            try {
+                f.run(source);
+                ADD_FAILURE() << source;
+            } catch (const ScriptError &e) {
+                EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.message().toStdString();
+            }
         }
     }
-}
 
-TEST(ObjectAdapter, ARegisteredClassIsATypeScriptsCanCreate)
-{
-    Engine engine;
-    QString output;
-    engine.setOutputHandler([&](const QString &text) { output += text; });
-    auto cls = queryClass(engine.builtinClass(QStringLiteral("TObject")));
-    cls->setConstructor([](const ObjectClass &c, Arguments &) {
-        return Value::object(new HostObject(c, std::static_pointer_cast<void>(std::make_shared<Query>())));
-    });
-    engine.registerClass(cls);
-    engine.load(QStringLiteral("var q: TQuery;\nbegin\n  q := TQuery.Create;\n  q.Open;\n"
-                               "  WriteLn(q.Active, ' ', q.ClassName, ' ', q is TObject);\n  q.Free;\n"
-                               "  try q.Open; except on E: EAccessViolation do WriteLn('freed'); end;\nend."));
-    engine.run();
-    EXPECT_EQ(output, QStringLiteral("TRUE TQuery TRUE\nfreed\n"));
+    TEST(ObjectAdapter, ARegisteredClassIsATypeScriptsCanCreate)
+    {
+        Engine engine;
+        QString output;
+        engine.setOutputHandler([&](const QString &text) { output += text; });
+        auto cls = queryClass(engine.builtinClass(QStringLiteral("TObject")));
+        cls->setConstructor([](const ObjectClass &c, Arguments &) {
+            return Value::object(
+                new HostObject(c, std::static_pointer_cast<void>(std::make_shared<Query>())));
+        });
+        engine.registerClass(cls);
+        engine.load(
+            QStringLiteral("var q: TQuery;\nbegin\n  q := TQuery.Create;\n  q.Open;\n"
+                           "  WriteLn(q.Active, ' ', q.ClassName, ' ', q is TObject);\n  q.Free;\n"
+                           "  try q.Open; except on E: EAccessViolation do WriteLn('freed'); end;\nend."));
+        engine.run();
+        EXPECT_EQ(output, QStringLiteral("TRUE TQuery TRUE\nfreed\n"));
 
-    Engine strict;
-    strict.registerClass(queryClass(strict.builtinClass(QStringLiteral("TObject"))));
-    try {
-        strict.load(QStringLiteral("var q: TQuery;\nbegin\n  q.Refresh;\nend."));
-        FAIL() << "no error";
-    } catch (const ScriptError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'Refresh' is not a member of TQuery"));
-        EXPECT_EQ(e.line(), 3);
+        Engine strict;
+        strict.registerClass(queryClass(strict.builtinClass(QStringLiteral("TObject"))));
+        try {
+            strict.load(QStringLiteral("var q: TQuery;\nbegin\n  q.Refresh;\nend."));
+            FAIL() << "no error";
+        } catch (const ScriptError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'Refresh' is not a member of TQuery"));
+            EXPECT_EQ(e.line(), 3);
+        }
     }
-}
 
-TEST(ObjectAdapter, ClassesOnlyTheHostKnowsAreTestedByName)
-{
-    Engine engine;
-    QString output;
-    engine.setOutputHandler([&](const QString &text) { output += text; });
-    auto control = std::make_shared<ObjectClass>(QStringLiteral("TControl"));
-    auto button = std::make_shared<ObjectClass>(QStringLiteral("TButton"), control.get());
-    Query query;
-    engine.setValueHandler([&](const QString &, Arguments &, Value &result) {
-        result = Value::object(new HostObject(*button, static_cast<void *>(&query)));
-        return true;
-    });
-    engine.load(QStringLiteral("procedure Clicked(Sender: TObject);\nbegin\n"
-                               "  WriteLn(Sender is TButton, ' ', Sender is TControl, ' ', Sender is TEdit);\n"
-                               "  WriteLn((Sender as TControl).ClassName);\n"
-                               "  try (Sender as TEdit).Free; except on EInvalidCast do WriteLn('not an edit'); end;\n"
-                               "end;\nbegin Clicked(HostButton); end."));
-    engine.run();
-    EXPECT_EQ(output, QStringLiteral("TRUE TRUE FALSE\nTButton\nnot an edit\n"));
-}
-
-TEST(ObjectAdapter, ADeletedQObjectIsReportedInsteadOfUsed)
-{
-    Engine engine;
-    auto cls = std::make_shared<ObjectClass>(QStringLiteral("TLabel"));
-    ClassBuilder<QObject>(*cls).property(
-        QStringLiteral("Caption"), [](QObject &o) { return Value(o.objectName()); },
-        [](QObject &o, const Value &v) { o.setObjectName(v.toString()); });
-    auto *label = new QObject;
-    Value held = Value::object(new HostObject(*cls, label));
-    engine.setValueHandler([&](const QString &, Arguments &, Value &result) {
-        result = held;
-        return true;
-    });
-    engine.load(QStringLiteral("procedure SetIt; begin Label1.Caption := 'set'; end;\n"
-                               "function GetIt: string; begin Result := Label1.Caption; end;\nbegin end."));
-    engine.call(QStringLiteral("SetIt"));
-    EXPECT_EQ(label->objectName(), QStringLiteral("set"));
-    EXPECT_EQ(engine.call(QStringLiteral("GetIt")), Value("set"));
-    delete label;
-    try {
-        engine.call(QStringLiteral("GetIt"));
-        FAIL() << "no error";
-    } catch (const ScriptError &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The TLabel object no longer exists"));
-        EXPECT_EQ(e.exceptionClass(), QStringLiteral("EAccessViolation"));
+    TEST(ObjectAdapter, ClassesOnlyTheHostKnowsAreTestedByName)
+    {
+        Engine engine;
+        QString output;
+        engine.setOutputHandler([&](const QString &text) { output += text; });
+        auto control = std::make_shared<ObjectClass>(QStringLiteral("TControl"));
+        auto button = std::make_shared<ObjectClass>(QStringLiteral("TButton"), control.get());
+        Query query;
+        engine.setValueHandler([&](const QString &, Arguments &, Value &result) {
+            result = Value::object(new HostObject(*button, static_cast<void *>(&query)));
+            return true;
+        });
+        engine.load(QStringLiteral(
+            "procedure Clicked(Sender: TObject);\nbegin\n"
+            "  WriteLn(Sender is TButton, ' ', Sender is TControl, ' ', Sender is TEdit);\n"
+            "  WriteLn((Sender as TControl).ClassName);\n"
+            "  try (Sender as TEdit).Free; except on EInvalidCast do WriteLn('not an edit'); end;\n"
+            "end;\nbegin Clicked(HostButton); end."));
+        engine.run();
+        EXPECT_EQ(output, QStringLiteral("TRUE TRUE FALSE\nTButton\nnot an edit\n"));
     }
-}
+
+    TEST(ObjectAdapter, ADeletedQObjectIsReportedInsteadOfUsed)
+    {
+        Engine engine;
+        auto cls = std::make_shared<ObjectClass>(QStringLiteral("TLabel"));
+        ClassBuilder<QObject>(*cls).property(
+            QStringLiteral("Caption"), [](QObject &o) { return Value(o.objectName()); },
+            [](QObject &o, const Value &v) { o.setObjectName(v.toString()); });
+        auto *label = new QObject;
+        Value held = Value::object(new HostObject(*cls, label));
+        engine.setValueHandler([&](const QString &, Arguments &, Value &result) {
+            result = held;
+            return true;
+        });
+        engine.load(
+            QStringLiteral("procedure SetIt; begin Label1.Caption := 'set'; end;\n"
+                           "function GetIt: string; begin Result := Label1.Caption; end;\nbegin end."));
+        engine.call(QStringLiteral("SetIt"));
+        EXPECT_EQ(label->objectName(), QStringLiteral("set"));
+        EXPECT_EQ(engine.call(QStringLiteral("GetIt")), Value("set"));
+        delete label;
+        try {
+            engine.call(QStringLiteral("GetIt"));
+            FAIL() << "no error";
+        } catch (const ScriptError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The TLabel object no longer exists"));
+            EXPECT_EQ(e.exceptionClass(), QStringLiteral("EAccessViolation"));
+        }
+    }
 
 } // namespace
 } // namespace vintrak::platform::pascal

@@ -1,9 +1,8 @@
-#include "shell/ConnectionSettingsFile.h"
-#include "shell/OptionsFile.h"
-
 #include "platform/cipher/PassPhrase.h"
 #include "platform/cipher/SettingsCipher.h"
 #include "platform/ini/IniFile.h"
+#include "shell/ConnectionSettingsFile.h"
+#include "shell/OptionsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,174 +12,176 @@
 namespace vintrak {
 namespace {
 
-using platform::ini::CodePage;
-using platform::ini::IniFile;
+    using platform::ini::CodePage;
+    using platform::ini::IniFile;
 
-const QString kPhrase = QStringLiteral("tst.settings.1357");
+    const QString kPhrase = QStringLiteral("tst.settings.1357");
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+    void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+    QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
-class ConnectionSettingsFileTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { writeBytes(phrasePath(), kPhrase.toUtf8() + "\n"); }
+    class ConnectionSettingsFileTest : public ::testing::Test {
+    protected:
+        void SetUp() override { writeBytes(phrasePath(), kPhrase.toUtf8() + "\n"); }
 
-    QString phrasePath() const { return folder.filePath("vintrak.passphrase"); }
-    QString settingsPath() const { return folder.filePath("CF-WIN32.INI"); }
-    ConnectionSettingsFile file() const { return ConnectionSettingsFile(settingsPath(), phrasePath()); }
-    IniFile stored() const { return IniFile::fromFile(settingsPath(), CodePage::cp874()); }
+        QString phrasePath() const { return folder.filePath("vintrak.passphrase"); }
+        QString settingsPath() const { return folder.filePath("CF-WIN32.INI"); }
+        ConnectionSettingsFile file() const { return ConnectionSettingsFile(settingsPath(), phrasePath()); }
+        IniFile stored() const { return IniFile::fromFile(settingsPath(), CodePage::cp874()); }
 
-    QTemporaryDir folder;
-};
-
-TEST_F(ConnectionSettingsFileTest, WhatTheDialogWritesTheFirstStepReadsBack)
-{
-    const ConnectionDialogValues cases[] = {
-        {{"db.example", "hos", "nurse", "", "3306"}, false, "1.4", "1.พยาบาล"},
-        {{"เครื่องแม่ข่าย", "ฐานข้อมูล", "ผู้ใช้", "รหัส;ผ่าน=\"'", "33307"}, true, "1.2", "2.แพทย์"},
+        QTemporaryDir folder;
     };
-    for (const ConnectionDialogValues &values : cases) {
-        file().write(values);
-        const ConnectionValues read = file().readConnectionValues();
-        EXPECT_EQ(read.server, values.connection.server);
-        EXPECT_EQ(read.database, values.connection.database);
-        EXPECT_EQ(read.user, values.connection.user);
-        EXPECT_EQ(read.password, values.connection.password);
-        EXPECT_EQ(read.port, values.connection.port);
+
+    TEST_F(ConnectionSettingsFileTest, WhatTheDialogWritesTheFirstStepReadsBack)
+    {
+        const ConnectionDialogValues cases[] = {
+            { { "db.example", "hos", "nurse", "", "3306" }, false, "1.4", "1.พยาบาล" },
+            { { "เครื่องแม่ข่าย", "ฐานข้อมูล", "ผู้ใช้", "รหัส;ผ่าน=\"'", "33307" }, true, "1.2", "2.แพทย์" },
+        };
+        for (const ConnectionDialogValues &values : cases) {
+            file().write(values);
+            const ConnectionValues read = file().readConnectionValues();
+            EXPECT_EQ(read.server, values.connection.server);
+            EXPECT_EQ(read.database, values.connection.database);
+            EXPECT_EQ(read.user, values.connection.user);
+            EXPECT_EQ(read.password, values.connection.password);
+            EXPECT_EQ(read.port, values.connection.port);
+
+            QStringList unreadable;
+            const ConnectionDialogValues shown = file().readForDialog(&unreadable);
+            EXPECT_TRUE(unreadable.isEmpty());
+            EXPECT_EQ(shown.useUtf8, values.useUtf8);
+            EXPECT_EQ(shown.scaleOpdcard, values.scaleOpdcard);
+            EXPECT_EQ(shown.modeOpdcard, values.modeOpdcard);
+        }
+    }
+
+    TEST_F(ConnectionSettingsFileTest, StoresEnciphered5ValuesAndPlainOptions)
+    {
+        file().write({ { "same", "same", "same", "secret", "3306" }, true, "1.4", "1.พยาบาล" });
+        const IniFile ini = stored();
+        const platform::cipher::SettingsCipher cipher(kPhrase);
+        // Every value starts at the first keystream byte: equal values store equal texts.
+        EXPECT_EQ(ini.value("SECURITY", "host_zenvir"), ini.value("SECURITY", "user_zenvir"));
+        EXPECT_EQ(ini.value("SECURITY", "host_zenvir"), ini.value("SECURITY", "db_zenvir"));
+        EXPECT_EQ(cipher.decipher(*ini.value("SECURITY", "port_zenvir")), "3306");
+        EXPECT_FALSE(readBytes(settingsPath()).contains("secret"));
+        EXPECT_EQ(ini.value("SECURITY", "use_UTF8"), "Y");
+        EXPECT_EQ(ini.value("SECURITY", "open_printserver"), "N");
+        EXPECT_EQ(ini.value("SECURITY", "mode_opdcard"), QStringLiteral("1.พยาบาล"));
+    }
+
+    TEST_F(ConnectionSettingsFileTest, WritingKeepsTheRestOfTheFile)
+    {
+        writeBytes(
+            settingsPath(), "; deployed by hand\r\n[SECURITY]\r\nhn_length=9\r\n[OTHER]\r\nkey=value\r\n");
+        file().write({ { "h", "d", "u", "p", "3306" }, false, "1.4", "1.พยาบาล" });
+        const QByteArray bytes = readBytes(settingsPath());
+        EXPECT_TRUE(bytes.startsWith("; deployed by hand\r\n[SECURITY]\r\nhn_length=9\r\n"));
+        EXPECT_TRUE(bytes.endsWith("[OTHER]\r\nkey=value\r\n"));
+        EXPECT_EQ(file().hnLength(), "9");
+    }
+
+    TEST_F(ConnectionSettingsFileTest, MissingKeysGiveTheirDefaults)
+    {
+        writeBytes(settingsPath(), "[SECURITY]\r\n");
+        const ConnectionValues firstStep = file().readConnectionValues();
+        EXPECT_EQ(firstStep.server, "127.0.0.1");
+        EXPECT_EQ(firstStep.user, "xx");
+        EXPECT_EQ(firstStep.password, "");
+        EXPECT_EQ(firstStep.database, "hos");
+        EXPECT_EQ(firstStep.port, "3306");
+
+        const ConnectionDialogValues dialog = file().readForDialog(nullptr);
+        EXPECT_EQ(dialog.connection.user, "sa");
+        EXPECT_EQ(dialog.scaleOpdcard, "1.4");
+        EXPECT_EQ(dialog.modeOpdcard, QStringLiteral("1.พยาบาล"));
+        EXPECT_FALSE(dialog.useUtf8);
+        EXPECT_EQ(file().useUtf8(), "N");
+        EXPECT_EQ(file().hnLength(), "7");
+    }
+
+    TEST_F(ConnectionSettingsFileTest, ValuesOfAnotherPassPhraseAreReportedNotUsed)
+    {
+        const platform::cipher::SettingsCipher other(QStringLiteral("oth.passphra.2468"));
+        IniFile ini(CodePage::cp874());
+        ini.setValue(
+            "SECURITY", "host_zenvir", platform::cipher::SettingsCipher(kPhrase).encipher("10.0.0.5"));
+        ini.setValue("SECURITY", "password_zenvir", other.encipher("a longer password text"));
+        ini.setValue("SECURITY", "user_zenvir", "not base64 at all!");
+        ini.writeFile(settingsPath());
+
+        try {
+            file().readConnectionValues();
+            FAIL() << "unreadable values were used";
+        } catch (const UnreadableSettingsError &error) {
+            EXPECT_EQ(error.keys(), QStringList({ "password_zenvir", "user_zenvir" }));
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains("password_zenvir, user_zenvir"));
+        }
 
         QStringList unreadable;
         const ConnectionDialogValues shown = file().readForDialog(&unreadable);
-        EXPECT_TRUE(unreadable.isEmpty());
-        EXPECT_EQ(shown.useUtf8, values.useUtf8);
-        EXPECT_EQ(shown.scaleOpdcard, values.scaleOpdcard);
-        EXPECT_EQ(shown.modeOpdcard, values.modeOpdcard);
-    }
-}
-
-TEST_F(ConnectionSettingsFileTest, StoresEnciphered5ValuesAndPlainOptions)
-{
-    file().write({{"same", "same", "same", "secret", "3306"}, true, "1.4", "1.พยาบาล"});
-    const IniFile ini = stored();
-    const platform::cipher::SettingsCipher cipher(kPhrase);
-    // Every value starts at the first keystream byte: equal values store equal texts.
-    EXPECT_EQ(ini.value("SECURITY", "host_zenvir"), ini.value("SECURITY", "user_zenvir"));
-    EXPECT_EQ(ini.value("SECURITY", "host_zenvir"), ini.value("SECURITY", "db_zenvir"));
-    EXPECT_EQ(cipher.decipher(*ini.value("SECURITY", "port_zenvir")), "3306");
-    EXPECT_FALSE(readBytes(settingsPath()).contains("secret"));
-    EXPECT_EQ(ini.value("SECURITY", "use_UTF8"), "Y");
-    EXPECT_EQ(ini.value("SECURITY", "open_printserver"), "N");
-    EXPECT_EQ(ini.value("SECURITY", "mode_opdcard"), QStringLiteral("1.พยาบาล"));
-}
-
-TEST_F(ConnectionSettingsFileTest, WritingKeepsTheRestOfTheFile)
-{
-    writeBytes(settingsPath(), "; deployed by hand\r\n[SECURITY]\r\nhn_length=9\r\n[OTHER]\r\nkey=value\r\n");
-    file().write({{"h", "d", "u", "p", "3306"}, false, "1.4", "1.พยาบาล"});
-    const QByteArray bytes = readBytes(settingsPath());
-    EXPECT_TRUE(bytes.startsWith("; deployed by hand\r\n[SECURITY]\r\nhn_length=9\r\n"));
-    EXPECT_TRUE(bytes.endsWith("[OTHER]\r\nkey=value\r\n"));
-    EXPECT_EQ(file().hnLength(), "9");
-}
-
-TEST_F(ConnectionSettingsFileTest, MissingKeysGiveTheirDefaults)
-{
-    writeBytes(settingsPath(), "[SECURITY]\r\n");
-    const ConnectionValues firstStep = file().readConnectionValues();
-    EXPECT_EQ(firstStep.server, "127.0.0.1");
-    EXPECT_EQ(firstStep.user, "xx");
-    EXPECT_EQ(firstStep.password, "");
-    EXPECT_EQ(firstStep.database, "hos");
-    EXPECT_EQ(firstStep.port, "3306");
-
-    const ConnectionDialogValues dialog = file().readForDialog(nullptr);
-    EXPECT_EQ(dialog.connection.user, "sa");
-    EXPECT_EQ(dialog.scaleOpdcard, "1.4");
-    EXPECT_EQ(dialog.modeOpdcard, QStringLiteral("1.พยาบาล"));
-    EXPECT_FALSE(dialog.useUtf8);
-    EXPECT_EQ(file().useUtf8(), "N");
-    EXPECT_EQ(file().hnLength(), "7");
-}
-
-TEST_F(ConnectionSettingsFileTest, ValuesOfAnotherPassPhraseAreReportedNotUsed)
-{
-    const platform::cipher::SettingsCipher other(QStringLiteral("oth.passphra.2468"));
-    IniFile ini(CodePage::cp874());
-    ini.setValue("SECURITY", "host_zenvir", platform::cipher::SettingsCipher(kPhrase).encipher("10.0.0.5"));
-    ini.setValue("SECURITY", "password_zenvir", other.encipher("a longer password text"));
-    ini.setValue("SECURITY", "user_zenvir", "not base64 at all!");
-    ini.writeFile(settingsPath());
-
-    try {
-        file().readConnectionValues();
-        FAIL() << "unreadable values were used";
-    } catch (const UnreadableSettingsError &error) {
-        EXPECT_EQ(error.keys(), QStringList({"password_zenvir", "user_zenvir"}));
-        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("password_zenvir, user_zenvir"));
+        EXPECT_EQ(unreadable, QStringList({ "password_zenvir", "user_zenvir" }));
+        EXPECT_EQ(shown.connection.password, "");
+        EXPECT_EQ(shown.connection.user, "");
+        EXPECT_EQ(shown.connection.server, "10.0.0.5");
     }
 
-    QStringList unreadable;
-    const ConnectionDialogValues shown = file().readForDialog(&unreadable);
-    EXPECT_EQ(unreadable, QStringList({"password_zenvir", "user_zenvir"}));
-    EXPECT_EQ(shown.connection.password, "");
-    EXPECT_EQ(shown.connection.user, "");
-    EXPECT_EQ(shown.connection.server, "10.0.0.5");
-}
+    TEST_F(ConnectionSettingsFileTest, WithoutThePassPhraseFileNothingIsReadOrWritten)
+    {
+        QFile::remove(phrasePath());
+        writeBytes(settingsPath(), "[SECURITY]\r\n");
+        EXPECT_THROW(file().readConnectionValues(), platform::cipher::PassPhraseError);
+        EXPECT_THROW(file().write({ { "h", "d", "u", "p", "3306" }, false, "1.4", "1.พยาบาล" }),
+            platform::cipher::PassPhraseError);
+        EXPECT_EQ(readBytes(settingsPath()), "[SECURITY]\r\n");
+    }
 
-TEST_F(ConnectionSettingsFileTest, WithoutThePassPhraseFileNothingIsReadOrWritten)
-{
-    QFile::remove(phrasePath());
-    writeBytes(settingsPath(), "[SECURITY]\r\n");
-    EXPECT_THROW(file().readConnectionValues(), platform::cipher::PassPhraseError);
-    EXPECT_THROW(file().write({{"h", "d", "u", "p", "3306"}, false, "1.4", "1.พยาบาล"}),
-                 platform::cipher::PassPhraseError);
-    EXPECT_EQ(readBytes(settingsPath()), "[SECURITY]\r\n");
-}
-
-class OptionsFileTest : public ::testing::Test
-{
-protected:
-    QString path() const { return folder.filePath("MORVIK.ini"); }
-    QTemporaryDir folder;
-};
-
-TEST_F(OptionsFileTest, NoFileSetsNoBox)
-{
-    EXPECT_EQ(OptionsFile(path()).read(), std::nullopt);
-}
-
-TEST_F(OptionsFileTest, OnlyTheExactTextYTicksABox)
-{
-    const std::pair<QByteArray, StartOptions> cases[] = {
-        {"[BEGIN]\r\n", {true, false, false, false}},
-        {"[BEGIN]\r\nAuto_close=N\r\nCVD_Risk_show=Y\r\n", {true, true, false, false}},
-        {"[begin]\r\nCVD_Risk_show2 = Y\r\nipt_oper_show=Y\r\n", {true, false, true, true}},
-        {"[BEGIN]\r\nCVD_Risk_show=y\r\nCVD_Risk_show2=Yes\r\nipt_oper_show=\r\n", {true, false, false, false}},
+    class OptionsFileTest : public ::testing::Test {
+    protected:
+        QString path() const { return folder.filePath("MORVIK.ini"); }
+        QTemporaryDir folder;
     };
-    for (const auto &[contents, expected] : cases) {
-        writeBytes(path(), contents);
-        EXPECT_EQ(OptionsFile(path()).read(), expected) << contents.constData();
-    }
-}
 
-TEST_F(OptionsFileTest, CloseStoresAutoCloseAlwaysOnAndTheOtherBoxes)
-{
-    writeBytes(path(), "; mine\r\n[BEGIN]\r\nAuto_close=N\r\n");
-    OptionsFile(path()).write({false, true, false, true});
-    EXPECT_EQ(readBytes(path()),
-              "; mine\r\n[BEGIN]\r\nAuto_close=Y\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=N\r\nipt_oper_show=Y\r\n");
-    EXPECT_EQ(OptionsFile(path()).read(), StartOptions({true, true, false, true}));
-}
+    TEST_F(OptionsFileTest, NoFileSetsNoBox)
+    {
+        EXPECT_EQ(OptionsFile(path()).read(), std::nullopt);
+    }
+
+    TEST_F(OptionsFileTest, OnlyTheExactTextYTicksABox)
+    {
+        const std::pair<QByteArray, StartOptions> cases[] = {
+            { "[BEGIN]\r\n", { true, false, false, false } },
+            { "[BEGIN]\r\nAuto_close=N\r\nCVD_Risk_show=Y\r\n", { true, true, false, false } },
+            { "[begin]\r\nCVD_Risk_show2 = Y\r\nipt_oper_show=Y\r\n", { true, false, true, true } },
+            { "[BEGIN]\r\nCVD_Risk_show=y\r\nCVD_Risk_show2=Yes\r\nipt_oper_show=\r\n",
+                { true, false, false, false } },
+        };
+        for (const auto &[contents, expected] : cases) {
+            writeBytes(path(), contents);
+            EXPECT_EQ(OptionsFile(path()).read(), expected) << contents.constData();
+        }
+    }
+
+    TEST_F(OptionsFileTest, CloseStoresAutoCloseAlwaysOnAndTheOtherBoxes)
+    {
+        writeBytes(path(), "; mine\r\n[BEGIN]\r\nAuto_close=N\r\n");
+        OptionsFile(path()).write({ false, true, false, true });
+        EXPECT_EQ(readBytes(path()),
+            "; "
+            "mine\r\n[BEGIN]\r\nAuto_close=Y\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=N\r\nipt_oper_show=Y\r\n");
+        EXPECT_EQ(OptionsFile(path()).read(), StartOptions({ true, true, false, true }));
+    }
 
 } // namespace
 } // namespace vintrak

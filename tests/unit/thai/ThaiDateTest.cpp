@@ -3,9 +3,8 @@
 
 #include "vintrak_test/QtPrinters.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace vintrak;
 
@@ -21,11 +20,10 @@ FormatSettings englishSettings()
     return FormatSettings::usEnglish();
 }
 
-class ThaiDateTest : public ::testing::Test
-{
+class ThaiDateTest : public ::testing::Test {
 protected:
     QString format(const QString &pattern, const QDateTime &moment = kMoment,
-                   const FormatSettings &settings = englishSettings())
+        const FormatSettings &settings = englishSettings())
     {
         return FormatThaiDateTime(
             pattern, moment, [this](const QString &message) { messages << message; }, settings);
@@ -76,14 +74,12 @@ TEST_F(ThaiDateTest, FixedFormats)
 TEST_F(ThaiDateTest, OtherFormatsTakeTheBuddhistYearInPlaceOfYyyyOrElseYy)
 {
     const std::pair<const char *, const char *> cases[] = {
-        { "dd/mm/yyyy hh:nn", "05/01/2567 08:03" },
-        { "yyyy-mm-dd", "2567-01-05" },
+        { "dd/mm/yyyy hh:nn", "05/01/2567 08:03" }, { "yyyy-mm-dd", "2567-01-05" },
         { "yy.mm.dd", "67.01.05" },
         { "yyyy yy", "2567 24" }, // once yyyy is replaced, yy is the platform's Gregorian year
         { "DD/MM/YYYY", "05/01/2024" }, // the checks are case-sensitive
         { "d/m/e", "5/1/24" }, // no alternate calendar in this locale
-        { "hh:nn", "08:03" },
-        { "", "1/5/2024 8:03:07 AM" }, // the platform writes "c" for an empty format
+        { "hh:nn", "08:03" }, { "", "1/5/2024 8:03:07 AM" }, // the platform writes "c" for an empty format
     };
     for (const auto &[pattern, expected] : cases)
         EXPECT_EQ(format(pattern), expected) << pattern;
@@ -95,8 +91,9 @@ TEST_F(ThaiDateTest, RefusesOtherFormatsThatHoldEe)
     for (const char *pattern : { "d/mm/eeee", "dd-mm-eeee", "ee/mm", "EEee" }) {
         messages.clear();
         EXPECT_EQ(format(pattern), QString()) << pattern;
-        EXPECT_EQ(messages, QStringList { QStringLiteral("Options not found for Format Thaidate function ! ")
-                                          + QString::fromLatin1(pattern) });
+        EXPECT_EQ(messages,
+            QStringList { QStringLiteral("Options not found for Format Thaidate function ! ")
+                + QString::fromLatin1(pattern) });
     }
 }
 

@@ -4,7 +4,6 @@
 #include "vintrak_test/QtPrinters.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 using namespace vintrak;
@@ -20,8 +19,7 @@ QString text(const char16_t *words)
 
 TEST(ThaiNumberToText, WritesEachPlaceAndUsesEdOnlyInTheTwoDigitStep)
 {
-    struct Case
-    {
+    struct Case {
         quint32 n;
         const char16_t *words;
     };
@@ -56,8 +54,7 @@ TEST(ThaiNumberToText, WritesEachPlaceAndUsesEdOnlyInTheTwoDigitStep)
 
 TEST(ThaiMoneyText, WritesBahtAndSatang)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         double amount;
         const char16_t *words;
@@ -72,7 +69,8 @@ TEST(ThaiMoneyText, WritesBahtAndSatang)
         { "1.5", 1.5, u"หนึ่งบาท ห้าสิบสตางค์" },
         { "exact half of a satang to even, down", 2.125, u"สองบาท สิบสองสตางค์" },
         { "exact half of a satang to even, up", 2.375, u"สองบาท สามสิบแปดสตางค์" },
-        { "4294967295.99", 4294967295.99, u"สี่พันสองร้อยเก้าสิบสี่ล้านเก้าแสนหกหมื่นเจ็ดพันสองร้อยเก้าสิบห้าบาท เก้าสิบเก้าสตางค์" },
+        { "4294967295.99", 4294967295.99,
+            u"สี่พันสองร้อยเก้าสิบสี่ล้านเก้าแสนหกหมื่นเจ็ดพันสองร้อยเก้าสิบห้าบาท เก้าสิบเก้าสตางค์" },
         { "no satang after rounding", 1.004, u"หนึ่งบาท" },
         { "100 satang carry into the baht", 1.996, u"สองบาท" },
     };
@@ -86,6 +84,6 @@ TEST(ThaiMoneyText, IsEmptyOutsideOneBahtToTheLargestAmount)
 {
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     for (double amount : { 0.75, 0.25, 0.0, 0.999, -5.0, -1.5, 4294967296.0, 1e15, kInfinity, -kInfinity,
-                           std::numeric_limits<double>::quiet_NaN() })
+             std::numeric_limits<double>::quiet_NaN() })
         EXPECT_EQ(ThaiMoneyText(amount), QString()) << amount;
 }
