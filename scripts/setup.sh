@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), then
-# configures and builds into build/ (or $VINTRAK_BUILD_DIR).
+# configures and builds into build/ (or $VINTRAK_BUILD_DIR), with $VINTRAK_JOBS jobs when set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VINTRAK_BUILD_DIR:-$root/build}
@@ -27,4 +27,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${VINTRAK_JOBS:-$(nproc)}"

@@ -18,5 +18,5 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@" || status=$?
+ctest --test-dir "$build" --output-on-failure --parallel "${VINTRAK_JOBS:-$(nproc)}" --timeout 600 "$@" || status=$?
 exit $status
