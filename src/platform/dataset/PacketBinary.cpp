@@ -1,7 +1,7 @@
 #include "platform/dataset/PacketBinary.h"
 
-#include "platform/dataset/Cp874.h"
 #include "platform/dataset/Errors.h"
+#include "platform/ini/CodePage.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -49,16 +49,17 @@ namespace {
 
     class ByteReader {
     public:
-        ByteReader(const QByteArray &bytes, qsizetype start)
+        ByteReader(const QByteArray &bytes, qsizetype start, ini::CodePage codePage)
             : m_bytes(bytes)
             , m_pos(start)
+            , m_codePage(std::move(codePage))
         {
         }
 
         qsizetype pos() const { return m_pos; }
         void seek(qsizetype pos) { m_pos = pos; }
 
-        [[noreturn]] void fail(const QString &message) const { throw FormatError(message, m_pos); }
+        [[noreturn]] void fail(const QString &message) const { throw PacketFormatError(message, m_pos); }
 
         const char *take(qsizetype n, const char *what)
         {
@@ -91,7 +92,19 @@ namespace {
         QString shortName(const char *what)
         {
             const quint8 length = u8(what);
-            return cp874::decode(QByteArrayView(take(length, what), length));
+            return textOf(QByteArray(take(length, what), length));
+        }
+        // The bytes just taken, as code-page text; a fixed-width string ends at its first NUL.
+        // A byte that is no text is refused at its own offset.
+        QString textOf(const QByteArray &taken, bool fixedWidth = false) const
+        {
+            const qsizetype at = m_pos - taken.size();
+            const qsizetype end = fixedWidth ? taken.indexOf('\0') : -1;
+            try {
+                return m_codePage.decode(end < 0 ? QByteArrayView(taken) : QByteArrayView(taken).first(end));
+            } catch (const ini::CodePageError &error) {
+                throw PacketFormatError(error.message(), at + error.offset());
+            }
         }
         // A value of a variable-length type: a length prefix of prefixSize bytes, then the bytes.
         QByteArray variable(int prefixSize, const char *what)
@@ -108,17 +121,12 @@ namespace {
     private:
         const QByteArray &m_bytes;
         qsizetype m_pos;
+        ini::CodePage m_codePage;
     };
 
     QString fromUtf16(const QByteArray &bytes)
     {
         return QStringDecoder(QStringConverter::Utf16LE)(bytes);
-    }
-
-    QString fixedString(const QByteArray &bytes)
-    {
-        const qsizetype end = bytes.indexOf('\0');
-        return cp874::decode(end < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(end));
     }
 
     struct BinaryField {
@@ -130,7 +138,7 @@ namespace {
     public:
         explicit BinaryPacketReader(const QByteArray &bytes)
             : m_bytes(bytes)
-            , m_in(bytes, 0)
+            , m_in(bytes, 0, ini::CodePage::cp874())
         {
         }
 
@@ -217,7 +225,7 @@ namespace {
                 return QVariant(qlonglong(n));
             }
             case kString:
-                return QVariant(fixedString(data));
+                return QVariant(m_in.textOf(data, true));
             case kUnicode:
                 return QVariant(fromUtf16(data));
             default:
@@ -278,7 +286,7 @@ namespace {
                 && !(binary.type & kVariableLength))
                 field.size = field.kind == FieldKind::WideString ? binary.size / 2 : binary.size;
             if (indexOfField(m_packet.fields, field.name) >= 0)
-                throw FormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
+                throw PacketFormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
             m_packet.fields.append(field);
             m_binaryFields.append(binary);
         }
@@ -287,7 +295,7 @@ namespace {
             const BinaryField &binary, const QString &subtype, const QString &name, qsizetype at)
         {
             const auto bad = [&](const QString &what) -> FieldKind {
-                throw FormatError(QStringLiteral("Field \"%1\": %2").arg(name, what), at);
+                throw PacketFormatError(QStringLiteral("Field \"%1\": %2").arg(name, what), at);
             };
             if (binary.type & kArrayOf)
                 return bad(QStringLiteral("array fields are not supported"));
@@ -365,7 +373,7 @@ namespace {
                 if (name == u"CHANGE_LOG") {
                     const QVariantList numbers = value.toList();
                     if (numbers.size() % 3 != 0)
-                        throw FormatError(QStringLiteral("CHANGE_LOG does not hold triples"), at);
+                        throw PacketFormatError(QStringLiteral("CHANGE_LOG does not hold triples"), at);
                     for (qsizetype n = 0; n < numbers.size(); n += 3)
                         m_packet.changeLog.append(
                             { numbers[n].toInt(), numbers[n + 1].toInt(), numbers[n + 2].toInt() });
@@ -391,7 +399,8 @@ namespace {
                     continue;
                 if (flags & kUnchangedBit) {
                     if (m_packet.rows.isEmpty())
-                        throw FormatError(QStringLiteral("The first row has an unchanged field"), bitsAt);
+                        throw PacketFormatError(
+                            QStringLiteral("The first row has an unchanged field"), bitsAt);
                     row[f] = m_packet.rows.last()[f];
                     continue;
                 }
@@ -444,7 +453,7 @@ namespace {
             case FieldKind::SqlTimeStamp:
                 return QVariant(msecsToDateTime(m_in.f64("a value")));
             case FieldKind::String:
-                return QVariant(variable ? cp874::decode(payload()) : fixedString(payload()));
+                return QVariant(m_in.textOf(payload(), !variable));
             case FieldKind::WideString: {
                 QString text = fromUtf16(payload());
                 if (!variable)
@@ -452,7 +461,7 @@ namespace {
                 return QVariant(text);
             }
             case FieldKind::Memo:
-                return QVariant(cp874::decode(payload()));
+                return QVariant(m_in.textOf(payload()));
             case FieldKind::WideMemo: {
                 const QByteArray bytes = payload();
                 if (bytes.size() % 2 != 0)
@@ -519,7 +528,7 @@ bool looksLikeBinaryPacket(const QByteArray &bytes)
 DataPacket readPacketBinary(const QByteArray &bytes)
 {
     if (!looksLikeBinaryPacket(bytes))
-        throw FormatError(QStringLiteral("This is not a binary data packet"), 0);
+        throw PacketFormatError(QStringLiteral("This is not a binary data packet"), 0);
     return BinaryPacketReader(bytes).read();
 }
 
