@@ -101,19 +101,6 @@ namespace {
 
     // ---- writing -------------------------------------------------------------
 
-    QByteArray codePageBytes(const QString &text, const QString &fieldName)
-    {
-        try {
-            return ini::CodePage::cp874().encode(text);
-        } catch (const ini::CodePageError &error) {
-            const qsizetype at = error.offset();
-            const QString character = text.mid(at, text.at(at).isHighSurrogate() ? 2 : 1);
-            throw DataError(
-                QStringLiteral("The character '%1' of field '%2' has no place in the Thai code page")
-                    .arg(character, fieldName));
-        }
-    }
-
     void appendEscaped(QByteArray &out, QStringView text, const QString &fieldName)
     {
         const QByteArray utf8 = text.toUtf8();
@@ -206,10 +193,8 @@ namespace {
             break;
         case FieldKind::String:
         case FieldKind::WideString:
-            appendEscaped(out, value.toString(), field.name);
-            break;
         case FieldKind::Memo:
-            out.append(codePageBytes(value.toString(), field.name).toBase64());
+            appendEscaped(out, value.toString(), field.name);
             break;
         case FieldKind::WideMemo:
             out.append(QByteArray(QStringEncoder(QStringConverter::Utf16LE)(value.toString())).toBase64());
@@ -662,11 +647,10 @@ namespace {
                 return QVariant(d);
             }
             case FieldKind::String:
+            case FieldKind::Memo:
                 return m_escapedForm ? QVariant(decodeByteChars(field, text)) : QVariant(text.toString());
             case FieldKind::WideString:
                 return QVariant(text.toString());
-            case FieldKind::Memo:
-                return QVariant(codePageText(field, base64(field, text)));
             case FieldKind::WideMemo: {
                 const QByteArray bytes = base64(field, text);
                 if (bytes.size() % 2 != 0)
