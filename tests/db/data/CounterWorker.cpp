@@ -6,7 +6,7 @@
 #include "data/DebugLog.h"
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 #include "platform/os/EventPump.h"
 
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     }
     ToStandardError messages;
     vintrak::platform::os::EventPump pump;
-    vintrak::platform::os::SystemClock clock;
+    vintrak::platform::format::SystemClock clock;
     vintrak::SessionState session;
     vintrak::TYarvDM dm(session, pump, messages, messages, clock);
     dm.CheckConnection(

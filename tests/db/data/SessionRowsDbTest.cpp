@@ -81,6 +81,17 @@ namespace {
         EXPECT_TRUE(messages.messages[0].contains("sys_var"));
     }
 
+    TEST_F(SettingsRowsTest, TryGetSysVarTellsAnUnreadableRowFromAnEmptyOne)
+    {
+        db().runScript("insert into sys_var values ('empty', '');");
+        EXPECT_EQ(TryGetSysVar(dm(), "empty"), QString());
+        EXPECT_EQ(TryGetSysVar(dm(), "missing"), QString());
+        EXPECT_TRUE(messages.messages.isEmpty());
+        db().runScript("drop table sys_var;");
+        EXPECT_EQ(TryGetSysVar(dm(), "empty"), std::nullopt);
+        EXPECT_EQ(messages.messages.size(), 1);
+    }
+
     class AccessRightsTest : public DataModuleTest {
     protected:
         void addUsers()

@@ -4,7 +4,7 @@
 #include "data/SessionState.h"
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 #include "platform/os/EventPump.h"
 #include "vintrak_test/TestDatabase.h"
 
@@ -60,7 +60,7 @@ protected:
     CountingPump pump;
     RecordedMessages messages;
     RecordedLog log;
-    platform::os::FakeClock clock { QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7)) };
+    platform::format::FakeClock clock { QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7)) };
 
 private:
     std::unique_ptr<TYarvDM> m_dm;

@@ -68,7 +68,7 @@ protected:
     CountingPump pump;
     RecordedMessages messages;
     RecordedLog log;
-    platform::os::FakeClock clock { QDateTime(QDate(2024, 3, 1), QTime(8, 30)) };
+    platform::format::FakeClock clock { QDateTime(QDate(2024, 3, 1), QTime(8, 30)) };
     platform::os::FakeScheduler scheduler { clock };
     std::unique_ptr<TYarvDM> dm;
 };

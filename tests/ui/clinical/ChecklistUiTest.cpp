@@ -203,10 +203,10 @@ namespace {
     {
         auto window = open(ChecklistId::TSpecial_pp_edit_2_f);
         ASSERT_EQ(window->pages()->count(), 13);
-        auto *checkAll = child<QCheckBox>(window, "CheckAll");
-        auto *unCheck = child<QCheckBox>(window, "UnCheck");
-        auto *checkAll12 = child<QCheckBox>(window, "CheckAll_12");
-        ASSERT_TRUE(checkAll && unCheck && checkAll12 && child<QCheckBox>(window, "UnCheck_13"));
+        auto *checkAll = child<QCheckBox>(window.get(), "CheckAll");
+        auto *unCheck = child<QCheckBox>(window.get(), "UnCheck");
+        auto *checkAll12 = child<QCheckBox>(window.get(), "CheckAll_12");
+        ASSERT_TRUE(checkAll && unCheck && checkAll12 && child<QCheckBox>(window.get(), "UnCheck_13"));
         const auto statesOf = [&](int tab) {
             QList<Qt::CheckState> states;
             for (int row = 0; row < window->grid(tab)->model()->rowCount(); ++row)

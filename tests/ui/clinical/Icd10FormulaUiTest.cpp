@@ -72,7 +72,7 @@ namespace {
     TEST_F(Icd10FormulaTest, ListsEachKeywordOnceAndTheVisitsStoredDiagnoses)
     {
         auto window = open();
-        auto *formulas = child<DbLookupComboBox>(window, "cxLookupComboBox1");
+        auto *formulas = child<DbLookupComboBox>(window.get(), "cxLookupComboBox1");
         QStringList keywords;
         for (int i = 0; i < formulas->count(); ++i)
             keywords << formulas->itemText(i);
@@ -144,7 +144,7 @@ namespace {
         choose(*window, kElderly);
         EXPECT_EQ(column(window->formula().ovstdiag_cds(), "icd10"), (QStringList { "I10", "Z000", "Z131" }));
 
-        child<QPushButton>(window, "cancelButton")->click();
+        child<QPushButton>(window.get(), "cancelButton")->click();
         EXPECT_EQ(window->result(), QDialog::Rejected);
         EXPECT_EQ(db().scalar("select count(*) from ovstdiag").toInt(), 1);
     }

@@ -3,6 +3,8 @@
 #include "platform/dataset/Errors.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
+#include "platform/datawidgets/DatasetTableModel.h"
+#include "platform/datawidgets/DateDisplay.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "vintrak_test/WidgetTest.h"
 
@@ -233,4 +235,22 @@ TEST_F(DataWidgetsTest, GuardShowsAnErrorWithItsPlace)
         EXPECT_EQ(errors, QStringList { c.shown });
     }
     EXPECT_TRUE(runGuarded(nullptr, [] {}));
+}
+
+// Grids show through platform/format what the edit controls show through Qt: one display.
+TEST(DateDisplay, GridTextAndEditFormatAgree)
+{
+    const QDateTime moment(QDate(2024, 1, 5), QTime(8, 3, 7));
+    const struct {
+        DateDisplay display;
+        const char *shown;
+    } cases[] = { { DateDisplay::Date, "05/01/2024" }, { DateDisplay::Time, "08:03:07" },
+        { DateDisplay::DateTimeMinutes, "05/01/2024 08:03" },
+        { DateDisplay::DateTimeSeconds, "05/01/2024 08:03:07" } };
+    for (const auto &c : cases) {
+        EXPECT_EQ(displayText(moment, c.display), QLatin1String(c.shown));
+        EXPECT_EQ(moment.toString(editFormat(c.display)), QLatin1String(c.shown));
+    }
+    EXPECT_EQ(displayTextOf(QDateTime(QDate(2024, 1, 5), QTime(0, 0))), "05/01/2024");
+    EXPECT_EQ(displayTextOf(QDateTime(QDate(2024, 1, 5), QTime(20, 15))), "05/01/2024 20:15");
 }

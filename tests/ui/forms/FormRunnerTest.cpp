@@ -8,6 +8,7 @@
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/forms/DataGrid.h"
 #include "platform/forms/FormError.h"
+#include "vintrak_test/FixedClock.h"
 #include "vintrak_test/QtPrinters.h"
 #include "vintrak_test/WidgetTest.h"
 
@@ -86,7 +87,8 @@ TEST_F(FormRunnerTest, RunsTheFormFileUntilItsButtonClosesIt)
         child<QPushButton>(&form, "OkButton")->click();
         labelAfterClick = child<QLabel>(&form, "Label1")->text();
     });
-    const FormRunResult result = FormRunner::runFormFile(fixture("Greeting.pas"), noting());
+    const FormRunResult result
+        = FormRunner::runFormFile(vintrak::test::fixedClock(), fixture("Greeting.pas"), noting());
 
     EXPECT_EQ(result.modalResult, 1);
     EXPECT_EQ(titleShown, QString::fromUtf8("ทดสอบ"));
@@ -103,7 +105,7 @@ TEST_F(FormRunnerTest, RunsTheFormFileUntilItsButtonClosesIt)
 
 TEST_F(FormRunnerTest, AnErrorInAHandlerIsShownAndTheFormStaysOpen)
 {
-    FormRunner runner;
+    FormRunner runner { vintrak::test::fixedClock() };
     runner.loadFiles(fixture("Greeting.pas"), noting());
     bool openAfterError = false;
     whileModal([&](ScriptForm &form) {
@@ -150,7 +152,7 @@ end
 
 TEST_F(FormRunnerTest, TheCloseHandlerCanKeepTheFormOpen)
 {
-    FormRunner runner;
+    FormRunner runner { vintrak::test::fixedClock() };
     runner.load(QString::fromLatin1(kCloseUnit), kCloseForm, noting());
     bool openAfterRefusal = false;
     whileModal([&](ScriptForm &form) {
@@ -292,7 +294,7 @@ TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
             QStringLiteral("function TestData: TObject;"), [&](Arguments &) { return patientsObject; });
     };
 
-    FormRunner runner;
+    FormRunner runner { vintrak::test::fixedClock() };
     runner.load(QString::fromLatin1(kComponentsUnit), kComponentsForm, setup);
     ScriptForm &form = *runner.form();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
@@ -359,7 +361,7 @@ end.
   end
 end
 )";
-    FormRunner runner;
+    FormRunner runner { vintrak::test::fixedClock() };
     runner.load(QString::fromLatin1(unit), stream, noting());
     QTest::qWait(60);
     EXPECT_TRUE(notes.isEmpty()) << "no tick before the form runs";
@@ -390,7 +392,7 @@ TEST_F(FormRunnerTest, FormsThatCannotRunEndWithAReadableError)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FormRunner runner;
+        FormRunner runner { vintrak::test::fixedClock() };
         try {
             runner.load(QString::fromLatin1(c.unit), c.stream);
             ADD_FAILURE() << "loaded";
@@ -407,7 +409,7 @@ TEST_F(FormRunnerTest, FormsThatCannotRunEndWithAReadableError)
     file.write(unit);
     file.close();
     try {
-        FormRunner::runFormFile(unitOnly);
+        FormRunner::runFormFile(vintrak::test::fixedClock(), unitOnly);
         ADD_FAILURE() << "ran without a form file";
     } catch (const FormError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Lonely.dfm"))) << e.what();
@@ -419,7 +421,7 @@ TEST_F(FormRunnerTest, EventsTheTableDoesNotKnowAreListed)
     constexpr char unit[] = "unit U;\ninterface\ntype\n  TForm1 = class(TForm)\n"
                             "    procedure Moved(Sender: TObject);\n  end;\nimplementation\n"
                             "procedure TForm1.Moved(Sender: TObject);\nbegin\nend;\nend.\n";
-    FormRunner runner;
+    FormRunner runner { vintrak::test::fixedClock() };
     runner.load(QString::fromLatin1(unit), "object Form1: TForm1\n  OnMouseMove = Moved\nend\n");
     EXPECT_EQ(runner.builtForm().warnings,
         QStringList({ "Form1.OnMouseMove is not supported: Moved is not called" }));

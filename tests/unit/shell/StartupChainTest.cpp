@@ -1,6 +1,6 @@
 #include "shell/StartupChain.h"
 
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 #include "platform/os/FakeScheduler.h"
 
 #include <QStringList>
@@ -14,7 +14,7 @@ namespace vintrak {
 namespace {
 
     using namespace std::chrono_literals;
-    using platform::os::FakeClock;
+    using platform::format::FakeClock;
     using platform::os::FakeScheduler;
 
     const QDateTime kShown(QDate(2024, 3, 1), QTime(8, 0));

@@ -4,9 +4,11 @@
 
 #include <chrono>
 
-namespace vintrak::platform::os {
+namespace vintrak::platform::format {
 
-// The current moment, a parameter so tests can fix it.
+// The current moment. The program makes one SystemClock in main() and hands it down; every
+// reader of "now" (the data module, the script engine, the date conversions) takes a Clock,
+// so a test fixes the moment with a FakeClock.
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -35,4 +37,4 @@ private:
     QDateTime m_now;
 };
 
-} // namespace vintrak::platform::os
+} // namespace vintrak::platform::format
