@@ -190,7 +190,8 @@ namespace {
             if (type & kArrayOf) {
                 const quint32 count = m_in.u32("a property");
                 if (count > quint64(m_bytes.size()))
-                    m_in.fail(QStringLiteral("Property %1 claims %2 elements").arg(*name).arg(count));
+                    m_in.fail(
+                        QStringLiteral("Property %1 claims %2 elements").arg(*name, QString::number(count)));
                 QVariantList values;
                 for (quint32 i = 0; i < count; ++i)
                     values.append(scalarProperty(*name, type & ~kArrayOf, size));
@@ -210,7 +211,8 @@ namespace {
             case kUInt:
             case kBool: {
                 if (data.size() > 8)
-                    m_in.fail(QStringLiteral("Property %1 is a %2-byte number").arg(name).arg(data.size()));
+                    m_in.fail(QStringLiteral("Property %1 is a %2-byte number")
+                                  .arg(name, QString::number(data.size())));
                 quint64 n = 0;
                 for (qsizetype i = data.size() - 1; i >= 0; --i)
                     n = (n << 8) | uchar(data[i]);
@@ -423,7 +425,7 @@ namespace {
         int supersededRow(int row, quint8 status, qsizetype at) const
         {
             int superseded = m_supersededBy.value(row + 1);
-            if (superseded == 0 && (status & RowState::Modified) && row > 0
+            if (superseded <= 0 && (status & RowState::Modified) && row > 0
                 && m_packet.rowStates[row - 1] == RowState::Original)
                 superseded = row;
             if (superseded > row)
@@ -431,7 +433,7 @@ namespace {
                                       .arg(row + 1)
                                       .arg(superseded),
                     at);
-            return superseded - 1;
+            return superseded > 0 ? superseded - 1 : -1;
         }
 
         QVariant readValue(const FieldDef &field, const BinaryField &binary)
