@@ -1,6 +1,7 @@
 #include "platform/dataset/PacketBinary.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/dataset/PacketCodePage.h"
 #include "platform/ini/CodePage.h"
 
 #include <QDate>
@@ -62,6 +63,7 @@ namespace {
 
         qsizetype pos() const { return m_pos; }
         void seek(qsizetype pos) { m_pos = pos; }
+        void setCodePage(ini::CodePage codePage) { m_codePage = std::move(codePage); }
 
         [[noreturn]] void fail(const QString &message) const { throw PacketFormatError(message, m_pos); }
 
@@ -98,12 +100,12 @@ namespace {
             const quint8 length = u8(what);
             return textOf(QByteArray(take(length, what), length));
         }
-        // The bytes just taken, as code-page text; a fixed-width string ends at its first NUL.
-        // A byte that is no text is refused at its own offset.
-        QString textOf(const QByteArray &taken, bool fixedWidth = false) const
+        // The bytes just taken, as code-page text; a string ends at its first NUL. A byte
+        // that is no text is refused at its own offset.
+        QString textOf(const QByteArray &taken, bool nulEnded = false) const
         {
             const qsizetype at = m_pos - taken.size();
-            const qsizetype end = fixedWidth ? taken.indexOf('\0') : -1;
+            const qsizetype end = nulEnded ? taken.indexOf('\0') : -1;
             try {
                 return m_codePage.decode(end < 0 ? QByteArrayView(taken) : QByteArrayView(taken).first(end));
             } catch (const ini::CodePageError &error) {
@@ -165,9 +167,18 @@ namespace {
                 m_in.fail(QStringLiteral("A negative record count"));
             m_in.i32("the header"); // flags
             const qsizetype dataOffset = start + m_in.u16("the header");
-            for (int i = 0; i < columns; ++i)
-                readField();
-            readDatasetProperties();
+            // The names and strings are in the code page that the LCID, which follows them,
+            // names: a first reading in Latin-1, which holds every byte, finds it.
+            const qsizetype fieldsAt = m_in.pos();
+            m_in.setCodePage(ini::CodePage("ISO-8859-1"));
+            readMetadata(columns);
+            const qsizetype lcid = indexOfParam(u"LCID");
+            m_in.setCodePage(packetCodePage(lcid < 0 ? QString() : m_packet.params[lcid].value));
+            m_packet = {};
+            m_binaryFields.clear();
+            m_supersededBy.clear();
+            m_in.seek(fieldsAt);
+            readMetadata(columns);
             if (m_in.pos() > dataOffset)
                 m_in.fail(QStringLiteral("The field descriptions run past the start of the data"));
             m_in.seek(dataOffset);
@@ -180,6 +191,22 @@ namespace {
         }
 
     private:
+        void readMetadata(int columns)
+        {
+            for (int i = 0; i < columns; ++i)
+                readField();
+            readDatasetProperties();
+        }
+
+        qsizetype indexOfParam(QStringView name) const
+        {
+            for (qsizetype i = 0; i < m_packet.params.size(); ++i) {
+                if (m_packet.params[i].name == name)
+                    return i;
+            }
+            return -1;
+        }
+
         void readFormLength()
         {
             if (m_bytes.size() < 8 || std::memcmp(m_bytes.constData() + 4, kMagic, 4) != 0)
