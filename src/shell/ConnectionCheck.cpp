@@ -1,6 +1,7 @@
 #include "shell/ConnectionCheck.h"
 
 #include "data/UserMessages.h"
+#include "platform/dataset/MysqlSession.h"
 #include "platform/format/IntText.h"
 #include "shell/ConnectionSettingsFile.h"
 
@@ -26,6 +27,8 @@ QString connectionFailure(const ConnectionValues &values)
             failure = db.lastError().text();
             if (failure.isEmpty())
                 failure = QStringLiteral("The server could not be reached.");
+        } else if (!platform::dataset::refuseStackedStatements(db)) {
+            failure = QStringLiteral("The session refused to run one statement at a time.");
         }
         db.close();
     }

@@ -372,6 +372,7 @@ void Tstart_f::cxButton25Click()
 
 void Tstart_f::cxButton16Click()
 {
+    m_services.dm.FCDS2.close();
     finishSave([this] { return m_specialPpTabs->saveAll(); });
 }
 

@@ -2,6 +2,7 @@
 // under a pass phrase read from standard input, so that no secret appears in
 // the process list. Reading never shows the password, only whether it is set.
 
+#include "platform/cipher/PassPhrase.h"
 #include "platform/cipher/SettingsCipher.h"
 #include "platform/ini/IniFile.h"
 
@@ -63,11 +64,13 @@ QStringList standardInputLines()
     return lines;
 }
 
+// Trimmed as the program trims its phrase file, so both derive the same key.
 QString passPhraseFrom(const QStringList &input)
 {
-    if (input.isEmpty() || input.first().isEmpty())
+    const QString phrase = vintrak::platform::cipher::trimmedPassPhrase(input.value(0));
+    if (phrase.isEmpty())
         throw std::runtime_error("No pass phrase on the first line of standard input.");
-    return input.first();
+    return phrase;
 }
 
 void write(const QString &path, const QStringList &assignments, const QStringList &input)
