@@ -35,6 +35,8 @@ struct ConnectionValues {
     QString user;
     QString password;
     QString port;
+
+    bool operator==(const ConnectionValues &) const = default;
 };
 
 enum class Connection { Main, Mirror, ImageServer };

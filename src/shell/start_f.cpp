@@ -402,10 +402,10 @@ void Tstart_f::finishSave(const std::function<SaveResult()> &save)
         cxButton3Click();
 }
 
-void Tstart_f::showConnectionDialog()
+void Tstart_f::showConnectionDialog(const QString &reason)
 {
     TConnecting_F dialog(
-        m_services.dm, ConnectionSettingsFile(m_files->settingsFile, m_files->passPhraseFile), this);
+        m_services.dm, ConnectionSettingsFile(m_files->settingsFile, m_files->passPhraseFile), reason, this);
     dialog.exec();
 }
 
