@@ -44,8 +44,7 @@ void TConnecting_F::FormCreate(const QString &reason)
     ui->open_printserver->setChecked(false);
     ui->use_UTF8->setChecked(values.useUtf8);
     if (reason.isEmpty() && !unreadable.isEmpty()) {
-        ui->reason->setText(
-            QString::fromUtf8(UnreadableSettingsError(m_settingsFile.path(), unreadable).what()));
+        ui->reason->setText(UnreadableSettingsError(m_settingsFile.path(), unreadable).text());
         ui->reason->show();
     }
 }

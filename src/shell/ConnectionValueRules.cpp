@@ -35,9 +35,8 @@ namespace {
 
     RefusedSettingError refused(const QString &label, const char *why)
     {
-        return RefusedSettingError(QStringLiteral("The value of \"%1\" cannot be stored: %2")
-                                       .arg(label, QLatin1String(why))
-                                       .toStdString());
+        return RefusedSettingError(
+            QStringLiteral("The value of \"%1\" cannot be stored: %2").arg(label, QLatin1String(why)));
     }
 
 } // namespace

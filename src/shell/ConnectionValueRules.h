@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/error/Error.h"
+
 #include <QList>
 #include <QString>
-
-#include <stdexcept>
 
 namespace vintrak {
 
@@ -29,9 +29,9 @@ const QList<EncipheredKey> &encipheredKeys();
 bool hasShape(ValueShape shape, const QString &value);
 
 // A value that the settings file could not give back as it was entered.
-class RefusedSettingError : public std::runtime_error {
+class RefusedSettingError : public platform::error::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // Throws RefusedSettingError naming `label` for a value that would not read back: a line

@@ -71,7 +71,7 @@ std::optional<QString> StartupWork::readSettingsAndConnect(const ConnectionSetti
         // The mirror's character set follows the settings file from the first connection on.
         m_dm.session().useUtf8 = settings.useUtf8();
     } catch (const UnreadableSettingsError &error) {
-        unreadable = QString::fromUtf8(error.what());
+        unreadable = error.text();
     }
     if (const auto options = m_optionsFile->read())
         m_view.showOptions(*options);

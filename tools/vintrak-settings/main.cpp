@@ -4,6 +4,7 @@
 
 #include "platform/cipher/PassPhrase.h"
 #include "platform/cipher/SettingsCipher.h"
+#include "platform/error/Error.h"
 #include "platform/ini/IniFile.h"
 #include "shell/ConnectionValueRules.h"
 
@@ -12,13 +13,13 @@
 #include <QTextStream>
 
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
 using vintrak::ValueShape;
 using vintrak::platform::cipher::SettingsCipher;
 using vintrak::platform::cipher::UnreadableValueError;
+using vintrak::platform::error::Error;
 using vintrak::platform::ini::CodePage;
 using vintrak::platform::ini::IniFile;
 
@@ -41,9 +42,9 @@ All keys are in section SECURITY. read prints NAME=VALUE for the keys present,
 with the password shown only as "set" or "empty".
 )";
 
-class UsageError : public std::runtime_error {
+class UsageError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 QString storedKey(const QString &name)
@@ -65,7 +66,7 @@ QStringList standardInputLines()
 {
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
-        throw std::runtime_error("Standard input cannot be read.");
+        throw Error("Standard input cannot be read.");
     QStringList lines = QString::fromUtf8(input.readAll()).split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast(); // after the last line break
@@ -81,7 +82,7 @@ QString passPhraseFrom(const QStringList &input)
 {
     const QString phrase = vintrak::platform::cipher::trimmedPassPhrase(input.value(0));
     if (phrase.isEmpty())
-        throw std::runtime_error("No pass phrase on the first line of standard input.");
+        throw Error("No pass phrase on the first line of standard input.");
     return phrase;
 }
 
@@ -94,7 +95,7 @@ void write(const QString &path, const QStringList &assignments, const QStringLis
         const qsizetype equals = assignment.indexOf(u'=');
         const QString name = assignment.left(equals);
         if (equals < 0 || !(kEncipheredNames.contains(name) || kPlainKeys.contains(name)))
-            throw UsageError(QStringLiteral("Not a settings assignment: %1").arg(name).toStdString());
+            throw UsageError(QStringLiteral("Not a settings assignment: %1").arg(name));
         values.append({ name, assignment.mid(equals + 1) });
     }
 
@@ -103,8 +104,7 @@ void write(const QString &path, const QStringList &assignments, const QStringLis
     for (auto [name, value] : values) {
         if (name == u"password" && value == u"-") {
             if (input.size() < 2)
-                throw std::runtime_error(
-                    "password=- needs the password on the second line of standard input.");
+                throw Error("password=- needs the password on the second line of standard input.");
             value = input[1];
         }
         vintrak::checkStorable(name, shapeOf(name), value);
@@ -123,7 +123,7 @@ QString passwordState(const QString &password)
 void read(const QString &path, const QStringList &input, QTextStream &out)
 {
     if (!QFile::exists(path))
-        throw std::runtime_error(QStringLiteral("There is no settings file %1.").arg(path).toStdString());
+        throw Error(QStringLiteral("There is no settings file %1.").arg(path));
     const SettingsCipher cipher(passPhraseFrom(input));
     const IniFile file = IniFile::fromFile(path, CodePage::cp874());
     std::optional<QString> failure;
@@ -153,7 +153,7 @@ void read(const QString &path, const QStringList &input, QTextStream &out)
             out << key << '=' << *value << '\n';
     }
     if (failure)
-        throw std::runtime_error(failure->toStdString());
+        throw Error(*failure);
 }
 
 } // namespace
@@ -175,8 +175,8 @@ int main(int argc, char **argv)
             read(arguments[1], standardInputLines(), out);
         return 0;
     } catch (const UsageError &error) {
-        if (*error.what())
-            err << "vintrak-settings: " << QString::fromUtf8(error.what()) << '\n';
+        if (!error.text().isEmpty())
+            err << "vintrak-settings: " << error.text() << '\n';
         err << kUsage;
         return 2;
     } catch (const std::exception &error) {

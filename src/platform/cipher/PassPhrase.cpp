@@ -8,18 +8,15 @@ QString readPassPhrase(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        throw PassPhraseError(
-            QStringLiteral("The settings pass phrase file %1 is missing.").arg(path).toStdString());
+        throw PassPhraseError(QStringLiteral("The settings pass phrase file %1 is missing.").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw PassPhraseError(QStringLiteral("The settings pass phrase file %1 cannot be read: %2")
-                                  .arg(path, file.errorString())
-                                  .toStdString());
+                                  .arg(path, file.errorString()));
     const QString phrase = trimmedPassPhrase(QString::fromUtf8(file.readAll()));
     if (phrase.isEmpty())
         throw PassPhraseError(
             QStringLiteral("The settings pass phrase file %1 holds no phrase: it is empty or only blank.")
-                .arg(path)
-                .toStdString());
+                .arg(path));
     return phrase;
 }
 

@@ -1,22 +1,22 @@
 #pragma once
 
+#include "platform/error/Error.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <stdexcept>
 
 namespace vintrak::platform::cipher {
 
 // A stored value that does not decipher to text: written under another pass
 // phrase, or damaged. Such a value must not be used.
-class UnreadableValueError : public std::runtime_error {
+class UnreadableValueError : public error::Error {
 public:
     enum class Cause {
         NotBase64, // the stored text itself is damaged
         NotText, // the deciphered bytes are no text: most likely another phrase
     };
-    UnreadableValueError(Cause cause, const std::string &message)
-        : std::runtime_error(message)
+    UnreadableValueError(Cause cause, const QString &message)
+        : Error(message)
         , m_cause(cause)
     {
     }
