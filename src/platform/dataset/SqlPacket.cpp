@@ -1,6 +1,7 @@
 #include "platform/dataset/SqlPacket.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/dataset/NativeStatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,7 +16,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <mysql.h>
+#include <vector>
 
 namespace vintrak::platform::dataset {
 
@@ -383,19 +387,116 @@ namespace {
         return true;
     }
 
-} // namespace
-
-Fields fieldsFromQuery(const QSqlQuery &query)
-{
-    Fields fields;
-    if (MYSQL_RES *result = mysqlResult(query)) {
+    Fields fieldsOf(MYSQL_RES *result)
+    {
+        Fields fields;
         const unsigned count = mysql_num_fields(result);
         const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(result);
         for (unsigned i = 0; i < count; ++i)
             fields.append(mysqlField(mysqlFields[i]));
-    } else {
-        fields = genericFields(query);
+        renameDuplicates(fields);
+        return fields;
     }
+
+    // The result columns of a prepared statement, fetched as the text protocol writes them
+    // so that StoredRowReader decodes them alike; doubles alone come in binary, exactly.
+    class StatementColumns {
+    public:
+        StatementColumns(MYSQL_STMT *statement, const MYSQL_FIELD *fields, unsigned count)
+            : m_statement(statement)
+            , m_binds(count)
+            , m_columns(count)
+        {
+            std::memset(m_binds.data(), 0, m_binds.size() * sizeof(MYSQL_BIND));
+            for (unsigned i = 0; i < count; ++i) {
+                MYSQL_BIND &bind = m_binds[i];
+                Column &column = m_columns[i];
+                bind.length = &column.length;
+                bind.is_null = &column.isNull;
+                bind.error = &column.truncated;
+                if (fields[i].type == MYSQL_TYPE_DOUBLE) {
+                    bind.buffer_type = MYSQL_TYPE_DOUBLE;
+                    bind.buffer = &column.real;
+                } else {
+                    // Widths known from the stored result; a longer value is fetched again.
+                    column.text.resize(std::max<size_t>(fields[i].max_length, kMinimumText) + 1);
+                    bind.buffer_type = MYSQL_TYPE_STRING;
+                    bind.buffer = column.text.data();
+                    bind.buffer_length = static_cast<unsigned long>(column.text.size());
+                }
+            }
+        }
+
+        // False after the last row.
+        bool fetch()
+        {
+            if (!m_bound) {
+                if (mysql_stmt_bind_result(m_statement, m_binds.data()) != 0)
+                    fail();
+                m_bound = true;
+            }
+            const int status = mysql_stmt_fetch(m_statement);
+            if (status == MYSQL_NO_DATA)
+                return false;
+            if (status == MYSQL_DATA_TRUNCATED)
+                fetchTruncated();
+            else if (status != 0)
+                fail();
+            return true;
+        }
+
+        bool isNull(unsigned i) const { return m_columns[i].isNull; }
+        bool isReal(unsigned i) const { return m_binds[i].buffer_type == MYSQL_TYPE_DOUBLE; }
+        double real(unsigned i) const { return m_columns[i].real; }
+        const char *text(unsigned i) const { return m_columns[i].text.data(); }
+        unsigned long length(unsigned i) const { return m_columns[i].length; }
+
+    private:
+        static constexpr size_t kMinimumText = 64;
+
+        struct Column {
+            std::vector<char> text;
+            double real = 0;
+            unsigned long length = 0;
+            my_bool isNull = false;
+            my_bool truncated = false;
+        };
+
+        void fetchTruncated()
+        {
+            for (unsigned i = 0; i < m_columns.size(); ++i) {
+                Column &column = m_columns[i];
+                if (!column.truncated)
+                    continue;
+                column.text.resize(column.length + 1);
+                MYSQL_BIND &bind = m_binds[i];
+                bind.buffer = column.text.data();
+                bind.buffer_length = static_cast<unsigned long>(column.text.size());
+                if (mysql_stmt_fetch_column(m_statement, &bind, i, 0) != 0)
+                    fail();
+                m_bound = false; // the buffer moved
+            }
+        }
+
+        [[noreturn]] void fail() const
+        {
+            throw DataError(QStringLiteral("Reading the rows failed: %1")
+                                .arg(QString::fromUtf8(mysql_stmt_error(m_statement))));
+        }
+
+        MYSQL_STMT *m_statement;
+        std::vector<MYSQL_BIND> m_binds;
+        std::vector<Column> m_columns;
+        bool m_bound = false;
+    };
+
+} // namespace
+
+Fields fieldsFromQuery(const QSqlQuery &query)
+{
+    if (MYSQL_RES *result = mysqlResult(query))
+        return fieldsOf(result);
+    Fields fields = genericFields(query);
     renameDuplicates(fields);
     return fields;
 }
@@ -437,6 +538,39 @@ DataPacket packetFromQuery(QSqlQuery &query)
     }
     if (query.lastError().isValid())
         throw DataError(QStringLiteral("Reading the rows failed: %1").arg(query.lastError().text()));
+    return packet;
+}
+
+DataPacket packetFromStatement(NativeStatement &statement)
+{
+    MYSQL_STMT *handle = statement.handle();
+    DataPacket packet;
+    if (mysql_stmt_field_count(handle) == 0)
+        return packet;
+    const my_bool updateMaxLength = true;
+    mysql_stmt_attr_set(handle, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    if (mysql_stmt_store_result(handle) != 0)
+        throw DataError(
+            QStringLiteral("Reading the rows failed: %1").arg(QString::fromUtf8(mysql_stmt_error(handle))));
+    const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> metadata(
+        mysql_stmt_result_metadata(handle), mysql_free_result);
+    // The columns as the execution described them: the values decide what "?" reads as.
+    const unsigned fieldCount = mysql_num_fields(metadata.get());
+    const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(metadata.get());
+    packet.fields = fieldsOf(metadata.get());
+    const StoredRowReader reader(packet.fields, mysqlFields);
+    StatementColumns columns(handle, mysqlFields, fieldCount);
+    packet.rows.reserve(qsizetype(mysql_stmt_num_rows(handle)));
+    while (columns.fetch()) {
+        Row row(fieldCount);
+        for (unsigned i = 0; i < fieldCount; ++i) {
+            if (columns.isNull(i))
+                continue;
+            row[int(i)] = columns.isReal(i) ? QVariant(columns.real(i))
+                                            : reader.value(int(i), columns.text(i), columns.length(i));
+        }
+        packet.rows.append(std::move(row));
+    }
     return packet;
 }
 
