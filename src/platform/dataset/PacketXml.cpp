@@ -684,7 +684,7 @@ namespace {
                 const QTime time = t < 0 ? QTime(0, 0) : parseTime(text.mid(t + 1));
                 if (!date.isValid() || !time.isValid())
                     badValue(field, text, "date and time");
-                return QVariant(QDateTime(date, time));
+                return QVariant(localDateTime(date, time));
             }
             }
             return {};

@@ -306,7 +306,7 @@ namespace {
                     const QDate date = dateOf(text, 10);
                     const QTime time = timeOf(text + 11, length - 11);
                     if (date.isValid() && time.isValid())
-                        return QVariant(QDateTime(date, time));
+                        return QVariant(localDateTime(date, time));
                 }
                 return {};
             case FieldKind::Boolean:
