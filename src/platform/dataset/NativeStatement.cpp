@@ -1,7 +1,6 @@
 #include "platform/dataset/NativeStatement.h"
 
 #include <QDateTime>
-#include <QSqlDriver>
 
 #include <cstring>
 #include <mysql.h>
@@ -121,15 +120,6 @@ namespace {
     };
 
 } // namespace
-
-st_mysql *mysqlHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    const QByteArrayView type(handle.typeName() ? handle.typeName() : "");
-    if (type != "MYSQL*" && type != "st_mysql*")
-        return nullptr;
-    return *static_cast<MYSQL *const *>(handle.constData());
-}
 
 NativeStatement::NativeStatement(st_mysql *mysql, const QString &sql)
     : m_statement(mysql ? mysql_stmt_init(mysql) : nullptr)

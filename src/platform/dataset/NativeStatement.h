@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
 
@@ -10,9 +9,6 @@ struct st_mysql;
 struct st_mysql_stmt;
 
 namespace vintrak::platform::dataset {
-
-// The client library's handle of an open Qt MySQL connection; null for any other.
-st_mysql *mysqlHandle(const QSqlDatabase &db);
 
 // A prepared statement of the client library on a Qt connection's own handle, its values
 // bound to the placeholders in order. The Qt driver resets its prepared statement on the

@@ -1,6 +1,7 @@
 #include "platform/dataset/Resolver.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/dataset/MysqlSession.h"
 #include "platform/dataset/NativeStatement.h"
 
 #include <QHash>
