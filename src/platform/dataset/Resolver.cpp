@@ -111,50 +111,69 @@ namespace {
         DeltaWriter(MYSQL *mysql, const Plan &plan)
             : m_mysql(mysql)
             , m_plan(plan)
+            , m_table(quoteIdentifier(plan.table))
+            , m_columns(plan.columns.size())
         {
+            for (int f : plan.writable)
+                m_columns[f] = quoteIdentifier(plan.columns[f]);
         }
 
         // The database's complaint, or empty when the change is stored.
         std::optional<QString> insert(const Change &change)
         {
-            QStringList columns, marks;
+            QByteArray shape("I");
             QVariantList values;
             for (int f : m_plan.writable) {
-                if (change.newValues[f].isNull())
-                    continue;
-                columns << quoteIdentifier(m_plan.columns[f]);
-                marks << QStringLiteral("?");
-                values << change.newValues[f];
+                const bool given = !change.newValues[f].isNull();
+                shape += given ? '1' : '0';
+                if (given)
+                    values << change.newValues[f];
             }
-            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(quoteIdentifier(m_plan.table), columns.join(u','), marks.join(u','));
-            return run(sql, values, false);
+            return run(shape, values, false, [&] {
+                QStringList columns, marks;
+                for (int f : m_plan.writable) {
+                    if (!change.newValues[f].isNull()) {
+                        columns << m_columns[f];
+                        marks << QStringLiteral("?");
+                    }
+                }
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(m_table, columns.join(u','), marks.join(u','));
+            });
         }
 
         std::optional<QString> update(const Change &change, const QList<int> &locateBy)
         {
-            QStringList assignments;
+            QByteArray shape("U");
             QVariantList values;
             for (int f : m_plan.writable) {
-                if (!change.isChanged(f))
-                    continue;
-                assignments << quoteIdentifier(m_plan.columns[f]) + QStringLiteral("=?");
-                values << change.newValues[f];
+                const bool changed = change.isChanged(f);
+                shape += changed ? '1' : '0';
+                if (changed)
+                    values << change.newValues[f];
             }
-            if (assignments.isEmpty())
+            if (values.isEmpty())
                 return std::nullopt; // only fields of other tables changed
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
-                                    .arg(quoteIdentifier(m_plan.table), assignments.join(u", "),
-                                        where(change, locateBy, &values));
-            return run(sql, values, true);
+            locate(change, locateBy, shape, values);
+            return run(shape, values, true, [&] {
+                QStringList assignments;
+                for (int f : m_plan.writable) {
+                    if (change.isChanged(f))
+                        assignments << m_columns[f] + QStringLiteral("=?");
+                }
+                return QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
+                    .arg(m_table, assignments.join(u", "), where(locateBy));
+            });
         }
 
         std::optional<QString> remove(const Change &change, const QList<int> &locateBy)
         {
+            QByteArray shape("D");
             QVariantList values;
-            const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
-                                    .arg(quoteIdentifier(m_plan.table), where(change, locateBy, &values));
-            return run(sql, values, true);
+            locate(change, locateBy, shape, values);
+            return run(shape, values, true, [&] {
+                return QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(m_table, where(locateBy));
+            });
         }
 
         static QString noRowMessage()
@@ -163,26 +182,37 @@ namespace {
         }
 
     private:
-        QString where(const Change &change, const QList<int> &locateBy, QVariantList *values) const
+        static void locate(
+            const Change &change, const QList<int> &locateBy, QByteArray &shape, QVariantList &values)
+        {
+            for (int f : locateBy) {
+                shape += ',' + QByteArray::number(f);
+                values << change.oldValues[f];
+            }
+        }
+
+        QString where(const QList<int> &locateBy) const
         {
             QStringList conditions;
-            for (int f : locateBy) {
-                conditions << quoteIdentifier(m_plan.columns[f]) + QStringLiteral("<=>?");
-                values->append(change.oldValues[f]);
-            }
+            for (int f : locateBy)
+                conditions << m_columns[f] + QStringLiteral("<=>?");
             return conditions.join(u" AND ");
         }
 
-        std::optional<QString> run(const QString &sql, const QVariantList &values, bool needsRow)
+        // Changes of one shape (kind, fields written, fields that locate the row) share their
+        // statement, so its text is made and prepared once per delta.
+        template <typename MakeSql>
+        std::optional<QString> run(
+            const QByteArray &shape, const QVariantList &values, bool needsRow, MakeSql makeSql)
         {
-            auto prepared = m_prepared.find(sql);
+            auto prepared = m_prepared.find(shape);
             if (prepared == m_prepared.end()) {
                 if (m_prepared.size() >= kMaxPrepared)
                     m_prepared.clear();
-                auto statement = std::make_shared<NativeStatement>(m_mysql, sql);
+                auto statement = std::make_shared<NativeStatement>(m_mysql, makeSql());
                 if (const auto &refusal = statement->prepareRefusal())
                     return refusal->message;
-                prepared = m_prepared.insert(sql, statement);
+                prepared = m_prepared.insert(shape, statement);
             }
             const NativeStatement::Outcome outcome = prepared.value()->execute(values);
             if (outcome.refusal)
@@ -192,12 +222,13 @@ namespace {
             return std::nullopt;
         }
 
-        // Changes of one kind share their statement text, so each text is prepared once per delta.
         static constexpr qsizetype kMaxPrepared = 32;
 
         MYSQL *m_mysql;
         const Plan &m_plan;
-        QHash<QString, std::shared_ptr<NativeStatement>> m_prepared;
+        QString m_table;
+        QStringList m_columns; // quoted, by field index
+        QHash<QByteArray, std::shared_ptr<NativeStatement>> m_prepared;
     };
 
 } // namespace

@@ -241,19 +241,53 @@ namespace {
         return QVariant(n);
     }
 
+    // Texts that repeat down a column (codes, names, units) share one QString: looking one
+    // up costs less than decoding and allocating every copy. A column that keeps giving new
+    // texts (keys, GUIDs) soon goes back to decoding each. The keys point into the client
+    // library's stored result, which outlives the reading.
+    class SharedTexts {
+    public:
+        QString text(const char *data, unsigned long length)
+        {
+            if (!m_sharing)
+                return QString::fromUtf8(data, qsizetype(length));
+            const QByteArrayView key(data, qsizetype(length));
+            ++m_read;
+            if (const auto seen = m_seen.constFind(key); seen != m_seen.cend())
+                return seen.value();
+            QString text = QString::fromUtf8(key);
+            m_seen.insert(key, text);
+            if (m_seen.size() > kFewTexts && m_seen.size() > m_read / 2) {
+                m_sharing = false;
+                m_seen.clear();
+            }
+            return text;
+        }
+
+    private:
+        static constexpr qsizetype kFewTexts = 1024;
+
+        QHash<QByteArrayView, QString> m_seen;
+        qsizetype m_read = 0;
+        bool m_sharing = true;
+    };
+
     // Rows straight from the client library's stored result. Through QSqlQuery::value the Qt
     // driver makes a QString of every value and parses it again, which costs several times
     // more than the query itself; here each value is decoded once from the bytes on the wire.
     // What does not decode goes the general way, so refusals read the same.
     class StoredRowReader {
     public:
-        StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields)
+        // Texts are shared only while `text` points into a stored result, not into buffers
+        // that the next row overwrites.
+        StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields, bool shareTexts)
             : m_fields(fields)
             , m_mysqlFields(mysqlFields)
+            , m_sharedTexts(shareTexts ? size_t(fields.size()) : 0)
         {
         }
 
-        QVariant value(int field, const char *text, unsigned long length) const
+        QVariant value(int field, const char *text, unsigned long length)
         {
             const FieldDef &def = m_fields[field];
             if (m_mysqlFields[field].type == MYSQL_TYPE_BIT)
@@ -265,7 +299,7 @@ namespace {
             case FieldKind::UInt8:
             case FieldKind::UInt16:
                 if (int n; parse(text, length, n))
-                    return def.coerce(QVariant(n)); // range check
+                    return fitsWidth(def.kind, n) ? QVariant(n) : def.coerce(QVariant(n)); // refuses
                 break;
             case FieldKind::UInt32:
             case FieldKind::Int64:
@@ -287,6 +321,8 @@ namespace {
             case FieldKind::WideString:
             case FieldKind::Memo:
             case FieldKind::WideMemo:
+                if (size_t(field) < m_sharedTexts.size())
+                    return QVariant(m_sharedTexts[size_t(field)].text(text, length));
                 return QVariant(QString::fromUtf8(text, qsizetype(length)));
             case FieldKind::Blob:
                 return QVariant(QByteArray(text, qsizetype(length)));
@@ -316,6 +352,22 @@ namespace {
         }
 
     private:
+        static bool fitsWidth(FieldKind kind, int n)
+        {
+            switch (kind) {
+            case FieldKind::Int8:
+                return n >= -128 && n <= 127;
+            case FieldKind::Int16:
+                return n >= -32768 && n <= 32767;
+            case FieldKind::UInt8:
+                return n >= 0 && n <= 255;
+            case FieldKind::UInt16:
+                return n >= 0 && n <= 65535;
+            default:
+                return true;
+            }
+        }
+
         template <typename Number> static bool parse(const char *text, unsigned long length, Number &number)
         {
             const auto [end, error] = std::from_chars(text, text + length, number);
@@ -360,6 +412,7 @@ namespace {
 
         const Fields &m_fields;
         const MYSQL_FIELD *m_mysqlFields;
+        std::vector<SharedTexts> m_sharedTexts;
     };
 
     // The rows after the query's current one, read from the driver's stored result; false
@@ -371,7 +424,7 @@ namespace {
         if (!result || mysql_num_rows(result) == 0)
             return false;
         const unsigned fieldCount = mysql_num_fields(result);
-        const StoredRowReader reader(packet.fields, mysql_fetch_fields(result));
+        StoredRowReader reader(packet.fields, mysql_fetch_fields(result), true);
         const my_ulonglong first = query.at() < 0 ? 0 : my_ulonglong(query.at()) + 1;
         mysql_data_seek(result, first);
         packet.rows.reserve(qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result))));
@@ -558,7 +611,7 @@ DataPacket packetFromStatement(NativeStatement &statement)
     const unsigned fieldCount = mysql_num_fields(metadata.get());
     const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(metadata.get());
     packet.fields = fieldsOf(metadata.get());
-    const StoredRowReader reader(packet.fields, mysqlFields);
+    StoredRowReader reader(packet.fields, mysqlFields, false);
     StatementColumns columns(handle, mysqlFields, fieldCount);
     packet.rows.reserve(qsizetype(mysql_stmt_num_rows(handle)));
     while (columns.fetch()) {
