@@ -14,6 +14,34 @@ namespace {
     // Gives the table's fields and, as no row is logged under this name, no rows.
     const QString kLogFields = QStringLiteral("select * from zqvlog where tablename=\"xxx\" limit 1");
 
+    // An XML packet cannot hold most control characters. The log writes each as the packet
+    // form writes an odd character of a field name, _xHHHH_: still well-formed XML for every
+    // reader, the character visible, and the change it records can be saved.
+    void makeControlCharactersVisible(platform::dataset::DataPacket &packet)
+    {
+        for (int f = 0; f < packet.fields.size(); ++f) {
+            const platform::dataset::FieldKind kind = packet.fields[f].kind;
+            if (kind != platform::dataset::FieldKind::String
+                && kind != platform::dataset::FieldKind::WideString)
+                continue;
+            for (platform::dataset::Row &row : packet.rows) {
+                if (row[f].isNull())
+                    continue;
+                const QString text = row[f].toString();
+                QString visible;
+                for (const QChar c : text) {
+                    if (c.unicode() < u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+                        visible += QStringLiteral("_x%1_").arg(
+                            QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+                    else
+                        visible += c;
+                }
+                if (visible.size() != text.size())
+                    row[f] = visible;
+            }
+        }
+    }
+
 } // namespace
 
 void AddAuditLog(TYarvDM &dm, const QString &tableName, const QString &modifyType, const QString &detail,
@@ -44,7 +72,8 @@ void AddAuditLog(TYarvDM &dm, const QString &tableName, const QString &modifyTyp
 
 QString GetXMLData(TYarvDM &dm, const QString &sql, const QVariantList &values)
 {
-    const platform::dataset::DataPacket packet = requireRows(dm.GetCDSData(sql, values));
+    platform::dataset::DataPacket packet = requireRows(dm.GetCDSData(sql, values));
+    makeControlCharactersVisible(packet);
     const QString xml
         = packet.rows.isEmpty() ? QString() : QString::fromUtf8(platform::dataset::writePacketXml(packet));
     dm.eventPump().pump();

@@ -1,7 +1,6 @@
 #include "data/QueryObject.h"
 
 #include "data/YarvDM.h"
-#include "platform/dataset/SqlPacket.h"
 
 namespace vintrak {
 
@@ -13,8 +12,7 @@ QueryObject::QueryObject(TYarvDM &dm, Connection connection)
 
 platform::dataset::DataPacket QueryObject::open(const QVariantList &values) const
 {
-    QSqlQuery query = m_dm.execute(m_connection, m_sql, values);
-    return platform::dataset::packetFromQuery(query);
+    return m_dm.readRows(m_connection, m_sql, values);
 }
 
 void QueryObject::execSql(const QVariantList &values) const

@@ -6,6 +6,7 @@
 #include "data/SqlText.h"
 #include "data/UserMessages.h"
 #include "platform/dataset/MysqlSession.h"
+#include "platform/dataset/NativeStatement.h"
 #include "platform/dataset/SqlPacket.h"
 #include "platform/os/EventPump.h"
 
@@ -26,9 +27,9 @@ namespace {
         return QStringLiteral("%1@%2").arg(QLatin1String(role)).arg(quintptr(owner), 0, 16);
     }
 
-    QString statementError(const QSqlError &error, const QString &sql)
+    QString statementError(const QString &error, const QString &sql)
     {
-        return QStringLiteral("The database refused a statement: %1\n\n%2").arg(error.text(), sql.trimmed());
+        return QStringLiteral("The database refused a statement: %1\n\n%2").arg(error, sql.trimmed());
     }
 
     int portNumber(const QString &text)
@@ -243,10 +244,29 @@ QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVar
     }
     if (!ok) {
         m_lastServerErrorCode = query.lastError().nativeErrorCode();
-        throw DataError(statementError(query.lastError(), sql));
+        throw DataError(statementError(query.lastError().text(), sql));
     }
     l.lastUse.restart();
     return query;
+}
+
+DataPacket TYarvDM::readRows(Connection connection, const QString &sql, const QVariantList &values)
+{
+    if (values.isEmpty()) {
+        QSqlQuery query = execute(connection, sql);
+        return platform::dataset::packetFromQuery(query);
+    }
+    Link &l = link(connection);
+    ensureOpen(l);
+    platform::dataset::NativeStatement statement(
+        platform::dataset::mysqlHandle(QSqlDatabase::database(l.name, false)), sql);
+    const auto outcome = statement.execute(values);
+    if (outcome.refusal) {
+        m_lastServerErrorCode = outcome.refusal->errorNumber;
+        throw DataError(statementError(outcome.refusal->message, sql));
+    }
+    l.lastUse.restart();
+    return platform::dataset::packetFromStatement(statement);
 }
 
 TYarvDM::TableWriteLock::TableWriteLock(TYarvDM &dm, const QString &table)
@@ -297,11 +317,11 @@ std::optional<DataPacket> TYarvDM::GetCDSData(const QString &sql, const QVariant
 {
     pumpEvents();
     std::lock_guard lock(m_unitLock);
-    const bool changesData = IsDataChangingStatement(sql);
-    QSqlQuery query = execute(Connection::Main, PrepareSQL(sql), values);
-    if (changesData)
+    if (IsDataChangingStatement(sql)) {
+        execute(Connection::Main, PrepareSQL(sql), values);
         return std::nullopt;
-    return platform::dataset::packetFromQuery(query);
+    }
+    return readRows(Connection::Main, PrepareSQL(sql), values);
 }
 
 QVariant TYarvDM::GetSQLValue(const QString &sql, const QVariantList &values)
@@ -342,8 +362,7 @@ TYarvDM::ResolveResult TYarvDM::ApplyCDSDelta(const Delta &delta, const QString 
 TYarvDM::DataPacket TYarvDM::OpenImageServerData(const QString &sql, const QVariantList &values)
 {
     std::lock_guard lock(m_unitLock);
-    QSqlQuery query = execute(Connection::ImageServer, DoubleToSingleQuotes(sql), values);
-    return platform::dataset::packetFromQuery(query);
+    return readRows(Connection::ImageServer, DoubleToSingleQuotes(sql), values);
 }
 
 TYarvDM::ResolveResult TYarvDM::ApplyImageServerDelta(

@@ -115,6 +115,10 @@ public:
     // Without values it runs unprepared (so LOCK TABLES and CREATE FUNCTION work); with
     // values it is prepared and the values are bound to its placeholders in order.
     QSqlQuery execute(Connection connection, const QString &sql, const QVariantList &values = {});
+    // The rows of one statement as written, read as execute() runs it; bound values reach
+    // it through the client library's own prepared statement, which reads a column that
+    // only the values give a width (select ? as v).
+    DataPacket readRows(Connection connection, const QString &sql, const QVariantList &values = {});
     // The server's error number of the latest statement that execute() saw refused.
     QString lastServerErrorCode() const { return m_lastServerErrorCode; }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -369,6 +370,22 @@ int indexOfField(const Fields &fields, const QString &name)
             return i;
     }
     return -1;
+}
+
+QDateTime localDateTime(QDate date, QTime time)
+{
+    struct Made {
+        qint64 day = 0;
+        int msecs = -1;
+        QDateTime value;
+    };
+    thread_local std::array<Made, 16> recent;
+    const qint64 day = date.toJulianDay();
+    const int msecs = time.msecsSinceStartOfDay();
+    Made &made = recent[size_t(day * 31 + msecs) % recent.size()];
+    if (made.day != day || made.msecs != msecs || !date.isValid() || !time.isValid())
+        made = { day, msecs, QDateTime(date, time) };
+    return made.value;
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)

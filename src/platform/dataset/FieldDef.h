@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -66,6 +67,11 @@ using Fields = QList<FieldDef>;
 
 // Case-insensitive lookup, as field names are matched everywhere; -1 when absent.
 int indexOfField(const Fields &fields, const QString &name);
+
+// The value of a DateTime or SqlTimeStamp field for a date and a time of day. Making a
+// local QDateTime costs a time-zone conversion, copying one does not; rows repeat their
+// date-times (one stamp for a whole batch), so the last few made on this thread are kept.
+QDateTime localDateTime(QDate date, QTime time);
 
 // Exact comparison of two values held by the same field: null equals only null,
 // and an empty text is not null.

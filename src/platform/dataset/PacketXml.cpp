@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -679,6 +680,25 @@ namespace {
             return result.decoded;
         }
 
+        // A plain decimal number is read straight from its digits; anything else (blanks, a
+        // plus sign, INF) the way Qt reads it. Both round correctly, so the value is the same.
+        static double number(QStringView text, bool *ok)
+        {
+            char digits[32];
+            if (text.size() < qsizetype(sizeof digits)) {
+                qsizetype n = 0;
+                for (; n < text.size() && text[n].unicode() < 0x80; ++n)
+                    digits[n] = char(text[n].unicode());
+                double d = 0;
+                const auto [end, error] = std::from_chars(digits, digits + n, d);
+                if (n == text.size() && error == std::errc() && end == digits + n) {
+                    *ok = true;
+                    return d;
+                }
+            }
+            return text.toDouble(ok);
+        }
+
         QVariant decode(const FieldDef &field, QStringView text)
         {
             bool ok = false;
@@ -709,7 +729,7 @@ namespace {
             case FieldKind::Float64:
             case FieldKind::Fixed:
             case FieldKind::FixedFmt: {
-                const double d = text.toDouble(&ok);
+                const double d = number(text, &ok);
                 if (!ok)
                     badValue(field, text, "number");
                 return QVariant(d);
@@ -752,7 +772,7 @@ namespace {
                 const QTime time = t < 0 ? QTime(0, 0) : parseTime(text.mid(t + 1));
                 if (!date.isValid() || !time.isValid())
                     badValue(field, text, "date and time");
-                return QVariant(QDateTime(date, time));
+                return QVariant(localDateTime(date, time));
             }
             }
             return {};

@@ -2,8 +2,8 @@
 
 #include "platform/dataset/Errors.h"
 #include "platform/dataset/MysqlSession.h"
+#include "platform/dataset/NativeStatement.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -11,11 +11,9 @@
 #include <QSqlError>
 #include <QSqlIndex>
 
-#include <cstring>
 #include <memory>
 #include <mysql.h>
 #include <optional>
-#include <vector>
 
 namespace vintrak::platform::dataset {
 
@@ -40,160 +38,6 @@ namespace {
         }
         return false;
     }
-
-    // A prepared statement of the client library on the Qt connection's own handle. The Qt
-    // driver resets a prepared statement on the server before every execution, one more round
-    // trip per change; this one is prepared once and then costs one round trip a change.
-    class NativeStatement {
-    public:
-        struct Outcome {
-            std::optional<QString> error;
-            qint64 rowsFound = 0;
-        };
-
-        NativeStatement(MYSQL *mysql, const QString &sql)
-            : m_statement(mysql_stmt_init(mysql))
-        {
-            const QByteArray text = sql.toUtf8();
-            if (!m_statement)
-                m_prepareError = QString::fromUtf8(mysql_error(mysql));
-            else if (mysql_stmt_prepare(m_statement, text.constData(), text.size()) != 0)
-                m_prepareError = errorText();
-        }
-        ~NativeStatement()
-        {
-            if (m_statement)
-                mysql_stmt_close(m_statement);
-        }
-        NativeStatement(const NativeStatement &) = delete;
-        NativeStatement &operator=(const NativeStatement &) = delete;
-
-        std::optional<QString> prepareError() const { return m_prepareError; }
-
-        Outcome execute(const QVariantList &values)
-        {
-            Bindings bindings(values);
-            if (mysql_stmt_bind_param(m_statement, bindings.binds.data()) != 0
-                || mysql_stmt_execute(m_statement) != 0)
-                return { errorText() };
-            return { std::nullopt, qint64(mysql_stmt_affected_rows(m_statement)) };
-        }
-
-    private:
-        // The values in the client library's form, alive until the execution ends.
-        struct Bindings {
-            std::vector<MYSQL_BIND> binds;
-            std::vector<QByteArray> bytes;
-            std::vector<MYSQL_TIME> times;
-            std::vector<qint64> integers;
-            std::vector<double> reals;
-            std::vector<unsigned long> lengths;
-
-            explicit Bindings(const QVariantList &values)
-                : binds(values.size())
-                , bytes(values.size())
-                , times(values.size())
-                , integers(values.size())
-                , reals(values.size())
-                , lengths(values.size())
-            {
-                for (qsizetype i = 0; i < values.size(); ++i)
-                    bind(size_t(i), values[i]);
-            }
-
-            void bind(size_t i, const QVariant &value)
-            {
-                MYSQL_BIND &b = binds[i];
-                std::memset(&b, 0, sizeof b);
-                if (value.isNull()) {
-                    b.buffer_type = MYSQL_TYPE_NULL;
-                    return;
-                }
-                switch (value.metaType().id()) {
-                case QMetaType::Bool:
-                case QMetaType::Char:
-                case QMetaType::SChar:
-                case QMetaType::UChar:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Long:
-                case QMetaType::LongLong:
-                    integers[i] = value.toLongLong();
-                    b.buffer_type = MYSQL_TYPE_LONGLONG;
-                    b.buffer = &integers[i];
-                    return;
-                case QMetaType::ULong:
-                case QMetaType::ULongLong:
-                    integers[i] = qint64(value.toULongLong());
-                    b.buffer_type = MYSQL_TYPE_LONGLONG;
-                    b.buffer = &integers[i];
-                    b.is_unsigned = true;
-                    return;
-                case QMetaType::Float:
-                case QMetaType::Double:
-                    reals[i] = value.toDouble();
-                    b.buffer_type = MYSQL_TYPE_DOUBLE;
-                    b.buffer = &reals[i];
-                    return;
-                case QMetaType::QDate:
-                    times[i] = moment(value.toDate(), QTime(), MYSQL_TIMESTAMP_DATE);
-                    b.buffer_type = MYSQL_TYPE_DATE;
-                    b.buffer = &times[i];
-                    return;
-                case QMetaType::QTime:
-                    times[i] = moment(QDate(), value.toTime(), MYSQL_TIMESTAMP_TIME);
-                    b.buffer_type = MYSQL_TYPE_TIME;
-                    b.buffer = &times[i];
-                    return;
-                case QMetaType::QDateTime: {
-                    const QDateTime stamp = value.toDateTime();
-                    times[i] = moment(stamp.date(), stamp.time(), MYSQL_TIMESTAMP_DATETIME);
-                    b.buffer_type = MYSQL_TYPE_DATETIME;
-                    b.buffer = &times[i];
-                    return;
-                }
-                case QMetaType::QByteArray:
-                    bytes[i] = value.toByteArray();
-                    b.buffer_type = MYSQL_TYPE_BLOB;
-                    break;
-                default:
-                    bytes[i] = value.toString().toUtf8();
-                    b.buffer_type = MYSQL_TYPE_STRING;
-                    break;
-                }
-                lengths[i] = static_cast<unsigned long>(bytes[i].size());
-                b.buffer = bytes[i].data();
-                b.buffer_length = lengths[i];
-                b.length = &lengths[i];
-            }
-
-            static MYSQL_TIME moment(const QDate &date, const QTime &time, enum_mysql_timestamp_type type)
-            {
-                MYSQL_TIME t;
-                std::memset(&t, 0, sizeof t);
-                if (date.isValid()) {
-                    t.year = unsigned(date.year());
-                    t.month = unsigned(date.month());
-                    t.day = unsigned(date.day());
-                }
-                if (time.isValid()) {
-                    t.hour = unsigned(time.hour());
-                    t.minute = unsigned(time.minute());
-                    t.second = unsigned(time.second());
-                    t.second_part = static_cast<unsigned long>(time.msec()) * 1000;
-                }
-                t.time_type = type;
-                return t;
-            }
-        };
-
-        QString errorText() const { return QString::fromUtf8(mysql_stmt_error(m_statement)); }
-
-        MYSQL_STMT *m_statement;
-        std::optional<QString> m_prepareError;
-    };
 
     // The table, its columns and how rows are found, worked out once per delta.
     struct Plan {
@@ -267,50 +111,69 @@ namespace {
         DeltaWriter(MYSQL *mysql, const Plan &plan)
             : m_mysql(mysql)
             , m_plan(plan)
+            , m_table(quoteIdentifier(plan.table))
+            , m_columns(plan.columns.size())
         {
+            for (int f : plan.writable)
+                m_columns[f] = quoteIdentifier(plan.columns[f]);
         }
 
         // The database's complaint, or empty when the change is stored.
         std::optional<QString> insert(const Change &change)
         {
-            QStringList columns, marks;
+            QByteArray shape("I");
             QVariantList values;
             for (int f : m_plan.writable) {
-                if (change.newValues[f].isNull())
-                    continue;
-                columns << quoteIdentifier(m_plan.columns[f]);
-                marks << QStringLiteral("?");
-                values << change.newValues[f];
+                const bool given = !change.newValues[f].isNull();
+                shape += given ? '1' : '0';
+                if (given)
+                    values << change.newValues[f];
             }
-            const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(quoteIdentifier(m_plan.table), columns.join(u','), marks.join(u','));
-            return run(sql, values, false);
+            return run(shape, values, false, [&] {
+                QStringList columns, marks;
+                for (int f : m_plan.writable) {
+                    if (!change.newValues[f].isNull()) {
+                        columns << m_columns[f];
+                        marks << QStringLiteral("?");
+                    }
+                }
+                return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(m_table, columns.join(u','), marks.join(u','));
+            });
         }
 
         std::optional<QString> update(const Change &change, const QList<int> &locateBy)
         {
-            QStringList assignments;
+            QByteArray shape("U");
             QVariantList values;
             for (int f : m_plan.writable) {
-                if (!change.isChanged(f))
-                    continue;
-                assignments << quoteIdentifier(m_plan.columns[f]) + QStringLiteral("=?");
-                values << change.newValues[f];
+                const bool changed = change.isChanged(f);
+                shape += changed ? '1' : '0';
+                if (changed)
+                    values << change.newValues[f];
             }
-            if (assignments.isEmpty())
+            if (values.isEmpty())
                 return std::nullopt; // only fields of other tables changed
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
-                                    .arg(quoteIdentifier(m_plan.table), assignments.join(u", "),
-                                        where(change, locateBy, &values));
-            return run(sql, values, true);
+            locate(change, locateBy, shape, values);
+            return run(shape, values, true, [&] {
+                QStringList assignments;
+                for (int f : m_plan.writable) {
+                    if (change.isChanged(f))
+                        assignments << m_columns[f] + QStringLiteral("=?");
+                }
+                return QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
+                    .arg(m_table, assignments.join(u", "), where(locateBy));
+            });
         }
 
         std::optional<QString> remove(const Change &change, const QList<int> &locateBy)
         {
+            QByteArray shape("D");
             QVariantList values;
-            const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1")
-                                    .arg(quoteIdentifier(m_plan.table), where(change, locateBy, &values));
-            return run(sql, values, true);
+            locate(change, locateBy, shape, values);
+            return run(shape, values, true, [&] {
+                return QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(m_table, where(locateBy));
+            });
         }
 
         static QString noRowMessage()
@@ -319,41 +182,53 @@ namespace {
         }
 
     private:
-        QString where(const Change &change, const QList<int> &locateBy, QVariantList *values) const
+        static void locate(
+            const Change &change, const QList<int> &locateBy, QByteArray &shape, QVariantList &values)
+        {
+            for (int f : locateBy) {
+                shape += ',' + QByteArray::number(f);
+                values << change.oldValues[f];
+            }
+        }
+
+        QString where(const QList<int> &locateBy) const
         {
             QStringList conditions;
-            for (int f : locateBy) {
-                conditions << quoteIdentifier(m_plan.columns[f]) + QStringLiteral("<=>?");
-                values->append(change.oldValues[f]);
-            }
+            for (int f : locateBy)
+                conditions << m_columns[f] + QStringLiteral("<=>?");
             return conditions.join(u" AND ");
         }
 
-        std::optional<QString> run(const QString &sql, const QVariantList &values, bool needsRow)
+        // Changes of one shape (kind, fields written, fields that locate the row) share their
+        // statement, so its text is made and prepared once per delta.
+        template <typename MakeSql>
+        std::optional<QString> run(
+            const QByteArray &shape, const QVariantList &values, bool needsRow, MakeSql makeSql)
         {
-            auto prepared = m_prepared.find(sql);
+            auto prepared = m_prepared.find(shape);
             if (prepared == m_prepared.end()) {
                 if (m_prepared.size() >= kMaxPrepared)
                     m_prepared.clear();
-                auto statement = std::make_shared<NativeStatement>(m_mysql, sql);
-                if (const auto error = statement->prepareError())
-                    return error;
-                prepared = m_prepared.insert(sql, statement);
+                auto statement = std::make_shared<NativeStatement>(m_mysql, makeSql());
+                if (const auto &refusal = statement->prepareRefusal())
+                    return refusal->message;
+                prepared = m_prepared.insert(shape, statement);
             }
             const NativeStatement::Outcome outcome = prepared.value()->execute(values);
-            if (outcome.error)
-                return outcome.error;
+            if (outcome.refusal)
+                return outcome.refusal->message;
             if (needsRow && outcome.rowsFound < 1)
                 return noRowMessage();
             return std::nullopt;
         }
 
-        // Changes of one kind share their statement text, so each text is prepared once per delta.
         static constexpr qsizetype kMaxPrepared = 32;
 
         MYSQL *m_mysql;
         const Plan &m_plan;
-        QHash<QString, std::shared_ptr<NativeStatement>> m_prepared;
+        QString m_table;
+        QStringList m_columns; // quoted, by field index
+        QHash<QByteArray, std::shared_ptr<NativeStatement>> m_prepared;
     };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/dataset/SqlPacket.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/dataset/NativeStatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -15,7 +16,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <mysql.h>
+#include <vector>
 
 namespace vintrak::platform::dataset {
 
@@ -237,19 +241,53 @@ namespace {
         return QVariant(n);
     }
 
+    // Texts that repeat down a column (codes, names, units) share one QString: looking one
+    // up costs less than decoding and allocating every copy. A column that keeps giving new
+    // texts (keys, GUIDs) soon goes back to decoding each. The keys point into the client
+    // library's stored result, which outlives the reading.
+    class SharedTexts {
+    public:
+        QString text(const char *data, unsigned long length)
+        {
+            if (!m_sharing)
+                return QString::fromUtf8(data, qsizetype(length));
+            const QByteArrayView key(data, qsizetype(length));
+            ++m_read;
+            if (const auto seen = m_seen.constFind(key); seen != m_seen.cend())
+                return seen.value();
+            QString text = QString::fromUtf8(key);
+            m_seen.insert(key, text);
+            if (m_seen.size() > kFewTexts && m_seen.size() > m_read / 2) {
+                m_sharing = false;
+                m_seen.clear();
+            }
+            return text;
+        }
+
+    private:
+        static constexpr qsizetype kFewTexts = 1024;
+
+        QHash<QByteArrayView, QString> m_seen;
+        qsizetype m_read = 0;
+        bool m_sharing = true;
+    };
+
     // Rows straight from the client library's stored result. Through QSqlQuery::value the Qt
     // driver makes a QString of every value and parses it again, which costs several times
     // more than the query itself; here each value is decoded once from the bytes on the wire.
     // What does not decode goes the general way, so refusals read the same.
     class StoredRowReader {
     public:
-        StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields)
+        // Texts are shared only while `text` points into a stored result, not into buffers
+        // that the next row overwrites.
+        StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields, bool shareTexts)
             : m_fields(fields)
             , m_mysqlFields(mysqlFields)
+            , m_sharedTexts(shareTexts ? size_t(fields.size()) : 0)
         {
         }
 
-        QVariant value(int field, const char *text, unsigned long length) const
+        QVariant value(int field, const char *text, unsigned long length)
         {
             const FieldDef &def = m_fields[field];
             if (m_mysqlFields[field].type == MYSQL_TYPE_BIT)
@@ -261,7 +299,7 @@ namespace {
             case FieldKind::UInt8:
             case FieldKind::UInt16:
                 if (int n; parse(text, length, n))
-                    return def.coerce(QVariant(n)); // range check
+                    return fitsWidth(def.kind, n) ? QVariant(n) : def.coerce(QVariant(n)); // refuses
                 break;
             case FieldKind::UInt32:
             case FieldKind::Int64:
@@ -283,6 +321,8 @@ namespace {
             case FieldKind::WideString:
             case FieldKind::Memo:
             case FieldKind::WideMemo:
+                if (size_t(field) < m_sharedTexts.size())
+                    return QVariant(m_sharedTexts[size_t(field)].text(text, length));
                 return QVariant(QString::fromUtf8(text, qsizetype(length)));
             case FieldKind::Blob:
                 return QVariant(QByteArray(text, qsizetype(length)));
@@ -302,7 +342,7 @@ namespace {
                     const QDate date = dateOf(text, 10);
                     const QTime time = timeOf(text + 11, length - 11);
                     if (date.isValid() && time.isValid())
-                        return QVariant(QDateTime(date, time));
+                        return QVariant(localDateTime(date, time));
                 }
                 return {};
             case FieldKind::Boolean:
@@ -312,6 +352,22 @@ namespace {
         }
 
     private:
+        static bool fitsWidth(FieldKind kind, int n)
+        {
+            switch (kind) {
+            case FieldKind::Int8:
+                return n >= -128 && n <= 127;
+            case FieldKind::Int16:
+                return n >= -32768 && n <= 32767;
+            case FieldKind::UInt8:
+                return n >= 0 && n <= 255;
+            case FieldKind::UInt16:
+                return n >= 0 && n <= 65535;
+            default:
+                return true;
+            }
+        }
+
         template <typename Number> static bool parse(const char *text, unsigned long length, Number &number)
         {
             const auto [end, error] = std::from_chars(text, text + length, number);
@@ -356,6 +412,7 @@ namespace {
 
         const Fields &m_fields;
         const MYSQL_FIELD *m_mysqlFields;
+        std::vector<SharedTexts> m_sharedTexts;
     };
 
     // The rows after the query's current one, read from the driver's stored result; false
@@ -367,7 +424,7 @@ namespace {
         if (!result || mysql_num_rows(result) == 0)
             return false;
         const unsigned fieldCount = mysql_num_fields(result);
-        const StoredRowReader reader(packet.fields, mysql_fetch_fields(result));
+        StoredRowReader reader(packet.fields, mysql_fetch_fields(result), true);
         const my_ulonglong first = query.at() < 0 ? 0 : my_ulonglong(query.at()) + 1;
         mysql_data_seek(result, first);
         packet.rows.reserve(qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result))));
@@ -383,19 +440,116 @@ namespace {
         return true;
     }
 
-} // namespace
-
-Fields fieldsFromQuery(const QSqlQuery &query)
-{
-    Fields fields;
-    if (MYSQL_RES *result = mysqlResult(query)) {
+    Fields fieldsOf(MYSQL_RES *result)
+    {
+        Fields fields;
         const unsigned count = mysql_num_fields(result);
         const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(result);
         for (unsigned i = 0; i < count; ++i)
             fields.append(mysqlField(mysqlFields[i]));
-    } else {
-        fields = genericFields(query);
+        renameDuplicates(fields);
+        return fields;
     }
+
+    // The result columns of a prepared statement, fetched as the text protocol writes them
+    // so that StoredRowReader decodes them alike; doubles alone come in binary, exactly.
+    class StatementColumns {
+    public:
+        StatementColumns(MYSQL_STMT *statement, const MYSQL_FIELD *fields, unsigned count)
+            : m_statement(statement)
+            , m_binds(count)
+            , m_columns(count)
+        {
+            std::memset(m_binds.data(), 0, m_binds.size() * sizeof(MYSQL_BIND));
+            for (unsigned i = 0; i < count; ++i) {
+                MYSQL_BIND &bind = m_binds[i];
+                Column &column = m_columns[i];
+                bind.length = &column.length;
+                bind.is_null = &column.isNull;
+                bind.error = &column.truncated;
+                if (fields[i].type == MYSQL_TYPE_DOUBLE) {
+                    bind.buffer_type = MYSQL_TYPE_DOUBLE;
+                    bind.buffer = &column.real;
+                } else {
+                    // Widths known from the stored result; a longer value is fetched again.
+                    column.text.resize(std::max<size_t>(fields[i].max_length, kMinimumText) + 1);
+                    bind.buffer_type = MYSQL_TYPE_STRING;
+                    bind.buffer = column.text.data();
+                    bind.buffer_length = static_cast<unsigned long>(column.text.size());
+                }
+            }
+        }
+
+        // False after the last row.
+        bool fetch()
+        {
+            if (!m_bound) {
+                if (mysql_stmt_bind_result(m_statement, m_binds.data()) != 0)
+                    fail();
+                m_bound = true;
+            }
+            const int status = mysql_stmt_fetch(m_statement);
+            if (status == MYSQL_NO_DATA)
+                return false;
+            if (status == MYSQL_DATA_TRUNCATED)
+                fetchTruncated();
+            else if (status != 0)
+                fail();
+            return true;
+        }
+
+        bool isNull(unsigned i) const { return m_columns[i].isNull; }
+        bool isReal(unsigned i) const { return m_binds[i].buffer_type == MYSQL_TYPE_DOUBLE; }
+        double real(unsigned i) const { return m_columns[i].real; }
+        const char *text(unsigned i) const { return m_columns[i].text.data(); }
+        unsigned long length(unsigned i) const { return m_columns[i].length; }
+
+    private:
+        static constexpr size_t kMinimumText = 64;
+
+        struct Column {
+            std::vector<char> text;
+            double real = 0;
+            unsigned long length = 0;
+            my_bool isNull = false;
+            my_bool truncated = false;
+        };
+
+        void fetchTruncated()
+        {
+            for (unsigned i = 0; i < m_columns.size(); ++i) {
+                Column &column = m_columns[i];
+                if (!column.truncated)
+                    continue;
+                column.text.resize(column.length + 1);
+                MYSQL_BIND &bind = m_binds[i];
+                bind.buffer = column.text.data();
+                bind.buffer_length = static_cast<unsigned long>(column.text.size());
+                if (mysql_stmt_fetch_column(m_statement, &bind, i, 0) != 0)
+                    fail();
+                m_bound = false; // the buffer moved
+            }
+        }
+
+        [[noreturn]] void fail() const
+        {
+            throw DataError(QStringLiteral("Reading the rows failed: %1")
+                                .arg(QString::fromUtf8(mysql_stmt_error(m_statement))));
+        }
+
+        MYSQL_STMT *m_statement;
+        std::vector<MYSQL_BIND> m_binds;
+        std::vector<Column> m_columns;
+        bool m_bound = false;
+    };
+
+} // namespace
+
+Fields fieldsFromQuery(const QSqlQuery &query)
+{
+    if (MYSQL_RES *result = mysqlResult(query))
+        return fieldsOf(result);
+    Fields fields = genericFields(query);
     renameDuplicates(fields);
     return fields;
 }
@@ -437,6 +591,39 @@ DataPacket packetFromQuery(QSqlQuery &query)
     }
     if (query.lastError().isValid())
         throw DataError(QStringLiteral("Reading the rows failed: %1").arg(query.lastError().text()));
+    return packet;
+}
+
+DataPacket packetFromStatement(NativeStatement &statement)
+{
+    MYSQL_STMT *handle = statement.handle();
+    DataPacket packet;
+    if (mysql_stmt_field_count(handle) == 0)
+        return packet;
+    const my_bool updateMaxLength = true;
+    mysql_stmt_attr_set(handle, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    if (mysql_stmt_store_result(handle) != 0)
+        throw DataError(
+            QStringLiteral("Reading the rows failed: %1").arg(QString::fromUtf8(mysql_stmt_error(handle))));
+    const std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> metadata(
+        mysql_stmt_result_metadata(handle), mysql_free_result);
+    // The columns as the execution described them: the values decide what "?" reads as.
+    const unsigned fieldCount = mysql_num_fields(metadata.get());
+    const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(metadata.get());
+    packet.fields = fieldsOf(metadata.get());
+    StoredRowReader reader(packet.fields, mysqlFields, false);
+    StatementColumns columns(handle, mysqlFields, fieldCount);
+    packet.rows.reserve(qsizetype(mysql_stmt_num_rows(handle)));
+    while (columns.fetch()) {
+        Row row(fieldCount);
+        for (unsigned i = 0; i < fieldCount; ++i) {
+            if (columns.isNull(i))
+                continue;
+            row[int(i)] = columns.isReal(i) ? QVariant(columns.real(i))
+                                            : reader.value(int(i), columns.text(i), columns.length(i));
+        }
+        packet.rows.append(std::move(row));
+    }
     return packet;
 }
 

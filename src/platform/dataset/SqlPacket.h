@@ -19,4 +19,11 @@ Fields fieldsFromQuery(const QSqlQuery &query);
 // a value the dataset cannot hold.
 DataPacket packetFromQuery(QSqlQuery &query);
 
+class NativeStatement;
+
+// The same for the rows of a native statement's last execution: an empty packet when it
+// gives none. The fields are those the execution reports, so "select ? as v" reads as what
+// the bound value is.
+DataPacket packetFromStatement(NativeStatement &statement);
+
 } // namespace vintrak::platform::dataset

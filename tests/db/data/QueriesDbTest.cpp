@@ -179,6 +179,61 @@ namespace {
         EXPECT_EQ(rows.rows[1][0].toInt(), 2);
     }
 
+    // Report parameters and scripts put values in the select list; the server learns the
+    // columns' width only from the values.
+    TEST_F(QueriesTest, BoundValuesInTheSelectListAreRead)
+    {
+        const QString longText = QString::fromUtf8("ข้อความยาว").repeated(8000);
+        const struct {
+            const char *sql;
+            QVariant value;
+            QVariant expected;
+        } cases[] = {
+            { "select ? as v", "abc", "abc" },
+            { "select concat(?, '') as v", QString::fromUtf8("ไทย"), QString::fromUtf8("ไทย") },
+            { "select cast(? as char) as v", 42, "42" },
+            { "select ? as v", longText, longText },
+            { "select ? as v", 42, qlonglong(42) },
+            { "select ? * 2 as v", 1.25, 2.5 },
+            { "select cast(? as decimal(10,2)) as v", "12.345", 12.35 },
+            { "select ? as v", QDate(2024, 2, 29), QDate(2024, 2, 29) },
+            { "select cast(? as date) as v", "2024-02-29", QDate(2024, 2, 29) },
+            { "select ? as v", QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7)),
+                QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7)) },
+            { "select ? as v", QTime(23, 59, 58), QTime(23, 59, 58) },
+            { "select ? as v", QVariant(), QVariant() },
+            { "select coalesce(?, 'none') as v", QVariant(), "none" },
+        };
+        for (const auto &c : cases) {
+            const QVariant got = dm().GetSQLValue(c.sql, { c.value });
+            EXPECT_TRUE(platform::dataset::sameValue(got, c.expected))
+                << c.sql << " with " << c.value.toString().left(20).toStdString() << ": " << got.typeName()
+                << " " << got.toString().left(20).toStdString();
+        }
+        // Several rows, widths growing row by row; the scripts' query objects read the same way.
+        db().runScript("insert into sys_var values ('a', 'x'), ('b', 'xxxxxxxxxx'), ('c', null);");
+        const auto rows = requireRows(dm().GetCDSData(
+            "select concat(?, sys_value) as v, sys_name from sys_var order by sys_name", { longText }));
+        ASSERT_EQ(rows.rows.size(), 3);
+        EXPECT_EQ(rows.rows[1][0].toString(), longText + "xxxxxxxxxx");
+        EXPECT_TRUE(rows.rows[2][0].isNull());
+        dm().zmysqlquery2.setSql("select ? as v");
+        EXPECT_EQ(dm().zmysqlquery2.open({ "abc" }).rows.value(0).value(0).toString(), "abc");
+    }
+
+    TEST_F(QueriesTest, BoundSelectsReportTheServersRefusal)
+    {
+        try {
+            dm().GetCDSData("select * from no_such_table where a = ?", { 1 });
+            FAIL() << "no error";
+        } catch (const DataError &error) {
+            EXPECT_TRUE(error.message().contains("no_such_table")) << error.what();
+        }
+        EXPECT_EQ(dm().lastServerErrorCode(), "1146");
+        EXPECT_THROW(dm().GetCDSData("select ? + ? as v", { 1 }), DataError);
+        EXPECT_EQ(dm().GetSQLValue("select ? + ? as v", { 1, 2 }).toInt(), 3);
+    }
+
     // Without values the rows are decoded from the client library's stored result, with values
     // through the prepared statement: both must give the same packet.
     TEST_F(QueriesTest, PacketsAreTheSameWithAndWithoutBoundValues)

@@ -209,6 +209,22 @@ namespace {
         EXPECT_THROW(AddAuditLog(dm(), "SQL", "UPDATE", "detail", "", "<d/>"), DataError);
     }
 
+    TEST_F(AuditLogTest, ControlCharactersAreLoggedVisiblyAndTheLogIsStored)
+    {
+        db().runScript(
+            "insert into sys_var values (concat('a', char(1), 'b', char(9), 'c', char(31)), 'ctl');");
+        const QString select = "select * from sys_var where sys_value = \"ctl\"";
+        ASSERT_NO_THROW(AddAuditLog(dm(), "SQL", "UPDATE", select, select, "<d/>"));
+        const auto packet = platform::dataset::readPacketXml(
+            db().scalar("select old_delta from zqvlog").toString().toUtf8());
+        ASSERT_EQ(packet.rows.size(), 1);
+        EXPECT_EQ(packet.rows[0][packet.fieldIndex("sys_name")].toString(), "a_x0001_b\tc_x001F_");
+
+        // A packet file keeps refusing them.
+        const auto rows = requireRows(dm().GetCDSData(select));
+        EXPECT_THROW(platform::dataset::writePacketXml(rows), DataError);
+    }
+
     TEST_F(AuditLogTest, XmlDataOfNoRowsIsEmpty)
     {
         EXPECT_EQ(GetXMLData(dm(), "select * from sys_var where sys_name = ?", { "none" }), "");

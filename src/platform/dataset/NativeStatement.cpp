@@ -1,0 +1,166 @@
+#include "platform/dataset/NativeStatement.h"
+
+#include <QDateTime>
+
+#include <cstring>
+#include <mysql.h>
+#include <vector>
+
+namespace vintrak::platform::dataset {
+
+namespace {
+
+    MYSQL_TIME moment(const QDate &date, const QTime &time, enum_mysql_timestamp_type type)
+    {
+        MYSQL_TIME t;
+        std::memset(&t, 0, sizeof t);
+        if (date.isValid()) {
+            t.year = unsigned(date.year());
+            t.month = unsigned(date.month());
+            t.day = unsigned(date.day());
+        }
+        if (time.isValid()) {
+            t.hour = unsigned(time.hour());
+            t.minute = unsigned(time.minute());
+            t.second = unsigned(time.second());
+            t.second_part = static_cast<unsigned long>(time.msec()) * 1000;
+        }
+        t.time_type = type;
+        return t;
+    }
+
+    // The values in the client library's form, alive until the execution ends.
+    struct Bindings {
+        std::vector<MYSQL_BIND> binds;
+        std::vector<QByteArray> bytes;
+        std::vector<MYSQL_TIME> times;
+        std::vector<qint64> integers;
+        std::vector<double> reals;
+        std::vector<unsigned long> lengths;
+
+        explicit Bindings(const QVariantList &values)
+            : binds(values.size())
+            , bytes(values.size())
+            , times(values.size())
+            , integers(values.size())
+            , reals(values.size())
+            , lengths(values.size())
+        {
+            for (qsizetype i = 0; i < values.size(); ++i)
+                bind(size_t(i), values[i]);
+        }
+
+        void bind(size_t i, const QVariant &value)
+        {
+            MYSQL_BIND &b = binds[i];
+            std::memset(&b, 0, sizeof b);
+            if (value.isNull()) {
+                b.buffer_type = MYSQL_TYPE_NULL;
+                return;
+            }
+            switch (value.metaType().id()) {
+            case QMetaType::Bool:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+                integers[i] = value.toLongLong();
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &integers[i];
+                return;
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                integers[i] = qint64(value.toULongLong());
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.buffer = &integers[i];
+                b.is_unsigned = true;
+                return;
+            case QMetaType::Float:
+            case QMetaType::Double:
+                reals[i] = value.toDouble();
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+                b.buffer = &reals[i];
+                return;
+            case QMetaType::QDate:
+                times[i] = moment(value.toDate(), QTime(), MYSQL_TIMESTAMP_DATE);
+                b.buffer_type = MYSQL_TYPE_DATE;
+                b.buffer = &times[i];
+                return;
+            case QMetaType::QTime:
+                times[i] = moment(QDate(), value.toTime(), MYSQL_TIMESTAMP_TIME);
+                b.buffer_type = MYSQL_TYPE_TIME;
+                b.buffer = &times[i];
+                return;
+            case QMetaType::QDateTime: {
+                const QDateTime stamp = value.toDateTime();
+                times[i] = moment(stamp.date(), stamp.time(), MYSQL_TIMESTAMP_DATETIME);
+                b.buffer_type = MYSQL_TYPE_DATETIME;
+                b.buffer = &times[i];
+                return;
+            }
+            case QMetaType::QByteArray:
+                bytes[i] = value.toByteArray();
+                b.buffer_type = MYSQL_TYPE_BLOB;
+                break;
+            default:
+                bytes[i] = value.toString().toUtf8();
+                b.buffer_type = MYSQL_TYPE_STRING;
+                break;
+            }
+            lengths[i] = static_cast<unsigned long>(bytes[i].size());
+            b.buffer = bytes[i].data();
+            b.buffer_length = lengths[i];
+            b.length = &lengths[i];
+        }
+    };
+
+} // namespace
+
+NativeStatement::NativeStatement(st_mysql *mysql, const QString &sql)
+    : m_statement(mysql ? mysql_stmt_init(mysql) : nullptr)
+{
+    const QByteArray text = sql.toUtf8();
+    if (!mysql)
+        m_prepareRefusal
+            = Refusal { QStringLiteral("The connection is not an open MySQL connection"), QString() };
+    else if (!m_statement)
+        m_prepareRefusal
+            = Refusal { QString::fromUtf8(mysql_error(mysql)), QString::number(mysql_errno(mysql)) };
+    else if (mysql_stmt_prepare(m_statement, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        m_prepareRefusal = refusal();
+}
+
+NativeStatement::~NativeStatement()
+{
+    if (m_statement)
+        mysql_stmt_close(m_statement);
+}
+
+NativeStatement::Outcome NativeStatement::execute(const QVariantList &values)
+{
+    if (m_prepareRefusal)
+        return { m_prepareRefusal };
+    if (mysql_stmt_param_count(m_statement) != static_cast<unsigned long>(values.size()))
+        return { Refusal { QStringLiteral("The statement has %1 placeholders for %2 values")
+                               .arg(mysql_stmt_param_count(m_statement))
+                               .arg(values.size()),
+            QString() } };
+    Bindings bindings(values);
+    if (mysql_stmt_bind_param(m_statement, bindings.binds.data()) != 0
+        || mysql_stmt_execute(m_statement) != 0)
+        return { refusal() };
+    return { std::nullopt, qint64(mysql_stmt_affected_rows(m_statement)) };
+}
+
+NativeStatement::Refusal NativeStatement::refusal() const
+{
+    return { QString::fromUtf8(mysql_stmt_error(m_statement)),
+        QString::number(mysql_stmt_errno(m_statement)) };
+}
+
+} // namespace vintrak::platform::dataset

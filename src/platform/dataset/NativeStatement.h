@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+struct st_mysql;
+struct st_mysql_stmt;
+
+namespace vintrak::platform::dataset {
+
+// A prepared statement of the client library on a Qt connection's own handle, its values
+// bound to the placeholders in order. The Qt driver resets its prepared statement on the
+// server before every execution, one more round trip each time; and it cannot fetch a
+// column whose width only the bound values decide (select ? as v). This one has neither
+// fault. Read its rows with packetFromStatement (SqlPacket.h).
+class NativeStatement {
+public:
+    struct Refusal {
+        QString message;
+        QString errorNumber; // the server's, as QSqlError::nativeErrorCode gives it
+    };
+    struct Outcome {
+        std::optional<Refusal> refusal;
+        qint64 rowsFound = 0;
+    };
+
+    NativeStatement(st_mysql *mysql, const QString &sql);
+    ~NativeStatement();
+    NativeStatement(const NativeStatement &) = delete;
+    NativeStatement &operator=(const NativeStatement &) = delete;
+
+    const std::optional<Refusal> &prepareRefusal() const { return m_prepareRefusal; }
+    Outcome execute(const QVariantList &values);
+    st_mysql_stmt *handle() const { return m_statement; }
+
+private:
+    Refusal refusal() const;
+
+    st_mysql_stmt *m_statement;
+    std::optional<Refusal> m_prepareRefusal;
+};
+
+} // namespace vintrak::platform::dataset
