@@ -34,7 +34,7 @@ void Checklist::setAll(int tab, const QString &value)
         rows.edit();
         rows.setValue(m_definition.catalogue->tickField, value);
     }
-    postPending(rows);
+    rows.endEditing();
 }
 
 QSet<QString> Checklist::typesOfVisit(ClientDataset &visitRows) const
@@ -61,7 +61,7 @@ int Checklist::confirm(ChecklistTarget &target)
 
     int appended = 0;
     for (const auto &tab : m_tabs) {
-        postPending(*tab);
+        tab->endEditing();
         for (tab->first(); !tab->eof(); tab->next()) {
             if (tab->value(catalogue.tickField).toString() != kTicked)
                 continue;

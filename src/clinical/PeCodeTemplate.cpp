@@ -7,6 +7,7 @@
 
 namespace vintrak {
 
+using platform::dataset::ClientDataset;
 using platform::dataset::DataPacket;
 
 namespace {
@@ -53,10 +54,29 @@ void PeCodeTemplate::save()
 
 void PeCodeTemplate::remove()
 {
+    if (m_row.state() == ClientDataset::State::Insert) {
+        m_row.cancel(); // never stored: nothing to delete
+        return;
+    }
+    // What the editor shows, so that a refused delete gives it back as it was.
+    platform::dataset::Row shown;
+    for (int field = 0; field < m_row.fieldCount(); ++field)
+        shown << m_row.value(field);
     m_row.cancel();
-    if (!m_row.isEmpty())
-        m_row.deleteRecord();
-    apply();
+    if (m_row.isEmpty())
+        return;
+    m_row.deleteRecord();
+    try {
+        apply();
+    } catch (...) {
+        m_row.cancelUpdates();
+        m_row.edit();
+        for (int field = 0; field < m_row.fieldCount(); ++field) {
+            if (!platform::dataset::sameValue(m_row.value(field), shown[field]))
+                m_row.setValue(field, shown[field]);
+        }
+        throw;
+    }
 }
 
 void PeCodeTemplate::apply()

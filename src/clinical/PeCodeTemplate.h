@@ -28,7 +28,8 @@ public:
 
     // Posts a pending edit and stores the changes.
     void save();
-    // Drops an unsaved template, or deletes the stored one.
+    // Drops an unsaved template, or deletes the stored one. A refused delete leaves the row
+    // as the editor showed it, so that a later save does not carry the delete out.
     void remove();
 
 private:

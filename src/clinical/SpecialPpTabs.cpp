@@ -4,6 +4,8 @@
 #include "data/Counters.h"
 #include "data/YarvDM.h"
 
+#include <algorithm>
+
 namespace vintrak {
 
 using platform::dataset::ClientDataset;
@@ -87,7 +89,6 @@ QString SpecialPpTabs::addRow()
         QStringLiteral("select pp_special_code from pp_special_type where pp_special_type_id=?"),
         { boxes.typeKey });
     ClientDataset &rows = m_datasets.pp_special_cds;
-    postPending(rows);
     appendPosted(rows, [&] {
         rows.setValue(QStringLiteral("hn"), visitHn());
         rows.setValue(QStringLiteral("pp_special_type_id"), boxes.typeKey);
@@ -97,11 +98,11 @@ QString SpecialPpTabs::addRow()
     return {};
 }
 
-void SpecialPpTabs::cancelPendingCommunityRow()
+void SpecialPpTabs::endPendingCommunityRow()
 {
     ClientDataset &rows = m_datasets.ovst_community_service_cds;
-    if (rows.state() == ClientDataset::State::Edit || rows.state() == ClientDataset::State::Insert)
-        rows.cancel();
+    if (rows.isActive())
+        rows.endEditing();
 }
 
 SaveSource SpecialPpTabs::ppSpecialSource()
@@ -118,16 +119,60 @@ SaveSource SpecialPpTabs::communitySource()
         .sql = kVisitCommunityRows,
         .values = { visitNumber() },
         .target
-        = { QStringLiteral("ovst_community_service"), { QStringLiteral("ovst_community_service_id") } },
-        .dropUntouchedInsert = true };
+        = { QStringLiteral("ovst_community_service"), { QStringLiteral("ovst_community_service_id") } } };
 }
 
 SaveResult SpecialPpTabs::saveAll()
 {
-    QList<SaveSource> sources { ppSpecialSource() };
     if (!m_boxes().communityStaffName.isEmpty())
-        sources << communitySource();
-    return saveDatasets(m_dm, sources);
+        return saveDatasets(m_dm, { ppSpecialSource(), communitySource() });
+    SaveResult result = saveDatasets(m_dm, { ppSpecialSource() });
+    if (const QString heldBack = communityChangesHeldBack(); !heldBack.isEmpty())
+        result.heldBack << heldBack;
+    return result;
+}
+
+QString SpecialPpTabs::communityChangesHeldBack() const
+{
+    const ClientDataset &rows = m_datasets.ovst_community_service_cds;
+    if (!rows.isActive())
+        return {};
+    QList<int> gridRows; // as the column "ลำดับ" numbers them
+    int deleted = 0;
+    for (const platform::dataset::Change &change : rows.delta().changes) {
+        if (change.kind == platform::dataset::ChangeKind::Delete)
+            ++deleted;
+        else
+            gridRows << rows.rowOf(change.rowId) + 1;
+    }
+    if (rows.isModified() && !gridRows.contains(rows.recNo()))
+        gridRows << rows.recNo();
+    if (gridRows.isEmpty() && deleted == 0)
+        return {};
+    std::sort(gridRows.begin(), gridRows.end());
+    QStringList which;
+    if (!gridRows.isEmpty()) {
+        QStringList numbers;
+        for (int row : gridRows)
+            numbers << QString::number(row);
+        which << (gridRows.size() == 1 ? QStringLiteral("row %1") : QStringLiteral("rows %1"))
+                     .arg(numbers.join(QStringLiteral(", ")));
+    }
+    if (deleted > 0)
+        which << (deleted == 1 ? QStringLiteral("1 deleted row")
+                               : QStringLiteral("%1 deleted rows").arg(deleted));
+    return QStringLiteral("The community services of the COMUNITY SERVICE tab were not saved (%1): the "
+                          "tab's box \"เจ้าหน้าที่\" shows no staff member. Choose one and save again.")
+        .arg(which.join(QStringLiteral(" and ")));
+}
+
+bool SpecialPpTabs::hasUnsavedChanges() const
+{
+    for (const ClientDataset *rows : { &m_datasets.pp_special_cds, &m_datasets.ovst_community_service_cds }) {
+        if (rows->isActive() && (rows->changeCount() > 0 || rows->isModified()))
+            return true;
+    }
+    return false;
 }
 
 SaveResult SpecialPpTabs::savePpSpecial()

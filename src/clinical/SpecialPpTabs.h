@@ -57,16 +57,19 @@ public:
     // Returns the refusal and adds nothing when a check fails.
     QString addRow();
 
-    // Before a community checklist: its empty pending row would otherwise be posted.
-    void cancelPendingCommunityRow();
+    // Before a community checklist: the empty pending row goes, a typed row and a pending
+    // edit are posted, so the checklist's rows follow them and nothing typed is lost.
+    void endPendingCommunityRow();
 
     // "บันทึก ทั้งหมด": the prevention-and-promotion rows always, the community rows only
-    // when the community staff box shows a name. A pending community row that nobody
-    // filled in is dropped.
+    // when the community staff box shows a name; otherwise the community changes are held
+    // back, named in the result, and stay pending.
     SaveResult saveAll();
     // The tabs' own save commands.
     SaveResult savePpSpecial();
     SaveResult saveCommunityServices();
+    // Some change of either tab is not stored yet (a row typed but not posted included).
+    bool hasUnsavedChanges() const;
 
     // The current visit, from the session.
     QString visitNumber() const;
@@ -90,6 +93,9 @@ private:
     QString boxRefusal(TypeCheck type) const;
     SaveSource ppSpecialSource();
     SaveSource communitySource();
+    // Why the community changes were not saved and which grid rows they are; empty when
+    // there are none.
+    QString communityChangesHeldBack() const;
 
     TYarvDM &m_dm;
     RecordTabDatasets &m_datasets;

@@ -21,15 +21,6 @@ namespace {
         return {};
     }
 
-    void postPending(const SaveSource &source)
-    {
-        ClientDataset &dataset = *source.dataset;
-        if (source.dropUntouchedInsert && isUntouchedInsert(dataset))
-            dataset.cancel();
-        else
-            dataset.post();
-    }
-
     SavedDataset apply(TYarvDM &dm, const SaveSource &source)
     {
         SavedDataset saved;
@@ -59,8 +50,9 @@ QString SavedDataset::firstError() const
 
 bool SaveResult::ok() const
 {
-    return std::all_of(
-        datasets.begin(), datasets.end(), [](const SavedDataset &d) { return d.resolved.ok(); });
+    return heldBack.isEmpty() && std::all_of(datasets.begin(), datasets.end(), [](const SavedDataset &d) {
+        return d.resolved.ok();
+    });
 }
 
 QString SaveResult::message() const
@@ -72,18 +64,8 @@ QString SaveResult::message() const
     }
     if (rolledBack)
         lines << QStringLiteral("Nothing was saved.");
+    lines << heldBack;
     return lines.join(u'\n');
-}
-
-bool isUntouchedInsert(const ClientDataset &dataset)
-{
-    if (dataset.state() != ClientDataset::State::Insert)
-        return false;
-    for (int field = 0; field < dataset.fieldCount(); ++field) {
-        if (!dataset.value(field).isNull())
-            return false;
-    }
-    return true;
 }
 
 SaveResult saveDatasets(TYarvDM &dm, const QList<SaveSource> &sources, SaveScope scope)
@@ -92,7 +74,7 @@ SaveResult saveDatasets(TYarvDM &dm, const QList<SaveSource> &sources, SaveScope
     // which would commit an open transaction.
     for (const SaveSource &source : sources) {
         if (source.dataset->isActive())
-            postPending(source);
+            source.dataset->endEditing();
     }
 
     SaveResult result;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace vintrak {
@@ -18,9 +19,6 @@ struct SaveSource {
     QVariantList values {}; // bound to the select's placeholders
     // Table and key fields, for rows whose field origins do not name them.
     platform::dataset::ResolveTarget target {};
-    // A pending insert that no field was given a value since it started is dropped, not
-    // stored (the empty row a grid offers for typing).
-    bool dropUntouchedInsert = false;
 };
 
 enum class SaveScope {
@@ -40,13 +38,17 @@ struct SavedDataset {
 struct SaveResult {
     QList<SavedDataset> datasets; // one per source, in the same order
     bool rolledBack = false; // OneTransaction with a failure: nothing was stored
+    // Changes that the command did not send, each with the reason; they stay pending.
+    QStringList heldBack;
 
-    bool ok() const;
-    // For the user: per failed table its count and first error; empty when all is stored.
+    bool ok() const; // everything was sent and stored
+    // For the user: per failed table its count and first error, then what was held back;
+    // empty when all is stored.
     QString message() const;
 };
 
-// The one way a window saves its datasets: posts each pending edit or insert, sends the
+// The one way a window saves its datasets: ends each pending edit or insert (a new row that
+// no field was given a value is dropped, as leaving it in a grid drops it), sends the
 // change log of each dataset that has one through ApplyCDSDelta, and merges what the
 // database stored, so that saving again sends nothing twice. A refused change stays in its
 // dataset's change log, to be sent by the next save. Closed datasets are left alone.
@@ -54,8 +56,5 @@ struct SaveResult {
 // what was stored and merged before that stays so.
 SaveResult saveDatasets(
     TYarvDM &dm, const QList<SaveSource> &sources, SaveScope scope = SaveScope::EachDataset);
-
-// In insert state with every field still null, as insert() and append() leave a record.
-bool isUntouchedInsert(const platform::dataset::ClientDataset &dataset);
 
 } // namespace vintrak

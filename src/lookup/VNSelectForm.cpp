@@ -90,8 +90,11 @@ QDate TVNSelectForm::today() const
 void TVNSelectForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
+    // Shown again within one opening (restored after a minimise): the list and the row
+    // the user is on stay.
+    if (m_opened)
         return;
+    m_opened = true;
     if (const QScreen *shown = screen())
         move(shown->availableGeometry().center() - rect().center());
     platform::datawidgets::runGuarded(this, [this] { loadVisits(); });
@@ -121,6 +124,12 @@ void TVNSelectForm::reject()
 {
     fVN_.clear();
     QDialog::reject();
+}
+
+void TVNSelectForm::done(int result)
+{
+    m_opened = false;
+    QDialog::done(result);
 }
 
 } // namespace vintrak

@@ -40,6 +40,7 @@ public:
 
     // Cancel and every other way of closing: no choice.
     void reject() override;
+    void done(int result) override; // ends the opening: the next one reads the list again
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,6 +53,7 @@ private:
     TYarvDM &m_dm;
     std::unique_ptr<Ui::TVNSelectForm> m_ui;
     platform::datawidgets::DatasetGridView *m_grid = nullptr;
+    bool m_opened = false; // shown, and not closed since
 };
 
 } // namespace vintrak

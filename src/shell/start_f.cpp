@@ -354,7 +354,7 @@ void Tstart_f::openPpChecklist(ChecklistId id)
 
 void Tstart_f::openCommunityChecklist(ChecklistId id)
 {
-    m_specialPpTabs->cancelPendingCommunityRow();
+    m_specialPpTabs->endPendingCommunityRow();
     ChecklistWindow checklist(m_services.dm, *m_specialPpTabs, id, this);
     checklist.exec();
 }
@@ -386,7 +386,8 @@ void Tstart_f::cxButton10Click()
     finishSave([this] { return m_specialPpTabs->saveCommunityServices(); });
 }
 
-// A refused change keeps the window open with the change pending, Auto_close or not.
+// A refused or held-back change keeps the window open with the change pending, and
+// Auto_close never ends the program while some change is not stored.
 void Tstart_f::finishSave(const std::function<SaveResult()> &save)
 {
     if (const QString refusal = m_specialPpTabs->saveRefusal(); !refusal.isEmpty()) {
@@ -398,7 +399,7 @@ void Tstart_f::finishSave(const std::function<SaveResult()> &save)
         platform::datawidgets::showError(this, result.message());
         return;
     }
-    if (ui->Auto_close->isChecked())
+    if (ui->Auto_close->isChecked() && !m_specialPpTabs->hasUnsavedChanges())
         cxButton3Click();
 }
 

@@ -227,7 +227,7 @@ void ClientDataset::loadChangeLog(const DataPacket &packet)
         record.current = checkedRow(packet.rows[record.deleted ? chain.root : chain.head]);
         if (!record.inserted)
             record.original = chain.root == chain.head ? record.current : checkedRow(packet.rows[chain.root]);
-        record.modified = isModified(record);
+        record.modified = differsFromOriginal(record);
         m_records.push_back(std::move(record));
     }
 }
@@ -398,6 +398,15 @@ RowId ClientDataset::currentRowId() const
     return m_current < 0 ? 0 : currentRecord().id;
 }
 
+int ClientDataset::rowOf(RowId id) const
+{
+    for (int row = 0; row < int(m_view.size()); ++row) {
+        if (m_records[m_view[row]].id == id)
+            return row;
+    }
+    return -1;
+}
+
 void ClientDataset::setValue(const QString &name, const QVariant &value)
 {
     requireEditing();
@@ -411,6 +420,7 @@ void ClientDataset::setValue(int field, const QVariant &value)
     if (def.readOnly)
         throw DataError(QStringLiteral("Field '%1' cannot be modified").arg(def.name));
     m_buffer[field] = def.coerce(value);
+    m_bufferModified = true;
     emit rowChanged(m_current);
 }
 
@@ -432,16 +442,18 @@ void ClientDataset::setState(State state)
     emit stateChanged(m_state);
 }
 
-void ClientDataset::ensureBrowse()
+void ClientDataset::endEditing()
 {
     requireActive();
-    if (m_state == State::Edit || m_state == State::Insert)
+    if (m_state == State::Insert && !m_bufferModified)
+        cancel();
+    else if (m_state == State::Edit || m_state == State::Insert)
         post();
 }
 
 void ClientDataset::first()
 {
-    ensureBrowse();
+    endEditing();
     setCurrent(m_view.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_view.empty();
@@ -449,7 +461,7 @@ void ClientDataset::first()
 
 void ClientDataset::last()
 {
-    ensureBrowse();
+    endEditing();
     setCurrent(int(m_view.size()) - 1);
     m_eof = true;
     m_bof = m_view.empty();
@@ -457,7 +469,7 @@ void ClientDataset::last()
 
 void ClientDataset::next()
 {
-    ensureBrowse();
+    endEditing();
     if (m_current + 1 >= int(m_view.size())) {
         m_eof = true;
     } else {
@@ -469,7 +481,7 @@ void ClientDataset::next()
 
 void ClientDataset::prior()
 {
-    ensureBrowse();
+    endEditing();
     if (m_current <= 0) {
         m_bof = true;
     } else {
@@ -481,7 +493,7 @@ void ClientDataset::prior()
 
 void ClientDataset::setRecNo(int recNo)
 {
-    ensureBrowse();
+    endEditing();
     if (recNo < 1 || recNo > int(m_view.size()))
         throw DataError(
             QStringLiteral("Record %1 does not exist (the dataset holds %2)").arg(recNo).arg(m_view.size()));
@@ -489,17 +501,27 @@ void ClientDataset::setRecNo(int recNo)
     m_bof = m_eof = false;
 }
 
+void ClientDataset::moveToRecord(RowId id)
+{
+    endEditing();
+    const int row = rowOf(id);
+    if (row < 0)
+        throw DataError(QStringLiteral("The record is no longer in the dataset"));
+    setCurrent(row);
+    m_bof = m_eof = false;
+}
+
 // ---- editing ---------------------------------------------------------------
 
 void ClientDataset::append()
 {
-    ensureBrowse();
+    endEditing();
     beginNew(int(m_view.size()));
 }
 
 void ClientDataset::insert()
 {
-    ensureBrowse();
+    endEditing();
     beginNew(std::max(m_current, 0));
 }
 
@@ -520,6 +542,7 @@ void ClientDataset::beginNew(int viewPosition)
     m_view.insert(m_view.begin() + viewPosition, physical);
     m_pendingRecord = physical;
     m_buffer = Row(m_fields.size());
+    m_bufferModified = false;
     m_current = viewPosition;
     m_bof = m_eof = false;
     setState(State::Insert);
@@ -529,10 +552,11 @@ void ClientDataset::beginNew(int viewPosition)
 
 void ClientDataset::edit()
 {
-    ensureBrowse();
+    endEditing();
     if (m_current < 0)
         throw DataError(QStringLiteral("Cannot edit: the dataset has no record"));
     m_buffer = currentRecord().current;
+    m_bufferModified = false;
     setState(State::Edit);
 }
 
@@ -559,7 +583,7 @@ void ClientDataset::post()
     Record &record = currentRecord();
     record.current = std::move(m_buffer);
     m_buffer.clear();
-    record.modified = isModified(record);
+    record.modified = differsFromOriginal(record);
     m_pendingRecord = -1;
     const RowId id = record.id;
     setState(State::Browse);
@@ -634,7 +658,7 @@ void ClientDataset::deleteRecord()
 
 // ---- change log ------------------------------------------------------------
 
-bool ClientDataset::isModified(const Record &record) const
+bool ClientDataset::differsFromOriginal(const Record &record) const
 {
     if (record.inserted || record.deleted)
         return false;
@@ -697,7 +721,7 @@ void ClientDataset::mergeChangeLog()
 
 void ClientDataset::mergeChangeLog(const QList<RowId> &rows)
 {
-    ensureBrowse();
+    endEditing();
     const QSet<RowId> merge(rows.cbegin(), rows.cend());
     const RowId keep = currentRowId();
     emit aboutToReset();
@@ -795,7 +819,7 @@ void ClientDataset::setIndexFieldNames(const QString &names)
 {
     requireActive();
     const QList<int> fields = fieldList(names);
-    ensureBrowse();
+    endEditing();
     m_indexFields = fields;
     m_indexNames.clear();
     for (int field : fields)
@@ -805,7 +829,7 @@ void ClientDataset::setIndexFieldNames(const QString &names)
 
 bool ClientDataset::findKey(const QVariantList &values)
 {
-    ensureBrowse();
+    endEditing();
     if (m_indexFields.isEmpty())
         throw DataError(QStringLiteral("FindKey needs index field names"));
     if (values.isEmpty() || values.size() > m_indexFields.size())
@@ -832,7 +856,7 @@ bool ClientDataset::findKey(const QVariantList &values)
 
 bool ClientDataset::locate(const QString &fieldNames, const QVariantList &values, LocateOptions options)
 {
-    ensureBrowse();
+    endEditing();
     const QList<int> fields = fieldList(fieldNames);
     if (fields.size() != values.size())
         throw DataError(
@@ -874,7 +898,7 @@ void ClientDataset::setFilter(FilterPredicate predicate)
 {
     m_filter = std::move(predicate);
     if (m_filtered && isActive()) {
-        ensureBrowse();
+        endEditing();
         resetView(currentRowId());
     }
 }
@@ -884,7 +908,7 @@ void ClientDataset::setFiltered(bool on)
     if (on == m_filtered)
         return;
     if (isActive())
-        ensureBrowse();
+        endEditing();
     m_filtered = on;
     if (isActive())
         resetView(currentRowId());

@@ -38,7 +38,7 @@ private:
 // numbers (recNo) count from 1 as scripts expect; row arguments of valueAt
 // count from 0 (row = recNo - 1). A record being inserted is visible (the grid
 // shows it) until it is posted or cancelled. Moving the cursor while editing
-// posts the edit first. Field names are matched without regard to case.
+// ends the edit first (endEditing). Field names are matched without regard to case.
 class ClientDataset : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +81,9 @@ public:
     bool bof() const { return m_bof; }
     int recNo() const { return m_current + 1; } // 0 when there is no record
     void setRecNo(int recNo);
+    // Ends the edit, then moves to the record: views name a record by its id, since ending
+    // the edit may drop a row or re-sort the rows. Throws DataError when it is not visible.
+    void moveToRecord(RowId id);
     int recordCount() const { return int(m_view.size()); }
     bool isEmpty() const { return m_view.empty(); }
 
@@ -98,6 +101,7 @@ public:
     QVariant valueAt(int row, int field) const;
     RowId rowIdAt(int row) const;
     RowId currentRowId() const;
+    int rowOf(RowId id) const; // the visible row of a record; -1 when it is not visible
 
     // Editing.
     void append(); // a new record at the end
@@ -105,6 +109,14 @@ public:
     void edit(); // throws DataError when there is no current record
     void post(); // runs the before-post hook, then stores the edit buffer
     void cancel(); // drops the edit buffer (a new record disappears)
+    // What leaving the record does: posts a pending edit, posts a new record that a field
+    // was given a value, and cancels a new record that none was (the empty row of a grid).
+    void endEditing();
+    // In Edit or Insert state: a field was given a value since the edit or insert began.
+    bool isModified() const
+    {
+        return (m_state == State::Edit || m_state == State::Insert) && m_bufferModified;
+    }
     void deleteRecord(); // deletes the current record (a pending insert is cancelled)
     void setBeforePost(BeforePostHook hook) { m_beforePost = std::move(hook); }
 
@@ -159,7 +171,6 @@ private:
     int requireField(const QString &name) const;
     void requireActive() const;
     void requireEditing() const;
-    void ensureBrowse();
     void beginNew(int viewPosition);
     bool isVisible(int physical) const;
     bool viewLess(int a, int b) const;
@@ -167,7 +178,7 @@ private:
     void resetView(RowId keepCurrent);
     void setCurrent(int row);
     void setState(State state);
-    bool isModified(const Record &record) const;
+    bool differsFromOriginal(const Record &record) const;
     void loadChangeLog(const DataPacket &packet);
     Row checkedRow(const Row &row) const;
     QList<int> fieldList(const QString &names) const;
@@ -181,6 +192,7 @@ private:
     bool m_eof = true;
     State m_state = State::Inactive;
     Row m_buffer; // edit buffer in Edit and Insert state
+    bool m_bufferModified = false;
     int m_pendingRecord = -1; // the record being inserted (in m_records)
     RowId m_nextId = 1;
     BeforePostHook m_beforePost;

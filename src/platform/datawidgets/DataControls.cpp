@@ -60,18 +60,37 @@ void DbLookupComboBox::setLookup(const LookupSource &source)
     fill();
 }
 
+void DbLookupComboBox::setEmptyChoice(bool on)
+{
+    if (on == m_emptyChoice)
+        return;
+    m_emptyChoice = on;
+    if (m_lookup)
+        fill();
+}
+
 void DbLookupComboBox::fill()
 {
     const QVariant key = keyValue();
     {
         ShowingScope scope(m_filling);
         clear();
+        if (m_emptyChoice)
+            addItem(QString(), QVariant());
         for (const LookupList::Entry &e : m_lookup->entries())
             addItem(e.display, e.key);
-        setCurrentIndex(m_lookup->indexOfKey(key));
+        setCurrentIndex(indexOfKey(key));
     }
     if (m_link)
         m_link->refresh();
+}
+
+int DbLookupComboBox::indexOfKey(const QVariant &key) const
+{
+    const int row = m_lookup ? m_lookup->indexOfKey(key) : -1;
+    if (row >= 0)
+        return row + firstRowIndex();
+    return m_emptyChoice && key.isNull() ? 0 : -1;
 }
 
 void DbLookupComboBox::bindField(ClientDataset &dataset, const QString &field)
@@ -80,24 +99,24 @@ void DbLookupComboBox::bindField(ClientDataset &dataset, const QString &field)
         dataset, field,
         [this](const QVariant &v, bool) {
             ShowingScope scope(m_filling);
-            setCurrentIndex(m_lookup ? m_lookup->indexOfKey(v) : -1);
+            setCurrentIndex(indexOfKey(v));
         },
         this);
 }
 
 QVariant DbLookupComboBox::keyValue() const
 {
-    return currentIndex() >= 0 ? currentData() : QVariant();
+    return hasChoice() ? currentData() : QVariant();
 }
 
 void DbLookupComboBox::setKeyValue(const QVariant &key)
 {
-    setCurrentIndex(m_lookup ? m_lookup->indexOfKey(key) : -1);
+    setCurrentIndex(indexOfKey(key));
 }
 
 void DbLookupComboBox::chooseFirst()
 {
-    setCurrentIndex(count() > 0 ? 0 : -1);
+    setCurrentIndex(count() > firstRowIndex() ? firstRowIndex() : -1);
 }
 
 // --- DbDateTimeEdit ---

@@ -22,18 +22,22 @@ class QToolButton;
 namespace vintrak::platform::datawidgets {
 
 // A drop-down of a lookup dataset's rows showing displayField; its value is the
-// keyField of the chosen row (null when none is chosen).
+// keyField of the chosen row (null when none is chosen). A box of an optional value lists
+// an empty choice first, so that a chosen value can be taken back.
 class DbLookupComboBox : public QComboBox {
     Q_OBJECT
+    Q_PROPERTY(bool emptyChoice READ hasEmptyChoice WRITE setEmptyChoice)
 public:
     explicit DbLookupComboBox(QWidget *parent = nullptr);
 
     void setLookup(const LookupSource &source);
     void bindField(ClientDataset &dataset, const QString &field);
+    bool hasEmptyChoice() const { return m_emptyChoice; }
+    void setEmptyChoice(bool on);
 
     QVariant keyValue() const;
     void setKeyValue(const QVariant &key); // an unknown key clears the choice
-    bool hasChoice() const { return currentIndex() >= 0; }
+    bool hasChoice() const { return currentIndex() >= firstRowIndex(); }
     QString displayText() const { return hasChoice() ? currentText() : QString(); }
     // Chooses the first row of the list (none when the list is empty).
     void chooseFirst();
@@ -43,10 +47,13 @@ signals:
 
 private:
     void fill();
+    int firstRowIndex() const { return m_emptyChoice ? 1 : 0; }
+    int indexOfKey(const QVariant &key) const;
 
     std::unique_ptr<LookupList> m_lookup;
     FieldLink *m_link = nullptr;
     bool m_filling = false;
+    bool m_emptyChoice = false;
 };
 
 // A date and time box that may be empty, with the buttons clear, now and today.

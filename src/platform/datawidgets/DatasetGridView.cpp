@@ -48,7 +48,8 @@ DatasetGridView::DatasetGridView(ClientDataset &dataset, QList<GridColumn> colum
         [this](const QModelIndex &current) {
             if (m_following || !current.isValid() || current.row() + 1 == m_dataset.recNo())
                 return;
-            runGuarded(this, [&] { m_dataset.setRecNo(current.row() + 1); });
+            const dataset::RowId target = m_dataset.rowIdAt(current.row());
+            runGuarded(this, [&] { m_dataset.moveToRecord(target); });
         });
     connect(&m_dataset, &ClientDataset::currentChanged, this, &DatasetGridView::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DatasetGridView::updateFooter);

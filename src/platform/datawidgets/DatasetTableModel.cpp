@@ -186,7 +186,7 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
 void DatasetTableModel::writeValue(int row, int column, const QVariant &value)
 {
     if (m_dataset.recNo() != row + 1)
-        m_dataset.setRecNo(row + 1);
+        m_dataset.moveToRecord(m_dataset.rowIdAt(row));
     if (m_dataset.state() == ClientDataset::State::Browse)
         m_dataset.edit();
     m_dataset.setValue(m_bound.at(column).fieldIndex, value);

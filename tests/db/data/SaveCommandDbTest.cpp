@@ -161,7 +161,6 @@ TEST_F(SaveCommandTest, NoTableIsLockedInsideATransaction)
 
 struct PendingRowCase {
     const char *name;
-    bool dropUntouched;
     bool typed;
     int stored;
 };
@@ -173,37 +172,38 @@ void PrintTo(const PendingRowCase &c, std::ostream *out)
 
 class PendingRowTest : public SaveCommandTest, public ::testing::WithParamInterface<PendingRowCase> { };
 
-TEST_P(PendingRowTest, EmptyPendingRowIsStoredOnlyWhenAsked)
+// The empty row a grid offers for typing is stored only once something was typed into it,
+// and only then is a counter value drawn for it.
+TEST_P(PendingRowTest, PendingRowIsStoredOnlyWhenTyped)
 {
     const QString select = QStringLiteral("select * from ovst_community_service where vn=?");
     ClientDataset rows;
     load(rows, select, { kVisit });
+    int drawn = 0;
     rows.setBeforePost([&](ClientDataset &row, bool isNew) {
         if (isNew) {
             row.setValue("ovst_community_service_id", GetSerialNumber(dm(), "ovst_community_service_id"));
             row.setValue("vn", kVisit);
+            ++drawn;
         }
     });
     rows.append();
     if (GetParam().typed)
         rows.setValue("doctor", "D01");
 
-    const SaveResult result = saveDatasets(dm(),
-        { { .dataset = &rows,
-            .sql = select,
-            .values = { kVisit },
-            .dropUntouchedInsert = GetParam().dropUntouched } });
+    const SaveResult result
+        = saveDatasets(dm(), { { .dataset = &rows, .sql = select, .values = { kVisit } } });
     EXPECT_TRUE(result.ok()) << result.message().toStdString();
     EXPECT_EQ(db().scalar("select count(*) from ovst_community_service").toInt(), GetParam().stored);
+    EXPECT_EQ(drawn, GetParam().stored);
     EXPECT_EQ(rows.recordCount(), GetParam().stored);
     EXPECT_EQ(rows.state(), ClientDataset::State::Browse);
     EXPECT_EQ(rows.changeCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, PendingRowTest,
-    ::testing::Values(PendingRowCase { "DroppedWhenUntouched", true, false, 0 },
-        PendingRowCase { "StoredWhenTyped", true, true, 1 },
-        PendingRowCase { "StoredWithoutTheOption", false, false, 1 }),
+    ::testing::Values(
+        PendingRowCase { "DroppedWhenUntouched", false, 0 }, PendingRowCase { "StoredWhenTyped", true, 1 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ScopeCase {

@@ -144,6 +144,42 @@ TEST_F(DataWidgetsTest, DownOnTheLastRowAppendsAndTheFooterCountsIt)
     EXPECT_EQ(delta.changes[0].newValues[1].toInt(), 20);
 }
 
+// The empty row that Down at the last row or Insert starts goes when the user leaves it
+// untouched, and the cursor lands on the row the user moved to.
+TEST_F(DataWidgetsTest, AnEmptyRowThatTheGridStartedGoesWhenLeft)
+{
+    using State = dataset::ClientDataset::State;
+    DatasetGridView grid(services, columns());
+    grid.setAppendAllowed(true);
+    grid.show();
+    QTableView *view = grid.tableView();
+
+    services.last();
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(services.state(), State::Insert);
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(services.state(), State::Browse);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(services.value("id").toInt(), 4);
+
+    services.setRecNo(2);
+    QTest::keyClick(view, Qt::Key_Insert);
+    ASSERT_EQ(grid.model()->rowCount(), 5);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    EXPECT_EQ(services.value("id").toInt(), 2);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+
+    // A typed row stays.
+    QTest::keyClick(view, Qt::Key_Insert);
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 4), "typed"));
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(services.value("id").toInt(), 1);
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(services.changeCount(), 1);
+}
+
 TEST_F(DataWidgetsTest, ARefusedPostIsShownAndTheEditStaysOpen)
 {
     services.setBeforePost([](dataset::ClientDataset &, bool) {
@@ -194,6 +230,33 @@ TEST_F(DataWidgetsTest, BoundControlsFollowTheCursorAndWriteTheirValues)
     static_cast<QRadioButton *>(choice.findChildren<QRadioButton *>().at(1))->click();
     EXPECT_EQ(services.value("flag").toString(), "N");
     EXPECT_EQ(flag.checkState(), Qt::Unchecked);
+}
+
+TEST_F(DataWidgetsTest, AnOptionalLookupBoxOffersAnEmptyChoice)
+{
+    DbLookupComboBox type;
+    type.setEmptyChoice(true);
+    type.setLookup({ &types, "type_id", "type_name" });
+    type.bindField(services, "type_id");
+    services.first();
+    ASSERT_EQ(type.count(), 3);
+    EXPECT_EQ(type.displayText(), QString::fromUtf8("คัดกรองเบาหวาน"));
+
+    type.setCurrentIndex(0); // the empty choice
+    EXPECT_FALSE(type.hasChoice());
+    EXPECT_TRUE(type.keyValue().isNull());
+    services.post();
+    const dataset::Delta delta = services.delta();
+    ASSERT_EQ(delta.size(), 1);
+    EXPECT_TRUE(delta.changes[0].isChanged(1));
+    EXPECT_TRUE(delta.changes[0].newValues[1].isNull());
+
+    services.setRecNo(4); // a record without a type shows the empty choice
+    EXPECT_EQ(type.currentIndex(), 0);
+    type.setKeyValue(20);
+    EXPECT_EQ(services.value("type_id").toInt(), 20);
+    type.chooseFirst(); // the first row of the list, not the empty choice
+    EXPECT_EQ(services.value("type_id").toInt(), 10);
 }
 
 TEST_F(DataWidgetsTest, ADateBoxCanBeEmptyAndTellsSo)

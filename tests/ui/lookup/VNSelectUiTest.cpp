@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTest>
 
@@ -166,6 +167,29 @@ TEST_F(VisitChooserTest, FailingQueryIsShownAndTheWindowStaysUsable)
     EXPECT_TRUE(form->isVisible());
     click(*form, "SeSkinButton1");
     EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+// Shown again after a minimise, the window keeps its list and the row the user picked; the
+// next opening reads the list again.
+TEST_F(VisitChooserTest, ListIsReadOncePerOpening)
+{
+    auto form = openFor(kPatient);
+    pickRow(*form, 2);
+    db().runScript("INSERT INTO ovst (hn, vn, vstdate, vsttime) VALUES "
+                   "('000000011', '670105100001', '2024-01-05', '10:00:00');");
+    form->showMinimized();
+    QTest::qWait(20);
+    form->showNormal();
+    QTest::qWait(20);
+    // A show event while the window is open, however the platform delivers the restore.
+    QShowEvent restored;
+    QCoreApplication::sendEvent(form.get(), &restored);
+    EXPECT_EQ(form->Vcds.recordCount(), 3);
+    EXPECT_EQ(form->Vcds.value("vn").toString(), "670104090001");
+
+    click(*form, "SeSkinButton1");
+    form->show();
+    EXPECT_EQ(form->Vcds.recordCount(), 4);
 }
 
 TEST_F(VisitChooserTest, WindowAsDesigned)

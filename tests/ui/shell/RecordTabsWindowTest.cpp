@@ -53,12 +53,15 @@ namespace {
         // Ticks a code's type on a checklist tab with a click on its check box.
         void tick(ChecklistWindow &checklist, int tab, const QString &code)
         {
+            tickType(checklist, tab, "pp_special_type_id", ppType(code));
+        }
+        void tickType(ChecklistWindow &checklist, int tab, const char *typeField, int type)
+        {
             ClientDataset &rows = checklist.checklist().tabRows(tab);
             int row = rows.recordCount() - 1;
-            while (
-                row >= 0 && rows.valueAt(row, rows.fieldIndex("pp_special_type_id")).toInt() != ppType(code))
+            while (row >= 0 && rows.valueAt(row, rows.fieldIndex(typeField)).toInt() != type)
                 --row;
-            ASSERT_GE(row, 0) << code.toStdString() << " is not on tab " << tab;
+            ASSERT_GE(row, 0) << type << " is not on tab " << tab;
             checklist.pages()->setCurrentIndex(tab - 1);
             clickCheckBox(checklist.grid(tab)->tableView(), checklist.grid(tab)->model()->index(row, 0));
         }
@@ -157,6 +160,119 @@ namespace {
             "1B0040");
         EXPECT_EQ(endRequests, 1);
         EXPECT_FALSE(window->isVisible());
+    }
+
+    // Down at the last row starts an empty row; Up leaves it.
+    void downThenUp(platform::datawidgets::DatasetGridView *grid)
+    {
+        QTableView *view = grid->tableView();
+        grid->dataset().last();
+        QTest::keyClick(view, Qt::Key_Down);
+        ASSERT_EQ(grid->dataset().state(), ClientDataset::State::Insert);
+        QTest::keyClick(view, Qt::Key_Up);
+    }
+
+    TEST_F(RecordTabsWindowTest, RowsLeftEmptyInTheGridsAreNotStored)
+    {
+        start();
+        chooseStaffPlaceAndDate();
+        box("cxLookupComboBox3")->setKeyValue(ppType("1B0040"));
+        click(window.get(), "cxButton5");
+        downThenUp(window->ppSpecialGrid());
+
+        modals.then([this](QWidget *modal) {
+            tick(*qobject_cast<ChecklistWindow *>(modal), 1, QStringLiteral("1B301"));
+            qobject_cast<ChecklistWindow *>(modal)->saveButton()->click();
+        });
+        click(window.get(), "cxButton4");
+        downThenUp(window->ppSpecialGrid());
+
+        modals.then([this](QWidget *modal) {
+            tickType(*qobject_cast<ChecklistWindow *>(modal), 1, "ovst_community_service_type_id", 2001);
+            qobject_cast<ChecklistWindow *>(modal)->saveButton()->click();
+        });
+        click(window.get(), "cxButton13");
+        downThenUp(window->communityServiceGrid());
+        ASSERT_EQ(modals.stepsRun(), 2);
+
+        click(window.get(), "cxButton16");
+        ASSERT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(db().scalar("select group_concat(ifnull(pp_special_code, '-') order by pp_special_id) "
+                              "from pp_special where pp_special_id > 40")
+                      .toString(),
+            "1B0040,1B301");
+        EXPECT_EQ(db().scalar("select serial_no from serial where name='pp_special_id'").toInt(), 42);
+        EXPECT_EQ(db().scalar("select group_concat(ifnull(ovst_community_service_type_id, '-')) from "
+                              "ovst_community_service")
+                      .toString(),
+            "2001");
+        EXPECT_EQ(db().scalar("select serial_no from serial where name='ovst_community_service_id'").toInt(),
+            db().scalar("select max(ovst_community_service_id) from ovst_community_service").toInt());
+        EXPECT_EQ(ppRows().changeCount() + window->datasets().ovst_community_service_cds.changeCount(), 0);
+    }
+
+    // A community row typed into the grid, then a community checklist opened.
+    TEST_F(RecordTabsWindowTest, TypedCommunityRowSurvivesTheCommunityOpeners)
+    {
+        for (const char *opener : { "cxButton13", "cxButton20" }) {
+            SCOPED_TRACE(opener);
+            db().runScript("DELETE FROM ovst_community_service;");
+            start();
+            ClientDataset &rows = window->datasets().ovst_community_service_cds;
+            ASSERT_EQ(rows.state(), ClientDataset::State::Insert);
+            QAbstractItemModel *model = window->communityServiceGrid()->model();
+            ASSERT_TRUE(model->setData(model->index(0, 1), 2002));
+            modals.then([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+            click(window.get(), opener);
+            EXPECT_EQ(rows.recordCount(), 1);
+            EXPECT_EQ(rows.value("ovst_community_service_type_id").toInt(), 2002);
+
+            // A pending edit of a row is kept too.
+            ASSERT_TRUE(model->setData(model->index(0, 2), QStringLiteral("0102")));
+            modals.then([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+            click(window.get(), opener);
+            click(window.get(), "cxButton16");
+            EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+            EXPECT_EQ(db().scalar("select concat(ovst_community_service_type_id, '|', doctor) from "
+                                  "ovst_community_service")
+                          .toString(),
+                "2002|0102");
+            window.reset();
+        }
+    }
+
+    TEST_F(RecordTabsWindowTest, CommunityRowsHeldBackWithoutStaffAreNamedAndKeepTheWindowOpen)
+    {
+        writeTextFile(files.optionsFile, "[BEGIN]\r\nAuto_close=Y\r\n");
+        start();
+        ClientDataset &rows = window->datasets().ovst_community_service_cds;
+        QAbstractItemModel *model = window->communityServiceGrid()->model();
+        ASSERT_TRUE(model->setData(model->index(0, 1), 2001));
+        rows.post();
+        rows.append();
+        ASSERT_TRUE(model->setData(model->index(1, 1), 2002)); // typed, not posted
+        box("cxLookupComboBox4")->setKeyValue({});
+
+        click(window.get(), "cxButton16");
+        ASSERT_EQ(guardErrors.size(), 1);
+        EXPECT_TRUE(guardErrors[0].contains("(rows 1, 2)")) << guardErrors[0].toStdString();
+        EXPECT_TRUE(guardErrors[0].contains(QStringLiteral("\"เจ้าหน้าที่\""))) << guardErrors[0].toStdString();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(endRequests, 0);
+        EXPECT_EQ(db().scalar("select count(*) from ovst_community_service").toInt(), 0);
+        EXPECT_EQ(rows.recordCount(), 2);
+
+        // The hidden prevention-and-promotion save leaves the community rows unsaved: no close.
+        guardErrors.clear();
+        click(window.get(), "cxButton2");
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(endRequests, 0);
+
+        box("cxLookupComboBox4")->setKeyValue(QStringLiteral("0102"));
+        click(window.get(), "cxButton16");
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(db().scalar("select count(*) from ovst_community_service").toInt(), 2);
+        EXPECT_EQ(endRequests, 1);
     }
 
     struct CommandCheck {

@@ -55,6 +55,8 @@ private:
         if (!modal || m_handled.contains(modal) || m_steps.empty())
             return;
         m_handled << modal;
+        // A later window may be made at the same address.
+        connect(modal, &QObject::destroyed, this, [this, modal] { m_handled.removeAll(modal); });
         Step step = std::move(m_steps.front());
         m_steps.pop_front();
         ++m_run;

@@ -266,11 +266,48 @@ TEST(ClientDatasetHooks, BeforePostKnowsNewRecordsAndMayReplaceValues)
     ds.edit();
     ds.setValue("qty", 1);
     ds.post();
-    ds.append(); // posted by the move below
-    ds.first();
-    EXPECT_EQ(calls, QList<bool>({ true, false, true }));
-    EXPECT_EQ(describe(ds.delta()),
-        QStringList({ "modify 1 qty=1", "insert 100 new NULL", "insert 101 NULL NULL" }));
+    EXPECT_EQ(calls, QList<bool>({ true, false }));
+    EXPECT_EQ(describe(ds.delta()), QStringList({ "modify 1 qty=1", "insert 100 new NULL" }));
+}
+
+// Leaving a new record posts it only when a field was given a value; the empty row that a
+// grid starts is dropped without a before-post step (which would draw a counter).
+TEST(ClientDatasetHooks, LeavingANewRecordPostsItOnlyWhenTyped)
+{
+    const std::pair<const char *, std::function<void(ClientDataset &)>> leaves[] = {
+        { "next", [](ClientDataset &ds) { ds.next(); } },
+        { "prior", [](ClientDataset &ds) { ds.prior(); } },
+        { "first", [](ClientDataset &ds) { ds.first(); } },
+        { "last", [](ClientDataset &ds) { ds.last(); } },
+        { "setRecNo", [](ClientDataset &ds) { ds.setRecNo(1); } },
+        { "append", [](ClientDataset &ds) { ds.append(); } },
+        { "insert", [](ClientDataset &ds) { ds.insert(); } },
+        { "locate", [](ClientDataset &ds) { ds.locate("id", 2); } },
+        { "moveToRecord", [](ClientDataset &ds) { ds.moveToRecord(ds.rowIdAt(0)); } },
+        { "endEditing", [](ClientDataset &ds) { ds.endEditing(); } },
+        { "mergeChangeLog", [](ClientDataset &ds) { ds.mergeChangeLog(QList<RowId> {}); } },
+    };
+    for (const auto &[name, leave] : leaves) {
+        for (const bool typed : { false, true }) {
+            SCOPED_TRACE(std::string(name) + (typed ? ", typed" : ", untouched"));
+            ClientDataset ds;
+            ds.open(threeRows());
+            int hookRuns = 0;
+            ds.setBeforePost([&](ClientDataset &, bool) { ++hookRuns; });
+            ds.setRecNo(2);
+            ds.insert();
+            EXPECT_FALSE(ds.isModified());
+            if (typed)
+                ds.setValue("name", "typed");
+            EXPECT_EQ(ds.isModified(), typed);
+            leave(ds);
+            EXPECT_EQ(hookRuns, typed ? 1 : 0);
+            EXPECT_EQ(
+                describe(ds.delta()), typed ? QStringList { "insert NULL typed NULL" } : QStringList {});
+            if (ds.state() == ClientDataset::State::Browse)
+                EXPECT_EQ(ds.recordCount(), typed ? 4 : 3);
+        }
+    }
 }
 
 TEST(ClientDatasetHooks, AThrowingHookKeepsTheEditOpen)
