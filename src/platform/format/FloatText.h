@@ -8,8 +8,9 @@ namespace vintrak::platform::format {
 
 enum class FloatFormat { General, Exponent, Fixed, Number, Currency };
 
-// Precision is the number of significant digits (at most 18); digits is the minimum exponent
-// length for General and Exponent, the number of decimals for the other forms.
+// Precision is the number of significant digits (at most 18) of General and Exponent, whose
+// digits is the minimum exponent length. Fixed, Number and Currency show every integer digit and
+// digits decimals, rounded from the value's 15 significant digits.
 QString floatToStrF(
     double value, FloatFormat form, int precision, int digits, const FormatSettings &settings = {});
 // General with 15 significant digits.

@@ -731,9 +731,10 @@ void Compiler::declareClassMethods(ScriptClass &cls, const ast::ClassType &spec,
             const Member *inherited = cls.parent()->findMember(heading->name);
             if (!inherited || inherited->kind != Member::Kind::ScriptMethod
                 || inherited->routine->vtableIndex < 0) {
-                // Overriding a native class's method (Destroy, Create) keeps the script's own.
+                // Overriding a native class's method (Destroy, Create, ToString) keeps the script's own.
                 if (heading->name.compare(u"Destroy", Qt::CaseInsensitive) != 0
-                    && heading->name.compare(u"Create", Qt::CaseInsensitive) != 0 && !parentUnknown
+                    && heading->name.compare(u"Create", Qt::CaseInsensitive) != 0
+                    && heading->name.compare(u"ToString", Qt::CaseInsensitive) != 0 && !parentUnknown
                     && !cls.hostDerived)
                     fail(QStringLiteral("Method '%1' not found in base class").arg(heading->name),
                         heading->pos);

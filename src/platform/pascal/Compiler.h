@@ -37,6 +37,7 @@ enum class Intrinsic {
     Copy,
     FreeAndNil,
     Concat,
+    Slice,
 };
 
 struct Symbol {
@@ -250,6 +251,7 @@ private:
     Typed compileCopy(const IntrinsicCall &call);
     Typed compileFreeAndNil(const IntrinsicCall &call);
     Typed compileConcat(const IntrinsicCall &call);
+    Typed compileSlice(const IntrinsicCall &call);
 
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
     Typed compileConstruct(
@@ -262,6 +264,7 @@ private:
     Typed compileLibraryCall(const LibraryFunction &function, const ast::ExprList *args, SourcePos pos);
     nodes::CallArgs compileArguments(const std::vector<ParamInfo> &params, const ast::ExprList *args,
         const QString &name, bool copyBack, SourcePos pos, bool &callsScript);
+    nodes::CallArg openArrayArgument(const ast::Expr &arg, const ParamInfo &param, bool &callsScript);
     // A variable, field, element or property that can be assigned to or passed by reference.
     Typed compileTarget(const ast::Expr &expr);
     Typed coerced(Typed value, const Type *type, SourcePos pos);

@@ -1,6 +1,7 @@
 // The compiler's expressions: names, members, calls and operators.
 
 #include "platform/pascal/Compiler.h"
+#include "platform/pascal/Library.h"
 #include "platform/pascal/Operations.h"
 
 namespace vintrak::platform::pascal {
@@ -327,6 +328,11 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
         const ParamInfo &param = params[i];
         const ast::Expr &arg = *(*args)[i];
         if (param.byReference()) {
+            const bool openArray = !copyBack && param.type && param.type->cls == TypeClass::OpenArray;
+            if (openArray) {
+                result.push_back(openArrayArgument(arg, param, callsScript));
+                continue;
+            }
             const bool designator = arg.kind == ast::ExprKind::Name || arg.kind == ast::ExprKind::Member
                 || arg.kind == ast::ExprKind::Index;
             if (!designator)
@@ -359,6 +365,42 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
         if (!params[i].hasDefault)
             fail(QStringLiteral("Not enough actual parameters for '%1'").arg(name), pos);
     }
+    return result;
+}
+
+// An array variable, or Slice(variable, count), for a var open-array parameter.
+nodes::CallArg Compiler::openArrayArgument(const ast::Expr &arg, const ParamInfo &param, bool &callsScript)
+{
+    const ast::Expr *array = &arg;
+    ExprPtr count;
+    if (arg.kind == ast::ExprKind::Call) {
+        const auto &call = static_cast<const ast::Call &>(arg);
+        if (call.callee->kind == ast::ExprKind::Name) {
+            const Lookup found = lookup(static_cast<const ast::Name &>(*call.callee).name);
+            if (found.symbol && found.symbol->kind == Symbol::Kind::Intrinsic
+                && found.symbol->intrinsic == Intrinsic::Slice) {
+                if (call.args.size() != 2)
+                    fail(QStringLiteral("Wrong number of arguments for Slice"), arg.pos);
+                array = call.args[0].get();
+                count = coerced(compileExpr(*call.args[1], m_symbols.integerType), m_symbols.integerType,
+                    call.args[1]->pos)
+                            .node;
+            }
+        }
+    }
+    const bool designator = array->kind == ast::ExprKind::Name || array->kind == ast::ExprKind::Member
+        || array->kind == ast::ExprKind::Index;
+    if (!designator)
+        fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), startOf(*array));
+    Typed target = compileTarget(*array);
+    if (!target.node->hasStorage())
+        fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), array->pos);
+    if (!target.type->isArray() && target.type->cls != TypeClass::Variant)
+        fail(QStringLiteral("Types of actual and formal var parameters must be identical"), array->pos);
+    callsScript = callsScript || target.callsScript;
+    nodes::CallArg result { std::move(target.node), true, target.type };
+    result.openArray = true;
+    result.sliceCount = std::move(count);
     return result;
 }
 
@@ -467,8 +509,18 @@ Compiler::Typed Compiler::compileMember(const ast::Member &expr, const ast::Expr
 {
     if (expr.object->kind == ast::ExprKind::Name) {
         const Lookup found = lookup(static_cast<const ast::Name &>(*expr.object).name);
-        if (found.symbol && found.symbol->kind == Symbol::Kind::Type && found.dynamicScopes.empty())
-            return compileConstruct(found.symbol->type, expr.name, args, expr.pos);
+        if (found.symbol && found.symbol->kind == Symbol::Kind::Type && found.dynamicScopes.empty()) {
+            const Type *type = found.symbol->type;
+            const bool classQuery = expr.name.compare(u"ClassName", Qt::CaseInsensitive) == 0
+                || expr.name.compare(u"ClassParent", Qt::CaseInsensitive) == 0;
+            if (type->cls == TypeClass::Class && type->objectClass && classQuery) {
+                Typed reference;
+                reference.node = nodes::constant(classReference(m_runtime, *type->objectClass), expr.pos);
+                reference.type = m_symbols.variantType;
+                return compileMemberOf(std::move(reference), expr.name, args, expr.pos);
+            }
+            return compileConstruct(type, expr.name, args, expr.pos);
+        }
     }
     Typed object = compileExpr(*expr.object);
     if (object.typeRef)
@@ -554,6 +606,16 @@ Compiler::Typed Compiler::compileScriptMember(ExprPtr self, const ScriptClass &c
 
 Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
 {
+    if (expr.object->kind == ast::ExprKind::Name) {
+        // Prop[i] inside a method of its class or a with statement: the indexes are the property's.
+        const QString &name = static_cast<const ast::Name &>(*expr.object).name;
+        const Lookup found = lookup(name);
+        const bool indexedProperty = found.member && found.member->indexed
+            && (found.member->kind == Member::Kind::ScriptProperty
+                || found.member->kind == Member::Kind::Property);
+        if (indexedProperty && found.dynamicScopes.empty())
+            return compileSymbol(found, name, &expr.indexes, expr.pos, nullptr);
+    }
     Typed base;
     bool haveBase = false;
     if (expr.object->kind == ast::ExprKind::Member) {

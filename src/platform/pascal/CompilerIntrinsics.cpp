@@ -38,6 +38,7 @@ const Compiler::IntrinsicRoutine Compiler::kIntrinsicRoutines[] = {
     { Intrinsic::Copy, u"Copy", 1, 3, &Compiler::compileCopy },
     { Intrinsic::FreeAndNil, u"FreeAndNil", 1, 1, &Compiler::compileFreeAndNil },
     { Intrinsic::Concat, u"Concat", 1, kAny, &Compiler::compileConcat },
+    { Intrinsic::Slice, u"Slice", 2, 2, &Compiler::compileSlice },
 };
 
 void Compiler::declareIntrinsics()
@@ -96,7 +97,9 @@ nodes::WriteItem Compiler::writeItem(const ast::Expr &arg)
         if (formatted.precision)
             item.precision = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
     }
-    item.value = coerced(compileExpr(*value), nullptr, arg.pos).node;
+    Typed typed = compileExpr(*value);
+    item.variant = typed.node && typed.type->cls == TypeClass::Variant;
+    item.value = coerced(std::move(typed), nullptr, arg.pos).node;
     return item;
 }
 
@@ -290,6 +293,22 @@ Compiler::Typed Compiler::compileConcat(const IntrinsicCall &call)
     result.callsScript = true;
     result.node = nodes::concatAll(compileValues(*call.args), call.pos);
     result.type = m_symbols.stringType;
+    return result;
+}
+
+// Slice(A, n) passed by value: the first n elements, counted from 0.
+Compiler::Typed Compiler::compileSlice(const IntrinsicCall &call)
+{
+    Typed array = intrinsicArgument(call, 0);
+    if (!array.node || !array.type->isArray())
+        fail(QStringLiteral("Array type required"), (*call.args)[0]->pos);
+    Typed result;
+    result.callsScript = array.callsScript;
+    Type &type = newType(TypeClass::OpenArray, QString());
+    type.element = array.type->element;
+    type.defaultValue = Value::array(nullptr);
+    result.type = &type;
+    result.node = nodes::copyArray(std::move(array.node), nullptr, integerArgument(call, 1).node, call.pos);
     return result;
 }
 

@@ -44,6 +44,9 @@ struct CallArg {
     // An integer value for an integer parameter, narrowed to its width when bound.
     bool narrowInteger = false;
     IntWidth width = IntWidth::I64;
+    // A var open-array parameter: it sees the array from index 0, or the first sliceCount elements.
+    bool openArray = false;
+    ExprPtr sliceCount;
 };
 using CallArgs = std::vector<CallArg>;
 
@@ -93,6 +96,7 @@ struct WriteItem {
     ExprPtr value;
     ExprPtr width; // may be null
     ExprPtr precision; // may be null
+    bool variant = false; // written in its text form, as a variant converts to a string
 };
 ExprPtr write(std::vector<WriteItem> items, bool newLine, SourcePos pos);
 // Str(x:w:p, s)

@@ -265,11 +265,15 @@ namespace {
             } },
         { u"function StringOfChar(Ch: Char; Count: Integer): string;",
             [](Arguments &a) {
-                return Value(QString(qsizetype(std::max<qint64>(a.integer(1), 0)), QChar(a.character(0))));
+                const qint64 count = std::max<qint64>(a.integer(1), 0);
+                a.engine().runtime().countSteps(count / 64);
+                return Value(QString(qsizetype(count), QChar(a.character(0))));
             } },
         { u"function DupeString(const AText: string; ACount: Integer): string;",
             [](Arguments &a) {
-                return Value(a.text(0).repeated(qsizetype(std::max<qint64>(a.integer(1), 0))));
+                const qint64 count = std::max<qint64>(a.integer(1), 0);
+                a.engine().runtime().countSteps(std::min(count, qint64(1) << 32) * a.text(0).size() / 64);
+                return Value(a.text(0).repeated(qsizetype(count)));
             } },
         { u"function ReverseString(const AText: string): string;",
             [](Arguments &a) {

@@ -68,7 +68,8 @@ namespace {
             { "procedure Deep;\nbegin\n  raise EConvertError.CreateFmt('bad %d', [3]);\nend;\nbegin\n  "
               "Deep;\nend.",
                 "3:3 bad 3" },
-            { "var o: TObject;\nbegin\n  o.Free;\nend.", "3:5 Access violation: the object is nil" },
+            { "var o: TObject;\nbegin\n  o := nil;\n  WriteLn(o.ClassName);\nend.",
+                "4:13 Access violation: the object is nil" },
             { "begin\n  WriteLn(Copy('abc', 1, 1), Sqrt(-1));\nend.",
                 "2:30 Invalid floating point operation" },
         };
