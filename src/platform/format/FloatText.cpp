@@ -434,7 +434,7 @@ QString formatFloat(const QString &format, double value, const FormatSettings &s
             d.exponent = layout.decimalIndex;
         return minus + renderSection(section, layout, d, shownExponent, settings);
     }
-    const Decimal d = toDecimal(magnitude, kMaxPrecision, layout.digitCount - layout.decimalIndex);
+    const Decimal d = toFixedDecimal(magnitude, layout.digitCount - layout.decimalIndex);
     if (d.exponent > kMaxPrecision)
         return floatToStr(value, settings);
     return minus + renderSection(section, layout, d, 0, settings);

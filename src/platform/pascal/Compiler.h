@@ -38,6 +38,7 @@ enum class Intrinsic {
     FreeAndNil,
     Concat,
     Slice,
+    SizeOf,
 };
 
 struct Symbol {
@@ -103,6 +104,9 @@ public:
 
     // Frequently needed types
     const Type *variantType = nullptr;
+    // What only run time knows (members of host objects, names the host resolves): a variant
+    // that Write shows as its value's own kind, not as a declared Variant's text.
+    const Type *dynamicType = nullptr;
     const Type *integerType = nullptr;
     const Type *int64Type = nullptr;
     const Type *realType = nullptr;
@@ -205,6 +209,7 @@ private:
     Typed compileIndex(const ast::Index &expr);
     Typed compileUnary(const ast::Unary &expr);
     Typed compileBinary(const ast::Binary &expr);
+    Typed compileBinaryStep(const ast::Binary &expr, Typed left);
     Typed compileClassTest(const ast::Binary &expr);
     Typed arithmetic(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
     Typed logical(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
@@ -252,6 +257,7 @@ private:
     Typed compileFreeAndNil(const IntrinsicCall &call);
     Typed compileConcat(const IntrinsicCall &call);
     Typed compileSlice(const IntrinsicCall &call);
+    Typed compileSizeOf(const IntrinsicCall &call);
 
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
     Typed compileConstruct(

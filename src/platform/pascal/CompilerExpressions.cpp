@@ -20,6 +20,7 @@ namespace {
             return Category::Integer;
         case TypeClass::Real:
         case TypeClass::DateTime:
+        case TypeClass::Currency:
             return Category::Real;
         case TypeClass::Boolean:
             return Category::Boolean;
@@ -38,17 +39,24 @@ namespace {
     // Where an expression begins: operators and suffixes keep their own place, which runtime errors want.
     SourcePos startOf(const ast::Expr &expr)
     {
-        switch (expr.kind) {
-        case ast::ExprKind::Binary:
-            return startOf(*static_cast<const ast::Binary &>(expr).left);
-        case ast::ExprKind::Member:
-            return startOf(*static_cast<const ast::Member &>(expr).object);
-        case ast::ExprKind::Call:
-            return startOf(*static_cast<const ast::Call &>(expr).callee);
-        case ast::ExprKind::Index:
-            return startOf(*static_cast<const ast::Index &>(expr).object);
-        default:
-            return expr.pos;
+        const ast::Expr *e = &expr;
+        for (;;) {
+            switch (e->kind) {
+            case ast::ExprKind::Binary:
+                e = static_cast<const ast::Binary &>(*e).left.get();
+                break;
+            case ast::ExprKind::Member:
+                e = static_cast<const ast::Member &>(*e).object.get();
+                break;
+            case ast::ExprKind::Call:
+                e = static_cast<const ast::Call &>(*e).callee.get();
+                break;
+            case ast::ExprKind::Index:
+                e = static_cast<const ast::Index &>(*e).object.get();
+                break;
+            default:
+                return e->pos;
+            }
         }
     }
 
@@ -214,7 +222,7 @@ Compiler::Typed Compiler::compileName(
         Typed result;
         result.node = nodes::dynamicName(
             name, args ? compileValues(*args) : ExprList {}, std::move(objects), std::move(fallback), pos);
-        result.type = m_symbols.variantType;
+        result.type = m_symbols.dynamicType;
         result.callsScript = true;
         return result;
     }
@@ -222,7 +230,7 @@ Compiler::Typed Compiler::compileName(
         // Neither the script nor the library knows it: the host's value handler at run time.
         Typed result;
         result.node = nodes::dynamicName(name, args ? compileValues(*args) : ExprList {}, {}, nullptr, pos);
-        result.type = m_symbols.variantType;
+        result.type = m_symbols.dynamicType;
         result.callsScript = true;
         return result;
     }
@@ -251,7 +259,7 @@ Compiler::Typed Compiler::compileSymbol(
             return compileScriptMember(std::move(self), *cls, *found.member, name, args, pos);
         Typed result;
         result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList {}, pos);
-        result.type = m_symbols.variantType;
+        result.type = m_symbols.dynamicType;
         result.callsScript = true;
         return result;
     }
@@ -569,7 +577,7 @@ Compiler::Typed Compiler::compileMemberOf(
     }
     Typed result;
     result.node = nodes::member(std::move(object.node), name, args ? compileValues(*args) : ExprList {}, pos);
-    result.type = m_symbols.variantType;
+    result.type = m_symbols.dynamicType;
     result.callsScript = true;
     return result;
 }
@@ -591,7 +599,7 @@ Compiler::Typed Compiler::compileScriptMember(ExprPtr self, const ScriptClass &c
     default: {
         Typed result;
         result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList {}, pos);
-        result.type = m_symbols.variantType;
+        result.type = m_symbols.dynamicType;
         if (member.kind == Member::Kind::ScriptProperty && member.reader) {
             if (member.reader->kind == Member::Kind::Field)
                 result.type = cls.fields[size_t(member.reader->field)].type;
@@ -646,7 +654,7 @@ Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
                 Typed result;
                 result.node = nodes::member(
                     std::move(object.node), memberExpr.name, compileValues(expr.indexes), memberExpr.pos);
-                result.type = m_symbols.variantType;
+                result.type = m_symbols.dynamicType;
                 result.callsScript = true;
                 return result;
             }
@@ -691,7 +699,7 @@ Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
             }
             Typed result;
             result.node = nodes::dynamicIndex(std::move(base.node), std::move(indexes), expr.pos);
-            result.type = m_symbols.variantType;
+            result.type = m_symbols.dynamicType;
             result.callsScript = true;
             return result;
         } else {
@@ -744,12 +752,45 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
     return operand.isConstant ? folded(std::move(result), expr.pos) : std::move(result);
 }
 
+// A chain a + b - c ... compiles from its left end without recursing along it. Every kChainSpan
+// terms its running value goes into a cell of the frame, so that no later pass over the executable
+// tree recurses once per term either.
 Compiler::Typed Compiler::compileBinary(const ast::Binary &expr)
 {
-    const BinaryOp op = expr.op;
-    if (op == BinaryOp::Is || op == BinaryOp::As)
+    constexpr int kChainSpan = 128;
+    if (expr.op == BinaryOp::Is || expr.op == BinaryOp::As)
         return compileClassTest(expr);
-    Typed left = compileExpr(*expr.left);
+    std::vector<const ast::Binary *> chain;
+    const ast::Expr *leftmost = &expr;
+    while (leftmost->kind == ast::ExprKind::Binary) {
+        const auto &link = static_cast<const ast::Binary &>(*leftmost);
+        if (link.op == BinaryOp::Is || link.op == BinaryOp::As)
+            break;
+        chain.push_back(&link);
+        leftmost = link.left.get();
+    }
+    Typed running = compileExpr(*leftmost);
+    std::vector<std::pair<int, ExprPtr>> spilled;
+    int spillSlot = -1;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        running = compileBinaryStep(**link, std::move(running));
+        const bool spill = (link - chain.rbegin()) % kChainSpan == kChainSpan - 1 && !running.isConstant
+            && currentRoutine() && std::next(link) != chain.rend();
+        if (spill) {
+            if (spillSlot < 0)
+                spillSlot = allocateSlot();
+            spilled.emplace_back(spillSlot, std::move(running.node));
+            running.node = nodes::local(spillSlot, (*link)->pos);
+        }
+    }
+    if (!spilled.empty())
+        running.node = nodes::sequence(std::move(spilled), std::move(running.node), expr.pos);
+    return running;
+}
+
+Compiler::Typed Compiler::compileBinaryStep(const ast::Binary &expr, Typed left)
+{
+    const BinaryOp op = expr.op;
     const Type *rightExpected = nullptr;
     if (op == BinaryOp::In && left.node) {
         Type &setType = newType(TypeClass::Set, QString());
@@ -840,8 +881,17 @@ Compiler::Typed Compiler::arithmetic(BinaryOp op, Typed left, Typed right, Sourc
         result.node = nodes::intBinary(op, std::move(left.node), std::move(right.node), pos);
         result.type = m_symbols.int64Type;
     } else if ((additive || op == BinaryOp::Divide) && isNumeric(l) && isNumeric(r)) {
+        // A date moved by a number stays a date, so that it reaches a variant or SQL text as one.
+        const bool leftDate = left.type->cls == TypeClass::DateTime;
+        const bool rightDate = right.type->cls == TypeClass::DateTime;
+        const bool datePlus = op == BinaryOp::Add && leftDate != rightDate;
+        const bool dateMinus = op == BinaryOp::Subtract && leftDate && !rightDate;
         result.node = nodes::realBinary(op, std::move(left.node), std::move(right.node), pos);
         result.type = m_symbols.realType;
+        if (datePlus || dateMinus) {
+            result.node = nodes::coerce(std::move(result.node), m_symbols.dateTimeType, pos);
+            result.type = m_symbols.dateTimeType;
+        }
     } else if (op == BinaryOp::Add && l == Category::Text && r == Category::Text) {
         result.node = nodes::concat(std::move(left.node), std::move(right.node), pos);
         result.type = m_symbols.stringType;
@@ -989,7 +1039,7 @@ Compiler::Typed Compiler::compileInherited(const ast::Inherited &expr)
     Typed result;
     result.node = nodes::inheritedNative(
         selfAccess(expr.pos), *cls.nativeBase, name, args ? compileValues(*args) : ExprList {}, expr.pos);
-    result.type = m_symbols.variantType;
+    result.type = m_symbols.dynamicType;
     result.callsScript = true;
     return result;
 }

@@ -39,6 +39,7 @@ const Compiler::IntrinsicRoutine Compiler::kIntrinsicRoutines[] = {
     { Intrinsic::FreeAndNil, u"FreeAndNil", 1, 1, &Compiler::compileFreeAndNil },
     { Intrinsic::Concat, u"Concat", 1, kAny, &Compiler::compileConcat },
     { Intrinsic::Slice, u"Slice", 2, 2, &Compiler::compileSlice },
+    { Intrinsic::SizeOf, u"SizeOf", 1, 1, &Compiler::compileSizeOf },
 };
 
 void Compiler::declareIntrinsics()
@@ -98,7 +99,7 @@ nodes::WriteItem Compiler::writeItem(const ast::Expr &arg)
             item.precision = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
     }
     Typed typed = compileExpr(*value);
-    item.variant = typed.node && typed.type->cls == TypeClass::Variant;
+    item.variant = typed.node && typed.type == m_symbols.variantType;
     item.value = coerced(std::move(typed), nullptr, arg.pos).node;
     return item;
 }
@@ -310,6 +311,15 @@ Compiler::Typed Compiler::compileSlice(const IntrinsicCall &call)
     result.type = &type;
     result.node = nodes::copyArray(std::move(array.node), nullptr, integerArgument(call, 1).node, call.pos);
     return result;
+}
+
+Compiler::Typed Compiler::compileSizeOf(const IntrinsicCall &call)
+{
+    const Typed v = intrinsicArgument(call, 0);
+    const Type *type = v.typeRef ? v.typeRef : v.type;
+    if (type->size <= 0)
+        fail(QStringLiteral("SizeOf is not known for this type"), (*call.args)[0]->pos);
+    return constantTyped(qint64(type->size), m_symbols.integerType, call.pos);
 }
 
 } // namespace vintrak::platform::pascal

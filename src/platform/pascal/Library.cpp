@@ -259,6 +259,8 @@ const
             return 5;
         case ValueKind::DateTime:
             return 7;
+        case ValueKind::Currency:
+            return 6;
         case ValueKind::Boolean:
             return 11;
         case ValueKind::Char:

@@ -32,6 +32,8 @@ ExprPtr dynamicIndex(ExprPtr container, ExprList indexes, SourcePos pos);
 // "Unknown identifier".
 ExprPtr dynamicName(QString name, ExprList args, ExprList objects, ExprPtr fallback, SourcePos pos);
 ExprPtr coerce(ExprPtr value, const Type *type, SourcePos pos);
+// Stores each step's value in its cell of the frame in turn, then gives the last expression's.
+ExprPtr sequence(std::vector<std::pair<int, ExprPtr>> steps, ExprPtr last, SourcePos pos);
 // Integer(x), Char(x), TFoo(x) ...
 ExprPtr typeCast(ExprPtr value, const Type *type, SourcePos pos);
 

@@ -273,6 +273,13 @@ Value coerceValue(const Value &v, const Type &type, const format::FormatSettings
         return v.kind() == ValueKind::Double ? v : Value(v.toDouble(settings));
     case TypeClass::DateTime:
         return v.kind() == ValueKind::DateTime ? v : Value::dateTime(v.toDateTime(settings));
+    case TypeClass::Currency:
+        if (v.kind() == ValueKind::Currency)
+            return v;
+        if (v.kind() == ValueKind::Integer && v.asInteger() > -922337203685477LL
+            && v.asInteger() < 922337203685477LL)
+            return Value::currency(v.asInteger() * kCurrencyScale);
+        return Value::currency(toCurrency(v.toDouble(settings)));
     case TypeClass::Boolean:
         return v.kind() == ValueKind::Boolean ? v : Value(v.toBoolean());
     case TypeClass::Char:

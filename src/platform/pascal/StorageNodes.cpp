@@ -616,6 +616,35 @@ ExprPtr constant(Value value, SourcePos pos)
     return std::make_unique<Constant>(std::move(value), pos);
 }
 
+namespace {
+
+    class Sequence final : public Expr {
+    public:
+        Sequence(std::vector<std::pair<int, ExprPtr>> steps, ExprPtr last, SourcePos pos)
+            : Expr(pos)
+            , m_steps(std::move(steps))
+            , m_last(std::move(last))
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            for (const auto &[slot, step] : m_steps)
+                f.cells[slot] = step->eval(f);
+            return m_last->eval(f);
+        }
+
+    private:
+        std::vector<std::pair<int, ExprPtr>> m_steps;
+        ExprPtr m_last;
+    };
+
+} // namespace
+
+ExprPtr sequence(std::vector<std::pair<int, ExprPtr>> steps, ExprPtr last, SourcePos pos)
+{
+    return std::make_unique<Sequence>(std::move(steps), std::move(last), pos);
+}
+
 ExprPtr local(int slot, SourcePos pos)
 {
     return std::make_unique<Variable<LocalAccess>>(LocalAccess { slot }, pos);

@@ -10,6 +10,13 @@ namespace vintrak::platform::pascal {
 
 namespace {
 
+    // Pos and AnsiPos: where the first argument first appears in the second, from 1; 0 if nowhere.
+    Value position(Arguments &a)
+    {
+        const QString sub = a.text(0);
+        return Value(qint64(sub.isEmpty() ? 0 : a.text(1).indexOf(sub) + 1));
+    }
+
     const format::FormatSettings &settingsOf(Arguments &a)
     {
         return a.engine().formatSettings();
@@ -100,11 +107,20 @@ namespace {
     constexpr LibraryEntry kTextRoutines[] = {
         { u"function Copy(const S: string; Index: Integer; Count: Integer = MaxInt): string;",
             [](Arguments &a) { return Value(copyOf(a.text(0), a.integer(1), a.integer(2))); } },
-        { u"function Pos(const SubStr, S: string): Integer;",
+        { u"function Pos(const SubStr, S: string): Integer;", position },
+        { u"function AnsiPos(const Substr, S: string): Integer;", position },
+        { u"function CurrToStr(Value: Currency): string;",
+            [](Arguments &a) { return Value(currencyToStr(a[0].asCurrency(), settingsOf(a))); } },
+        { u"function StrToCurr(const S: string): Currency;",
+            [](Arguments &a) { return Value(format::strToFloat(a.text(0), settingsOf(a))); } },
+        { u"function FormatCurr(const Format: string; Value: Currency): string;",
             [](Arguments &a) {
-                const QString sub = a.text(0);
-                return Value(qint64(sub.isEmpty() ? 0 : a.text(1).indexOf(sub) + 1));
+                return Value(format::formatFloat(a.text(0), a[1].toDouble(), settingsOf(a)));
             } },
+        { u"function IndexStr(const AText: string; const AValues: array of string): Integer;",
+            [](Arguments &a) { return indexIn(a, Qt::CaseSensitive); } },
+        { u"function IndexText(const AText: string; const AValues: array of string): Integer;",
+            [](Arguments &a) { return indexIn(a, Qt::CaseInsensitive); } },
         { u"function PosEx(const SubStr, S: string; Offset: Integer = 1): Integer;",
             [](Arguments &a) {
                 const QString sub = a.text(0);
@@ -376,6 +392,9 @@ QString formatWith(const QString &pattern, const Value &arguments, const format:
             case ValueKind::Double:
             case ValueKind::DateTime:
                 args.append(item.asDouble());
+                break;
+            case ValueKind::Currency:
+                args.append(item.toDouble());
                 break;
             case ValueKind::String:
             case ValueKind::Char:

@@ -88,7 +88,8 @@ namespace {
             = QStringLiteral("begin WriteLn(1%1); end.").arg(QStringLiteral(" + 1").repeated(100000));
         EXPECT_NE(errorOf(parentheses).find("Script nested too deeply"), std::string::npos);
         EXPECT_NE(errorOf(blocks).find("Script nested too deeply"), std::string::npos);
-        EXPECT_NE(errorOf(chain).find("Expression too complex"), std::string::npos);
+        // A flat chain is no nesting: it compiles and runs, however long.
+        EXPECT_EQ(errorOf(chain), "no error");
         const QString fine
             = QStringLiteral("begin WriteLn(%1 1 %2 %3); end.")
                   .arg(QString(100, u'('), QString(100, u')'), QStringLiteral(" + 1").repeated(200));
