@@ -409,7 +409,7 @@ QString floatToStr(double value, const FormatSettings &settings)
     return floatToStrF(value, FloatFormat::General, 15, 0, settings);
 }
 
-QString formatFloat(const QString &format, double value, const FormatSettings &settings)
+QString formatFloat(const QString &format, double value, const FormatSettings &settings, int heldDigits)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
@@ -434,7 +434,8 @@ QString formatFloat(const QString &format, double value, const FormatSettings &s
             d.exponent = layout.decimalIndex;
         return minus + renderSection(section, layout, d, shownExponent, settings);
     }
-    const Decimal d = toFixedDecimal(magnitude, layout.digitCount - layout.decimalIndex);
+    const Decimal held = rounded(exactDecimal(magnitude), std::clamp(heldDigits, 1, kMaxPrecision));
+    const Decimal d = rounded(held, held.exponent + layout.digitCount - layout.decimalIndex);
     if (d.exponent > kMaxPrecision)
         return floatToStr(value, settings);
     return minus + renderSection(section, layout, d, 0, settings);

@@ -16,8 +16,11 @@ QString floatToStrF(
 // General with 15 significant digits.
 QString floatToStr(double value, const FormatSettings &settings = {});
 
-// Sections for positive; negative; zero values, with 0 # . , E+ E- and quoted text.
-QString formatFloat(const QString &format, double value, const FormatSettings &settings = {});
+// Sections for positive; negative; zero values, with 0 # . , E+ E- and quoted text. The value is
+// read as its first heldDigits significant digits (a double's 18; 15 for a currency amount, whose
+// four decimals are exact) and rounded from them.
+QString formatFloat(
+    const QString &format, double value, const FormatSettings &settings = {}, int heldDigits = 18);
 
 // Blanks around the number are allowed; the decimal separator is the settings' one; no thousand
 // separators. The throwing form raises ConvertError with the platform's message.

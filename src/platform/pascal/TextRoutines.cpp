@@ -17,6 +17,15 @@ namespace {
         return Value(qint64(sub.isEmpty() ? 0 : a.text(1).indexOf(sub) + 1));
     }
 
+    const format::FormatSettings &settingsOf(Arguments &a);
+
+    // FormatFloat and FormatCurr: a currency amount is exact to its four decimals.
+    Value formatNumber(Arguments &a)
+    {
+        const int heldDigits = a[1].kind() == ValueKind::Currency ? 15 : 18;
+        return Value(format::formatFloat(a.text(0), a.real(1), settingsOf(a), heldDigits));
+    }
+
     const format::FormatSettings &settingsOf(Arguments &a)
     {
         return a.engine().formatSettings();
@@ -113,10 +122,7 @@ namespace {
             [](Arguments &a) { return Value(currencyToStr(a[0].asCurrency(), settingsOf(a))); } },
         { u"function StrToCurr(const S: string): Currency;",
             [](Arguments &a) { return Value(format::strToFloat(a.text(0), settingsOf(a))); } },
-        { u"function FormatCurr(const Format: string; Value: Currency): string;",
-            [](Arguments &a) {
-                return Value(format::formatFloat(a.text(0), a[1].toDouble(), settingsOf(a)));
-            } },
+        { u"function FormatCurr(const Format: string; Value: Currency): string;", formatNumber },
         { u"function IndexStr(const AText: string; const AValues: array of string): Integer;",
             [](Arguments &a) { return indexIn(a, Qt::CaseSensitive); } },
         { u"function IndexText(const AText: string; const AValues: array of string): Integer;",
@@ -186,8 +192,7 @@ namespace {
             } },
         { u"function Format(const Fmt: string; const Args: array of const): string;",
             [](Arguments &a) { return Value(formatWith(a.text(0), a[1], settingsOf(a))); } },
-        { u"function FormatFloat(const Fmt: string; Value: Extended): string;",
-            [](Arguments &a) { return Value(format::formatFloat(a.text(0), a.real(1), settingsOf(a))); } },
+        { u"function FormatFloat(const Fmt: string; Value: Variant): string;", formatNumber },
         { u"function StringReplace(const S, OldPattern, NewPattern: string; Flags: TReplaceFlags): string;",
             [](Arguments &a) {
                 return Value(replaced(a.text(0), a.text(1), a.text(2), hasFlag(a[3], 0), hasFlag(a[3], 1)));

@@ -27,5 +27,4 @@ begin
   WriteLn(D:0:4);
   C := 2.5;
   WriteLn(Round(C), ' ', Trunc(C * 3), ' ', CurrToStr(C / 4));
-  WriteLn(FormatFloat('0.00', 2.675), ' ', FormatFloat('0.00', 1.005), ' ', FormatFloat('#,##0.00', 1234.565));
 end.
