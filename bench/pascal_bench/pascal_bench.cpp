@@ -1,9 +1,10 @@
 // The same three programs in the script engine, in Lua 5.4 and compiled by Free Pascal, in one
 // run: recursive fib(27), a text built from 100,000 pieces, a 10-million-step integer loop.
 // The engine runs in-process (load and run); the Lua scripts time their own work with os.clock;
-// the fpc programs by the processor time of their process, less that of a program that does
-// nothing. At the end the ratios engine/Lua and engine/fpc are printed from the fastest repetition
-// of each.
+// the fpc programs are timed from inside by a unit fpc loads before the program (-Fa), whose
+// initialization and finalization read the monotonic clock: a fib(27) of a millisecond or two is
+// below what process times can tell apart. At the end the ratios engine/Lua and engine/fpc are
+// printed from the fastest repetition of each.
 #include "platform/format/Clock.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/pascal/Engine.h"
@@ -17,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <sys/resource.h>
 
@@ -101,21 +101,39 @@ void luaBenchmark(benchmark::State &state, const QString &lua, const QString &sc
     }
 }
 
-void fpcBenchmark(benchmark::State &state, const QString &binary, double baseline, const std::string &name)
+void fpcBenchmark(benchmark::State &state, const QString &binary, const std::string &name)
 {
     for (auto _ : state) {
-        const double seconds = std::max(runProcess(binary, {}) - baseline, 1e-6);
+        QByteArray reported;
+        runProcess(binary, {}, &reported);
+        const double seconds = reported.trimmed().toDouble();
         state.SetIterationTime(seconds);
         record(name, seconds);
     }
 }
+
+// Loaded into every fpc program: writes the seconds between its start and its end to stderr.
+const char kTimerUnit[]
+    = "unit benchtimer;\n"
+      "interface\n"
+      "implementation\n"
+      "uses Linux, UnixType, BaseUnix;\n"
+      "var Start, Stop: TTimeSpec; Text: string;\n"
+      "initialization\n"
+      "  clock_gettime(CLOCK_MONOTONIC, @Start);\n"
+      "finalization\n"
+      "  clock_gettime(CLOCK_MONOTONIC, @Stop);\n"
+      "  Str((Stop.tv_sec - Start.tv_sec) + (Stop.tv_nsec - Start.tv_nsec) / 1e9:0:9, Text);\n"
+      "  fpWrite(2, Text[1], Length(Text));\n"
+      "end.\n";
 
 bool compileWithFpc(const QString &fpc, const QString &source, const QString &directory)
 {
     QProcess process;
     process.start(fpc,
         { QStringLiteral("-Mdelphi"), QStringLiteral("-O2"), QStringLiteral("-FE") + directory,
-            QStringLiteral("-FU") + directory, source });
+            QStringLiteral("-FU") + directory, QStringLiteral("-Fu") + directory,
+            QStringLiteral("-Fabenchtimer"), source });
     process.waitForFinished(-1);
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
@@ -131,17 +149,10 @@ int main(int argc, char **argv)
     const QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.4"));
     const QString fpc = QStandardPaths::findExecutable(QStringLiteral("fpc"));
     QTemporaryDir work;
-    double fpcBaseline = 0;
     if (!fpc.isEmpty()) {
-        QFile empty(work.filePath(QStringLiteral("empty.pas")));
-        if (empty.open(QIODevice::WriteOnly))
-            empty.write("program empty;\nbegin\nend.\n");
-        empty.close();
-        if (compileWithFpc(fpc, empty.fileName(), work.path())) {
-            fpcBaseline = std::numeric_limits<double>::max();
-            for (int i = 0; i < 20; ++i)
-                fpcBaseline = std::min(fpcBaseline, runProcess(work.filePath(QStringLiteral("empty")), {}));
-        }
+        QFile timer(work.filePath(QStringLiteral("benchtimer.pas")));
+        if (timer.open(QIODevice::WriteOnly))
+            timer.write(kTimerUnit);
     }
 
     for (const char *program : kPrograms) {
@@ -165,8 +176,7 @@ int main(int argc, char **argv)
             const std::string fpcName = std::string("fpc/") + program;
             const QString binary = work.filePath(name);
             benchmark::RegisterBenchmark(fpcName.c_str(),
-                [binary, fpcBaseline, fpcName](
-                    benchmark::State &state) { fpcBenchmark(state, binary, fpcBaseline, fpcName); })
+                [binary, fpcName](benchmark::State &state) { fpcBenchmark(state, binary, fpcName); })
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }

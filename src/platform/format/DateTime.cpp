@@ -317,4 +317,25 @@ TDateTime endOfTheMonth(TDateTime moment)
         encodeDate(date.year, date.month, daysInMonth(date.year, date.month)), encodeTime(23, 59, 59, 999));
 }
 
+TDateTime startOfTheYear(TDateTime moment)
+{
+    return encodeDate(decodeDate(moment).year, 1, 1);
+}
+
+TDateTime endOfTheYear(TDateTime moment)
+{
+    return composeDateTime(encodeDate(decodeDate(moment).year, 12, 31), encodeTime(23, 59, 59, 999));
+}
+
+int dayOfTheYear(TDateTime moment)
+{
+    return int(daysBetween(startOfTheYear(moment), dateOf(moment))) + 1;
+}
+
+int weekOfTheYear(TDateTime moment)
+{
+    const TDateTime thursday = incDay(dateOf(moment), 4 - dayOfTheWeek(moment));
+    return (dayOfTheYear(thursday) - 1) / 7 + 1;
+}
+
 } // namespace vintrak::platform::format

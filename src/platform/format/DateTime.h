@@ -88,5 +88,10 @@ DateSpan dateDifference(TDateTime a, TDateTime b);
 
 TDateTime startOfTheMonth(TDateTime moment);
 TDateTime endOfTheMonth(TDateTime moment); // its last millisecond
+TDateTime startOfTheYear(TDateTime moment);
+TDateTime endOfTheYear(TDateTime moment); // its last millisecond
+int dayOfTheYear(TDateTime moment); // 1 for 1 January
+// The ISO 8601 week: weeks start on Monday, and week 1 holds the year's first Thursday.
+int weekOfTheYear(TDateTime moment);
 
 } // namespace vintrak::platform::format

@@ -15,6 +15,7 @@ namespace vintrak::platform::format {
 namespace {
 
     constexpr int kMaxPrecision = 18;
+    constexpr int kDoubleDigits = 15;
     constexpr int kUnlimitedDecimals = 9999;
 
     // A value as decimal digits: 0.digits times ten to the exponent. Zero has no digits.
@@ -30,9 +31,8 @@ namespace {
         }
     };
 
-    // Rounds half away from zero to at most precision significant digits and at most decimals digits
-    // after the point. The rounding works on the value's first 18 digits, as the platform's did.
-    Decimal toDecimal(double value, int precision, int decimals)
+    // The value as its first 18 decimal digits, as the platform's conversion worked on them.
+    Decimal exactDecimal(double value)
     {
         Decimal result;
         result.negative = value < 0;
@@ -41,12 +41,19 @@ namespace {
         char text[64];
         std::snprintf(text, sizeof text, "%.*e", kMaxPrecision - 1, std::fabs(value));
         const char *exponentMark = std::strchr(text, 'e');
-        QByteArray digits = QByteArray(text, 1) + QByteArray(text + 2, exponentMark - text - 2);
-        int exponent = std::atoi(exponentMark + 1) + 1;
+        result.digits = QByteArray(text, 1) + QByteArray(text + 2, exponentMark - text - 2);
+        result.exponent = std::atoi(exponentMark + 1) + 1;
+        return result;
+    }
 
-        const int keep = std::min({ precision, kMaxPrecision, exponent + decimals });
-        if (keep < 0)
-            return result;
+    // Rounds half away from zero to keep significant digits; trailing zeros go.
+    Decimal rounded(Decimal d, int keep)
+    {
+        QByteArray &digits = d.digits;
+        if (keep < 0) {
+            digits.clear();
+            return d;
+        }
         const bool roundUp = keep < digits.size() && digits[keep] >= '5';
         digits.truncate(keep);
         if (roundUp) {
@@ -55,18 +62,29 @@ namespace {
                 digits[i--] = '0';
             if (i < 0) {
                 digits.prepend('1');
-                ++exponent;
+                ++d.exponent;
             } else {
                 ++digits[i];
             }
         }
         while (!digits.isEmpty() && digits.endsWith('0'))
             digits.chop(1);
-        if (digits.isEmpty())
-            return result;
-        result.digits = digits;
-        result.exponent = exponent;
-        return result;
+        return d;
+    }
+
+    // At most precision significant digits and at most decimals digits after the point.
+    Decimal toDecimal(double value, int precision, int decimals)
+    {
+        const Decimal exact = exactDecimal(value);
+        return rounded(exact, std::min({ precision, kMaxPrecision, exact.exponent + decimals }));
+    }
+
+    // Fixed forms round at the 15 digits a double holds first, so that 2.675 reads as 2.675 and
+    // gives 2.68, then at the decimals. The integer part is never cut, whatever the precision.
+    Decimal toFixedDecimal(double value, int decimals)
+    {
+        const Decimal held = rounded(exactDecimal(value), kDoubleDigits);
+        return rounded(held, held.exponent + decimals);
     }
 
     QString paddedNumber(int value, int minDigits)
@@ -378,9 +396,7 @@ QString floatToStrF(double value, FloatFormat form, int precision, int digits, c
         break;
     }
     digits = std::clamp(digits, 0, kMaxPrecision);
-    const Decimal d = toDecimal(value, precision, digits);
-    if (d.exponent > precision)
-        return generalText(d, precision, 0, settings);
+    const Decimal d = toFixedDecimal(value, digits);
     const bool negative = d.negative && !d.isZero();
     if (form == FloatFormat::Currency)
         return currencyText(fixedDigits(d, digits, true, settings), negative, settings);
@@ -393,7 +409,7 @@ QString floatToStr(double value, const FormatSettings &settings)
     return floatToStrF(value, FloatFormat::General, 15, 0, settings);
 }
 
-QString formatFloat(const QString &format, double value, const FormatSettings &settings)
+QString formatFloat(const QString &format, double value, const FormatSettings &settings, int heldDigits)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
@@ -418,7 +434,8 @@ QString formatFloat(const QString &format, double value, const FormatSettings &s
             d.exponent = layout.decimalIndex;
         return minus + renderSection(section, layout, d, shownExponent, settings);
     }
-    const Decimal d = toDecimal(magnitude, kMaxPrecision, layout.digitCount - layout.decimalIndex);
+    const Decimal held = rounded(exactDecimal(magnitude), std::clamp(heldDigits, 1, kMaxPrecision));
+    const Decimal d = rounded(held, held.exponent + layout.digitCount - layout.decimalIndex);
     if (d.exponent > kMaxPrecision)
         return floatToStr(value, settings);
     return minus + renderSection(section, layout, d, 0, settings);

@@ -8,15 +8,19 @@ namespace vintrak::platform::format {
 
 enum class FloatFormat { General, Exponent, Fixed, Number, Currency };
 
-// Precision is the number of significant digits (at most 18); digits is the minimum exponent
-// length for General and Exponent, the number of decimals for the other forms.
+// Precision is the number of significant digits (at most 18) of General and Exponent, whose
+// digits is the minimum exponent length. Fixed, Number and Currency show every integer digit and
+// digits decimals, rounded from the value's 15 significant digits.
 QString floatToStrF(
     double value, FloatFormat form, int precision, int digits, const FormatSettings &settings = {});
 // General with 15 significant digits.
 QString floatToStr(double value, const FormatSettings &settings = {});
 
-// Sections for positive; negative; zero values, with 0 # . , E+ E- and quoted text.
-QString formatFloat(const QString &format, double value, const FormatSettings &settings = {});
+// Sections for positive; negative; zero values, with 0 # . , E+ E- and quoted text. The value is
+// read as its first heldDigits significant digits (a double's 18; 15 for a currency amount, whose
+// four decimals are exact) and rounded from them.
+QString formatFloat(
+    const QString &format, double value, const FormatSettings &settings = {}, int heldDigits = 18);
 
 // Blanks around the number are allowed; the decimal separator is the settings' one; no thousand
 // separators. The throwing form raises ConvertError with the platform's message.

@@ -91,7 +91,7 @@ namespace {
                     nextReal(), FloatFormat::Fixed, 18, precision < 0 ? 2 : precision, m_settings);
             case u'G':
                 return floatToStrF(
-                    nextReal(), FloatFormat::General, precision < 0 ? 15 : precision, 3, m_settings);
+                    nextReal(), FloatFormat::General, precision < 0 ? 15 : precision, 0, m_settings);
             case u'N':
                 return floatToStrF(
                     nextReal(), FloatFormat::Number, 18, precision < 0 ? 2 : precision, m_settings);

@@ -166,6 +166,13 @@ struct Binary : Expr {
         , right(std::move(r))
     {
     }
+    // A long chain goes link by link, not by one recursion per term.
+    ~Binary() override
+    {
+        ExprPtr next = std::move(left);
+        while (next && next->kind == ExprKind::Binary)
+            next = std::move(static_cast<Binary &>(*next).left);
+    }
     BinaryOp op;
     ExprPtr left;
     ExprPtr right;

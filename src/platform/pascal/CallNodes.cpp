@@ -3,11 +3,50 @@
 #include "platform/pascal/Nodes.h"
 #include "platform/pascal/Operations.h"
 
+#include <algorithm>
+#include <list>
 #include <optional>
 
 namespace vintrak::platform::pascal::nodes {
 
 namespace {
+
+    // The arrays that var open-array parameters see when the actual does not count from 0 or is a
+    // slice: the callee works on a copy, which goes back into the actual when the call returns.
+    class OpenArrayViews {
+    public:
+        Value *add(Value *source, qint64 count)
+        {
+            const ArrayData *data = source->kind() == ValueKind::Array ? source->asArray() : nullptr;
+            const qint64 size = data ? qint64(data->items.size()) : 0;
+            const qint64 n = count < 0 ? size : std::clamp<qint64>(count, 0, size);
+            auto *copy = new ArrayData;
+            if (n > 0)
+                copy->items.assign(data->items.begin(), data->items.begin() + n);
+            m_views.push_back({ source, Value::array(copy) });
+            return &m_views.back().copy;
+        }
+        void writeBack()
+        {
+            for (View &view : m_views) {
+                if (view.source->kind() != ValueKind::Array || !view.source->asArray())
+                    continue;
+                ArrayData *target = view.source->mutableArray();
+                const ArrayData *copy = view.copy.asArray();
+                const size_t n = std::min(target->items.size(), copy ? copy->items.size() : 0);
+                for (size_t i = 0; i < n; ++i)
+                    target->items[i] = copy->items[i];
+            }
+        }
+        bool empty() const { return m_views.empty(); }
+
+    private:
+        struct View {
+            Value *source;
+            Value copy;
+        };
+        std::list<View> m_views; // stable places, and nothing allocated for calls without views
+    };
 
     // Puts a call's arguments into the new frame's parameter cells, with each argument's way of
     // binding decided when the call was compiled.
@@ -18,9 +57,11 @@ namespace {
             for (size_t i = 0; i < args.size(); ++i) {
                 const CallArg &arg = args[i];
                 const Binding::Kind kind = arg.narrowInteger ? Binding::Kind::Integer
+                    : arg.openArray                          ? Binding::Kind::OpenArray
                     : arg.byReference                        ? Binding::Kind::Reference
                                                              : Binding::Kind::Value;
-                m_bindings.push_back({ arg.value.get(), routine.params[i].slot, kind, arg.width });
+                m_bindings.push_back(
+                    { arg.value.get(), arg.sliceCount.get(), routine.params[i].slot, kind, arg.width });
                 m_byReference = m_byReference || arg.byReference;
             }
             for (size_t i = args.size(); i < routine.params.size(); ++i)
@@ -29,7 +70,7 @@ namespace {
 
         bool byReference() const { return m_byReference; }
 
-        void bind(Frame &caller, Value *cells, Pins *pins) const
+        void bind(Frame &caller, Value *cells, Pins *pins, OpenArrayViews &views) const
         {
             for (const Binding &b : m_bindings) {
                 switch (b.kind) {
@@ -42,6 +83,15 @@ namespace {
                 case Binding::Kind::Reference:
                     cells[b.slot] = Value::reference(b.value->ref(caller, pins));
                     break;
+                case Binding::Kind::OpenArray: {
+                    Value *source = b.value->ref(caller, pins);
+                    const bool fromZero = source->kind() != ValueKind::Array || !source->asArray()
+                        || source->asArray()->low == 0;
+                    cells[b.slot] = Value::reference(!b.count && fromZero
+                            ? source
+                            : views.add(source, b.count ? b.count->evalInt(caller) : -1));
+                    break;
+                }
                 }
             }
             for (const auto &[slot, value] : m_defaults)
@@ -50,8 +100,9 @@ namespace {
 
     private:
         struct Binding {
-            enum class Kind : std::uint8_t { Integer, Value, Reference };
+            enum class Kind : std::uint8_t { Integer, Value, Reference, OpenArray };
             const Expr *value;
+            const Expr *count;
             int slot;
             Kind kind;
             IntWidth width;
@@ -114,9 +165,12 @@ namespace {
                 pins.emplace();
             CallScope scope(rt, m_routine, pos());
             Value *cells = scope.cells();
-            m_binder.bind(f, cells, pins ? &*pins : nullptr);
+            OpenArrayViews views;
+            m_binder.bind(f, cells, pins ? &*pins : nullptr, views);
             Frame callee { cells, staticLink(f), &rt };
             m_routine.body->exec(callee);
+            if (!views.empty())
+                views.writeBack();
             Value none;
             return take(m_routine.resultSlot >= 0 ? cells[m_routine.resultSlot] : none);
         }
@@ -172,10 +226,13 @@ namespace {
                 CallScope scope(rt, *routine, pos());
                 Value *cells = scope.cells();
                 // An override takes the arguments in the same cells as the method it overrides.
-                m_binder.bind(f, cells, &pins);
+                OpenArrayViews views;
+                m_binder.bind(f, cells, &pins, views);
                 cells[routine->selfSlot] = self;
                 Frame callee { cells, nullptr, &rt };
                 routine->body->exec(callee);
+                if (!views.empty())
+                    views.writeBack();
                 if (routine->resultSlot >= 0)
                     result = std::move(cells[routine->resultSlot]);
             }

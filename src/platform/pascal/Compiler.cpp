@@ -9,57 +9,77 @@ namespace vintrak::platform::pascal {
 
 namespace {
 
-    // The built-in scalar types: name, class, width, range. Aliases share a row's meaning.
+    // The built-in scalar types: name, class, width, range, and the bytes SizeOf reports, which are
+    // those of the desktop platform the scripts were written for. Aliases share a row's meaning.
     struct ScalarType {
         const char16_t *name;
         TypeClass cls;
         IntWidth width;
         qint64 low;
         qint64 high;
+        int size;
     };
 
     constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
     constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
 
     constexpr ScalarType kScalarTypes[] = {
-        { u"Integer", TypeClass::Integer, IntWidth::I32, -2147483648LL, 2147483647LL },
-        { u"LongInt", TypeClass::Integer, IntWidth::I32, -2147483648LL, 2147483647LL },
-        { u"Cardinal", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL },
-        { u"LongWord", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL },
-        { u"DWORD", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL },
-        { u"Int64", TypeClass::Integer, IntWidth::I64, kInt64Min, kInt64Max },
-        { u"UInt64", TypeClass::Integer, IntWidth::I64, 0, kInt64Max },
-        { u"NativeInt", TypeClass::Integer, IntWidth::I64, kInt64Min, kInt64Max },
-        { u"Byte", TypeClass::Integer, IntWidth::U8, 0, 255 },
-        { u"ShortInt", TypeClass::Integer, IntWidth::I8, -128, 127 },
-        { u"Word", TypeClass::Integer, IntWidth::U16, 0, 65535 },
-        { u"SmallInt", TypeClass::Integer, IntWidth::I16, -32768, 32767 },
-        { u"Boolean", TypeClass::Boolean, IntWidth::I64, 0, 1 },
-        { u"ByteBool", TypeClass::Boolean, IntWidth::I64, 0, 1 },
-        { u"WordBool", TypeClass::Boolean, IntWidth::I64, 0, 1 },
-        { u"LongBool", TypeClass::Boolean, IntWidth::I64, 0, 1 },
-        { u"Char", TypeClass::Char, IntWidth::I64, 0, 65535 },
-        { u"WideChar", TypeClass::Char, IntWidth::I64, 0, 65535 },
-        { u"AnsiChar", TypeClass::Char, IntWidth::I64, 0, 65535 },
-        { u"string", TypeClass::String, IntWidth::I64, 0, 0 },
-        { u"AnsiString", TypeClass::String, IntWidth::I64, 0, 0 },
-        { u"WideString", TypeClass::String, IntWidth::I64, 0, 0 },
-        { u"UnicodeString", TypeClass::String, IntWidth::I64, 0, 0 },
-        { u"ShortString", TypeClass::String, IntWidth::I64, 0, 0 },
-        { u"PChar", TypeClass::String, IntWidth::I64, 0, 0 },
-        { u"Double", TypeClass::Real, IntWidth::I64, 0, 0 },
-        { u"Real", TypeClass::Real, IntWidth::I64, 0, 0 },
-        { u"Single", TypeClass::Real, IntWidth::I64, 0, 0 },
-        { u"Extended", TypeClass::Real, IntWidth::I64, 0, 0 },
-        { u"Currency", TypeClass::Real, IntWidth::I64, 0, 0 },
-        { u"Comp", TypeClass::Real, IntWidth::I64, 0, 0 },
-        { u"TDateTime", TypeClass::DateTime, IntWidth::I64, 0, 0 },
-        { u"TDate", TypeClass::DateTime, IntWidth::I64, 0, 0 },
-        { u"TTime", TypeClass::DateTime, IntWidth::I64, 0, 0 },
-        { u"Variant", TypeClass::Variant, IntWidth::I64, 0, 0 },
-        { u"OleVariant", TypeClass::Variant, IntWidth::I64, 0, 0 },
-        { u"Pointer", TypeClass::Variant, IntWidth::I64, 0, 0 },
+        { u"Integer", TypeClass::Integer, IntWidth::I32, -2147483648LL, 2147483647LL, 4 },
+        { u"LongInt", TypeClass::Integer, IntWidth::I32, -2147483648LL, 2147483647LL, 4 },
+        { u"Cardinal", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL, 4 },
+        { u"LongWord", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL, 4 },
+        { u"DWORD", TypeClass::Integer, IntWidth::U32, 0, 4294967295LL, 4 },
+        { u"Int64", TypeClass::Integer, IntWidth::I64, kInt64Min, kInt64Max, 8 },
+        { u"UInt64", TypeClass::Integer, IntWidth::I64, 0, kInt64Max, 8 },
+        { u"NativeInt", TypeClass::Integer, IntWidth::I64, kInt64Min, kInt64Max, 4 },
+        { u"Byte", TypeClass::Integer, IntWidth::U8, 0, 255, 1 },
+        { u"ShortInt", TypeClass::Integer, IntWidth::I8, -128, 127, 1 },
+        { u"Word", TypeClass::Integer, IntWidth::U16, 0, 65535, 2 },
+        { u"SmallInt", TypeClass::Integer, IntWidth::I16, -32768, 32767, 2 },
+        { u"Boolean", TypeClass::Boolean, IntWidth::I64, 0, 1, 1 },
+        { u"ByteBool", TypeClass::Boolean, IntWidth::I64, 0, 1, 1 },
+        { u"WordBool", TypeClass::Boolean, IntWidth::I64, 0, 1, 2 },
+        { u"LongBool", TypeClass::Boolean, IntWidth::I64, 0, 1, 4 },
+        { u"Char", TypeClass::Char, IntWidth::I64, 0, 65535, 2 },
+        { u"WideChar", TypeClass::Char, IntWidth::I64, 0, 65535, 2 },
+        { u"AnsiChar", TypeClass::Char, IntWidth::I64, 0, 65535, 1 },
+        { u"string", TypeClass::String, IntWidth::I64, 0, 0, 4 },
+        { u"AnsiString", TypeClass::String, IntWidth::I64, 0, 0, 4 },
+        { u"WideString", TypeClass::String, IntWidth::I64, 0, 0, 4 },
+        { u"UnicodeString", TypeClass::String, IntWidth::I64, 0, 0, 4 },
+        { u"ShortString", TypeClass::String, IntWidth::I64, 0, 0, 256 },
+        { u"PChar", TypeClass::String, IntWidth::I64, 0, 0, 4 },
+        { u"Double", TypeClass::Real, IntWidth::I64, 0, 0, 8 },
+        { u"Real", TypeClass::Real, IntWidth::I64, 0, 0, 8 },
+        { u"Single", TypeClass::Real, IntWidth::I64, 0, 0, 4 },
+        { u"Extended", TypeClass::Real, IntWidth::I64, 0, 0, 10 },
+        { u"Currency", TypeClass::Currency, IntWidth::I64, 0, 0, 8 },
+        { u"Comp", TypeClass::Real, IntWidth::I64, 0, 0, 8 },
+        { u"TDateTime", TypeClass::DateTime, IntWidth::I64, 0, 0, 8 },
+        { u"TDate", TypeClass::DateTime, IntWidth::I64, 0, 0, 8 },
+        { u"TTime", TypeClass::DateTime, IntWidth::I64, 0, 0, 8 },
+        { u"Variant", TypeClass::Variant, IntWidth::I64, 0, 0, 16 },
+        { u"OleVariant", TypeClass::Variant, IntWidth::I64, 0, 0, 16 },
+        { u"Pointer", TypeClass::Variant, IntWidth::I64, 0, 0, 4 },
     };
+
+    int widthBytes(IntWidth width)
+    {
+        switch (width) {
+        case IntWidth::I8:
+        case IntWidth::U8:
+            return 1;
+        case IntWidth::I16:
+        case IntWidth::U16:
+            return 2;
+        case IntWidth::I32:
+        case IntWidth::U32:
+            return 4;
+        case IntWidth::I64:
+            return 8;
+        }
+        return 8;
+    }
 
     IntWidth widthFor(qint64 low, qint64 high)
     {
@@ -154,6 +174,22 @@ Type &Compiler::newType(TypeClass cls, const QString &name)
     type.cls = cls;
     type.name = name;
     type.ordinal = &type;
+    // References take a pointer of the desktop platform; other types set their own size.
+    switch (cls) {
+    case TypeClass::String:
+    case TypeClass::Class:
+    case TypeClass::DynamicArray:
+    case TypeClass::OpenArray:
+    case TypeClass::ArrayOfConst:
+        type.size = 4;
+        break;
+    case TypeClass::Variant:
+        type.size = 16;
+        break;
+    default:
+        break;
+    }
+    type.alignment = std::min(type.size, 8);
     return type;
 }
 
@@ -283,6 +319,8 @@ void Compiler::installSystem()
         type.width = row.width;
         type.low = row.low;
         type.high = row.high;
+        type.size = row.size;
+        type.alignment = row.size <= 8 ? row.size : (row.cls == TypeClass::String ? 1 : 8);
         switch (row.cls) {
         case TypeClass::Integer:
             type.defaultValue = qint64(0);
@@ -302,6 +340,9 @@ void Compiler::installSystem()
         case TypeClass::DateTime:
             type.defaultValue = Value::dateTime(0);
             break;
+        case TypeClass::Currency:
+            type.defaultValue = Value::currency(0);
+            break;
         default:
             break;
         }
@@ -313,6 +354,9 @@ void Compiler::installSystem()
     auto typeNamed
         = [&](const char16_t *name) { return system.find(QString::fromUtf16(name).toLower())->type; };
     m_symbols.variantType = typeNamed(u"Variant");
+    Type &dynamic = newType(TypeClass::Variant, QStringLiteral("Variant"));
+    dynamic.defaultValue = m_symbols.variantType->defaultValue;
+    m_symbols.dynamicType = &dynamic;
     m_symbols.integerType = typeNamed(u"Integer");
     m_symbols.int64Type = typeNamed(u"Int64");
     m_symbols.realType = typeNamed(u"Double");
@@ -731,9 +775,10 @@ void Compiler::declareClassMethods(ScriptClass &cls, const ast::ClassType &spec,
             const Member *inherited = cls.parent()->findMember(heading->name);
             if (!inherited || inherited->kind != Member::Kind::ScriptMethod
                 || inherited->routine->vtableIndex < 0) {
-                // Overriding a native class's method (Destroy, Create) keeps the script's own.
+                // Overriding a native class's method (Destroy, Create, ToString) keeps the script's own.
                 if (heading->name.compare(u"Destroy", Qt::CaseInsensitive) != 0
-                    && heading->name.compare(u"Create", Qt::CaseInsensitive) != 0 && !parentUnknown
+                    && heading->name.compare(u"Create", Qt::CaseInsensitive) != 0
+                    && heading->name.compare(u"ToString", Qt::CaseInsensitive) != 0 && !parentUnknown
                     && !cls.hostDerived)
                     fail(QStringLiteral("Method '%1' not found in base class").arg(heading->name),
                         heading->pos);
@@ -820,6 +865,8 @@ const Type *Compiler::ordinalRange(const Value &low, const Value &high, const Ty
     type.low = from;
     type.high = to;
     type.width = type.cls == TypeClass::Integer ? widthFor(from, to) : IntWidth::I64;
+    type.size = type.cls == TypeClass::Integer ? widthBytes(type.width) : base->size;
+    type.alignment = type.size;
     type.defaultValue = type.cls == TypeClass::Char ? Value(QChar(char16_t(from))) : base->defaultValue;
     if (type.cls == TypeClass::Integer || type.cls == TypeClass::Enum)
         type.defaultValue = qint64(0);
@@ -862,6 +909,8 @@ const Type *Compiler::enumType(const ast::EnumType &e)
 {
     Type &type = newType(TypeClass::Enum, QString());
     type.enumNames = e.names;
+    type.size = e.names.size() <= 256 ? 1 : (e.names.size() <= 65536 ? 2 : 4);
+    type.alignment = type.size;
     type.low = 0;
     type.high = qint64(e.names.size()) - 1;
     type.defaultValue = qint64(0);
@@ -883,6 +932,9 @@ const Type *Compiler::setType(const ast::SetType &set)
     Type &type = newType(TypeClass::Set, QString());
     type.element = element;
     type.defaultValue = Value::set(new SetData);
+    const int bytes = int(element->high / 8 - element->low / 8 + 1);
+    type.size = bytes == 3 ? 4 : bytes;
+    type.alignment = type.size <= 4 ? type.size : 1;
     return &type;
 }
 
@@ -909,6 +961,8 @@ const Type *Compiler::arrayType(const ast::ArrayType &array, bool parameter)
         Type &type = newType(TypeClass::StaticArray, QString());
         type.element = current;
         type.index = index;
+        type.size = int(std::min<qint64>(count * current->size, std::numeric_limits<int>::max()));
+        type.alignment = current->alignment;
         type.low = index->low;
         type.high = index->high;
         auto *data = new ArrayData;
@@ -934,8 +988,14 @@ const Type *Compiler::recordType(const ast::RecordType &record)
             type.fieldIndex.insert(name.toLower(), int(type.fields.size()));
             type.fields.push_back({ name, fieldType });
             data->fields.push_back(fieldType->defaultValue);
+            // Each field starts at a multiple of its alignment, as the platform laid records out.
+            const int align = std::max(fieldType->alignment, 1);
+            type.size = (type.size + align - 1) / align * align + fieldType->size;
+            type.alignment = std::max(type.alignment, align);
         }
     }
+    if (type.alignment > 0)
+        type.size = (type.size + type.alignment - 1) / type.alignment * type.alignment;
     return &type;
 }
 

@@ -37,6 +37,8 @@ enum class Intrinsic {
     Copy,
     FreeAndNil,
     Concat,
+    Slice,
+    SizeOf,
 };
 
 struct Symbol {
@@ -102,6 +104,9 @@ public:
 
     // Frequently needed types
     const Type *variantType = nullptr;
+    // What only run time knows (members of host objects, names the host resolves): a variant
+    // that Write shows as its value's own kind, not as a declared Variant's text.
+    const Type *dynamicType = nullptr;
     const Type *integerType = nullptr;
     const Type *int64Type = nullptr;
     const Type *realType = nullptr;
@@ -204,6 +209,7 @@ private:
     Typed compileIndex(const ast::Index &expr);
     Typed compileUnary(const ast::Unary &expr);
     Typed compileBinary(const ast::Binary &expr);
+    Typed compileBinaryStep(const ast::Binary &expr, Typed left);
     Typed compileClassTest(const ast::Binary &expr);
     Typed arithmetic(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
     Typed logical(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
@@ -250,6 +256,8 @@ private:
     Typed compileCopy(const IntrinsicCall &call);
     Typed compileFreeAndNil(const IntrinsicCall &call);
     Typed compileConcat(const IntrinsicCall &call);
+    Typed compileSlice(const IntrinsicCall &call);
+    Typed compileSizeOf(const IntrinsicCall &call);
 
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
     Typed compileConstruct(
@@ -262,6 +270,7 @@ private:
     Typed compileLibraryCall(const LibraryFunction &function, const ast::ExprList *args, SourcePos pos);
     nodes::CallArgs compileArguments(const std::vector<ParamInfo> &params, const ast::ExprList *args,
         const QString &name, bool copyBack, SourcePos pos, bool &callsScript);
+    nodes::CallArg openArrayArgument(const ast::Expr &arg, const ParamInfo &param, bool &callsScript);
     // A variable, field, element or property that can be assigned to or passed by reference.
     Typed compileTarget(const ast::Expr &expr);
     Typed coerced(Typed value, const Type *type, SourcePos pos);

@@ -1,6 +1,7 @@
 // The compiler's expressions: names, members, calls and operators.
 
 #include "platform/pascal/Compiler.h"
+#include "platform/pascal/Library.h"
 #include "platform/pascal/Operations.h"
 
 namespace vintrak::platform::pascal {
@@ -19,6 +20,7 @@ namespace {
             return Category::Integer;
         case TypeClass::Real:
         case TypeClass::DateTime:
+        case TypeClass::Currency:
             return Category::Real;
         case TypeClass::Boolean:
             return Category::Boolean;
@@ -37,17 +39,24 @@ namespace {
     // Where an expression begins: operators and suffixes keep their own place, which runtime errors want.
     SourcePos startOf(const ast::Expr &expr)
     {
-        switch (expr.kind) {
-        case ast::ExprKind::Binary:
-            return startOf(*static_cast<const ast::Binary &>(expr).left);
-        case ast::ExprKind::Member:
-            return startOf(*static_cast<const ast::Member &>(expr).object);
-        case ast::ExprKind::Call:
-            return startOf(*static_cast<const ast::Call &>(expr).callee);
-        case ast::ExprKind::Index:
-            return startOf(*static_cast<const ast::Index &>(expr).object);
-        default:
-            return expr.pos;
+        const ast::Expr *e = &expr;
+        for (;;) {
+            switch (e->kind) {
+            case ast::ExprKind::Binary:
+                e = static_cast<const ast::Binary &>(*e).left.get();
+                break;
+            case ast::ExprKind::Member:
+                e = static_cast<const ast::Member &>(*e).object.get();
+                break;
+            case ast::ExprKind::Call:
+                e = static_cast<const ast::Call &>(*e).callee.get();
+                break;
+            case ast::ExprKind::Index:
+                e = static_cast<const ast::Index &>(*e).object.get();
+                break;
+            default:
+                return e->pos;
+            }
         }
     }
 
@@ -213,7 +222,7 @@ Compiler::Typed Compiler::compileName(
         Typed result;
         result.node = nodes::dynamicName(
             name, args ? compileValues(*args) : ExprList {}, std::move(objects), std::move(fallback), pos);
-        result.type = m_symbols.variantType;
+        result.type = m_symbols.dynamicType;
         result.callsScript = true;
         return result;
     }
@@ -221,7 +230,7 @@ Compiler::Typed Compiler::compileName(
         // Neither the script nor the library knows it: the host's value handler at run time.
         Typed result;
         result.node = nodes::dynamicName(name, args ? compileValues(*args) : ExprList {}, {}, nullptr, pos);
-        result.type = m_symbols.variantType;
+        result.type = m_symbols.dynamicType;
         result.callsScript = true;
         return result;
     }
@@ -250,7 +259,7 @@ Compiler::Typed Compiler::compileSymbol(
             return compileScriptMember(std::move(self), *cls, *found.member, name, args, pos);
         Typed result;
         result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList {}, pos);
-        result.type = m_symbols.variantType;
+        result.type = m_symbols.dynamicType;
         result.callsScript = true;
         return result;
     }
@@ -327,6 +336,11 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
         const ParamInfo &param = params[i];
         const ast::Expr &arg = *(*args)[i];
         if (param.byReference()) {
+            const bool openArray = !copyBack && param.type && param.type->cls == TypeClass::OpenArray;
+            if (openArray) {
+                result.push_back(openArrayArgument(arg, param, callsScript));
+                continue;
+            }
             const bool designator = arg.kind == ast::ExprKind::Name || arg.kind == ast::ExprKind::Member
                 || arg.kind == ast::ExprKind::Index;
             if (!designator)
@@ -359,6 +373,42 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
         if (!params[i].hasDefault)
             fail(QStringLiteral("Not enough actual parameters for '%1'").arg(name), pos);
     }
+    return result;
+}
+
+// An array variable, or Slice(variable, count), for a var open-array parameter.
+nodes::CallArg Compiler::openArrayArgument(const ast::Expr &arg, const ParamInfo &param, bool &callsScript)
+{
+    const ast::Expr *array = &arg;
+    ExprPtr count;
+    if (arg.kind == ast::ExprKind::Call) {
+        const auto &call = static_cast<const ast::Call &>(arg);
+        if (call.callee->kind == ast::ExprKind::Name) {
+            const Lookup found = lookup(static_cast<const ast::Name &>(*call.callee).name);
+            if (found.symbol && found.symbol->kind == Symbol::Kind::Intrinsic
+                && found.symbol->intrinsic == Intrinsic::Slice) {
+                if (call.args.size() != 2)
+                    fail(QStringLiteral("Wrong number of arguments for Slice"), arg.pos);
+                array = call.args[0].get();
+                count = coerced(compileExpr(*call.args[1], m_symbols.integerType), m_symbols.integerType,
+                    call.args[1]->pos)
+                            .node;
+            }
+        }
+    }
+    const bool designator = array->kind == ast::ExprKind::Name || array->kind == ast::ExprKind::Member
+        || array->kind == ast::ExprKind::Index;
+    if (!designator)
+        fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), startOf(*array));
+    Typed target = compileTarget(*array);
+    if (!target.node->hasStorage())
+        fail(QStringLiteral("Variable required for var parameter '%1'").arg(param.name), array->pos);
+    if (!target.type->isArray() && target.type->cls != TypeClass::Variant)
+        fail(QStringLiteral("Types of actual and formal var parameters must be identical"), array->pos);
+    callsScript = callsScript || target.callsScript;
+    nodes::CallArg result { std::move(target.node), true, target.type };
+    result.openArray = true;
+    result.sliceCount = std::move(count);
     return result;
 }
 
@@ -467,8 +517,18 @@ Compiler::Typed Compiler::compileMember(const ast::Member &expr, const ast::Expr
 {
     if (expr.object->kind == ast::ExprKind::Name) {
         const Lookup found = lookup(static_cast<const ast::Name &>(*expr.object).name);
-        if (found.symbol && found.symbol->kind == Symbol::Kind::Type && found.dynamicScopes.empty())
-            return compileConstruct(found.symbol->type, expr.name, args, expr.pos);
+        if (found.symbol && found.symbol->kind == Symbol::Kind::Type && found.dynamicScopes.empty()) {
+            const Type *type = found.symbol->type;
+            const bool classQuery = expr.name.compare(u"ClassName", Qt::CaseInsensitive) == 0
+                || expr.name.compare(u"ClassParent", Qt::CaseInsensitive) == 0;
+            if (type->cls == TypeClass::Class && type->objectClass && classQuery) {
+                Typed reference;
+                reference.node = nodes::constant(classReference(m_runtime, *type->objectClass), expr.pos);
+                reference.type = m_symbols.variantType;
+                return compileMemberOf(std::move(reference), expr.name, args, expr.pos);
+            }
+            return compileConstruct(type, expr.name, args, expr.pos);
+        }
     }
     Typed object = compileExpr(*expr.object);
     if (object.typeRef)
@@ -517,7 +577,7 @@ Compiler::Typed Compiler::compileMemberOf(
     }
     Typed result;
     result.node = nodes::member(std::move(object.node), name, args ? compileValues(*args) : ExprList {}, pos);
-    result.type = m_symbols.variantType;
+    result.type = m_symbols.dynamicType;
     result.callsScript = true;
     return result;
 }
@@ -539,7 +599,7 @@ Compiler::Typed Compiler::compileScriptMember(ExprPtr self, const ScriptClass &c
     default: {
         Typed result;
         result.node = nodes::member(std::move(self), name, args ? compileValues(*args) : ExprList {}, pos);
-        result.type = m_symbols.variantType;
+        result.type = m_symbols.dynamicType;
         if (member.kind == Member::Kind::ScriptProperty && member.reader) {
             if (member.reader->kind == Member::Kind::Field)
                 result.type = cls.fields[size_t(member.reader->field)].type;
@@ -554,6 +614,16 @@ Compiler::Typed Compiler::compileScriptMember(ExprPtr self, const ScriptClass &c
 
 Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
 {
+    if (expr.object->kind == ast::ExprKind::Name) {
+        // Prop[i] inside a method of its class or a with statement: the indexes are the property's.
+        const QString &name = static_cast<const ast::Name &>(*expr.object).name;
+        const Lookup found = lookup(name);
+        const bool indexedProperty = found.member && found.member->indexed
+            && (found.member->kind == Member::Kind::ScriptProperty
+                || found.member->kind == Member::Kind::Property);
+        if (indexedProperty && found.dynamicScopes.empty())
+            return compileSymbol(found, name, &expr.indexes, expr.pos, nullptr);
+    }
     Typed base;
     bool haveBase = false;
     if (expr.object->kind == ast::ExprKind::Member) {
@@ -584,7 +654,7 @@ Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
                 Typed result;
                 result.node = nodes::member(
                     std::move(object.node), memberExpr.name, compileValues(expr.indexes), memberExpr.pos);
-                result.type = m_symbols.variantType;
+                result.type = m_symbols.dynamicType;
                 result.callsScript = true;
                 return result;
             }
@@ -629,7 +699,7 @@ Compiler::Typed Compiler::compileIndex(const ast::Index &expr)
             }
             Typed result;
             result.node = nodes::dynamicIndex(std::move(base.node), std::move(indexes), expr.pos);
-            result.type = m_symbols.variantType;
+            result.type = m_symbols.dynamicType;
             result.callsScript = true;
             return result;
         } else {
@@ -682,12 +752,45 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
     return operand.isConstant ? folded(std::move(result), expr.pos) : std::move(result);
 }
 
+// A chain a + b - c ... compiles from its left end without recursing along it. Every kChainSpan
+// terms its running value goes into a cell of the frame, so that no later pass over the executable
+// tree recurses once per term either.
 Compiler::Typed Compiler::compileBinary(const ast::Binary &expr)
 {
-    const BinaryOp op = expr.op;
-    if (op == BinaryOp::Is || op == BinaryOp::As)
+    constexpr int kChainSpan = 128;
+    if (expr.op == BinaryOp::Is || expr.op == BinaryOp::As)
         return compileClassTest(expr);
-    Typed left = compileExpr(*expr.left);
+    std::vector<const ast::Binary *> chain;
+    const ast::Expr *leftmost = &expr;
+    while (leftmost->kind == ast::ExprKind::Binary) {
+        const auto &link = static_cast<const ast::Binary &>(*leftmost);
+        if (link.op == BinaryOp::Is || link.op == BinaryOp::As)
+            break;
+        chain.push_back(&link);
+        leftmost = link.left.get();
+    }
+    Typed running = compileExpr(*leftmost);
+    std::vector<std::pair<int, ExprPtr>> spilled;
+    int spillSlot = -1;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        running = compileBinaryStep(**link, std::move(running));
+        const bool spill = (link - chain.rbegin()) % kChainSpan == kChainSpan - 1 && !running.isConstant
+            && currentRoutine() && std::next(link) != chain.rend();
+        if (spill) {
+            if (spillSlot < 0)
+                spillSlot = allocateSlot();
+            spilled.emplace_back(spillSlot, std::move(running.node));
+            running.node = nodes::local(spillSlot, (*link)->pos);
+        }
+    }
+    if (!spilled.empty())
+        running.node = nodes::sequence(std::move(spilled), std::move(running.node), expr.pos);
+    return running;
+}
+
+Compiler::Typed Compiler::compileBinaryStep(const ast::Binary &expr, Typed left)
+{
+    const BinaryOp op = expr.op;
     const Type *rightExpected = nullptr;
     if (op == BinaryOp::In && left.node) {
         Type &setType = newType(TypeClass::Set, QString());
@@ -778,8 +881,17 @@ Compiler::Typed Compiler::arithmetic(BinaryOp op, Typed left, Typed right, Sourc
         result.node = nodes::intBinary(op, std::move(left.node), std::move(right.node), pos);
         result.type = m_symbols.int64Type;
     } else if ((additive || op == BinaryOp::Divide) && isNumeric(l) && isNumeric(r)) {
+        // A date moved by a number stays a date, so that it reaches a variant or SQL text as one.
+        const bool leftDate = left.type->cls == TypeClass::DateTime;
+        const bool rightDate = right.type->cls == TypeClass::DateTime;
+        const bool datePlus = op == BinaryOp::Add && leftDate != rightDate;
+        const bool dateMinus = op == BinaryOp::Subtract && leftDate && !rightDate;
         result.node = nodes::realBinary(op, std::move(left.node), std::move(right.node), pos);
         result.type = m_symbols.realType;
+        if (datePlus || dateMinus) {
+            result.node = nodes::coerce(std::move(result.node), m_symbols.dateTimeType, pos);
+            result.type = m_symbols.dateTimeType;
+        }
     } else if (op == BinaryOp::Add && l == Category::Text && r == Category::Text) {
         result.node = nodes::concat(std::move(left.node), std::move(right.node), pos);
         result.type = m_symbols.stringType;
@@ -927,7 +1039,7 @@ Compiler::Typed Compiler::compileInherited(const ast::Inherited &expr)
     Typed result;
     result.node = nodes::inheritedNative(
         selfAccess(expr.pos), *cls.nativeBase, name, args ? compileValues(*args) : ExprList {}, expr.pos);
-    result.type = m_symbols.variantType;
+    result.type = m_symbols.dynamicType;
     result.callsScript = true;
     return result;
 }

@@ -38,6 +38,8 @@ const Compiler::IntrinsicRoutine Compiler::kIntrinsicRoutines[] = {
     { Intrinsic::Copy, u"Copy", 1, 3, &Compiler::compileCopy },
     { Intrinsic::FreeAndNil, u"FreeAndNil", 1, 1, &Compiler::compileFreeAndNil },
     { Intrinsic::Concat, u"Concat", 1, kAny, &Compiler::compileConcat },
+    { Intrinsic::Slice, u"Slice", 2, 2, &Compiler::compileSlice },
+    { Intrinsic::SizeOf, u"SizeOf", 1, 1, &Compiler::compileSizeOf },
 };
 
 void Compiler::declareIntrinsics()
@@ -96,7 +98,9 @@ nodes::WriteItem Compiler::writeItem(const ast::Expr &arg)
         if (formatted.precision)
             item.precision = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
     }
-    item.value = coerced(compileExpr(*value), nullptr, arg.pos).node;
+    Typed typed = compileExpr(*value);
+    item.variant = typed.node && typed.type == m_symbols.variantType;
+    item.value = coerced(std::move(typed), nullptr, arg.pos).node;
     return item;
 }
 
@@ -291,6 +295,31 @@ Compiler::Typed Compiler::compileConcat(const IntrinsicCall &call)
     result.node = nodes::concatAll(compileValues(*call.args), call.pos);
     result.type = m_symbols.stringType;
     return result;
+}
+
+// Slice(A, n) passed by value: the first n elements, counted from 0.
+Compiler::Typed Compiler::compileSlice(const IntrinsicCall &call)
+{
+    Typed array = intrinsicArgument(call, 0);
+    if (!array.node || !array.type->isArray())
+        fail(QStringLiteral("Array type required"), (*call.args)[0]->pos);
+    Typed result;
+    result.callsScript = array.callsScript;
+    Type &type = newType(TypeClass::OpenArray, QString());
+    type.element = array.type->element;
+    type.defaultValue = Value::array(nullptr);
+    result.type = &type;
+    result.node = nodes::copyArray(std::move(array.node), nullptr, integerArgument(call, 1).node, call.pos);
+    return result;
+}
+
+Compiler::Typed Compiler::compileSizeOf(const IntrinsicCall &call)
+{
+    const Typed v = intrinsicArgument(call, 0);
+    const Type *type = v.typeRef ? v.typeRef : v.type;
+    if (type->size <= 0)
+        fail(QStringLiteral("SizeOf is not known for this type"), (*call.args)[0]->pos);
+    return constantTyped(qint64(type->size), m_symbols.integerType, call.pos);
 }
 
 } // namespace vintrak::platform::pascal

@@ -124,6 +124,50 @@ namespace {
             [](Arguments &a) { return date(startOfTheMonth(a.dateTime(0))); } },
         { u"function EndOfTheMonth(const AValue: TDateTime): TDateTime;",
             [](Arguments &a) { return date(endOfTheMonth(a.dateTime(0))); } },
+        { u"function StartOfTheYear(const AValue: TDateTime): TDateTime;",
+            [](Arguments &a) { return date(startOfTheYear(a.dateTime(0))); } },
+        { u"function EndOfTheYear(const AValue: TDateTime): TDateTime;",
+            [](Arguments &a) { return date(endOfTheYear(a.dateTime(0))); } },
+        { u"function DayOfTheYear(const AValue: TDateTime): Word;",
+            [](Arguments &a) { return Value(qint64(dayOfTheYear(a.dateTime(0)))); } },
+        { u"function DayOfTheMonth(const AValue: TDateTime): Word;",
+            [](Arguments &a) { return Value(qint64(decodeDate(a.dateTime(0)).day)); } },
+        { u"function WeekOf(const AValue: TDateTime): Word;",
+            [](Arguments &a) { return Value(qint64(weekOfTheYear(a.dateTime(0)))); } },
+        { u"function IncWeek(const AValue: TDateTime; const ANumberOfWeeks: Integer = 1): TDateTime;",
+            [](Arguments &a) { return date(incDay(a.dateTime(0), 7 * a.integer(1))); } },
+        { u"function IncMilliSecond(const AValue: TDateTime; const ANumberOfMilliSeconds: Int64 = 1): "
+          u"TDateTime;",
+            [](Arguments &a) { return date(incMilliSecond(a.dateTime(0), a.integer(1))); } },
+        { u"function WeeksBetween(const ANow, AThen: TDateTime): Integer;",
+            [](Arguments &a) { return Value(daysBetween(a.dateTime(0), a.dateTime(1)) / 7); } },
+        { u"function CompareDate(const A, B: TDateTime): Integer;",
+            [](Arguments &a) {
+                const TDateTime x = dateOf(a.dateTime(0));
+                const TDateTime y = dateOf(a.dateTime(1));
+                return Value(qint64(x < y ? -1 : (y < x ? 1 : 0)));
+            } },
+        { u"function SameDate(const A, B: TDateTime): Boolean;",
+            [](Arguments &a) { return Value(dateOf(a.dateTime(0)) == dateOf(a.dateTime(1))); } },
+        { u"function RecodeDate(const AValue: TDateTime; const AYear, AMonth, ADay: Word): TDateTime;",
+            [](Arguments &a) {
+                return date(composeDateTime(
+                    encodeDate(int(a.integer(1)), int(a.integer(2)), int(a.integer(3))), a.dateTime(0)));
+            } },
+        { u"function IsValidDate(const AYear, AMonth, ADay: Word): Boolean;",
+            [](Arguments &a) {
+                TDateTime ignored = 0;
+                return Value(tryEncodeDate(int(a.integer(0)), int(a.integer(1)), int(a.integer(2)), ignored));
+            } },
+        { u"function TryEncodeDate(Year, Month, Day: Word; out Date: TDateTime): Boolean;",
+            [](Arguments &a) {
+                TDateTime result = 0;
+                const bool ok
+                    = tryEncodeDate(int(a.integer(0)), int(a.integer(1)), int(a.integer(2)), result);
+                if (ok)
+                    a.set(3, date(result));
+                return Value(ok);
+            } },
         { u"function DateToStr(const DateTime: TDateTime): string;",
             [](Arguments &a) { return Value(dateToStr(a.dateTime(0), settingsOf(a))); } },
         { u"function TimeToStr(const DateTime: TDateTime): string;",

@@ -43,6 +43,18 @@ struct DialogRequest {
 // and of with-objects, globals), the library (built-in routines, registered functions and
 // classes), then at run time the value handler; a name that none of them knows is the runtime
 // error "Unknown identifier".
+//
+// Kept as they are, because the scripts were written for the desktop platform and fpc on Linux
+// differs (do not "fix" them to match fpc):
+// - TStringList.Text joins lines with CR LF;
+// - Values['a'] := '' deletes the line a=...;
+// - strings are Unicode: Length counts characters, Char is one UTF-16 unit, SizeOf(Char) is 2,
+//   and SizeOf reports the desktop platform's sizes (strings and objects 4);
+// - conversion errors use the platform's wording, and variant conversions raise
+//   EVariantTypeCastError;
+// - TryStrToInt('2147483648') is False: Integer is 32 bits;
+// - the start-up format settings are the platform's (see FormatSettings), not fpc's;
+// - a date moved by a number (D + 1) stays a date, also in a variant.
 class Engine {
 public:
     // name, arguments -> true when the host knows the name, with the result in `result`.

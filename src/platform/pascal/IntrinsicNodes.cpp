@@ -14,6 +14,8 @@ namespace {
         const Value v = item.value->eval(f);
         const int width = item.width ? int(item.width->evalInt(f)) : -1;
         const int precision = item.precision ? int(item.precision->evalInt(f)) : -1;
+        if (item.variant && precision < 0 && !v.isNull())
+            return writeText(Value(v.toString(f.runtime->settings)), width, precision, f.runtime->settings);
         return writeText(v, width, precision, f.runtime->settings);
     }
 
@@ -27,12 +29,16 @@ namespace {
         }
         Value eval(Frame &f) const override
         {
-            QString text;
-            for (const WriteItem &item : m_items)
-                text += itemText(item, f);
-            if (m_newLine)
-                text += u'\n';
-            f.runtime->write(text);
+            // Each item goes out as it is evaluated: what came before an error, or before an item
+            // that writes itself, is written first.
+            for (size_t i = 0; i < m_items.size(); ++i) {
+                QString text = itemText(m_items[i], f);
+                if (m_newLine && i + 1 == m_items.size())
+                    text += u'\n';
+                f.runtime->write(text);
+            }
+            if (m_newLine && m_items.empty())
+                f.runtime->write(QStringLiteral("\n"));
             return Value();
         }
 
@@ -133,15 +139,22 @@ namespace {
         Value eval(Frame &f) const override
         {
             Runtime &rt = *f.runtime;
+            Value *target = m_target->ref(f, nullptr);
+            const bool isText = m_type->cls == TypeClass::String || target->kind() == ValueKind::String;
             std::vector<qint64> lengths;
+            qint64 elements = 1;
             for (const ExprPtr &e : m_lengths) {
-                const qint64 n = e->evalInt(f);
+                qint64 n = e->evalInt(f);
+                // A string given a negative length becomes empty, as the platform's did.
+                if (isText && n < 0)
+                    n = 0;
                 if (n < 0 || n > (qint64(1) << 31))
                     rt.raise(QStringLiteral("ERangeError"), QStringLiteral("Range check error"), pos());
                 lengths.push_back(n);
+                elements = std::min(elements * std::max<qint64>(n, 1), qint64(1) << 40);
             }
-            Value *target = m_target->ref(f, nullptr);
-            if (m_type->cls == TypeClass::String || target->kind() == ValueKind::String) {
+            rt.countSteps(elements / 64);
+            if (isText) {
                 QString text = target->kind() == ValueKind::String ? target->asString() : QString();
                 text.resize(lengths[0], QChar(0));
                 *target = Value(std::move(text));

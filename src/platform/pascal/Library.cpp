@@ -93,11 +93,44 @@ const
         return Value();
     }
 
+    // What ClassParent returns: a class as a value, which answers ClassName and ClassParent.
+    class ClassReferenceObject final : public Object {
+    public:
+        ClassReferenceObject(const ObjectClass &cls, const ObjectClass &referenced)
+            : Object(cls)
+            , referenced(referenced)
+        {
+        }
+        const ObjectClass &referenced;
+    };
+
+    Value parentReference(Runtime &runtime, const ObjectClass &cls)
+    {
+        return cls.parent() ? classReference(runtime, *cls.parent()) : Value::nil();
+    }
+
+    std::unique_ptr<ObjectClass> classReferenceClass()
+    {
+        auto cls = std::make_unique<ObjectClass>(QStringLiteral("TClass"));
+        ClassBuilder<ClassReferenceObject>(*cls)
+            .method(QStringLiteral("ClassName"),
+                [](ClassReferenceObject &self, Arguments &) { return Value(self.referenced.name()); })
+            .method(QStringLiteral("ClassParent"), [](ClassReferenceObject &self, Arguments &args) {
+                return parentReference(args.engine().runtime(), self.referenced);
+            });
+        return cls;
+    }
+
     std::unique_ptr<ObjectClass> objectClass()
     {
         auto cls = std::make_unique<ObjectClass>(QStringLiteral("TObject"));
         cls->addMethod(
             QStringLiteral("ClassName"), [](Object &self, Arguments &) { return Value(self.className()); });
+        cls->addMethod(
+            QStringLiteral("ToString"), [](Object &self, Arguments &) { return Value(self.className()); });
+        cls->addMethod(QStringLiteral("ClassParent"), [](Object &self, Arguments &args) {
+            return parentReference(args.engine().runtime(), self.objectClass());
+        });
         cls->addMethod(QStringLiteral("Free"), freeObject);
         cls->addMethod(QStringLiteral("Destroy"), freeObject);
         cls->addMethod(QStringLiteral("InheritsFrom"), [](Object &self, Arguments &args) {
@@ -226,6 +259,8 @@ const
             return 5;
         case ValueKind::DateTime:
             return 7;
+        case ValueKind::Currency:
+            return 6;
         case ValueKind::Boolean:
             return 11;
         case ValueKind::Char:
@@ -250,7 +285,8 @@ const
             [](Arguments &a) { return Value(a[0].isText()); } },
         { u"function VarIsNumeric(const V: Variant): Boolean;",
             [](Arguments &a) {
-                return Value(a[0].kind() == ValueKind::Integer || a[0].kind() == ValueKind::Double);
+                return Value(a[0].kind() == ValueKind::Integer || a[0].kind() == ValueKind::Double
+                    || a[0].kind() == ValueKind::Boolean);
             } },
         { u"function VarType(const V: Variant): Integer;",
             [](Arguments &a) { return Value(qint64(varType(a[0]))); } },
@@ -307,6 +343,11 @@ std::span<const LibraryEntry> systemRoutines()
     return kSystemRoutines;
 }
 
+Value classReference(Runtime &runtime, const ObjectClass &cls)
+{
+    return Value::object(new ClassReferenceObject(*runtime.builtinClass(QStringLiteral("TClass")), cls));
+}
+
 void installLibrary(Runtime &runtime, SymbolTable &symbols)
 {
     Compiler compiler(runtime, symbols);
@@ -327,6 +368,7 @@ void installLibrary(Runtime &runtime, SymbolTable &symbols)
             addExceptionMembers(*classes.back());
     }
     addStringListClasses(root, classes);
+    classes.push_back(classReferenceClass());
     classes.push_back(formatSettingsClass(root));
     const ObjectClass &settingsClass = *classes.back();
     for (auto &cls : classes) {

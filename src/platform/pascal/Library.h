@@ -23,6 +23,9 @@ std::span<const LibraryEntry> systemRoutines();
 // Format's text from an "array of const" value.
 QString formatWith(const QString &pattern, const Value &arguments, const format::FormatSettings &settings);
 
+// A class as a value, as ClassParent returns it.
+Value classReference(Runtime &runtime, const ObjectClass &cls);
+
 // Puts the built-in types, classes, constants and routines into a new engine.
 void installLibrary(Runtime &runtime, SymbolTable &symbols);
 

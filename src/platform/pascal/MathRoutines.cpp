@@ -2,6 +2,7 @@
 
 #include "platform/pascal/Library.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vintrak::platform::pascal {
@@ -30,6 +31,16 @@ namespace {
     Runtime &runtimeOf(Arguments &a)
     {
         return a.engine().runtime();
+    }
+
+    double sumOf(const Value &array, const format::FormatSettings &settings)
+    {
+        double total = 0;
+        if (array.kind() == ValueKind::Array && array.asArray()) {
+            for (const Value &item : array.asArray()->items)
+                total += item.toDouble(settings);
+        }
+        return total;
     }
 
     // Min and Max stay integers for integers.
@@ -129,6 +140,35 @@ namespace {
         { u"function Pi: Extended;", [](Arguments &) { return Value(M_PI); } },
         { u"function Min(A, B: Variant): Variant;", [](Arguments &a) { return extreme(a, false); } },
         { u"function Max(A, B: Variant): Variant;", [](Arguments &a) { return extreme(a, true); } },
+        { u"function CompareValue(const A, B: Variant; Epsilon: Double = 0): Integer;",
+            [](Arguments &a) {
+                const double x = a.real(0);
+                const double y = a.real(1);
+                if (std::fabs(x - y) <= a.real(2))
+                    return Value(qint64(0));
+                return Value(qint64(x < y ? -1 : (y < x ? 1 : 0)));
+            } },
+        { u"function InRange(const AValue, AMin, AMax: Variant): Boolean;",
+            [](Arguments &a) { return Value(a.real(0) >= a.real(1) && a.real(0) <= a.real(2)); } },
+        // Integers stay integers, as with Min and Max.
+        { u"function EnsureRange(const AValue, AMin, AMax: Variant): Variant;",
+            [](Arguments &a) {
+                const bool integers = a[0].kind() == ValueKind::Integer && a[1].kind() == ValueKind::Integer
+                    && a[2].kind() == ValueKind::Integer;
+                if (integers)
+                    return Value(
+                        std::clamp(a.integer(0), a.integer(1), std::max(a.integer(1), a.integer(2))));
+                return Value(std::clamp(a.real(0), a.real(1), std::max(a.real(1), a.real(2))));
+            } },
+        { u"function Sum(const Data: array of Double): Double;",
+            [](Arguments &a) { return Value(sumOf(a[0], a.engine().formatSettings())); } },
+        { u"function Mean(const Data: array of Double): Double;",
+            [](Arguments &a) {
+                const ArrayData *data = a[0].kind() == ValueKind::Array ? a[0].asArray() : nullptr;
+                if (!data || data->items.empty())
+                    invalidOperation();
+                return Value(sumOf(a[0], a.engine().formatSettings()) / double(data->items.size()));
+            } },
         { u"function Odd(X: Int64): Boolean;", [](Arguments &a) { return Value((a.integer(0) & 1) != 0); } },
         { u"function Sign(const AValue: Extended): Integer;",
             [](Arguments &a) {

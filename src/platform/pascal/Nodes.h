@@ -32,6 +32,8 @@ ExprPtr dynamicIndex(ExprPtr container, ExprList indexes, SourcePos pos);
 // "Unknown identifier".
 ExprPtr dynamicName(QString name, ExprList args, ExprList objects, ExprPtr fallback, SourcePos pos);
 ExprPtr coerce(ExprPtr value, const Type *type, SourcePos pos);
+// Stores each step's value in its cell of the frame in turn, then gives the last expression's.
+ExprPtr sequence(std::vector<std::pair<int, ExprPtr>> steps, ExprPtr last, SourcePos pos);
 // Integer(x), Char(x), TFoo(x) ...
 ExprPtr typeCast(ExprPtr value, const Type *type, SourcePos pos);
 
@@ -44,6 +46,9 @@ struct CallArg {
     // An integer value for an integer parameter, narrowed to its width when bound.
     bool narrowInteger = false;
     IntWidth width = IntWidth::I64;
+    // A var open-array parameter: it sees the array from index 0, or the first sliceCount elements.
+    bool openArray = false;
+    ExprPtr sliceCount;
 };
 using CallArgs = std::vector<CallArg>;
 
@@ -93,6 +98,7 @@ struct WriteItem {
     ExprPtr value;
     ExprPtr width; // may be null
     ExprPtr precision; // may be null
+    bool variant = false; // written in its text form, as a variant converts to a string
 };
 ExprPtr write(std::vector<WriteItem> items, bool newLine, SourcePos pos);
 // Str(x:w:p, s)

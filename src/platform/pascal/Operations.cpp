@@ -203,10 +203,7 @@ int compareValues(const Value &a, const Value &b, const format::FormatSettings &
         return sign(int(a.asBoolean()), int(b.asBoolean()));
     if (isIntegral(a) && isIntegral(b) && !isTextual(a) && !isTextual(b))
         return sign(a.toInteger(), b.toInteger());
-    if (a.kind() == ValueKind::Char && b.kind() == ValueKind::Integer)
-        return sign(qint64(a.asChar()), b.asInteger());
-    if (a.kind() == ValueKind::Integer && b.kind() == ValueKind::Char)
-        return sign(a.asInteger(), qint64(b.asChar()));
+    // A one-character literal met by a number is a text ('5' = 5), as a variant holds it.
     return sign(a.toDouble(settings), b.toDouble(settings));
 }
 
@@ -214,6 +211,11 @@ bool valuesEqual(const Value &a, const Value &b, const format::FormatSettings &s
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
+    // An empty dynamic array is nil, however it became empty.
+    if ((a.isNil() && b.kind() == ValueKind::Array) || (b.isNil() && a.kind() == ValueKind::Array)) {
+        const ArrayData *array = (a.isNil() ? b : a).asArray();
+        return !array || array->items.empty();
+    }
     if (a.kind() == ValueKind::Object || b.kind() == ValueKind::Object)
         return a.kind() == b.kind() && a.asObject() == b.asObject();
     return compareValues(a, b, settings) == 0;
@@ -271,6 +273,13 @@ Value coerceValue(const Value &v, const Type &type, const format::FormatSettings
         return v.kind() == ValueKind::Double ? v : Value(v.toDouble(settings));
     case TypeClass::DateTime:
         return v.kind() == ValueKind::DateTime ? v : Value::dateTime(v.toDateTime(settings));
+    case TypeClass::Currency:
+        if (v.kind() == ValueKind::Currency)
+            return v;
+        if (v.kind() == ValueKind::Integer && v.asInteger() > -922337203685477LL
+            && v.asInteger() < 922337203685477LL)
+            return Value::currency(v.asInteger() * kCurrencyScale);
+        return Value::currency(toCurrency(v.toDouble(settings)));
     case TypeClass::Boolean:
         return v.kind() == ValueKind::Boolean ? v : Value(v.toBoolean());
     case TypeClass::Char:

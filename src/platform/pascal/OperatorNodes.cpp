@@ -146,6 +146,7 @@ namespace {
             const Value b = m_right->eval(f);
             QString joined = a.kind() == ValueKind::String ? a.asString() : a.toString(f.runtime->settings);
             joined += b.kind() == ValueKind::String ? b.asString() : b.toString(f.runtime->settings);
+            f.runtime->countSteps(joined.size() / 64);
             return joined;
         }
     };

@@ -75,6 +75,16 @@ private:
     Parser &m_parser;
 };
 
+// A flat chain (a + b - c ...) is no nesting: only its right operands add depth. The compiler
+// takes such chains apart without recursing along them.
+ExprPtr Parser::chained(std::unique_ptr<ast::Binary> expr)
+{
+    expr->depth = std::max(expr->left->depth, expr->right->depth + 1);
+    if (expr->depth > kMaxDepth)
+        fail(QStringLiteral("Expression too complex"), expr->pos);
+    return expr;
+}
+
 ExprPtr Parser::deepened(ExprPtr expr, std::initializer_list<const ast::Expr *> children)
 {
     int deepest = 0;
@@ -962,9 +972,7 @@ ExprPtr Parser::parseExpression()
         const SourcePos pos = current().pos;
         ++m_index;
         ExprPtr right = parseSimpleExpression();
-        const Expr *l = left.get();
-        const Expr *r = right.get();
-        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), { l, r });
+        left = chained(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)));
     }
 }
 
@@ -993,9 +1001,7 @@ ExprPtr Parser::parseSimpleExpression()
         const SourcePos pos = current().pos;
         ++m_index;
         ExprPtr right = parseTerm();
-        const Expr *l = left.get();
-        const Expr *r = right.get();
-        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), { l, r });
+        left = chained(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)));
     }
 }
 
@@ -1036,9 +1042,7 @@ ExprPtr Parser::parseTerm()
         const SourcePos pos = current().pos;
         ++m_index;
         ExprPtr right = parseFactor();
-        const Expr *l = left.get();
-        const Expr *r = right.get();
-        left = deepened(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)), { l, r });
+        left = chained(std::make_unique<Binary>(pos, op, std::move(left), std::move(right)));
     }
 }
 

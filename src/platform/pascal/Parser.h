@@ -70,6 +70,7 @@ private:
 
     // nesting: the tree's depth is bounded, so that no later pass runs out of stack
     class Nesting;
+    ast::ExprPtr chained(std::unique_ptr<ast::Binary> expr);
     ast::ExprPtr deepened(ast::ExprPtr expr, std::initializer_list<const ast::Expr *> children);
 
     // tokens

@@ -210,6 +210,7 @@ Value Runtime::callRoutine(
     if (count > int(routine.params.size()))
         raise(QStringLiteral("EArgumentException"),
             QStringLiteral("Too many arguments for '%1'").arg(routine.name), pos);
+    countSteps();
     CallScope scope(*this, routine, pos);
     Value *cells = scope.cells();
     for (size_t i = 0; i < routine.params.size(); ++i) {
@@ -329,6 +330,9 @@ const Member *Runtime::findMember(Object *&object, QStringView name) const
 
 Value Runtime::getMember(const Value &value, QStringView name, Value *args, int count, SourcePos pos)
 {
+    // Free on nil does nothing, so "finally X.Free" holds when X was never created.
+    if (value.isNil() && count == 0 && name.compare(u"Free", Qt::CaseInsensitive) == 0)
+        return Value();
     Object &object = objectOf(value, pos);
     Object *target = &object;
     const Member *member = findMember(target, name);

@@ -134,8 +134,22 @@ public:
     // exception at pos; script exceptions and Halt pass through.
     template <class F> auto hostCall(SourcePos pos, F body) const -> decltype(body());
 
+    // The fuzz build's bound on the work a script does (loop turns, calls, characters and elements
+    // made): past it the script ends as if halted. Other builds have no bound and pay nothing.
+    void countSteps([[maybe_unused]] qint64 cost = 1)
+    {
+#ifdef VINTRAK_PASCAL_STEP_BUDGET
+        m_stepsLeft -= cost;
+        if (m_stepsLeft < 0) [[unlikely]]
+            throw ScriptHalted(1);
+#endif
+    }
+
 private:
     QHash<QString, const ObjectClass *> m_builtinClasses; // by lower-case name
+#ifdef VINTRAK_PASCAL_STEP_BUDGET
+    qint64 m_stepsLeft = VINTRAK_PASCAL_STEP_BUDGET;
+#endif
 };
 
 // Sets up a routine's frame on the value stack and takes it down again.

@@ -164,9 +164,10 @@ namespace {
             if (target->kind() != ValueKind::String && target->kind() != ValueKind::Char)
                 *target = Value(target->toString(f.runtime->settings));
             for (const Value &piece : pieces) {
-                if (piece.kind() == ValueKind::String)
+                if (piece.kind() == ValueKind::String) {
+                    f.runtime->countSteps(piece.asString().size() / 64);
                     target->appendText(piece.asString());
-                else if (piece.kind() == ValueKind::Char) {
+                } else if (piece.kind() == ValueKind::Char) {
                     const QChar c(piece.asChar());
                     target->appendText(QStringView(&c, 1));
                 } else
@@ -316,6 +317,7 @@ namespace {
             if (m_cls == TypeClass::Integer || m_cls == TypeClass::Enum) {
                 variable->setInteger(from);
                 for (qint64 i = from;; i += step) {
+                    f.runtime->countSteps();
                     variable->integerRef() = narrow(i, m_width);
                     const Flow flow = m_body->exec(f);
                     if (flow == Flow::Break)
@@ -328,6 +330,7 @@ namespace {
                 return Flow::Normal;
             }
             for (qint64 i = from;; i += step) {
+                f.runtime->countSteps();
                 store(*variable, i);
                 const Flow flow = m_body->exec(f);
                 if (flow == Flow::Break)
@@ -424,6 +427,7 @@ namespace {
                     pos());
             }
             for (const Value &item : items) {
+                rt.countSteps();
                 m_variable->assign(f, m_type ? coerceValue(item, *m_type, rt.settings) : item);
                 const Flow flow = m_body ? m_body->exec(f) : Flow::Normal;
                 if (flow == Flow::Break)
@@ -452,6 +456,7 @@ namespace {
         Flow exec(Frame &f) const override
         {
             while (m_condition->evalBool(f)) {
+                f.runtime->countSteps();
                 const Flow flow = m_body ? m_body->exec(f) : Flow::Normal;
                 if (flow == Flow::Break)
                     break;
@@ -477,6 +482,7 @@ namespace {
         Flow exec(Frame &f) const override
         {
             do {
+                f.runtime->countSteps();
                 const Flow flow = m_body->exec(f);
                 if (flow == Flow::Break)
                     break;

@@ -3,6 +3,8 @@
 #include "platform/pascal/Nodes.h"
 #include "platform/pascal/Operations.h"
 
+#include <algorithm>
+
 namespace vintrak::platform::pascal::nodes {
 
 namespace {
@@ -383,13 +385,24 @@ namespace {
             , m_object(std::move(object))
             , m_name(std::move(name))
             , m_args(std::move(args))
+            , m_variableArguments(std::any_of(
+                  m_args.begin(), m_args.end(), [](const ExprPtr &arg) { return arg->hasStorage(); }))
         {
         }
         Value eval(Frame &f) const override
         {
             const Value object = m_object->eval(f);
             std::vector<Value> args = evaluateAll(m_args, f);
-            return f.runtime->getMember(object, m_name, args.data(), int(args.size()), pos());
+            if (!m_variableArguments)
+                return f.runtime->getMember(object, m_name, args.data(), int(args.size()), pos());
+            // A native method's var parameters (TStringList.Find's Index) go back into the variables.
+            const std::vector<Value> before = args;
+            Value result = f.runtime->getMember(object, m_name, args.data(), int(args.size()), pos());
+            for (size_t i = 0; i < args.size(); ++i) {
+                if (m_args[i]->hasStorage() && !(args[i] == before[i]))
+                    m_args[i]->assign(f, std::move(args[i]));
+            }
+            return result;
         }
         void assign(Frame &f, Value value) const override
         {
@@ -402,6 +415,7 @@ namespace {
         ExprPtr m_object;
         QString m_name;
         ExprList m_args;
+        bool m_variableArguments;
     };
 
     class DynamicIndex final : public Expr {
@@ -600,6 +614,35 @@ ExprPtr constant(Value value, SourcePos pos)
     if (value.kind() == ValueKind::Integer)
         return std::make_unique<IntegerConstant>(value.asInteger(), pos);
     return std::make_unique<Constant>(std::move(value), pos);
+}
+
+namespace {
+
+    class Sequence final : public Expr {
+    public:
+        Sequence(std::vector<std::pair<int, ExprPtr>> steps, ExprPtr last, SourcePos pos)
+            : Expr(pos)
+            , m_steps(std::move(steps))
+            , m_last(std::move(last))
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            for (const auto &[slot, step] : m_steps)
+                f.cells[slot] = step->eval(f);
+            return m_last->eval(f);
+        }
+
+    private:
+        std::vector<std::pair<int, ExprPtr>> m_steps;
+        ExprPtr m_last;
+    };
+
+} // namespace
+
+ExprPtr sequence(std::vector<std::pair<int, ExprPtr>> steps, ExprPtr last, SourcePos pos)
+{
+    return std::make_unique<Sequence>(std::move(steps), std::move(last), pos);
 }
 
 ExprPtr local(int slot, SourcePos pos)

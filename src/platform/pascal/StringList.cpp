@@ -72,6 +72,7 @@ int StringListObject::add(const QString &s)
             failList(QStringLiteral("String list does not allow duplicates"));
     }
     strings.insert(index, s);
+    insertObjectSlot(index);
     return int(index);
 }
 
@@ -82,12 +83,65 @@ void StringListObject::insert(qsizetype index, const QString &s)
     if (index < 0 || index > strings.size())
         failList(QStringLiteral("List index out of bounds (%1)").arg(index));
     strings.insert(index, s);
+    insertObjectSlot(index);
 }
 
 void StringListObject::remove(qsizetype index)
 {
     checkIndex(index);
     strings.removeAt(index);
+    if (index < qsizetype(objects.size()))
+        objects.erase(objects.begin() + index);
+}
+
+void StringListObject::clear()
+{
+    strings.clear();
+    objects.clear();
+}
+
+void StringListObject::insertObjectSlot(qsizetype index)
+{
+    if (index < qsizetype(objects.size()))
+        objects.insert(objects.begin() + index, Value::nil());
+}
+
+Value StringListObject::objectAt(qsizetype index) const
+{
+    checkIndex(index);
+    return index < qsizetype(objects.size()) ? objects[size_t(index)] : Value::nil();
+}
+
+void StringListObject::setObject(qsizetype index, Value object)
+{
+    checkIndex(index);
+    if (index >= qsizetype(objects.size()))
+        objects.resize(size_t(index) + 1, Value::nil());
+    objects[size_t(index)] = std::move(object);
+}
+
+void StringListObject::exchange(qsizetype i, qsizetype j)
+{
+    checkIndex(i);
+    checkIndex(j);
+    strings.swapItemsAt(i, j);
+    if (!objects.empty()) {
+        objects.resize(size_t(strings.size()), Value::nil());
+        std::swap(objects[size_t(i)], objects[size_t(j)]);
+    }
+}
+
+void StringListObject::move(qsizetype from, qsizetype to)
+{
+    checkIndex(from);
+    checkIndex(to);
+    strings.move(from, to);
+    if (!objects.empty()) {
+        objects.resize(size_t(strings.size()), Value::nil());
+        Value moved = std::move(objects[size_t(from)]);
+        objects.erase(objects.begin() + from);
+        objects.insert(objects.begin() + to, std::move(moved));
+    }
 }
 
 qsizetype StringListObject::indexOf(const QString &s) const
@@ -115,8 +169,26 @@ qsizetype StringListObject::indexOfName(const QString &name) const
 
 void StringListObject::sort()
 {
-    std::stable_sort(strings.begin(), strings.end(),
-        [this](const QString &a, const QString &b) { return compare(a, b) < 0; });
+    if (objects.empty()) {
+        std::stable_sort(strings.begin(), strings.end(),
+            [this](const QString &a, const QString &b) { return compare(a, b) < 0; });
+        return;
+    }
+    // Each line keeps its object.
+    objects.resize(size_t(strings.size()), Value::nil());
+    std::vector<qsizetype> order(size_t(strings.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qsizetype(i);
+    std::stable_sort(order.begin(), order.end(),
+        [this](qsizetype a, qsizetype b) { return compare(strings[a], strings[b]) < 0; });
+    QStringList sortedStrings;
+    std::vector<Value> sortedObjects;
+    for (qsizetype i : order) {
+        sortedStrings.append(strings[i]);
+        sortedObjects.push_back(objects[size_t(i)]);
+    }
+    strings = std::move(sortedStrings);
+    objects = std::move(sortedObjects);
 }
 
 QString StringListObject::text() const
@@ -129,7 +201,7 @@ QString StringListObject::text() const
 
 void StringListObject::setText(const QString &text)
 {
-    strings.clear();
+    clear();
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < text.size()) {
@@ -177,7 +249,7 @@ QString StringListObject::delimitedText() const
 // surround them unseen. An item in quote characters keeps its blanks and delimiters.
 void StringListObject::setDelimitedText(const QString &text)
 {
-    strings.clear();
+    clear();
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {
@@ -245,7 +317,7 @@ void StringListObject::setValue(const QString &name, const QString &value)
     const qsizetype index = indexOfName(name);
     if (value.isEmpty()) {
         if (index >= 0)
-            strings.removeAt(index);
+            remove(index);
         return;
     }
     const QString line = name + nameValueSeparator + value;
@@ -364,8 +436,24 @@ void addStringListClasses(const ObjectClass &objectClass, std::vector<std::uniqu
             })
         .method(QStringLiteral("Clear"),
             [](L &l, Arguments &) {
-                l.strings.clear();
+                l.clear();
                 return Value();
+            })
+        .method(QStringLiteral("AddObject"),
+            [](L &l, Arguments &a) {
+                const int at = l.add(a.text(0));
+                l.setObject(at, a[1].isEmpty() ? Value::nil() : a[1]);
+                return Value(qint64(at));
+            })
+        .indexedProperty(
+            QStringLiteral("Objects"), [index](L &l, Arguments &a) { return l.objectAt(index(l, a)); },
+            [index](L &l, Arguments &a, const Value &v) { l.setObject(index(l, a), v); })
+        .method(QStringLiteral("Find"),
+            [](L &l, Arguments &a) {
+                qsizetype at = 0;
+                const bool found = l.find(a.text(0), at);
+                a.set(1, Value(qint64(at)));
+                return Value(found);
             })
         .method(
             QStringLiteral("IndexOf"), [](L &l, Arguments &a) { return Value(qint64(l.indexOf(a.text(0)))); })
@@ -373,20 +461,12 @@ void addStringListClasses(const ObjectClass &objectClass, std::vector<std::uniqu
             [](L &l, Arguments &a) { return Value(qint64(l.indexOfName(a.text(0)))); })
         .method(QStringLiteral("Exchange"),
             [](L &l, Arguments &a) {
-                const qint64 i = a.integer(0);
-                const qint64 j = a.integer(1);
-                l.checkIndex(i);
-                l.checkIndex(j);
-                l.strings.swapItemsAt(i, j);
+                l.exchange(a.integer(0), a.integer(1));
                 return Value();
             })
         .method(QStringLiteral("Move"),
             [](L &l, Arguments &a) {
-                const qint64 from = a.integer(0);
-                const qint64 to = a.integer(1);
-                l.checkIndex(from);
-                l.checkIndex(to);
-                l.strings.move(from, to);
+                l.move(a.integer(0), a.integer(1));
                 return Value();
             })
         .method(QStringLiteral("Sort"),
@@ -396,13 +476,19 @@ void addStringListClasses(const ObjectClass &objectClass, std::vector<std::uniqu
             })
         .method(QStringLiteral("AddStrings"),
             [](L &l, Arguments &a) {
-                for (const QString &s : memberTarget<L>(a.object(0)).strings)
-                    l.add(s);
+                const L &other = memberTarget<L>(a.object(0));
+                for (qsizetype i = 0; i < other.strings.size(); ++i) {
+                    const int at = l.add(other.strings[i]);
+                    if (i < qsizetype(other.objects.size()))
+                        l.setObject(at, other.objects[size_t(i)]);
+                }
                 return Value();
             })
         .method(QStringLiteral("Assign"),
             [](L &l, Arguments &a) {
-                l.strings = memberTarget<L>(a.object(0)).strings;
+                const L &other = memberTarget<L>(a.object(0));
+                l.strings = other.strings;
+                l.objects = other.objects;
                 return Value();
             })
         .method(QStringLiteral("BeginUpdate"), [](L &, Arguments &) { return Value(); })

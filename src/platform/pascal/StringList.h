@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace vintrak::platform::pascal {
 
 // The object behind TStrings and TStringList. Texts compare without regard to case unless
@@ -15,6 +17,8 @@ public:
     explicit StringListObject(const ObjectClass &cls);
 
     QStringList strings;
+    // The object of each line (AddObject, Objects[]); lines past its end have none.
+    std::vector<Value> objects;
     bool sorted = false;
     bool caseSensitive = false;
     bool strictDelimiter = false;
@@ -26,6 +30,13 @@ public:
     int add(const QString &s);
     void insert(qsizetype index, const QString &s);
     void remove(qsizetype index);
+    void clear();
+    Value objectAt(qsizetype index) const;
+    void setObject(qsizetype index, Value object);
+    void exchange(qsizetype i, qsizetype j);
+    void move(qsizetype from, qsizetype to);
+    // Binary search, as on a sorted list: the position of s or where it would go.
+    bool find(const QString &s, qsizetype &index) const;
     qsizetype indexOf(const QString &s) const;
     qsizetype indexOfName(const QString &name) const;
     void sort();
@@ -41,12 +52,11 @@ public:
     void checkIndex(qsizetype index) const;
 
 protected:
-    void onFree() override { strings.clear(); }
+    void onFree() override { clear(); }
 
 private:
     int compare(const QString &a, const QString &b) const;
-    // The sorted list's position for s; true when an equal entry is there.
-    bool find(const QString &s, qsizetype &index) const;
+    void insertObjectSlot(qsizetype index);
 };
 
 // Adds TStrings and TStringList (parent TObject) to a class list.

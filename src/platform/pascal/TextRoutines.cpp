@@ -10,6 +10,22 @@ namespace vintrak::platform::pascal {
 
 namespace {
 
+    // Pos and AnsiPos: where the first argument first appears in the second, from 1; 0 if nowhere.
+    Value position(Arguments &a)
+    {
+        const QString sub = a.text(0);
+        return Value(qint64(sub.isEmpty() ? 0 : a.text(1).indexOf(sub) + 1));
+    }
+
+    const format::FormatSettings &settingsOf(Arguments &a);
+
+    // FormatFloat and FormatCurr: a currency amount is exact to its four decimals.
+    Value formatNumber(Arguments &a)
+    {
+        const int heldDigits = a[1].kind() == ValueKind::Currency ? 15 : 18;
+        return Value(format::formatFloat(a.text(0), a.real(1), settingsOf(a), heldDigits));
+    }
+
     const format::FormatSettings &settingsOf(Arguments &a)
     {
         return a.engine().formatSettings();
@@ -100,11 +116,17 @@ namespace {
     constexpr LibraryEntry kTextRoutines[] = {
         { u"function Copy(const S: string; Index: Integer; Count: Integer = MaxInt): string;",
             [](Arguments &a) { return Value(copyOf(a.text(0), a.integer(1), a.integer(2))); } },
-        { u"function Pos(const SubStr, S: string): Integer;",
-            [](Arguments &a) {
-                const QString sub = a.text(0);
-                return Value(qint64(sub.isEmpty() ? 0 : a.text(1).indexOf(sub) + 1));
-            } },
+        { u"function Pos(const SubStr, S: string): Integer;", position },
+        { u"function AnsiPos(const Substr, S: string): Integer;", position },
+        { u"function CurrToStr(Value: Currency): string;",
+            [](Arguments &a) { return Value(currencyToStr(a[0].asCurrency(), settingsOf(a))); } },
+        { u"function StrToCurr(const S: string): Currency;",
+            [](Arguments &a) { return Value(format::strToFloat(a.text(0), settingsOf(a))); } },
+        { u"function FormatCurr(const Format: string; Value: Currency): string;", formatNumber },
+        { u"function IndexStr(const AText: string; const AValues: array of string): Integer;",
+            [](Arguments &a) { return indexIn(a, Qt::CaseSensitive); } },
+        { u"function IndexText(const AText: string; const AValues: array of string): Integer;",
+            [](Arguments &a) { return indexIn(a, Qt::CaseInsensitive); } },
         { u"function PosEx(const SubStr, S: string; Offset: Integer = 1): Integer;",
             [](Arguments &a) {
                 const QString sub = a.text(0);
@@ -170,8 +192,7 @@ namespace {
             } },
         { u"function Format(const Fmt: string; const Args: array of const): string;",
             [](Arguments &a) { return Value(formatWith(a.text(0), a[1], settingsOf(a))); } },
-        { u"function FormatFloat(const Fmt: string; Value: Extended): string;",
-            [](Arguments &a) { return Value(format::formatFloat(a.text(0), a.real(1), settingsOf(a))); } },
+        { u"function FormatFloat(const Fmt: string; Value: Variant): string;", formatNumber },
         { u"function StringReplace(const S, OldPattern, NewPattern: string; Flags: TReplaceFlags): string;",
             [](Arguments &a) {
                 return Value(replaced(a.text(0), a.text(1), a.text(2), hasFlag(a[3], 0), hasFlag(a[3], 1)));
@@ -265,11 +286,15 @@ namespace {
             } },
         { u"function StringOfChar(Ch: Char; Count: Integer): string;",
             [](Arguments &a) {
-                return Value(QString(qsizetype(std::max<qint64>(a.integer(1), 0)), QChar(a.character(0))));
+                const qint64 count = std::max<qint64>(a.integer(1), 0);
+                a.engine().runtime().countSteps(count / 64);
+                return Value(QString(qsizetype(count), QChar(a.character(0))));
             } },
         { u"function DupeString(const AText: string; ACount: Integer): string;",
             [](Arguments &a) {
-                return Value(a.text(0).repeated(qsizetype(std::max<qint64>(a.integer(1), 0))));
+                const qint64 count = std::max<qint64>(a.integer(1), 0);
+                a.engine().runtime().countSteps(std::min(count, qint64(1) << 32) * a.text(0).size() / 64);
+                return Value(a.text(0).repeated(qsizetype(count)));
             } },
         { u"function ReverseString(const AText: string): string;",
             [](Arguments &a) {
@@ -372,6 +397,9 @@ QString formatWith(const QString &pattern, const Value &arguments, const format:
             case ValueKind::Double:
             case ValueKind::DateTime:
                 args.append(item.asDouble());
+                break;
+            case ValueKind::Currency:
+                args.append(item.toDouble());
                 break;
             case ValueKind::String:
             case ValueKind::Char:

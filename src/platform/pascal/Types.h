@@ -20,6 +20,7 @@ enum class TypeClass : std::uint8_t {
     Char,
     String,
     DateTime,
+    Currency,
     Enum,
     Set,
     StaticArray,
@@ -82,6 +83,8 @@ struct Type {
     const ScriptClass *scriptClass = nullptr;
     bool unknownClass = false; // a class name that only the host knows: members resolve at run time
     Value defaultValue; // what a variable of the type starts with
+    int size = 0; // SizeOf, in the desktop platform's bytes; 0 when it has none
+    int alignment = 0; // of a field of this type in a record
 
     bool isOrdinal() const
     {
@@ -90,7 +93,8 @@ struct Type {
     }
     bool isNumeric() const
     {
-        return cls == TypeClass::Integer || cls == TypeClass::Real || cls == TypeClass::DateTime;
+        return cls == TypeClass::Integer || cls == TypeClass::Real || cls == TypeClass::DateTime
+            || cls == TypeClass::Currency;
     }
     bool isText() const { return cls == TypeClass::String || cls == TypeClass::Char; }
     bool isArray() const

@@ -48,6 +48,8 @@ QString kindName(ValueKind kind)
         return QStringLiteral("Double");
     case ValueKind::DateTime:
         return QStringLiteral("Date");
+    case ValueKind::Currency:
+        return QStringLiteral("Currency");
     case ValueKind::Char:
     case ValueKind::String:
         return QStringLiteral("String");
@@ -203,6 +205,27 @@ QString Value::toString() const
     return toString(defaultSettings());
 }
 
+QString currencyToStr(qint64 tenThousandths, const format::FormatSettings &settings)
+{
+    const bool negative = tenThousandths < 0;
+    const quint64 magnitude = negative ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
+    QString text = QString::number(magnitude / kCurrencyScale);
+    QString fraction = QString::number(magnitude % kCurrencyScale).rightJustified(4, u'0');
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += settings.decimalSeparator + fraction;
+    return negative ? u'-' + text : text;
+}
+
+qint64 toCurrency(double value)
+{
+    const double scaled = std::round(value * kCurrencyScale);
+    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+        throw RuntimeError(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+    return qint64(scaled);
+}
+
 QString Value::toString(const format::FormatSettings &settings) const
 {
     switch (m_kind) {
@@ -216,6 +239,8 @@ QString Value::toString(const format::FormatSettings &settings) const
         return format::floatToStr(m_double, settings);
     case ValueKind::DateTime:
         return format::dateTimeToStr(m_double, settings);
+    case ValueKind::Currency:
+        return currencyToStr(m_int, settings);
     case ValueKind::Char:
         return QString(QChar(m_char));
     case ValueKind::String:
@@ -242,6 +267,8 @@ qint64 Value::toInteger(const format::FormatSettings &settings) const
     case ValueKind::Double:
     case ValueKind::DateTime:
         return roundedInteger(*this, m_double);
+    case ValueKind::Currency:
+        return roundedInteger(*this, double(m_int) / kCurrencyScale);
     case ValueKind::Char:
     case ValueKind::String: {
         const QString text = toString();
@@ -275,6 +302,8 @@ double Value::toDouble(const format::FormatSettings &settings) const
     case ValueKind::Double:
     case ValueKind::DateTime:
         return m_double;
+    case ValueKind::Currency:
+        return double(m_int) / kCurrencyScale;
     case ValueKind::Char:
     case ValueKind::String: {
         double d = 0;
@@ -295,6 +324,7 @@ bool Value::toBoolean() const
     case ValueKind::Boolean:
         return m_bool;
     case ValueKind::Integer:
+    case ValueKind::Currency:
         return m_int != 0;
     case ValueKind::Double:
     case ValueKind::DateTime:
@@ -361,6 +391,8 @@ QVariant Value::toVariant() const
         return m_int;
     case ValueKind::Double:
         return m_double;
+    case ValueKind::Currency:
+        return double(m_int) / kCurrencyScale;
     case ValueKind::DateTime:
         return format::toQDateTime(m_double);
     case ValueKind::Char:
@@ -425,6 +457,7 @@ bool Value::operator==(const Value &other) const
     case ValueKind::Boolean:
         return m_bool == other.m_bool;
     case ValueKind::Integer:
+    case ValueKind::Currency:
         return m_int == other.m_int;
     case ValueKind::Double:
     case ValueKind::DateTime:

@@ -21,6 +21,7 @@ enum class ValueKind : std::uint8_t {
     Integer, // 64 bits; typed variables narrow to their declared width
     Double,
     DateTime, // days since 1899-12-30, the fraction the time of day
+    Currency, // fixed point: ten-thousandths in 64 bits, as money must be
     Char, // one UTF-16 code unit
     Reference, // inside the engine only: the storage of a var parameter
     String,
@@ -30,6 +31,13 @@ enum class ValueKind : std::uint8_t {
     Set,
     Packet, // a host value the engine carries unchanged (a data packet)
 };
+
+// Currency values are held in ten-thousandths.
+constexpr qint64 kCurrencyScale = 10000;
+// CurrToStr: every digit, without trailing zeros in the fraction.
+QString currencyToStr(qint64 tenThousandths, const format::FormatSettings &settings);
+// The nearest ten-thousandth, halves away from zero; EOverflow outside 64 bits.
+qint64 toCurrency(double value);
 
 // Reference counting without atomics: an engine and its values live on one thread.
 class RefCounted {
@@ -141,6 +149,12 @@ public:
         v.m_kind = ValueKind::DateTime;
         return v;
     }
+    static Value currency(qint64 tenThousandths)
+    {
+        Value v(tenThousandths);
+        v.m_kind = ValueKind::Currency;
+        return v;
+    }
     static Value nil();
     static Value object(Object *object);
     static Value array(ArrayData *data);
@@ -200,7 +214,8 @@ public:
     bool isNull() const { return m_kind == ValueKind::Null; }
     bool isNumber() const
     {
-        return m_kind == ValueKind::Integer || m_kind == ValueKind::Double || m_kind == ValueKind::DateTime;
+        return m_kind == ValueKind::Integer || m_kind == ValueKind::Double || m_kind == ValueKind::DateTime
+            || m_kind == ValueKind::Currency;
     }
     bool isText() const { return m_kind == ValueKind::String || m_kind == ValueKind::Char; }
     bool isNil() const { return m_kind == ValueKind::Object && !m_heap; }
@@ -208,6 +223,7 @@ public:
     // Raw access; the kind must be the one asked for.
     bool asBoolean() const { return m_bool; }
     qint64 asInteger() const { return m_int; }
+    qint64 asCurrency() const { return m_int; } // ten-thousandths
     double asDouble() const { return m_double; }
     char16_t asChar() const { return m_char; }
     const QString &asString() const { return static_cast<StringData *>(m_heap)->text; }

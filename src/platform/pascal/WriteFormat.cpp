@@ -137,6 +137,9 @@ QString writeText(const Value &value, int width, int precision, const format::Fo
     case ValueKind::DateTime:
         text = realText(value.asDouble(), width, precision);
         break;
+    case ValueKind::Currency:
+        text = realText(value.toDouble(), width, precision);
+        break;
     case ValueKind::Boolean:
         text = value.asBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         break;

@@ -80,9 +80,11 @@ TEST(FloatToStrF, EachForm)
         { -0.5, FloatFormat::Fixed, 15, 0, "-1" },
         { 2.5, FloatFormat::Fixed, 15, 0, "3" },
         { 0.125, FloatFormat::Fixed, 15, 2, "0.13" },
-        { 1.23456789, FloatFormat::Fixed, 3, 5, "1.23000" }, // precision limits the digits first
+        { 1.23456789, FloatFormat::Fixed, 3, 5, "1.23457" }, // the precision cuts no digit of these forms
+        { 2.675, FloatFormat::Fixed, 15, 2, "2.68" }, // rounded at the double's 15 digits first
         { -0.001, FloatFormat::Fixed, 15, 2, "0.00" }, // no sign on a rounded zero
-        { 123456789, FloatFormat::Fixed, 5, 2, "1.2346E8" }, // more integer digits than the precision
+        { 123456789, FloatFormat::Fixed, 5, 2, "123456789.00" },
+        { 0.15, FloatFormat::Number, 15, 1, "0.2" },
         { 1234567.891, FloatFormat::Number, 15, 2, "1,234,567.89" },
         { -1234.5, FloatFormat::Number, 15, 0, "-1,235" },
         { 999.999, FloatFormat::Number, 15, 2, "1,000.00" },

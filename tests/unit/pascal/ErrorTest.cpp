@@ -69,7 +69,8 @@ namespace {
             { "procedure Deep;\nbegin\n  raise EConvertError.CreateFmt('bad %d', [3]);\nend;\nbegin\n  "
               "Deep;\nend.",
                 "3:3 bad 3" },
-            { "var o: TObject;\nbegin\n  o.Free;\nend.", "3:5 Access violation: the object is nil" },
+            { "var o: TObject;\nbegin\n  o := nil;\n  WriteLn(o.ClassName);\nend.",
+                "4:13 Access violation: the object is nil" },
             { "begin\n  WriteLn(Copy('abc', 1, 1), Sqrt(-1));\nend.",
                 "2:30 Invalid floating point operation" },
         };
@@ -88,7 +89,8 @@ namespace {
             = QStringLiteral("begin WriteLn(1%1); end.").arg(QStringLiteral(" + 1").repeated(100000));
         EXPECT_NE(errorOf(parentheses).find("Script nested too deeply"), std::string::npos);
         EXPECT_NE(errorOf(blocks).find("Script nested too deeply"), std::string::npos);
-        EXPECT_NE(errorOf(chain).find("Expression too complex"), std::string::npos);
+        // A flat chain is no nesting: it compiles and runs, however long.
+        EXPECT_EQ(errorOf(chain), "no error");
         const QString fine
             = QStringLiteral("begin WriteLn(%1 1 %2 %3); end.")
                   .arg(QString(100, u'('), QString(100, u')'), QStringLiteral(" + 1").repeated(200));

@@ -1,0 +1,26 @@
+// The whole engine takes any text: it compiles and runs it, or ends with ScriptError, and never
+// crashes, hangs or reads outside its memory. The fuzz build bounds each run's work, so scripts
+// that loop for ever end as if halted.
+#include "platform/pascal/Engine.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace vintrak::platform::pascal;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString source = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    Engine engine;
+    engine.setOutputHandler([](const QString &) {});
+    engine.setDialogHandler([](const DialogRequest &) { return 1; });
+    try {
+        engine.load(source);
+        engine.run();
+    } catch (const ScriptError &) {
+    } catch (const ScriptHalted &) {
+    }
+    return 0;
+}
