@@ -177,6 +177,8 @@ DfmValue DfmBinaryReader::readValue(quint8 tag, int depth)
         return DfmValue::boolean(true);
     case kNil:
         return DfmValue::nil();
+    case kNull:
+        return DfmValue::null(); // only a property's value reaches here: lists stop at it
     case kBinary:
         return DfmValue::binary(readBytes(readUnsigned(4)));
     case kSet: {
