@@ -225,24 +225,8 @@ void Generator::collectBody(Body &body, Layout &layout)
     for (const Calc &calc : body.calcs)
         m_calcByComponent.insert(calc.component, &calc);
     // Layout code may name the pipelines the layout names, bound or not.
-    std::function<void(const std::vector<Component> &)> names
-        = [&](const std::vector<Component> &components) {
-              for (const Component &c : components) {
-                  if (!c.dataPipeline.isEmpty())
-                      m_namedPipelines.insert(key(c.dataPipeline));
-                  names(c.children);
-              }
-          };
-    m_namedPipelines.insert(key(layout.dataPipeline));
-    for (const Band *band : { &layout.title, &layout.header, &layout.columnHeader, &layout.detail,
-             &layout.columnFooter, &layout.footer, &layout.summary, &layout.pageStyle })
-        names(band->components);
-    for (const Group &group : layout.groups) {
-        m_namedPipelines.insert(key(group.dataPipeline));
-        names(group.header.components);
-        names(group.footer.components);
-    }
-    m_namedPipelines.remove(QString());
+    for (const QString &name : pipelineNames(layout))
+        m_namedPipelines.insert(key(name));
 }
 
 void Generator::runBody(Body &body)

@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace vintrak::platform::report {
 
@@ -169,7 +171,17 @@ namespace {
         const DfmValue *value = object.property(name);
         if (!value || (value->kind() != DfmValueKind::Integer && value->kind() != DfmValueKind::Float))
             return fallback;
-        return value->kind() == DfmValueKind::Integer ? value->toInteger() : qRound64(value->toFloat());
+        if (value->kind() == DfmValueKind::Integer)
+            return value->toInteger();
+        const double number = value->toFloat();
+        return std::isfinite(number) ? qRound64(std::clamp(number, -9.0e18, 9.0e18)) : fallback;
+    }
+
+    // Lengths beyond ten metres are no layout's; keeping them there keeps page arithmetic in range.
+    qint64 microns(const DfmObject &object, QStringView name, qint64 fallback = 0)
+    {
+        constexpr qint64 kLongest = 10'000'000;
+        return std::clamp(integer(object, name, fallback), -kLongest, kLongest);
     }
 
     double real(const DfmObject &object, QStringView name, double fallback)
@@ -177,7 +189,7 @@ namespace {
         const DfmValue *value = object.property(name);
         if (!value || (value->kind() != DfmValueKind::Integer && value->kind() != DfmValueKind::Float))
             return fallback;
-        return value->toFloat();
+        return std::isfinite(value->toFloat()) ? value->toFloat() : fallback;
     }
 
     bool boolean(const DfmObject &object, QStringView name, bool fallback)
@@ -198,7 +210,7 @@ namespace {
     {
         FontSpec font;
         font.name = text(object, u"Font.Name", font.name);
-        font.size = real(object, u"Font.Size", font.size);
+        font.size = std::clamp(real(object, u"Font.Size", font.size), 1.0, 1000.0);
         font.color = colorOf(object.property(u"Font.Color"), font.color);
         if (const DfmValue *style = object.property(u"Font.Style")) {
             const QStringList names = style->setNames();
@@ -384,23 +396,23 @@ void Reader::readPage(const DfmObject &object, PageSetup &page)
     page.orientation = text(object, u"PrinterSetup.Orientation") == QLatin1String("poLandscape")
         ? Orientation::Landscape
         : Orientation::Portrait;
-    page.paperWidth = integer(object, u"PrinterSetup.mmPaperWidth", page.paperWidth);
-    page.paperHeight = integer(object, u"PrinterSetup.mmPaperHeight", page.paperHeight);
+    page.paperWidth = microns(object, u"PrinterSetup.mmPaperWidth", page.paperWidth);
+    page.paperHeight = microns(object, u"PrinterSetup.mmPaperHeight", page.paperHeight);
     // The paper is stored upright; a landscape page is wider than high.
     if ((page.orientation == Orientation::Landscape) != (page.paperWidth > page.paperHeight))
         std::swap(page.paperWidth, page.paperHeight);
-    page.marginLeft = integer(object, u"PrinterSetup.mmMarginLeft", page.marginLeft);
-    page.marginTop = integer(object, u"PrinterSetup.mmMarginTop", page.marginTop);
-    page.marginRight = integer(object, u"PrinterSetup.mmMarginRight", page.marginRight);
-    page.marginBottom = integer(object, u"PrinterSetup.mmMarginBottom", page.marginBottom);
+    page.marginLeft = microns(object, u"PrinterSetup.mmMarginLeft", page.marginLeft);
+    page.marginTop = microns(object, u"PrinterSetup.mmMarginTop", page.marginTop);
+    page.marginRight = microns(object, u"PrinterSetup.mmMarginRight", page.marginRight);
+    page.marginBottom = microns(object, u"PrinterSetup.mmMarginBottom", page.marginBottom);
 }
 
 void Reader::readBand(const DfmObject &object, Band &band)
 {
     band.name = object.name;
     band.userName = text(object, u"UserName", object.name);
-    band.height = integer(object, u"mmHeight");
-    band.bottomOffset = integer(object, u"mmBottomOffset");
+    band.height = microns(object, u"mmHeight");
+    band.bottomOffset = microns(object, u"mmBottomOffset");
     band.visible = boolean(object, u"Visible", true);
     band.dynamicHeight = text(object, u"PrintHeight") == QLatin1String("phDynamic");
     band.newPage = boolean(object, u"NewPage", false);
@@ -432,10 +444,10 @@ Component Reader::component(const DfmObject &object, ComponentKind kind)
     c.className = object.className;
     c.name = object.name;
     c.userName = text(object, u"UserName", object.name);
-    c.left = integer(object, u"mmLeft");
-    c.top = integer(object, u"mmTop");
-    c.width = integer(object, u"mmWidth");
-    c.height = integer(object, u"mmHeight");
+    c.left = microns(object, u"mmLeft");
+    c.top = microns(object, u"mmTop");
+    c.width = microns(object, u"mmWidth");
+    c.height = microns(object, u"mmHeight");
     c.visible = boolean(object, u"Visible", true);
     c.font = fontOf(object);
     const QString alignment = text(object, u"TextAlignment");
@@ -497,10 +509,11 @@ Component Reader::component(const DfmObject &object, ComponentKind kind)
         { QStringLiteral("lpRight"), LinePosition::Right },
     };
     c.linePosition = positions.value(text(object, u"Position"), LinePosition::Top);
-    c.weight = real(object, u"Weight", c.weight);
+    c.weight = std::clamp(real(object, u"Weight", c.weight), 0.0, 100.0);
     c.pen.color = colorOf(object.property(u"Pen.Color"), c.pen.color);
     c.pen.style = penStyleOf(text(object, u"Pen.Style", QStringLiteral("psSolid")));
-    c.pen.width = kind == ComponentKind::Line ? c.weight : real(object, u"Pen.Width", 1) * 0.75;
+    c.pen.width = kind == ComponentKind::Line ? c.weight
+                                              : std::clamp(real(object, u"Pen.Width", 1), 0.0, 100.0) * 0.75;
 
     static const QHash<QString, ShapeType> shapes {
         { QStringLiteral("stRectangle"), ShapeType::Rectangle },
@@ -620,6 +633,38 @@ LoadedLayout readLayout(const DfmObject &root)
     LoadedLayout layout;
     layout.report = Reader(layout.skipped).report(*found);
     return layout;
+}
+
+QStringList pipelineNames(const Layout &layout)
+{
+    QStringList names;
+    const auto add = [&](const QString &name) {
+        if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+            names.append(name);
+    };
+    std::function<void(const Layout &)> visitLayout;
+    std::function<void(const std::vector<Component> &)> visit
+        = [&](const std::vector<Component> &components) {
+              for (const Component &c : components) {
+                  add(c.dataPipeline);
+                  visit(c.children);
+                  if (c.subReport)
+                      visitLayout(*c.subReport);
+              }
+          };
+    visitLayout = [&](const Layout &l) {
+        add(l.dataPipeline);
+        for (const Band *band : { &l.title, &l.header, &l.columnHeader, &l.detail, &l.columnFooter, &l.footer,
+                 &l.summary, &l.pageStyle })
+            visit(band->components);
+        for (const Group &group : l.groups) {
+            add(group.dataPipeline);
+            visit(group.header.components);
+            visit(group.footer.components);
+        }
+    };
+    visitLayout(layout);
+    return names;
 }
 
 LoadedLayout readLayoutFile(const QByteArray &data, const QByteArray &codePage)

@@ -22,4 +22,8 @@ LoadedLayout readLayout(const dfm::DfmObject &root);
 // Throws dfm::FormatError for a broken stream and ReportError for one without a report.
 LoadedLayout readLayoutFile(const QByteArray &data, const QByteArray &codePage = "CP874");
 
+// The user names of the pipelines a layout reads (its own, its groups', its components' and its
+// child reports'), in the order they first appear.
+QStringList pipelineNames(const Layout &layout);
+
 } // namespace vintrak::platform::report

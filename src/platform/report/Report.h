@@ -44,6 +44,8 @@ public:
     // What reading the layout left out; generation adds what it left out at run time.
     const QStringList &skipped() const { return m_layout.skipped; }
 
+    // The user names of the pipelines the layout reads.
+    QStringList pipelineNames() const { return report::pipelineNames(layout()); }
     // Replaces the pipeline of that user name; null removes it.
     void setPipeline(const QString &userName, std::shared_ptr<DataPipeline> pipeline);
     void setFunctions(const ReportFunctions &functions) { m_functions = functions; }

@@ -1,8 +1,9 @@
 // Generation from small layouts written here: pages and page counts, groups and their sums,
 // display formats, layout code, and what the engine skips.
-#include "ReportTestSupport.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ValueText.h"
+#include "vintrak_test/QtPrinters.h"
+#include "vintrak_test/ReportFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,9 @@ TEST(ReportEngineTest, DetailsFlowOverPagesAndEveryPageKnowsTheCount)
     // Each page starts its rows at the top margin and never runs into the footer.
     for (const Page &page : document.pages) {
         for (const DrawItem &item : page.items) {
-            if (item.component == "ppDBText1")
+            if (item.component == "ppDBText1") {
                 EXPECT_LE(item.rect.top + item.rect.height, 297000 - 10000 - 10000);
+            }
         }
     }
     EXPECT_EQ(document.pages[1].items.front().rect.top, 10000);

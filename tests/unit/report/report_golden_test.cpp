@@ -2,8 +2,9 @@
 // over its packet files into the display list of its .expected file; the two forms must give the
 // same list. VINTRAK_UPDATE_GOLDEN=1 rewrites the .expected files (read the difference before
 // committing it).
-#include "ReportTestSupport.h"
 #include "platform/report/DisplayList.h"
+#include "vintrak_test/QtPrinters.h"
+#include "vintrak_test/ReportFixtures.h"
 
 #include <QFile>
 

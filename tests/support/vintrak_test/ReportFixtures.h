@@ -11,6 +11,11 @@
 // What the report tests share: pipelines from packet files, fixed options.
 namespace vintrak::test {
 
+inline QString reportFixture(const QString &name)
+{
+    return QStringLiteral(VINTRAK_FIXTURES "/report/") + name;
+}
+
 inline std::shared_ptr<platform::report::DataPipeline> pipelineFromFile(const QString &path)
 {
     return std::make_shared<platform::report::PacketPipeline>(platform::dataset::readPacketFile(path));
