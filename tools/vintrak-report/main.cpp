@@ -86,11 +86,10 @@ int main(int argc, char *argv[])
         for (const QString &file : files)
             print(stdout, QStringLiteral("wrote ") + file);
     } catch (const dfm::FormatError &error) {
-        print(stderr,
-            QStringLiteral("vintrak-report: %1: %2").arg(layoutPath, QString::fromUtf8(error.what())));
+        print(stderr, QStringLiteral("vintrak-report: %1: %2").arg(layoutPath, error.text()));
         return 1;
-    } catch (const std::exception &error) {
-        print(stderr, QStringLiteral("vintrak-report: %1").arg(QString::fromUtf8(error.what())));
+    } catch (const error::Error &error) {
+        print(stderr, QStringLiteral("vintrak-report: %1").arg(error.text()));
         return 1;
     }
     return 0;

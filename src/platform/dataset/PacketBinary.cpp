@@ -1,10 +1,11 @@
 #include "platform/dataset/PacketBinary.h"
 
-#include "platform/dataset/Cp874.h"
 #include "platform/dataset/Errors.h"
+#include "platform/ini/CodePage.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringDecoder>
 #include <QTime>
 
@@ -18,6 +19,7 @@ namespace {
     constexpr char kMagic[4] = { char(0x96), char(0x19), char(0xE0), char(0xBD) };
     constexpr int kHeaderSize = 24;
     constexpr qint64 kMsecsPerDay = 86400000;
+    constexpr int kMaxBcdDigits = 64;
 
     // Field and property type words.
     enum BinaryType : quint16 {
@@ -36,6 +38,8 @@ namespace {
         kArray = 13,
         kNested = 14,
         kReference = 15,
+        kSqlTimeStamp = 17,
+        kBcdFmt = 18,
     };
     constexpr quint16 kBaseMask = 0x3F;
     constexpr quint16 kVariableLength = 0x40;
@@ -49,16 +53,17 @@ namespace {
 
     class ByteReader {
     public:
-        ByteReader(const QByteArray &bytes, qsizetype start)
+        ByteReader(const QByteArray &bytes, qsizetype start, ini::CodePage codePage)
             : m_bytes(bytes)
             , m_pos(start)
+            , m_codePage(std::move(codePage))
         {
         }
 
         qsizetype pos() const { return m_pos; }
         void seek(qsizetype pos) { m_pos = pos; }
 
-        [[noreturn]] void fail(const QString &message) const { throw FormatError(message, m_pos); }
+        [[noreturn]] void fail(const QString &message) const { throw PacketFormatError(message, m_pos); }
 
         const char *take(qsizetype n, const char *what)
         {
@@ -91,7 +96,19 @@ namespace {
         QString shortName(const char *what)
         {
             const quint8 length = u8(what);
-            return cp874::decode(QByteArrayView(take(length, what), length));
+            return textOf(QByteArray(take(length, what), length));
+        }
+        // The bytes just taken, as code-page text; a fixed-width string ends at its first NUL.
+        // A byte that is no text is refused at its own offset.
+        QString textOf(const QByteArray &taken, bool fixedWidth = false) const
+        {
+            const qsizetype at = m_pos - taken.size();
+            const qsizetype end = fixedWidth ? taken.indexOf('\0') : -1;
+            try {
+                return m_codePage.decode(end < 0 ? QByteArrayView(taken) : QByteArrayView(taken).first(end));
+            } catch (const ini::CodePageError &error) {
+                throw PacketFormatError(error.message(), at + error.offset());
+            }
         }
         // A value of a variable-length type: a length prefix of prefixSize bytes, then the bytes.
         QByteArray variable(int prefixSize, const char *what)
@@ -108,17 +125,12 @@ namespace {
     private:
         const QByteArray &m_bytes;
         qsizetype m_pos;
+        ini::CodePage m_codePage;
     };
 
     QString fromUtf16(const QByteArray &bytes)
     {
         return QStringDecoder(QStringConverter::Utf16LE)(bytes);
-    }
-
-    QString fixedString(const QByteArray &bytes)
-    {
-        const qsizetype end = bytes.indexOf('\0');
-        return cp874::decode(end < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(end));
     }
 
     struct BinaryField {
@@ -130,7 +142,7 @@ namespace {
     public:
         explicit BinaryPacketReader(const QByteArray &bytes)
             : m_bytes(bytes)
-            , m_in(bytes, 0)
+            , m_in(bytes, 0, ini::CodePage::cp874())
         {
         }
 
@@ -217,7 +229,7 @@ namespace {
                 return QVariant(qlonglong(n));
             }
             case kString:
-                return QVariant(fixedString(data));
+                return QVariant(m_in.textOf(data, true));
             case kUnicode:
                 return QVariant(fromUtf16(data));
             default:
@@ -277,8 +289,10 @@ namespace {
             if (field.size == 0 && (field.kind == FieldKind::String || field.kind == FieldKind::WideString)
                 && !(binary.type & kVariableLength))
                 field.size = field.kind == FieldKind::WideString ? binary.size / 2 : binary.size;
+            if (field.size == 0 && (field.kind == FieldKind::Fixed || field.kind == FieldKind::FixedFmt))
+                field.size = 2 * (binary.size - 2);
             if (indexOfField(m_packet.fields, field.name) >= 0)
-                throw FormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
+                throw PacketFormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
             m_packet.fields.append(field);
             m_binaryFields.append(binary);
         }
@@ -287,7 +301,7 @@ namespace {
             const BinaryField &binary, const QString &subtype, const QString &name, qsizetype at)
         {
             const auto bad = [&](const QString &what) -> FieldKind {
-                throw FormatError(QStringLiteral("Field \"%1\": %2").arg(name, what), at);
+                throw PacketFormatError(QStringLiteral("Field \"%1\": %2").arg(name, what), at);
             };
             if (binary.type & kArrayOf)
                 return bad(QStringLiteral("array fields are not supported"));
@@ -328,13 +342,19 @@ namespace {
                     return FieldKind::Float32;
                 return bad(QStringLiteral("a %1-byte number").arg(size));
             case kBcd:
-                return FieldKind::Fixed;
+            case kBcdFmt:
+                if (size < 2 || size > 2 + kMaxBcdDigits / 2)
+                    return bad(QStringLiteral("a %1-byte BCD number").arg(size));
+                return (binary.type & kBaseMask) == kBcd ? FieldKind::Fixed : FieldKind::FixedFmt;
             case kDate:
                 return size == 4 ? FieldKind::Date : bad(QStringLiteral("a date is not 4 bytes"));
             case kTime:
                 return size == 4 ? FieldKind::Time : bad(QStringLiteral("a time is not 4 bytes"));
             case kTimeStamp:
                 return size == 8 ? FieldKind::DateTime : bad(QStringLiteral("a time stamp is not 8 bytes"));
+            case kSqlTimeStamp:
+                return size == 16 ? FieldKind::SqlTimeStamp
+                                  : bad(QStringLiteral("an SQL time stamp is not 16 bytes"));
             case kString:
                 return FieldKind::String;
             case kUnicode:
@@ -365,10 +385,12 @@ namespace {
                 if (name == u"CHANGE_LOG") {
                     const QVariantList numbers = value.toList();
                     if (numbers.size() % 3 != 0)
-                        throw FormatError(QStringLiteral("CHANGE_LOG does not hold triples"), at);
+                        throw PacketFormatError(QStringLiteral("CHANGE_LOG does not hold triples"), at);
                     for (qsizetype n = 0; n < numbers.size(); n += 3)
                         m_packet.changeLog.append(
                             { numbers[n].toInt(), numbers[n + 1].toInt(), numbers[n + 2].toInt() });
+                    for (const ChangeLogEntry &e : std::as_const(m_packet.changeLog))
+                        m_supersededBy.insert(e.row, e.superseded);
                 } else if (name == u"DATASET_DELTA") {
                     m_packet.isDelta = value.toLongLong() == 1 || value.toBool();
                 } else {
@@ -381,18 +403,19 @@ namespace {
         bool readRow()
         {
             const int fieldCount = int(m_packet.fields.size());
+            const qsizetype rowAt = m_in.pos();
             const quint8 status = m_in.u8("a row");
-            const qsizetype bitsAt = m_in.pos();
             const char *bits = m_in.take((2 * fieldCount + 7) / 8, "a row's null flags");
+            const int superseded = supersededRow(int(m_packet.rows.size()), status, rowAt);
             Row row(fieldCount);
             for (int f = 0; f < fieldCount; ++f) {
                 const int flags = (uchar(bits[(2 * f) / 8]) >> ((2 * f) % 8)) & 3;
                 if (flags & kNullBit)
                     continue;
                 if (flags & kUnchangedBit) {
-                    if (m_packet.rows.isEmpty())
-                        throw FormatError(QStringLiteral("The first row has an unchanged field"), bitsAt);
-                    row[f] = m_packet.rows.last()[f];
+                    // A row that supersedes nothing (an insert) never had the field set.
+                    if (superseded >= 0)
+                        row[f] = m_packet.rows[superseded][f];
                     continue;
                 }
                 row[f] = readValue(m_packet.fields[f], m_binaryFields[f]);
@@ -400,6 +423,23 @@ namespace {
             m_packet.rows.append(std::move(row));
             m_packet.rowStates.append(status);
             return status != 0;
+        }
+
+        // The 0-based row whose values this row's unchanged fields take, -1 for none:
+        // the change log's entry for the row, else (a delta) the original row just
+        // before a modified one.
+        int supersededRow(int row, quint8 status, qsizetype at) const
+        {
+            int superseded = m_supersededBy.value(row + 1);
+            if (superseded == 0 && (status & RowState::Modified) && row > 0
+                && m_packet.rowStates[row - 1] == RowState::Original)
+                superseded = row;
+            if (superseded > row)
+                throw PacketFormatError(QStringLiteral("Row %1 supersedes row %2, which comes after it")
+                                            .arg(row + 1)
+                                            .arg(superseded),
+                    at);
+            return superseded - 1;
         }
 
         QVariant readValue(const FieldDef &field, const BinaryField &binary)
@@ -441,18 +481,19 @@ namespace {
             case FieldKind::Time:
                 return QVariant(msecsToTime(m_in.i32("a value")));
             case FieldKind::DateTime:
-            case FieldKind::SqlTimeStamp:
                 return QVariant(msecsToDateTime(m_in.f64("a value")));
+            case FieldKind::SqlTimeStamp:
+                return QVariant(sqlTimeStamp(field));
             case FieldKind::String:
-                return QVariant(variable ? cp874::decode(payload()) : fixedString(payload()));
+                return QVariant(m_in.textOf(payload(), true));
             case FieldKind::WideString: {
                 QString text = fromUtf16(payload());
-                if (!variable)
-                    text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
+                if (const qsizetype end = text.indexOf(QChar(0)); end >= 0)
+                    text.truncate(end);
                 return QVariant(text);
             }
             case FieldKind::Memo:
-                return QVariant(cp874::decode(payload()));
+                return QVariant(m_in.textOf(payload()));
             case FieldKind::WideMemo: {
                 const QByteArray bytes = payload();
                 if (bytes.size() % 2 != 0)
@@ -464,12 +505,62 @@ namespace {
                 return QVariant(payload());
             case FieldKind::Fixed:
             case FieldKind::FixedFmt:
-                m_in.fail(
-                    QStringLiteral("Field \"%1\" holds a BCD value; BCD values of binary packets are not "
-                                   "supported")
-                        .arg(field.name));
+                return bcd(field, binary.size);
             }
             return {};
+        }
+
+        // BCD -> precision, sign and places (0x80 negative, low 6 bits the digits after
+        // the point), then `precision` digits, two to a byte, the first in the high nibble.
+        QVariant bcd(const FieldDef &field, int size)
+        {
+            const qsizetype at = m_in.pos();
+            const char *p = m_in.take(size, "a value");
+            const int precision = uchar(p[0]);
+            const int places = uchar(p[1]) & 0x3F;
+            const auto bad = [&](const QString &what) {
+                throw PacketFormatError(
+                    QStringLiteral("BCD value of field \"%1\": %2").arg(field.name, what), at);
+            };
+            if (precision > 2 * (size - 2))
+                bad(QStringLiteral("%1 digits in %2 bytes").arg(precision).arg(size));
+            if (places > precision)
+                bad(QStringLiteral("%1 of %2 digits after the point").arg(places).arg(precision));
+            QByteArray text;
+            text.reserve(precision + 2);
+            if (uchar(p[1]) & 0x80)
+                text.append('-');
+            text.append('0');
+            for (int i = 0; i < precision; ++i) {
+                const int digit = (uchar(p[2 + i / 2]) >> (i % 2 == 0 ? 4 : 0)) & 0x0F;
+                if (digit > 9)
+                    bad(QStringLiteral("the nibble %1 is no digit").arg(digit));
+                if (i == precision - places)
+                    text.append('.');
+                text.append(char('0' + digit));
+            }
+            const double value = text.toDouble();
+            return QVariant(value == 0 ? 0.0 : value); // no negative zero
+        }
+
+        // SQL time stamp -> year (signed), month, day, hour, minute, second (16 bits each),
+        // milliseconds (32 bits).
+        QDateTime sqlTimeStamp(const FieldDef &field)
+        {
+            const qsizetype at = m_in.pos();
+            const int year = qint16(m_in.u16("a value"));
+            int parts[5];
+            for (int &part : parts)
+                part = m_in.u16("a value");
+            const quint32 msecs = m_in.u32("a value");
+            const QDate date(year, parts[0], parts[1]);
+            const QTime time(parts[2], parts[3], parts[4], msecs < 1000 ? int(msecs) : -1);
+            if (!date.isValid() || !time.isValid())
+                throw PacketFormatError(
+                    QStringLiteral("Field \"%1\" holds a time stamp that is no date and time")
+                        .arg(field.name),
+                    at);
+            return QDateTime(date, time);
         }
 
         QVariant checkedNumber(double d)
@@ -506,6 +597,7 @@ namespace {
         ByteReader m_in;
         DataPacket m_packet;
         QList<BinaryField> m_binaryFields;
+        QHash<int, int> m_supersededBy; // 1-based change row -> the row it supersedes
     };
 
 } // namespace
@@ -519,7 +611,7 @@ bool looksLikeBinaryPacket(const QByteArray &bytes)
 DataPacket readPacketBinary(const QByteArray &bytes)
 {
     if (!looksLikeBinaryPacket(bytes))
-        throw FormatError(QStringLiteral("This is not a binary data packet"), 0);
+        throw PacketFormatError(QStringLiteral("This is not a binary data packet"), 0);
     return BinaryPacketReader(bytes).read();
 }
 

@@ -11,15 +11,16 @@ namespace vintrak::platform::dataset {
 // DATAPACKET Version="2.0" with METADATA (FIELDS, PARAMS) and ROWDATA (ROW).
 // Values: a missing attribute is NULL; dates 19800101, times 17:08:45000,
 // date-times 20080714T17:08:45000 (milliseconds after the seconds), booleans
-// TRUE/FALSE, numbers with '.', bin.hex values in Base64. A field name that is
-// no XML name ("count(*)") has its odd characters written _xHHHH_ in the rows.
+// TRUE/FALSE, numbers with '.', memo values (bin.hex Text) as plain text, other
+// bin.hex values in Base64. A field name that is no XML name ("count(*)") has
+// its odd characters written _xHHHH_ in the rows.
 //
 // Writing gives UTF-8 text, one ROW per line; reading the written bytes and
 // writing them again gives the same bytes. Reading accepts UTF-8 text and
 // character escapes. A file of plain ASCII is the escaped form, whose escapes
 // 128-255 in string fields are bytes of the Thai code page (874) and are
-// decoded as such; bin.hex Text holds code-page bytes in either form.
-// Throws FormatError on a malformed packet.
+// decoded as such, in memo fields too.
+// Throws PacketFormatError on a malformed packet.
 DataPacket readPacketXml(const QByteArray &xml);
 QByteArray writePacketXml(const DataPacket &packet);
 
@@ -27,7 +28,7 @@ QByteArray writePacketXml(const DataPacket &packet);
 // delete a row of state 2 with the old values, a modify a row of state 1 with
 // the old values followed by a row of state 8 with all the new values.
 DataPacket deltaToPacket(const Delta &delta);
-Delta deltaFromPacket(const DataPacket &packet); // throws FormatError when the rows do not pair up
+Delta deltaFromPacket(const DataPacket &packet); // throws PacketFormatError when the rows do not pair up
 QByteArray writeDeltaXml(const Delta &delta);
 Delta readDeltaXml(const QByteArray &xml);
 

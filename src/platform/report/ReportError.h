@@ -1,24 +1,13 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/error/Error.h"
 
 namespace vintrak::platform::report {
 
 // A layout that cannot be read or a report that cannot be generated; the text is for the user.
-class ReportError : public std::runtime_error {
+class ReportError : public error::Error {
 public:
-    explicit ReportError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
-
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using error::Error::Error;
 };
 
 } // namespace vintrak::platform::report
