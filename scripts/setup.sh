@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-mysql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client libmariadb-dev
-  fonts-thai-tlwg xvfb xauth imagemagick poppler-utils
+  fonts-thai-tlwg xvfb xauth imagemagick poppler-utils cups printer-driver-cups-pdf
   fpc lua5.4 python3-xlrd libfreexl-dev osslsigncode
   clang libclang-rt-14-dev
 )

@@ -12,9 +12,14 @@ if ! "$root/scripts/mariadb-sandbox.sh" env >/dev/null || [ ! -S "$VINTRAK_SANDB
   started_here=1
 fi
 eval "$("$root/scripts/mariadb-sandbox.sh" start)"
-if [ "$started_here" = 1 ]; then
-  trap '"$root/scripts/mariadb-sandbox.sh" stop' EXIT
-fi
+# Printing tests print to a cups-pdf queue of a private CUPS server beside the database.
+export VINTRAK_CUPS_DIR=${VINTRAK_CUPS_DIR:-$build/cups-sandbox}
+cleanup() {
+  "$root/scripts/cups-sandbox.sh" stop || true
+  if [ "$started_here" = 1 ]; then "$root/scripts/mariadb-sandbox.sh" stop; fi
+}
+trap cleanup EXIT
+eval "$("$root/scripts/cups-sandbox.sh" start)"
 
 export QT_QPA_PLATFORM=offscreen
 status=0

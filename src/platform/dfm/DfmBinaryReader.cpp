@@ -82,6 +82,22 @@ DfmObject DfmBinaryReader::read()
     return readObject(0);
 }
 
+// items -> {01 string-value properties} 00
+std::vector<DfmStreamItem> DfmBinaryReader::readItemStream()
+{
+    std::vector<DfmStreamItem> items;
+    while (readByte() != kNull) {
+        if (m_data.at(m_pos - 1) != kList)
+            failAt(m_pos - 1, QStringLiteral("an item must start with a list mark"));
+        const qsizetype classOffset = m_pos;
+        const DfmValue className = readValue(1);
+        if (className.kind() != DfmValueKind::String)
+            failAt(classOffset, QStringLiteral("an item must start with its class name"));
+        items.push_back({ className.text(), readProperties(1) });
+    }
+    return items;
+}
+
 // resource header -> FF 0A 00, upper-case class name, 00, flags (2 bytes), size (4 bytes)
 void DfmBinaryReader::skipResourceHeader()
 {
@@ -177,6 +193,8 @@ DfmValue DfmBinaryReader::readValue(quint8 tag, int depth)
         return DfmValue::boolean(true);
     case kNil:
         return DfmValue::nil();
+    case kNull:
+        return DfmValue::null(); // only a property's value reaches here: lists stop at it
     case kBinary:
         return DfmValue::binary(readBytes(readUnsigned(4)));
     case kSet: {

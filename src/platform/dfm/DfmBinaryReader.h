@@ -9,6 +9,7 @@
 namespace vintrak::platform::dfm {
 
 struct DfmReadOptions;
+struct DfmStreamItem;
 
 // Reads the binary form ("TPF0"), with or without the old resource header in
 // front. Whatever follows the root object is ignored.
@@ -20,6 +21,7 @@ public:
     DfmBinaryReader(const QByteArray &data, const DfmReadOptions &options);
 
     DfmObject read();
+    std::vector<DfmStreamItem> readItemStream();
 
 private:
     void skipResourceHeader();

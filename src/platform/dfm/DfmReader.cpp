@@ -25,4 +25,9 @@ DfmObject readDfmBinary(const QByteArray &data, const DfmReadOptions &options)
     return DfmBinaryReader(data, options).read();
 }
 
+std::vector<DfmStreamItem> readDfmItemStream(const QByteArray &data, const DfmReadOptions &options)
+{
+    return DfmBinaryReader(data, options).readItemStream();
+}
+
 } // namespace vintrak::platform::dfm

@@ -15,6 +15,12 @@ struct DfmReadOptions {
     QByteArray codePage = "CP874";
 };
 
+// One item of a stream nested in a binary value, as a layout's ProgramStream holds its programs.
+struct DfmStreamItem {
+    QString className;
+    std::vector<DfmProperty> properties;
+};
+
 // The binary form starts with "TPF0" or with the resource header in front of it.
 bool isBinaryDfm(const QByteArray &data);
 
@@ -22,5 +28,8 @@ bool isBinaryDfm(const QByteArray &data);
 DfmObject readDfm(const QByteArray &data, const DfmReadOptions &options = {});
 DfmObject readDfmText(const QByteArray &data, const DfmReadOptions &options = {});
 DfmObject readDfmBinary(const QByteArray &data, const DfmReadOptions &options = {});
+// items -> {01 string-value properties} 00, in the binary form's tags; offsets count from the
+// value's first byte.
+std::vector<DfmStreamItem> readDfmItemStream(const QByteArray &data, const DfmReadOptions &options = {});
 
 } // namespace vintrak::platform::dfm

@@ -4,6 +4,8 @@
 #include "platform/dfm/DfmReader.h"
 #include "platform/dfm/FormatError.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace vintrak::platform::dfm {
@@ -13,9 +15,12 @@ namespace {
     const QByteArray kUtf8Bom("\xEF\xBB\xBF");
     constexpr int kMaxDepth = 200; // deeper nesting is no real form; it would only exhaust the stack
 
+    // Bytes above 0x7F belong to names of Unicode-era files saved in UTF-8
+    // ("object Título: TLabel"); the whole name is checked as UTF-8 once scanned.
     bool isIdentifierStart(char c)
     {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'
+            || static_cast<unsigned char>(c) >= 0x80;
     }
 
     bool isDigit(char c)
@@ -69,6 +74,12 @@ namespace {
         return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
     }
 
+    bool isAscii(const QByteArray &bytes)
+    {
+        return std::all_of(
+            bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
 } // namespace
 
 DfmTextReader::DfmTextReader(const QByteArray &data, const DfmReadOptions &options)
@@ -97,8 +108,6 @@ char DfmTextReader::peek(qsizetype ahead) const
 void DfmTextReader::skipSpace()
 {
     while (m_pos < m_data.size() && isSpace(m_data.at(m_pos))) {
-        if (m_data.at(m_pos) == '\n')
-            ++m_line;
         ++m_pos;
     }
 }
@@ -108,7 +117,6 @@ void DfmTextReader::advance()
     skipSpace();
     Token token;
     token.offset = m_pos;
-    token.line = m_line;
     if (m_pos >= m_data.size()) {
         m_token = token;
         return;
@@ -147,6 +155,15 @@ void DfmTextReader::scanIdentifier(Token &token)
     }
     token.type = TokenType::Identifier;
     token.text = m_data.mid(start, m_pos - start);
+    if (!isAscii(token.text)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString name = utf8.decode(token.text);
+        // Thai vowel and tone signs are marks, not letters, and stand in names too.
+        const bool letters = std::all_of(name.begin(), name.end(),
+            [](QChar c) { return c.isLetterOrNumber() || c.isMark() || c == QChar('_') || c == QChar('.'); });
+        if (utf8.hasError() || !letters)
+            failAt(start, QStringLiteral("a name must be letters, digits and '_' in UTF-8"));
+    }
 }
 
 // number -> ["-"] digits ["." digits] [("e" | "E") ["+" | "-"] digits] [float suffix]
@@ -175,11 +192,14 @@ void DfmTextReader::scanNumber(Token &token)
             ++m_pos;
     }
     const QByteArray digits = m_data.mid(start, m_pos - start);
+    // The suffix makes a float of a whole number too: "EditValue = 0c", "41820d".
+    const auto suffix = floatSuffix(peek());
+    const bool hasSuffix = suffix && !isIdentifierPart(peek(1));
     bool ok = false;
-    if (isFloat) {
+    if (isFloat || hasSuffix) {
         token.type = TokenType::Float;
         token.number = digits.toDouble(&ok);
-        if (const auto suffix = floatSuffix(peek()); suffix && !isIdentifierPart(peek(1))) {
+        if (hasSuffix) {
             token.floatType = *suffix;
             ++m_pos;
         }
@@ -236,7 +256,7 @@ void DfmTextReader::scanString(Token &token)
                     break;
                 }
             }
-            token.string += decodeAnsi(m_codePage, bytes, quoteOffset, m_line);
+            token.string += decodeAnsi(m_codePage, bytes, quoteOffset, lineAt(quoteOffset));
         } else if (peek() == '#') {
             const qsizetype hashOffset = m_pos;
             ++m_pos;
@@ -334,7 +354,7 @@ std::optional<qint64> DfmTextReader::parsePosition()
 DfmProperty DfmTextReader::parseProperty(int depth)
 {
     DfmProperty property;
-    property.name = QString::fromLatin1(m_token.text);
+    property.name = QString::fromUtf8(m_token.text);
     advance();
     expectSymbol('=', QStringLiteral("after the property name %1").arg(property.name));
     property.value = parseValue(depth + 1);
@@ -359,13 +379,15 @@ DfmValue DfmTextReader::parseValue(int depth)
         value = DfmValue::binary(m_token.binary);
         break;
     case TokenType::Identifier: {
-        const QString name = QString::fromLatin1(m_token.text);
+        const QString name = QString::fromUtf8(m_token.text);
         if (name.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
             value = DfmValue::boolean(true);
         else if (name.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             value = DfmValue::boolean(false);
         else if (name.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0)
             value = DfmValue::nil();
+        else if (name.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+            value = DfmValue::null(); // the binary form's tag 0 in a value's place
         else
             value = DfmValue::identifier(name);
         break;
@@ -479,7 +501,7 @@ QString DfmTextReader::expectName(const QString &what)
 {
     if (m_token.type != TokenType::Identifier || m_token.text.contains('.'))
         fail(QStringLiteral("expected %1").arg(what));
-    const QString name = QString::fromLatin1(m_token.text);
+    const QString name = QString::fromUtf8(m_token.text);
     advance();
     return name;
 }
@@ -492,7 +514,7 @@ void DfmTextReader::checkDepth(int depth) const
 
 void DfmTextReader::fail(const QString &message) const
 {
-    throw FormatError(message, m_token.offset, m_token.line);
+    failAt(m_token.offset, message);
 }
 
 void DfmTextReader::failHere(const QString &message) const
@@ -502,7 +524,14 @@ void DfmTextReader::failHere(const QString &message) const
 
 void DfmTextReader::failAt(qsizetype offset, const QString &message) const
 {
-    throw FormatError(message, offset, m_line);
+    throw FormatError(message, offset, lineAt(offset));
+}
+
+// Lines are counted up to the offset when an error needs one, so the two always name one place.
+int DfmTextReader::lineAt(qsizetype offset) const
+{
+    const qsizetype end = std::min(offset, m_data.size());
+    return 1 + int(std::count(m_data.constBegin(), m_data.constBegin() + end, '\n'));
 }
 
 } // namespace vintrak::platform::dfm

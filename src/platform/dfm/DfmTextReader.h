@@ -24,7 +24,6 @@ private:
     struct Token {
         TokenType type = TokenType::End;
         qsizetype offset = 0;
-        int line = 1;
         QByteArray text; // identifier, or the symbol
         qint64 integer = 0;
         double number = 0;
@@ -61,12 +60,12 @@ private:
     void checkDepth(int depth) const;
     [[noreturn]] void fail(const QString &message) const;
     [[noreturn]] void failHere(const QString &message) const; // at the scanner's position
-    [[noreturn]] void failAt(qsizetype offset, const QString &message) const; // on the scanner's line
+    [[noreturn]] void failAt(qsizetype offset, const QString &message) const;
+    int lineAt(qsizetype offset) const;
 
     QByteArray m_data;
     ini::CodePage m_codePage;
     qsizetype m_pos = 0;
-    int m_line = 1;
     Token m_token;
 };
 

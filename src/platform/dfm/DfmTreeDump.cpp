@@ -106,6 +106,9 @@ namespace {
         case DfmValueKind::Nil:
             out += QStringLiteral("nil\n");
             break;
+        case DfmValueKind::Null:
+            out += QStringLiteral("null\n");
+            break;
         case DfmValueKind::Set:
             out += QStringLiteral("set [%1]\n").arg(value.setNames().join(QStringLiteral(", ")));
             break;

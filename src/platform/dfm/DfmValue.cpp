@@ -56,6 +56,11 @@ DfmValue DfmValue::nil()
     return DfmValue(DfmValueKind::Nil);
 }
 
+DfmValue DfmValue::null()
+{
+    return DfmValue(DfmValueKind::Null);
+}
+
 DfmValue DfmValue::set(const QStringList &names)
 {
     DfmValue v(DfmValueKind::Set);

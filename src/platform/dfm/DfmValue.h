@@ -9,7 +9,21 @@
 
 namespace vintrak::platform::dfm {
 
-enum class DfmValueKind { Integer, Float, String, Identifier, Boolean, Nil, Set, List, Collection, Binary };
+// Null is a variant property holding Null ("Value = Null", or tag 0 in a value's place);
+// Nil is an object reference holding none.
+enum class DfmValueKind {
+    Integer,
+    Float,
+    String,
+    Identifier,
+    Boolean,
+    Nil,
+    Null,
+    Set,
+    List,
+    Collection,
+    Binary
+};
 
 // How a float was stored; the value itself is always held as a double.
 enum class DfmFloatType { Extended, Single, Currency, Date, Double };
@@ -39,6 +53,7 @@ public:
     static DfmValue identifier(const QString &name);
     static DfmValue boolean(bool value);
     static DfmValue nil();
+    static DfmValue null();
     static DfmValue set(const QStringList &names);
     static DfmValue list(std::vector<DfmValue> items);
     static DfmValue collection(std::vector<DfmCollectionItem> items);

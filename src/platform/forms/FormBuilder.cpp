@@ -47,6 +47,7 @@ namespace {
             return items;
         }
         case DfmValueKind::Nil:
+        case DfmValueKind::Null:
         case DfmValueKind::Collection:
             return {};
         }

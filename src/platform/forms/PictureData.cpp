@@ -1,41 +1,17 @@
 #include "platform/forms/PictureData.h"
 
-#include <QtEndian>
+#include "platform/dfm/PictureData.h"
 
 namespace vintrak::platform::forms {
 
-namespace {
-
-    // The image after a 4-byte little-endian size, or everything when the size does not fit.
-    QByteArray sizedImage(QByteArrayView data)
-    {
-        if (data.size() < 4)
-            return {};
-        const quint32 size = qFromLittleEndian<quint32>(data.data());
-        if (size <= quint32(data.size() - 4))
-            return data.sliced(4, size).toByteArray();
-        return data.toByteArray();
-    }
-
-} // namespace
-
 QImage imageFromPictureData(const QByteArray &data)
 {
-    if (data.isEmpty())
-        return {};
-    const int nameLength = quint8(data[0]);
-    if (data.size() < 1 + nameLength)
-        return {};
-    const QByteArray className = data.mid(1, nameLength);
-    QByteArrayView rest = QByteArrayView(data).sliced(1 + nameLength);
-    const bool sized = className.compare("TBitmap", Qt::CaseInsensitive) == 0
-        || className.compare("TJPEGImage", Qt::CaseInsensitive) == 0;
-    return QImage::fromData(sized ? QByteArrayView(sizedImage(rest)) : rest);
+    return QImage::fromData(dfm::pictureFile(data));
 }
 
 QImage glyphFromBitmapData(const QByteArray &data)
 {
-    QImage image = QImage::fromData(sizedImage(data));
+    QImage image = QImage::fromData(dfm::sizedFile(data));
     if (image.isNull() || image.height() == 0)
         return image;
     const int states = image.width() % image.height() == 0 ? image.width() / image.height() : 1;

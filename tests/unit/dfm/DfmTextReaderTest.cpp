@@ -211,11 +211,15 @@ INSTANTIATE_TEST_SUITE_P(Errors, TextErrorTest,
         ErrorCase {
             "HexTooLarge", "object A: TA\n  Left = $10000000000000000\nend\n", 2, 22, "out of range" },
         ErrorCase { "LetterAfterNumber", "object A: TA\n  Left = 12px\nend\n", 2, 22, "malformed number" },
+        ErrorCase {
+            "WordAfterSuffixLetter", "object A: TA\n  Left = 12cm\nend\n", 2, 22, "malformed number" },
+        ErrorCase { "SymbolInUtf8Name", "object A\xE2\x82\xAC: TA\nend\n", 1, 7, "in UTF-8" },
+        ErrorCase { "OffsetCountsTheByteOrderMark", "\xEF\xBB\xBFobject A: TA\n  Left 10\nend\n", 2, 23,
+            "expected '='" },
         ErrorCase { "ExponentWithoutDigits", "object A: TA\n  Ratio = 1.5e\nend\n", 2, 27,
             "a digit must follow the exponent" },
         ErrorCase { "StrayCharacter", "object A: TA\n  Left = ?\nend\n", 2, 22, "unexpected '?'" },
-        ErrorCase {
-            "RawByteOutsideQuotes", "object A: TA\n  Left = \xA1\nend\n", 2, 22, "unexpected byte 0xa1" },
+        ErrorCase { "RawByteOutsideQuotes", "object A: TA\n  Left = \xA1\nend\n", 2, 22, "in UTF-8" },
         ErrorCase {
             "OddHexDigits", "object A: TA\n  Data = {ABC}\nend\n", 2, 26, "odd number of hex digits" },
         ErrorCase {

@@ -1,0 +1,733 @@
+#include "platform/report/Generator.h"
+
+#include "platform/format/DateTimeText.h"
+#include "platform/report/BarCode.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/ValueText.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace vintrak::platform::report {
+
+namespace {
+
+    QString key(const QString &name)
+    {
+        return name.toLower();
+    }
+
+    bool isTextKind(ComponentKind kind)
+    {
+        switch (kind) {
+        case ComponentKind::Label:
+        case ComponentKind::DBText:
+        case ComponentKind::DBCalc:
+        case ComponentKind::SystemVariable:
+        case ComponentKind::Variable:
+        case ComponentKind::Memo:
+        case ComponentKind::DBMemo:
+        case ComponentKind::RichText:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool needsPageCount(SystemVariableType type)
+    {
+        return type == SystemVariableType::PageSet || type == SystemVariableType::PageSetDesc
+            || type == SystemVariableType::PageCount;
+    }
+
+    constexpr double kMicronsPerPoint = 25400.0 / 72.0;
+
+    bool hasSubReport(const Band &band)
+    {
+        return std::any_of(band.components.begin(), band.components.end(),
+            [](const Component &c) { return c.kind == ComponentKind::SubReport; });
+    }
+
+} // namespace
+
+// ---- cursors
+
+void Generator::Cursor::read()
+{
+    current.fill(QVariant(), fieldIndex.size());
+    if (pipeline->eof())
+        return;
+    for (auto it = fieldIndex.constBegin(); it != fieldIndex.constEnd(); ++it)
+        current[it.value()] = pipeline->value(it.key());
+}
+
+void Generator::Cursor::first()
+{
+    if (fieldIndex.isEmpty()) {
+        const QStringList names = pipeline->fieldNames();
+        for (int i = 0; i < names.size(); ++i)
+            fieldIndex.insert(key(names[i]), i);
+    }
+    pipeline->first();
+    started = true;
+    previous.clear();
+    read();
+}
+
+void Generator::Cursor::next()
+{
+    previous = current;
+    pipeline->next();
+    read();
+}
+
+QVariant Generator::Cursor::value(const QString &field) const
+{
+    const int index = fieldIndex.value(key(field), -1);
+    // Past the last row (page footers, the summary) the last row is what the layout shows.
+    const QVector<QVariant> &row
+        = showPrevious || (pipeline->eof() && !previous.isEmpty()) ? previous : current;
+    return index >= 0 && index < row.size() ? row[index] : QVariant();
+}
+
+// ---- set-up
+
+Generator::Generator(const Layout &layout, const QHash<QString, std::shared_ptr<DataPipeline>> &pipelines,
+    const ReportFunctions &functions, const TextMetrics &metrics, const GenerateOptions &options,
+    const QStringList &skipped)
+    : m_layout(layout)
+    , m_pipelines(pipelines)
+    , m_metrics(metrics)
+    , m_options(options)
+    , m_skipped(skipped)
+{
+    if (!m_layout.code.isEmpty())
+        m_script
+            = std::make_unique<LayoutScript>(m_layout, functions, *this, options.formatSettings, m_skipped);
+}
+
+Generator::~Generator() = default;
+
+void Generator::noteSkipped(const QString &entry)
+{
+    if (!m_skipped.contains(entry))
+        m_skipped.append(entry);
+}
+
+Generator::Cursor *Generator::cursorFor(const QString &userName)
+{
+    if (userName.isEmpty())
+        return nullptr;
+    const QString k = key(userName);
+    if (auto found = m_cursors.find(k); found != m_cursors.end())
+        return found->second.get();
+    const auto pipeline = m_pipelines.value(k);
+    if (!pipeline) {
+        noteSkipped(QStringLiteral("pipeline %1").arg(userName));
+        return nullptr;
+    }
+    auto cursor = std::make_unique<Cursor>();
+    cursor->pipeline = pipeline;
+    cursor->first();
+    return m_cursors.emplace(k, std::move(cursor)).first->second.get();
+}
+
+bool Generator::hasPipeline(const QString &userName) const
+{
+    return m_pipelines.contains(key(userName)) || m_namedPipelines.contains(key(userName));
+}
+
+QVariant Generator::fieldValue(const QString &pipeline, const QString &field)
+{
+    Cursor *cursor = cursorFor(pipeline.isEmpty() ? m_layout.dataPipeline : pipeline);
+    return cursor ? cursor->value(field) : QVariant();
+}
+
+bool Generator::pipelineEof(const QString &pipeline)
+{
+    Cursor *cursor = cursorFor(pipeline);
+    return !cursor || cursor->eof();
+}
+
+QVariant Generator::variableValue(const Component &component)
+{
+    return m_variables.value(&component);
+}
+
+void Generator::setVariableValue(const Component &component, const QVariant &value)
+{
+    m_variables.insert(&component, value);
+}
+
+int Generator::pageNumber() const
+{
+    return m_pageNumber;
+}
+
+// ---- the run
+
+Document Generator::run()
+{
+    m_document.page = m_layout.page;
+    m_document.title = m_layout.page.documentName;
+    Body body;
+    collectBody(body, m_layout);
+    m_mainBody = &body;
+    startPage();
+    runBody(body);
+    endPage(true);
+
+    // Second pass: the page counts, per run of page numbers.
+    QHash<int, int> pagesInSet;
+    for (int set : m_pageSets)
+        ++pagesInSet[set];
+    for (const PageFix &fix : m_pageFixes) {
+        Page &page = m_document.pages[fix.page];
+        QString text
+            = systemVariableText(*fix.component, page.number, pagesInSet.value(m_pageSets[fix.page]));
+        page.items[fix.item].text = text;
+    }
+    m_document.skipped = m_skipped;
+    return std::move(m_document);
+}
+
+void Generator::collectBody(Body &body, Layout &layout)
+{
+    body.layout = &layout;
+    const auto groupIndex = [&](const QString &name) {
+        for (size_t i = 0; i < layout.groups.size(); ++i) {
+            if (layout.groups[i].name.compare(name, Qt::CaseInsensitive) == 0
+                || layout.groups[i].userName.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        return -1;
+    };
+    std::function<void(std::vector<Component> &, int)> visit
+        = [&](std::vector<Component> &components, int group) {
+              for (Component &c : components) {
+                  if (c.kind == ComponentKind::DBCalc) {
+                      // A sum in a group's band restarts with that group unless the layout says otherwise.
+                      const int reset = c.resetGroup.isEmpty() ? group : groupIndex(c.resetGroup);
+                      body.calcs.emplace_back(&c, reset);
+                  } else if (c.kind == ComponentKind::Variable) {
+                      body.variables.push_back(&c);
+                  }
+                  visit(c.children, group);
+              }
+          };
+    for (Band *band : { &layout.title, &layout.header, &layout.columnHeader, &layout.detail,
+             &layout.columnFooter, &layout.footer, &layout.summary, &layout.pageStyle })
+        visit(band->components, -1);
+    for (size_t i = 0; i < layout.groups.size(); ++i) {
+        visit(layout.groups[i].header.components, int(i));
+        visit(layout.groups[i].footer.components, int(i));
+    }
+    for (const Calc &calc : body.calcs)
+        m_calcByComponent.insert(calc.component, &calc);
+    // Layout code may name the pipelines the layout names, bound or not.
+    for (const QString &name : pipelineNames(layout))
+        m_namedPipelines.insert(key(name));
+}
+
+void Generator::runBody(Body &body)
+{
+    Layout &layout = *body.layout;
+    const bool isChild = &layout != &m_layout;
+    if (isChild)
+        printBand(body, layout.title);
+    body.cursor = cursorFor(layout.dataPipeline);
+    if (body.cursor && isChild)
+        body.cursor->first();
+    const size_t groupCount = layout.groups.size();
+    std::vector<QVariant> breakValues(groupCount);
+    std::vector<int> detailsInGroup(groupCount, 0);
+
+    const auto printFooters = [&](size_t downTo) {
+        if (body.cursor)
+            body.cursor->showPrevious = true;
+        for (size_t g = groupCount; g-- > downTo;) {
+            Group &group = layout.groups[g];
+            if (!(group.footer.hideWhenOneDetail && detailsInGroup[g] == 1))
+                printBand(body, group.footer);
+            if (m_script)
+                m_script->fire(&group, LayoutEvent::AfterGroupBreak);
+        }
+        if (body.cursor)
+            body.cursor->showPrevious = false;
+    };
+
+    const auto printRecord = [&]() {
+        for (Component *variable : body.variables) {
+            if (m_script) {
+                QVariant value = m_variables.value(variable);
+                m_script->fireCalc(variable, value);
+                m_variables.insert(variable, value);
+            }
+        }
+        accumulate(body);
+        printBand(body, layout.detail);
+    };
+
+    if (!body.cursor) {
+        // A layout without a pipeline prints its detail once; one whose pipeline is missing, never.
+        if (layout.dataPipeline.isEmpty() && layout.hasDetail)
+            printRecord();
+    } else {
+        bool firstRecord = true;
+        while (!body.cursor->eof()) {
+            size_t level = groupCount;
+            for (size_t g = 0; g < groupCount; ++g) {
+                Cursor *groupCursor = layout.groups[g].dataPipeline.isEmpty()
+                    ? body.cursor
+                    : cursorFor(layout.groups[g].dataPipeline);
+                const QVariant value
+                    = groupCursor ? groupCursor->value(layout.groups[g].breakName) : QVariant();
+                if (firstRecord || value != breakValues[g]) {
+                    level = std::min(level, g);
+                }
+                breakValues[g] = value;
+            }
+            if (!firstRecord && level < groupCount)
+                printFooters(level);
+            for (size_t g = level; g < groupCount; ++g) {
+                Group &group = layout.groups[g];
+                detailsInGroup[g] = 0;
+                resetCalcs(body, int(g));
+                if (m_script)
+                    m_script->fire(&group, LayoutEvent::BeforeGroupBreak);
+                if (group.resetPageNo && !firstRecord)
+                    m_resetPageNumber = true;
+                if ((group.newPage && !firstRecord) || m_resetPageNumber) {
+                    if (!m_pageFresh || m_resetPageNumber) {
+                        endPage(false);
+                        startPage();
+                    }
+                }
+                printBand(body, group.header);
+            }
+            body.openGroups.clear();
+            for (size_t g = 0; g < groupCount; ++g) {
+                ++detailsInGroup[g];
+                body.openGroups.push_back(int(g));
+            }
+            printRecord();
+            firstRecord = false;
+            body.cursor->next();
+        }
+        if (!firstRecord)
+            printFooters(0);
+        body.openGroups.clear();
+    }
+    printBand(body, layout.summary);
+}
+
+void Generator::accumulate(Body &body)
+{
+    for (Calc &calc : body.calcs) {
+        const Component &c = *calc.component;
+        ++calc.count;
+        if (c.calcType == CalcType::Count)
+            continue;
+        const QVariant value
+            = fieldValue(c.dataPipeline.isEmpty() ? body.layout->dataPipeline : c.dataPipeline, c.dataField);
+        if (!value.isValid() || value.isNull())
+            continue;
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok)
+            continue;
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            calc.isInteger = false;
+        calc.sum += number;
+        ++calc.numbers;
+        calc.minimum = calc.minimum ? std::min(*calc.minimum, number) : number;
+        calc.maximum = calc.maximum ? std::max(*calc.maximum, number) : number;
+    }
+}
+
+void Generator::resetCalcs(Body &body, int group)
+{
+    // A break of a group is a break of every group inside it.
+    for (Calc &calc : body.calcs) {
+        if (calc.resetGroup >= group)
+            calc = Calc(calc.component, calc.resetGroup);
+    }
+}
+
+// ---- pages
+
+void Generator::startPage()
+{
+    if (m_resetPageNumber || m_document.pages.empty()) {
+        m_pageNumber = 0;
+        ++m_pageSet;
+        m_resetPageNumber = false;
+    }
+    m_document.pages.emplace_back();
+    m_document.pages.back().number = ++m_pageNumber;
+    m_pageSets.push_back(m_pageSet);
+    m_pageOpen = true;
+    const PageSetup &page = m_layout.page;
+    m_y = page.marginTop;
+    m_limit = page.paperHeight - page.marginBottom;
+    if (m_layout.footer.visible)
+        m_limit -= m_layout.footer.height;
+    if (m_layout.columnFooter.visible)
+        m_limit -= m_layout.columnFooter.height;
+    Body &body = *m_mainBody;
+    if (m_script)
+        m_script->fire(&m_layout, LayoutEvent::OnStartPage);
+    // The page style lies under everything else, from the paper's corner.
+    const qint64 y = m_y;
+    m_y = 0;
+    emitComponents(body, m_layout.pageStyle.components, 0, 0, false, false);
+    m_y = y;
+    const bool firstPage = m_document.pages.size() == 1;
+    if (!firstPage || m_layout.header.printOnFirstPage)
+        printBand(body, m_layout.header, true);
+    if (firstPage)
+        printBand(body, m_layout.title, true);
+    printBand(body, m_layout.columnHeader, true);
+    for (int g : body.openGroups) {
+        if (m_layout.groups[g].reprintOnSubsequentPage)
+            printBand(body, m_layout.groups[g].header, true);
+    }
+    m_pageFresh = true;
+}
+
+void Generator::endPage(bool last)
+{
+    if (!m_pageOpen)
+        return;
+    Body &body = *m_mainBody;
+    const PageSetup &page = m_layout.page;
+    if (m_layout.columnFooter.visible && !m_layout.columnFooter.components.empty())
+        printBand(body, m_layout.columnFooter, true);
+    if (!(last && !m_layout.footer.printOnLastPage)) {
+        m_y = page.paperHeight - page.marginBottom - m_layout.footer.height;
+        printBand(body, m_layout.footer, true);
+    }
+    if (m_script)
+        m_script->fire(&m_layout, LayoutEvent::OnEndPage);
+    m_pageOpen = false;
+}
+
+void Generator::printBand(Body &body, Band &band, bool pageBand)
+{
+    if (band.name.isEmpty() && band.components.empty())
+        return;
+    if (m_script)
+        m_script->fire(&band, LayoutEvent::BeforePrint);
+    if (!band.visible)
+        return;
+    if (band.newPage && !pageBand && !m_pageFresh) {
+        endPage(false);
+        startPage();
+    }
+    const qint64 x = m_layout.page.marginLeft + body.x;
+    qint64 height = band.height;
+    if (band.dynamicHeight)
+        height = std::max(height, emitComponents(body, band.components, x, m_y, true, true));
+    if (!pageBand && m_y + height > m_limit && !m_pageFresh) {
+        endPage(false);
+        startPage();
+    }
+    const qint64 extent = emitComponents(body, band.components, x, m_y, band.dynamicHeight, false);
+    if (m_flowMoved)
+        m_flowMoved = false;
+    else
+        m_y += std::max(height, extent > band.height && hasSubReport(band) ? extent : height);
+    if (!pageBand)
+        m_pageFresh = false;
+    if (m_script)
+        m_script->fire(&band, LayoutEvent::AfterPrint);
+}
+
+// Emits the components at the band's place; returns how far down they reach (their stretched
+// height in dynamic bands). With measureOnly nothing is emitted and no event fires.
+qint64 Generator::emitComponents(
+    Body &body, std::vector<Component> &components, qint64 x, qint64 y, bool dynamic, bool measureOnly)
+{
+    qint64 extent = 0;
+    for (Component &c : components) {
+        if (!measureOnly && m_script)
+            m_script->fire(&c, LayoutEvent::OnPrint);
+        if (!c.visible)
+            continue;
+        PageRect rect { x + c.left, y + c.top, c.width, c.height };
+        const bool stretches = dynamic && c.stretch
+            && (c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
+                || c.kind == ComponentKind::RichText);
+
+        if (c.kind == ComponentKind::SubReport) {
+            if (measureOnly || !c.subReport) {
+                extent = std::max(extent, c.top + c.height);
+                continue;
+            }
+            // The child report's bands flow on from the subreport's place.
+            Body child;
+            collectBody(child, *c.subReport);
+            child.x = body.x + c.left;
+            const size_t pagesBefore = m_document.pages.size();
+            const qint64 start = m_y;
+            m_y = y + c.top;
+            runBody(child);
+            if (m_document.pages.size() == pagesBefore) {
+                extent = std::max(extent, m_y - y);
+                m_y = start;
+            } else {
+                m_flowMoved = true; // the band ends where the child report ended, on a later page
+            }
+            continue;
+        }
+        if (c.kind == ComponentKind::Region) {
+            extent = std::max(extent, emitComponents(body, c.children, x, y, dynamic, measureOnly));
+            extent = std::max(extent, c.top + c.height);
+            continue;
+        }
+
+        if (isTextKind(c.kind)) {
+            QString text = textOf(c);
+            if (!measureOnly && m_script)
+                m_script->fireGetText(&c, text);
+            if (c.suppressRepeatedValues && !measureOnly) {
+                const auto last = m_lastText.constFind(&c);
+                const bool repeated = last != m_lastText.constEnd() && *last == text;
+                m_lastText.insert(&c, text);
+                if (repeated)
+                    text.clear();
+            }
+            const bool wraps = c.wordWrap || c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
+                || c.kind == ComponentKind::RichText;
+            if (stretches)
+                rect.height = std::max(rect.height, m_metrics.wrappedHeight(text, c.font, c.width));
+            if (c.autoSize && !wraps) {
+                const qint64 width = m_metrics.textWidth(text, c.font);
+                if (c.alignment == TextAlignment::Right)
+                    rect.left += rect.width - width;
+                else if (c.alignment == TextAlignment::Center)
+                    rect.left += (rect.width - width) / 2;
+                rect.width = width;
+            }
+            extent = std::max(extent, rect.top - y + rect.height);
+            if (measureOnly)
+                continue;
+            DrawItem item;
+            item.kind = DrawItem::Kind::Text;
+            item.rect = rect;
+            item.component = c.name;
+            item.text = text;
+            item.font = c.font;
+            item.alignment = c.alignment;
+            item.verticalAlignment = c.verticalAlignment;
+            item.wordWrap = wraps;
+            item.filled = !c.transparent;
+            item.fillColor = c.color;
+            m_document.pages.back().items.push_back(item);
+            if (c.kind == ComponentKind::SystemVariable && needsPageCount(c.varType))
+                m_pageFixes.push_back(
+                    { m_document.pages.size() - 1, m_document.pages.back().items.size() - 1, &c });
+            continue;
+        }
+
+        extent = std::max(extent, c.top + c.height);
+        if (measureOnly)
+            continue;
+        DrawItem item;
+        item.rect = rect;
+        item.component = c.name;
+        item.pen = c.pen;
+        switch (c.kind) {
+        case ComponentKind::Line: {
+            item.kind = DrawItem::Kind::Line;
+            // A line runs along one edge of its rectangle; the device draws along top or left.
+            const qint64 weight = qint64(c.weight * kMicronsPerPoint);
+            switch (c.linePosition) {
+            case LinePosition::Top:
+                item.rect = { rect.left, rect.top, rect.width, 0 };
+                break;
+            case LinePosition::Bottom:
+                item.rect = { rect.left, rect.top + rect.height - weight, rect.width, 0 };
+                break;
+            case LinePosition::Left:
+                item.rect = { rect.left, rect.top, 0, rect.height };
+                break;
+            case LinePosition::Right:
+                item.rect = { rect.left + rect.width - weight, rect.top, 0, rect.height };
+                break;
+            }
+            break;
+        }
+        case ComponentKind::Shape:
+            item.kind = c.shape == ShapeType::Ellipse || c.shape == ShapeType::Circle
+                ? DrawItem::Kind::Ellipse
+                : c.shape == ShapeType::RoundRect || c.shape == ShapeType::RoundSquare
+                ? DrawItem::Kind::RoundRect
+                : DrawItem::Kind::Rectangle;
+            if (c.shape == ShapeType::Circle || c.shape == ShapeType::Square
+                || c.shape == ShapeType::RoundSquare) {
+                const qint64 side = std::min(rect.width, rect.height);
+                item.rect = { rect.left + (rect.width - side) / 2, rect.top + (rect.height - side) / 2, side,
+                    side };
+            }
+            item.filled = !c.brushClear;
+            item.fillColor = c.brushColor;
+            item.outlined = c.pen.style != PenStyle::None;
+            break;
+        case ComponentKind::Image:
+        case ComponentKind::DBImage:
+            item.kind = DrawItem::Kind::Image;
+            item.imageFile = c.kind == ComponentKind::Image
+                ? c.imageFile
+                : fieldValue(
+                    c.dataPipeline.isEmpty() ? body.layout->dataPipeline : c.dataPipeline, c.dataField)
+                      .toByteArray();
+            item.stretch = c.stretch;
+            item.maintainAspectRatio = c.maintainAspectRatio;
+            if (item.imageFile.isEmpty())
+                continue;
+            break;
+        case ComponentKind::BarCode:
+        case ComponentKind::DBBarCode:
+            barCodeItems(c,
+                c.kind == ComponentKind::BarCode
+                    ? c.barCodeData
+                    : fieldValue(
+                        c.dataPipeline.isEmpty() ? body.layout->dataPipeline : c.dataPipeline, c.dataField)
+                          .toString(),
+                rect);
+            continue;
+        default:
+            continue;
+        }
+        m_document.pages.back().items.push_back(item);
+    }
+    return extent;
+}
+
+void Generator::barCodeItems(const Component &c, const QString &data, const PageRect &rect)
+{
+    const BarPattern pattern
+        = c.barCodeType == BarCodeType::Code128 ? encodeCode128(data) : encodeCode39(data);
+    if (pattern.modules.isEmpty()) {
+        noteSkipped(QStringLiteral("value %1 \"%2\" (no such bar code)").arg(c.name, data));
+        return;
+    }
+    const qint64 textHeight = c.printHumanReadable ? m_metrics.lineHeight(c.font) : 0;
+    const qint64 barHeight = std::max<qint64>(rect.height - textHeight, rect.height / 2);
+    const qint64 total = pattern.totalModules();
+    qint64 at = 0;
+    bool bar = true;
+    for (int width : pattern.modules) {
+        if (bar) {
+            DrawItem item;
+            item.kind = DrawItem::Kind::Rectangle;
+            item.component = c.name;
+            item.rect = { rect.left + rect.width * at / total, rect.top,
+                rect.width * (at + width) / total - rect.width * at / total, barHeight };
+            item.filled = true;
+            item.fillColor = c.font.color;
+            item.outlined = false;
+            m_document.pages.back().items.push_back(item);
+        }
+        at += width;
+        bar = !bar;
+    }
+    if (c.printHumanReadable) {
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.component = c.name;
+        text.rect = { rect.left, rect.top + barHeight, rect.width, rect.height - barHeight };
+        text.text = data;
+        text.font = c.font;
+        text.alignment = TextAlignment::Center;
+        m_document.pages.back().items.push_back(text);
+    }
+}
+
+// ---- texts
+
+QString Generator::componentText(const Component &component)
+{
+    return textOf(component);
+}
+
+QString Generator::textOf(const Component &c)
+{
+    const format::FormatSettings &settings = m_options.formatSettings;
+    const QString pipeline = c.dataPipeline.isEmpty() ? m_layout.dataPipeline : c.dataPipeline;
+    switch (c.kind) {
+    case ComponentKind::Label:
+    case ComponentKind::RichText:
+        return c.caption;
+    case ComponentKind::Memo:
+        return c.lines.isEmpty() ? QString() : c.lines.join(QChar('\n'));
+    case ComponentKind::DBText:
+    case ComponentKind::DBMemo:
+        return displayText(fieldValue(pipeline, c.dataField), c.displayFormat, c.blankWhenZero, settings);
+    case ComponentKind::DBCalc: {
+        const Calc *calc = m_calcByComponent.value(&c);
+        if (!calc)
+            return {};
+        QVariant value;
+        switch (c.calcType) {
+        case CalcType::Sum:
+            value = calc->isInteger ? QVariant(qint64(calc->sum)) : QVariant(calc->sum);
+            break;
+        case CalcType::Count:
+            value = calc->count;
+            break;
+        case CalcType::Average:
+            value = calc->numbers ? QVariant(calc->sum / double(calc->numbers)) : QVariant(0.0);
+            break;
+        case CalcType::Minimum:
+            value = calc->minimum ? QVariant(*calc->minimum) : QVariant(0.0);
+            break;
+        case CalcType::Maximum:
+            value = calc->maximum ? QVariant(*calc->maximum) : QVariant(0.0);
+            break;
+        }
+        return displayText(value, c.displayFormat, c.blankWhenZero, settings);
+    }
+    case ComponentKind::Variable:
+        return displayText(m_variables.value(&c), c.displayFormat, c.blankWhenZero, settings);
+    case ComponentKind::SystemVariable:
+        return systemVariableText(c, m_pageNumber, 0);
+    default:
+        return {};
+    }
+}
+
+// The page count is 0 in the first pass; the second fills it in.
+QString Generator::systemVariableText(const Component &c, int pageNumber, int pageCount) const
+{
+    const format::FormatSettings &settings = m_options.formatSettings;
+    const format::TDateTime now = m_options.printedAt;
+    const auto dated = [&](const QString &fallback) {
+        return format::formatDateTime(c.displayFormat.isEmpty() ? fallback : c.displayFormat, now, settings);
+    };
+    switch (c.varType) {
+    case SystemVariableType::Date:
+        return dated(QStringLiteral("ddddd"));
+    case SystemVariableType::DateTime:
+    case SystemVariableType::PrintDateTime:
+        return dated(QStringLiteral("c"));
+    case SystemVariableType::Time:
+        return dated(QStringLiteral("tt"));
+    case SystemVariableType::PageNo:
+        return QString::number(pageNumber);
+    case SystemVariableType::PageNoDesc:
+        return QStringLiteral("Page %1").arg(pageNumber);
+    case SystemVariableType::PageSet:
+        return QStringLiteral("%1 of %2").arg(pageNumber).arg(pageCount);
+    case SystemVariableType::PageSetDesc:
+        return QStringLiteral("Page %1 of %2").arg(pageNumber).arg(pageCount);
+    case SystemVariableType::PageCount:
+        return QString::number(pageCount);
+    case SystemVariableType::DocumentName:
+        return m_layout.page.documentName;
+    }
+    return {};
+}
+
+} // namespace vintrak::platform::report

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/report/LayoutScript.h"
+#include "platform/report/Report.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVector>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace vintrak::platform::report {
+
+// One generation of a report into pages: the engine behind Report::generate.
+class Generator final : public LayoutScriptHost {
+public:
+    Generator(const Layout &layout, const QHash<QString, std::shared_ptr<DataPipeline>> &pipelines,
+        const ReportFunctions &functions, const TextMetrics &metrics, const GenerateOptions &options,
+        const QStringList &skipped);
+    ~Generator() override;
+
+    Document run();
+
+    // LayoutScriptHost
+    bool hasPipeline(const QString &userName) const override;
+    QVariant fieldValue(const QString &pipeline, const QString &field) override;
+    bool pipelineEof(const QString &pipeline) override;
+    QString componentText(const Component &component) override;
+    QVariant variableValue(const Component &component) override;
+    void setVariableValue(const Component &component, const QVariant &value) override;
+    int pageNumber() const override;
+
+private:
+    // A pipeline read row by row; the previous row stays at hand for group footers.
+    struct Cursor {
+        std::shared_ptr<DataPipeline> pipeline;
+        QHash<QString, int> fieldIndex; // lower-case name
+        QVector<QVariant> current;
+        QVector<QVariant> previous;
+        bool started = false;
+        bool showPrevious = false;
+        void read();
+        void first();
+        void next();
+        bool eof() const { return pipeline->eof(); }
+        QVariant value(const QString &field) const;
+    };
+
+    struct Calc {
+        Calc(Component *c, int group)
+            : component(c)
+            , resetGroup(group)
+        {
+        }
+        Component *component;
+        int resetGroup; // -1: never
+        double sum = 0;
+        qint64 count = 0;
+        qint64 numbers = 0;
+        std::optional<double> minimum;
+        std::optional<double> maximum;
+        bool isInteger = true;
+    };
+
+    // What one layout (the report or a child report) keeps while its body runs.
+    struct Body {
+        Layout *layout;
+        Cursor *cursor = nullptr; // null: no pipeline
+        std::vector<Calc> calcs;
+        std::vector<Component *> variables;
+        qint64 x = 0; // where its components start across the page
+        std::vector<int> openGroups;
+    };
+
+    struct PageFix {
+        size_t page;
+        size_t item;
+        const Component *component;
+    };
+
+    Cursor *cursorFor(const QString &userName);
+    void runBody(Body &body);
+    void collectBody(Body &body, Layout &layout);
+    void startPage();
+    void endPage(bool last);
+    void printBand(Body &body, Band &band, bool pageBand = false);
+    qint64 emitComponents(
+        Body &body, std::vector<Component> &components, qint64 x, qint64 y, bool dynamic, bool measureOnly);
+    QString textOf(const Component &c);
+    QString systemVariableText(const Component &c, int pageNumber, int pageCount) const;
+    void accumulate(Body &body);
+    void resetCalcs(Body &body, int group);
+    void barCodeItems(const Component &c, const QString &data, const PageRect &rect);
+    void noteSkipped(const QString &entry);
+
+    Layout m_layout; // the generation's copy, which layout code may change
+    const QHash<QString, std::shared_ptr<DataPipeline>> &m_pipelines;
+    const TextMetrics &m_metrics;
+    GenerateOptions m_options;
+    QStringList m_skipped;
+    std::map<QString, std::unique_ptr<Cursor>> m_cursors; // by lower-case user name
+    QSet<QString> m_namedPipelines; // lower-case user names the layout uses
+    QHash<const Component *, QVariant> m_variables;
+    QHash<const Component *, const Calc *> m_calcByComponent;
+    QHash<const Component *, QString> m_lastText; // for SuppressRepeatedValues
+    std::unique_ptr<LayoutScript> m_script;
+    Document m_document;
+    std::vector<PageFix> m_pageFixes;
+    std::vector<int> m_pageSets; // per page: which run of page numbers it belongs to
+    Body *m_mainBody = nullptr;
+    qint64 m_y = 0;
+    qint64 m_limit = 0;
+    bool m_pageFresh = true;
+    bool m_pageOpen = false;
+    int m_pageNumber = 0;
+    int m_pageSet = 0;
+    bool m_resetPageNumber = false;
+    bool m_flowMoved = false;
+};
+
+} // namespace vintrak::platform::report

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/format/FormatSettings.h"
+#include "platform/pascal/Engine.h"
+#include "platform/report/ReportFunctions.h"
+#include "platform/report/ReportLayout.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace vintrak::platform::report {
+
+// The events layout code may handle. Tables that name them: kEvents in LayoutScript.cpp.
+enum class LayoutEvent {
+    BeforePrint,
+    AfterPrint,
+    OnPrint,
+    OnStartPage,
+    OnEndPage,
+    BeforeGroupBreak,
+    AfterGroupBreak,
+    OnGetText, // (var Text: String)
+    OnCalc, // (var Value: Variant)
+};
+
+// What layout code reads from the generation under way.
+class LayoutScriptHost {
+public:
+    virtual ~LayoutScriptHost() = default;
+
+    virtual bool hasPipeline(const QString &userName) const = 0;
+    virtual QVariant fieldValue(const QString &pipeline, const QString &field) = 0;
+    virtual bool pipelineEof(const QString &pipeline) = 0;
+    virtual QString componentText(const Component &component) = 0;
+    virtual QVariant variableValue(const Component &component) = 0;
+    virtual void setVariableValue(const Component &component, const QVariant &value) = 0;
+    virtual int pageNumber() const = 0;
+};
+
+// The layout's code compiled on one Pascal engine, with its handlers bound to the layout's
+// report, bands, groups and components (found by name or UserName), which the code sees by the
+// same names, beside the pipelines by user name. Setting a component's Visible or Caption
+// changes the generation's copy of the layout, as long as it runs.
+class LayoutScript {
+public:
+    // Handlers whose component or event is unknown are listed in skipped and left out.
+    // Throws ReportError when the code does not compile.
+    LayoutScript(Layout &layout, const ReportFunctions &functions, LayoutScriptHost &host,
+        const format::FormatSettings &settings, QStringList &skipped);
+    ~LayoutScript();
+    LayoutScript(const LayoutScript &) = delete;
+    LayoutScript &operator=(const LayoutScript &) = delete;
+
+    bool handles(const void *target, LayoutEvent event) const;
+    // Each raises ReportError, naming the handler, when the code fails.
+    void fire(const void *target, LayoutEvent event);
+    void fireGetText(const void *target, QString &text);
+    void fireCalc(const void *target, QVariant &value);
+
+private:
+    struct Target;
+
+    void collectTargets(Layout &layout);
+    void buildClasses();
+    pascal::Value scriptObject(const QString &name);
+    void call(const QString &routine, const QString &what);
+
+    LayoutScriptHost &m_host;
+    std::unique_ptr<pascal::Engine> m_engine;
+    std::shared_ptr<pascal::ObjectClass> m_componentClass, m_bandClass, m_groupClass, m_reportClass,
+        m_pipelineClass, m_fontClass, m_linesClass;
+    std::vector<Target> m_targets;
+    QHash<QString, int> m_targetByName; // lower-case name and UserName -> target
+    QHash<QPair<const void *, int>, QString> m_wrappers; // (target, event) -> routine to call
+    QHash<QPair<const void *, int>, QString> m_handlerNames; // for error messages
+    QHash<QString, pascal::Value> m_objects; // made on first use; they go before the engine
+};
+
+} // namespace vintrak::platform::report

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/report/TextMetrics.h"
+
+namespace vintrak::platform::reportdevices {
+
+// Measures with the fonts the devices draw with (the font table's), at the PDF device's
+// resolution, so what generation lays out is what the pages show. Needs a QGuiApplication.
+class FontTextMetrics final : public report::TextMetrics {
+public:
+    qint64 textWidth(const QString &text, const report::FontSpec &font) const override;
+    qint64 lineHeight(const report::FontSpec &font) const override;
+    qint64 wrappedHeight(const QString &text, const report::FontSpec &font, qint64 width) const override;
+};
+
+} // namespace vintrak::platform::reportdevices

@@ -1,0 +1,193 @@
+#include "platform/reportdevices/PageRenderer.h"
+
+#include "platform/reportdevices/FontTable.h"
+
+#include <QPainter>
+
+namespace vintrak::platform::reportdevices {
+
+namespace {
+
+    QColor colorOf(quint32 rgb)
+    {
+        return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+    }
+
+    Qt::PenStyle penStyleOf(report::PenStyle style)
+    {
+        switch (style) {
+        case report::PenStyle::Solid:
+            return Qt::SolidLine;
+        case report::PenStyle::Dash:
+            return Qt::DashLine;
+        case report::PenStyle::Dot:
+            return Qt::DotLine;
+        case report::PenStyle::DashDot:
+            return Qt::DashDotLine;
+        case report::PenStyle::DashDotDot:
+            return Qt::DashDotDotLine;
+        case report::PenStyle::None:
+            return Qt::NoPen;
+        }
+        return Qt::SolidLine;
+    }
+
+    int alignmentFlags(const report::DrawItem &item)
+    {
+        int flags = 0;
+        switch (item.alignment) {
+        case report::TextAlignment::Left:
+            flags |= Qt::AlignLeft;
+            break;
+        case report::TextAlignment::Center:
+            flags |= Qt::AlignHCenter;
+            break;
+        case report::TextAlignment::Right:
+            flags |= Qt::AlignRight;
+            break;
+        case report::TextAlignment::Justify:
+            flags |= Qt::AlignJustify;
+            break;
+        }
+        switch (item.verticalAlignment) {
+        case report::VerticalAlignment::Top:
+            flags |= Qt::AlignTop;
+            break;
+        case report::VerticalAlignment::Center:
+            flags |= Qt::AlignVCenter;
+            break;
+        case report::VerticalAlignment::Bottom:
+            flags |= Qt::AlignBottom;
+            break;
+        }
+        if (item.wordWrap)
+            flags |= Qt::TextWordWrap;
+        return flags;
+    }
+
+} // namespace
+
+PageRenderer::PageRenderer(double dotsPerInch)
+    : m_dotsPerInch(dotsPerInch)
+    , m_dotsPerMicron(dotsPerInch / 25400.0)
+{
+}
+
+QRectF PageRenderer::rectOf(const report::PageRect &rect) const
+{
+    return QRectF(rect.left * m_dotsPerMicron, rect.top * m_dotsPerMicron, rect.width * m_dotsPerMicron,
+        rect.height * m_dotsPerMicron);
+}
+
+const QFont &PageRenderer::fontOf(const report::FontSpec &spec)
+{
+    const QString key = QStringLiteral("%1|%2|%3%4%5%6")
+                            .arg(spec.name)
+                            .arg(spec.size)
+                            .arg(spec.bold)
+                            .arg(spec.italic)
+                            .arg(spec.underline)
+                            .arg(spec.strikeOut);
+    auto found = m_fonts.find(key);
+    if (found == m_fonts.end())
+        found = m_fonts.insert(key, qtFont(spec, m_dotsPerInch));
+    return *found;
+}
+
+void PageRenderer::draw(QPainter &painter, const report::Page &page)
+{
+    for (const report::DrawItem &item : page.items) {
+        const QRectF rect = rectOf(item.rect);
+        switch (item.kind) {
+        case report::DrawItem::Kind::Text:
+            drawText(painter, item);
+            break;
+        case report::DrawItem::Kind::Line: {
+            QPen pen(
+                colorOf(item.pen.color), item.pen.width * m_dotsPerInch / 72.0, penStyleOf(item.pen.style));
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            // The line lies inside its place, along the top or the left edge.
+            const double half = pen.widthF() / 2;
+            if (item.rect.height == 0)
+                painter.drawLine(
+                    QPointF(rect.left(), rect.top() + half), QPointF(rect.right(), rect.top() + half));
+            else
+                painter.drawLine(
+                    QPointF(rect.left() + half, rect.top()), QPointF(rect.left() + half, rect.bottom()));
+            break;
+        }
+        case report::DrawItem::Kind::Rectangle:
+        case report::DrawItem::Kind::Ellipse:
+        case report::DrawItem::Kind::RoundRect:
+            painter.setPen(item.outlined ? QPen(colorOf(item.pen.color),
+                               item.pen.width * m_dotsPerInch / 72.0, penStyleOf(item.pen.style))
+                                         : QPen(Qt::NoPen));
+            painter.setBrush(item.filled ? QBrush(colorOf(item.fillColor)) : QBrush(Qt::NoBrush));
+            if (item.kind == report::DrawItem::Kind::Ellipse)
+                painter.drawEllipse(rect);
+            else if (item.kind == report::DrawItem::Kind::RoundRect)
+                painter.drawRoundedRect(rect, 25, 25, Qt::RelativeSize);
+            else
+                painter.drawRect(rect);
+            painter.setBrush(Qt::NoBrush);
+            break;
+        case report::DrawItem::Kind::Image:
+            drawImage(painter, item);
+            break;
+        }
+    }
+}
+
+void PageRenderer::drawText(QPainter &painter, const report::DrawItem &item)
+{
+    const QRectF rect = rectOf(item.rect);
+    if (item.filled)
+        painter.fillRect(rect, colorOf(item.fillColor));
+    if (item.text.isEmpty())
+        return;
+    painter.setFont(fontOf(item.font));
+    painter.setPen(colorOf(item.font.color));
+    painter.drawText(rect, alignmentFlags(item), item.text);
+}
+
+void PageRenderer::drawImage(QPainter &painter, const report::DrawItem &item)
+{
+    auto found = m_images.find(item.imageFile);
+    if (found == m_images.end())
+        found = m_images.insert(item.imageFile, QImage::fromData(item.imageFile));
+    const QImage &image = *found;
+    if (image.isNull())
+        return;
+    const QRectF rect = rectOf(item.rect);
+    QRectF target = rect;
+    if (!item.stretch) {
+        // Unstretched pictures keep the size they have on a 96-dpi screen.
+        target.setSize(QSizeF(image.width(), image.height()) * (m_dotsPerInch / 96.0));
+    } else if (item.maintainAspectRatio) {
+        QSizeF size = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+        target = QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
+    }
+    painter.save();
+    painter.setClipRect(rect);
+    painter.drawImage(target, image);
+    painter.restore();
+}
+
+QImage renderPage(const report::Document &document, int pageIndex, double dotsPerInch)
+{
+    const double dotsPerMicron = dotsPerInch / 25400.0;
+    QImage image(QSize(int(document.page.paperWidth * dotsPerMicron + 0.5),
+                     int(document.page.paperHeight * dotsPerMicron + 0.5)),
+        QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(dotsPerInch / 0.0254 + 0.5));
+    image.setDotsPerMeterY(int(dotsPerInch / 0.0254 + 0.5));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    PageRenderer(dotsPerInch).draw(painter, document.pages.at(pageIndex));
+    return image;
+}
+
+} // namespace vintrak::platform::reportdevices

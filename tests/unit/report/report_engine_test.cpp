@@ -1,0 +1,264 @@
+// Generation from small layouts written here: pages and page counts, groups and their sums,
+// display formats, layout code, and what the engine skips.
+#include "platform/report/ReportError.h"
+#include "platform/report/ValueText.h"
+#include "vintrak_test/QtPrinters.h"
+#include "vintrak_test/ReportFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vintrak::platform;
+using namespace vintrak::platform::report;
+
+namespace {
+
+// A report object around the given children; A4 with 10 mm margins.
+QByteArray layoutWith(
+    const QByteArray &children, const QByteArray &reportProperties = "DataPipelineName = 'DBPipeline'")
+{
+    return "object ppReport1: TppReport\n  " + reportProperties
+        + "\n  PrinterSetup.mmMarginTop = 10000\n  PrinterSetup.mmMarginBottom = 10000\n"
+          "  PrinterSetup.mmMarginLeft = 10000\n  PrinterSetup.mmMarginRight = 10000\n"
+        + children + "end\n";
+}
+
+QByteArray component(const QByteArray &cls, const QByteArray &name, const QByteArray &properties, int top = 0)
+{
+    return "    object " + name + ": " + cls + "\n      UserName = '" + name.mid(2) + "'\n" + properties
+        + "\n      mmLeft = 0\n      mmTop = " + QByteArray::number(top)
+        + "\n      mmWidth = 40000\n      mmHeight = 5000\n    end\n";
+}
+
+QByteArray band(const QByteArray &cls, const QByteArray &name, int height, const QByteArray &components,
+    const QByteArray &properties = {})
+{
+    return "  object " + name + ": " + cls + "\n" + properties
+        + "    mmHeight = " + QByteArray::number(height) + "\n" + components + "  end\n";
+}
+
+std::shared_ptr<DataPipeline> rows(const QStringList &names, const QList<dataset::Row> &values)
+{
+    dataset::DataPacket packet;
+    for (const QString &name : names) {
+        dataset::FieldDef field;
+        field.name = name;
+        packet.fields.append(field);
+    }
+    packet.rows = values;
+    return std::make_shared<PacketPipeline>(packet);
+}
+
+Document generate(const QByteArray &layout, std::shared_ptr<DataPipeline> pipeline = {},
+    const ReportFunctions &functions = {})
+{
+    Report report = Report::fromBytes(layout);
+    report.setPipeline(QStringLiteral("DBPipeline"), std::move(pipeline));
+    report.setFunctions(functions);
+    FixedTextMetrics metrics;
+    return report.generate(metrics, vintrak::test::fixedOptions());
+}
+
+// The texts of one component on each page, in page order.
+QStringList textsOf(const Document &document, const QString &component)
+{
+    QStringList texts;
+    for (const Page &page : document.pages) {
+        for (const DrawItem &item : page.items) {
+            if (item.component == component)
+                texts.append(item.text);
+        }
+    }
+    return texts;
+}
+
+TEST(ReportEngineTest, DetailsFlowOverPagesAndEveryPageKnowsTheCount)
+{
+    // 277 mm of page between the margins, less a 10 mm footer: 26 rows of 10 mm fit on a page.
+    QList<dataset::Row> values;
+    for (int i = 1; i <= 60; ++i)
+        values.append(dataset::Row { i });
+    const Document document = generate(
+        layoutWith(band("TppDetailBand", "ppDetailBand1", 10000,
+                       component("TppDBText", "ppDBText1", "      DataField = 'n'"))
+            + band("TppFooterBand", "ppFooterBand1", 10000,
+                component("TppSystemVariable", "ppSystemVariable1", "      VarType = vtPageSetDesc"))),
+        rows({ "n" }, values));
+    ASSERT_EQ(document.pages.size(), 3u);
+    EXPECT_EQ(textsOf(document, "ppSystemVariable1"),
+        (QStringList { "Page 1 of 3", "Page 2 of 3", "Page 3 of 3" }));
+    const QStringList numbers = textsOf(document, "ppDBText1");
+    EXPECT_EQ(numbers.size(), 60);
+    EXPECT_EQ(numbers.front(), "1");
+    EXPECT_EQ(numbers.back(), "60");
+    // Each page starts its rows at the top margin and never runs into the footer.
+    for (const Page &page : document.pages) {
+        for (const DrawItem &item : page.items) {
+            if (item.component == "ppDBText1") {
+                EXPECT_LE(item.rect.top + item.rect.height, 297000 - 10000 - 10000);
+            }
+        }
+    }
+    EXPECT_EQ(document.pages[1].items.front().rect.top, 10000);
+}
+
+TEST(ReportEngineTest, GroupSumsRestartWithEachGroupAndTheSummaryTakesAll)
+{
+    const QByteArray money = "      DataField = 'amount'\n      DisplayFormat = '#,0.00;-#,0.00'";
+    const QByteArray layout
+        = layoutWith(band("TppDetailBand", "ppDetailBand1", 5000, component("TppDBText", "ppDBText1", money))
+            + band("TppSummaryBand", "ppSummaryBand1", 5000, component("TppDBCalc", "ppDBCalc2", money))
+            + "  object ppGroup1: TppGroup\n    BreakName = 'ward'\n    DataPipelineName = 'DBPipeline'\n"
+            + band("TppGroupHeaderBand", "ppGroupHeaderBand1", 5000,
+                component("TppDBText", "ppDBText2", "      DataField = 'ward'"))
+            + band("TppGroupFooterBand", "ppGroupFooterBand1", 5000,
+                component("TppDBCalc", "ppDBCalc1", money)
+                    + component("TppDBCalc", "ppDBCalc3",
+                        "      DataField = 'amount'\n      DBCalcType = dcCount\n      DisplayFormat = "
+                        "'#,0;-#,0'"))
+            + "  end\n");
+    const Document document = generate(layout,
+        rows({ "ward", "amount" },
+            { { "A", 1000.5 }, { "A", -1.25 }, { "B", 2 }, { "C", QVariant() }, { "C", 0.75 } }));
+    EXPECT_EQ(textsOf(document, "ppDBText2"), (QStringList { "A", "B", "C" }));
+    EXPECT_EQ(textsOf(document, "ppDBCalc1"), (QStringList { "999.25", "2.00", "0.75" }));
+    EXPECT_EQ(textsOf(document, "ppDBCalc3"), (QStringList { "2", "1", "2" }));
+    EXPECT_EQ(textsOf(document, "ppDBCalc2"), (QStringList { "1,002.00" }));
+    EXPECT_EQ(textsOf(document, "ppDBText1"), (QStringList { "1,000.50", "-1.25", "2.00", "", "0.75" }));
+}
+
+TEST(ReportEngineTest, DisplayFormats)
+{
+    const format::FormatSettings settings = format::FormatSettings::thaiWorkstation();
+    const struct {
+        QVariant value;
+        const char *format;
+        bool blankWhenZero;
+        const char *text;
+    } cases[] = {
+        { 1234567.891, "#,0.00;-#,0.00", false, "1,234,567.89" },
+        { -1234.5, "#,0.00;-#,0.00", false, "-1,234.50" },
+        { 0.0, "#,0.00;-#,0.00", true, "" },
+        { qint64(12345), "#,0;-#,0", false, "12,345" },
+        { qint64(-7), "#,0;-#,0", false, "-7" },
+        { QDate(2024, 2, 5), "dd/mm/yyyy", false, "05/02/2024" },
+        { QDateTime(QDate(2024, 12, 31), QTime(23, 5)), "dd/mm/yyyy hh:nn", false, "31/12/2024 23:05" },
+        { QVariant(), "#,0.00;-#,0.00", false, "" },
+        { QStringLiteral("ข้อความ"), "#,0.00;-#,0.00", false, "ข้อความ" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(displayText(c.value, QString::fromUtf8(c.format), c.blankWhenZero, settings),
+            QString::fromUtf8(c.text))
+            << c.format;
+}
+
+TEST(ReportEngineTest, LayoutCodeSeesComponentsByNameOrUserNameAndSetsWhatPrints)
+{
+    // The newer form of layout code: one program object per handler.
+    const QByteArray handler = "procedure DetailBeforePrint;\r\nbegin\r\n"
+                               "  Label1.Visible := DBPipeline['sex'] = '1';\r\n"
+                               "  ppLabel2.Caption := Shout(DBPipeline.FieldValues['name']);\r\n"
+                               "end;\r\n";
+    const QByteArray getText
+        = "procedure DBText1OnGetText(var Text: String);\r\nbegin\r\n  Text := '<' + Text + '>';\r\nend;\r\n";
+    const QByteArray calc
+        = "procedure Variable1OnCalc(var Value: Variant);\r\nbegin\r\n  Value := Value + 10;\r\nend;\r\n";
+    const auto program = [](const QByteArray &name, const QByteArray &component, const QByteArray &event,
+                             const QByteArray &source) {
+        QByteArray escaped = source;
+        escaped.replace("'", "''").replace("\r\n", "'#13#10'");
+        return "    object " + name
+            + ": TraProgramInfo\n      raClassName = 'TraEventHandler'\n      raProgram.ProgramName = '"
+            + name + "'\n      raProgram.ComponentName = '" + component + "'\n      raProgram.EventName = '"
+            + event + "'\n      raProgram.Source = '" + escaped + "'\n    end\n";
+    };
+    const QByteArray layout
+        = layoutWith(band("TppDetailBand", "ppDetailBand1", 5000,
+                         component("TppLabel", "ppLabel1", "      Caption = 'male'")
+                             + component("TppLabel", "ppLabel2", "      Caption = 'x'")
+                             + component("TppDBText", "ppDBText1", "      DataField = 'name'")
+                             + component("TppVariable", "ppVariable1", "      DataType = dtInteger"),
+                         "    UserName = 'Detail'\n")
+            + "  object raCodeModule1: TraCodeModule\n"
+            + program("DetailBeforePrint", "Detail", "BeforePrint", handler)
+            + program("DBText1OnGetText", "ppDBText1", "OnGetText", getText)
+            + program("Variable1OnCalc", "Variable1", "OnCalc", calc)
+            + program("Label1OnDraw", "Label1", "OnDrawCommandClick",
+                "procedure Label1OnDraw;\r\nbegin\r\nend;\r\n")
+            + "  end\n");
+    ReportFunctions functions;
+    functions.add(QStringLiteral("function Shout(s: string): string;"),
+        [](pascal::Arguments &args) { return pascal::Value(args.text(0).toUpper()); });
+    const Document document = generate(
+        layout, rows({ "sex", "name" }, { { "1", "ann" }, { "2", "bob" }, { "1", "cy" } }), functions);
+    EXPECT_EQ(textsOf(document, "ppLabel1"), (QStringList { "male", "male" }));
+    EXPECT_EQ(textsOf(document, "ppLabel2"), (QStringList { "ANN", "BOB", "CY" }));
+    EXPECT_EQ(textsOf(document, "ppDBText1"), (QStringList { "<ann>", "<bob>", "<cy>" }));
+    EXPECT_EQ(textsOf(document, "ppVariable1"), (QStringList { "10", "20", "30" }));
+    EXPECT_EQ(document.skipped, (QStringList { "event Label1.OnDrawCommandClick" }));
+}
+
+TEST(ReportEngineTest, WhatTheEngineDoesNotKnowIsSkippedAndListed)
+{
+    const QByteArray layout = layoutWith(
+        band("TppDetailBand", "ppDetailBand1", 5000,
+            component("TppCrossTab", "ppCrossTab1", "      Caption = 'x'")
+                + component("TppDBText", "ppDBText1",
+                    "      DataField = 'a'\n      DataPipelineName = 'DBPipeLineLink3'")
+                + component("TppLabel", "ppLabel1", "      Caption = 'kept'\n      OnPrint = ppLabel1Print")),
+        "DataPipelineName = 'DBPipeline'");
+    const Document document = generate(layout, rows({ "a" }, { { 1 } }));
+    EXPECT_EQ(textsOf(document, "ppLabel1"), (QStringList { "kept" }));
+    EXPECT_EQ(textsOf(document, "ppDBText1"), (QStringList { "" }));
+    EXPECT_EQ(document.skipped,
+        (QStringList { "class TppCrossTab ppCrossTab1", "event ppLabel1.OnPrint (ppLabel1Print)",
+            "pipeline DBPipeLineLink3" }));
+}
+
+TEST(ReportEngineTest, PipelinesDecideHowOftenTheDetailPrints)
+{
+    const QByteArray detail = band(
+        "TppDetailBand", "ppDetailBand1", 5000, component("TppLabel", "ppLabel1", "      Caption = 'd'"));
+    // No pipeline named: the detail prints once. A pipeline named but not bound: never, and listed.
+    EXPECT_EQ(textsOf(generate(layoutWith(detail, "Units = utMillimeters")), "ppLabel1").size(), 1);
+    const Document unbound = generate(layoutWith(detail));
+    EXPECT_TRUE(textsOf(unbound, "ppLabel1").isEmpty());
+    EXPECT_EQ(unbound.skipped, (QStringList { "pipeline DBPipeline" }));
+    EXPECT_EQ(unbound.pages.size(), 1u);
+    EXPECT_TRUE(textsOf(generate(layoutWith(detail), rows({ "a" }, {})), "ppLabel1").isEmpty());
+}
+
+TEST(ReportEngineTest, BrokenLayoutCodeIsAReportErrorNamingTheHandler)
+{
+    const QByteArray code
+        = "  object raCodeModule1: TraCodeModule\n    object p1: TraProgramInfo\n"
+          "      raClassName = 'TraEventHandler'\n      raProgram.ProgramName = 'DetailBeforePrint'\n"
+          "      raProgram.ComponentName = 'ppDetailBand1'\n      raProgram.EventName = 'BeforePrint'\n"
+          "      raProgram.Source = ";
+    const QByteArray detail = band(
+        "TppDetailBand", "ppDetailBand1", 5000, component("TppLabel", "ppLabel1", "      Caption = 'd'"));
+    try {
+        generate(
+            layoutWith(detail + code + "'procedure DetailBeforePrint; begin x := ; end;'\n    end\n  end\n",
+                "Units = utMillimeters"));
+        FAIL() << "no ReportError";
+    } catch (const ReportError &error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("does not compile"))) << error.what();
+    }
+    try {
+        generate(layoutWith(detail + code
+                + "'procedure DetailBeforePrint; begin raise Exception.Create(''boom''); end;'\n    end\n  "
+                  "end\n",
+            "Units = utMillimeters"));
+        FAIL() << "no ReportError";
+    } catch (const ReportError &error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("ppDetailBand1.BeforePrint"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("boom"))) << error.what();
+    }
+}
+
+TEST(ReportEngineTest, ALayoutWithoutAReportIsRefused)
+{
+    EXPECT_THROW(Report::fromBytes("object Form1: TForm\nend\n"), ReportError);
+}
+
+} // namespace
