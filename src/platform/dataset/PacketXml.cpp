@@ -273,8 +273,6 @@ namespace {
 
     // ---- reading -------------------------------------------------------------
 
-    // ---- what the bytes are ---------------------------------------------------
-
     bool isAscii(QByteArrayView bytes)
     {
         return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });

@@ -100,6 +100,21 @@ TEST(PacketGolden, ChangeLogFixtureOpensAsItsNetChanges)
     }
 }
 
+TEST(PacketGolden, AModifiedRowKeepsTheValuesOfTheRowItSupersedes)
+{
+    ClientDataset dataset;
+    dataset.open(readPacketFile(packetsDir() + "/binary_unchanged.cds"));
+    const Delta delta = dataset.delta();
+    ASSERT_EQ(delta.size(), 3);
+    EXPECT_EQ(delta.changes[0].kind, ChangeKind::Modify); // row 6 over row 2, not over row 5
+    EXPECT_EQ(delta.changes[0].newValues[0].toInt(), 2);
+    EXPECT_EQ(delta.changes[0].newValues[2].toInt(), 20);
+    EXPECT_TRUE(delta.changes[0].isChanged(1));
+    EXPECT_FALSE(delta.changes[0].isChanged(2));
+    EXPECT_EQ(delta.changes[1].kind, ChangeKind::Insert);
+    EXPECT_TRUE(delta.changes[1].newValues[1].isNull());
+}
+
 TEST(PacketGolden, BinaryDeltaPairsItsRowsWithoutAChangeLog)
 {
     const Delta delta = deltaFromPacket(readPacketFile(packetsDir() + "/binary_delta.cds"));
