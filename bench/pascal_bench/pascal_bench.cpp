@@ -4,6 +4,7 @@
 // the fpc programs by the processor time of their process, less that of a program that does
 // nothing. At the end the ratios engine/Lua and engine/fpc are printed from the fastest repetition
 // of each.
+#include "platform/format/Clock.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/pascal/Engine.h"
 
@@ -23,6 +24,8 @@
 namespace {
 
 using vintrak::platform::pascal::Engine;
+
+const vintrak::platform::format::SystemClock clock;
 
 const char *const kPrograms[] = { "fib", "strings", "loop" };
 
@@ -78,7 +81,7 @@ void engineBenchmark(benchmark::State &state, const QString &source, const std::
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        Engine engine;
+        Engine engine { clock };
         engine.load(source);
         engine.run();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;

@@ -8,7 +8,7 @@
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
 #include "platform/dataset/ClientDataset.h"
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 #include "platform/os/EventPump.h"
 #include "platform/os/LocalTimeZone.h"
 
@@ -135,7 +135,7 @@ struct Quiet : UserMessages, DebugLog {
 struct DataModule {
     Quiet quiet;
     platform::os::EventPump pump;
-    platform::os::SystemClock clock;
+    platform::format::SystemClock clock;
     SessionState session;
     TYarvDM dm { session, pump, quiet, quiet, clock };
 

@@ -77,7 +77,7 @@ void BM_StartupToVisitRecordsLoaded(benchmark::State &state)
         SessionState session;
         platform::os::EventPump pump;
         Silent silent;
-        platform::os::FakeClock clock(QDateTime::currentDateTime());
+        platform::format::FakeClock clock(QDateTime::currentDateTime());
         platform::os::FakeScheduler scheduler(clock);
         TYarvDM dm(session, pump, silent, silent, clock);
         RecordTabDatasets datasets;

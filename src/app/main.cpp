@@ -4,18 +4,10 @@
 // pinned to the system zone when unset.
 
 #include "app/TerminationSignal.h"
-#include "data/SessionState.h"
 #include "data/SmallRoutines.h"
-#include "data/YarvDM.h"
-#include "platform/os/Clock.h"
-#include "platform/os/EventPump.h"
-#include "platform/os/KeyboardLayouts.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/ProgramFolder.h"
-#include "platform/os/QtScheduler.h"
-#include "shell/MessageBoxes.h"
-#include "shell/StandardErrorLog.h"
-#include "shell/start_f.h"
+#include "shell/ApplicationServices.h"
 
 #include <QApplication>
 
@@ -28,17 +20,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("vintrak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vintrak"));
 
-    SessionState session;
-    platform::os::EventPump eventPump;
-    MessageBoxes messageBoxes;
-    StandardErrorLog debugLog;
-    platform::os::SystemClock clock;
-    TYarvDM dm(session, eventPump, messageBoxes, debugLog, clock);
-    platform::os::QtScheduler scheduler;
-    platform::os::SystemKeyboardLayouts keyboardLayouts;
-
-    Tstart_f window({ dm, messageBoxes, scheduler, keyboardLayouts,
-        [] { return StartupFiles::in(platform::os::ProgramFolder::path(), GetTempFolder()); } });
+    ApplicationServices services;
+    Tstart_f window(services.mainWindowServices(
+        [] { return StartupFiles::in(platform::os::ProgramFolder::path(), GetTempFolder()); }));
     QObject::connect(&window, &Tstart_f::applicationEndRequested, &application, &QCoreApplication::quit,
         Qt::QueuedConnection);
     TerminationSignal termination;

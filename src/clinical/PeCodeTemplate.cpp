@@ -3,7 +3,7 @@
 #include "data/DataError.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 
 namespace vintrak {
 

@@ -4,7 +4,7 @@
 #include "data/DataError.h"
 #include "data/YarvDM.h"
 #include "platform/dataset/PacketXml.h"
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 #include "platform/os/EventPump.h"
 
 namespace vintrak {

@@ -15,20 +15,25 @@ namespace {
 
 QString GetSysVar(TYarvDM &dm, const QString &name)
 {
-    QString result;
+    return TryGetSysVar(dm, name).value_or(QString());
+}
+
+std::optional<QString> TryGetSysVar(TYarvDM &dm, const QString &name)
+{
     try {
         dm.eventPump().pump();
         const QVariantList key { name };
         if (dm.GetSQLValue(QStringLiteral("select count(*) as cc from sys_var where sys_name=?"), key).toInt()
-            <= 0)
+            <= 0) {
             dm.GetCDSData(QStringLiteral("insert into sys_var (sys_name) values (?)"), key);
-        else
-            result = dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"), key)
-                         .toString();
+            return QString();
+        }
+        return dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"), key)
+            .toString();
     } catch (const DataError &error) {
         dm.messages().showMessage(QStringLiteral("Error : Get Variable ") + name + u'\r' + error.message());
+        return std::nullopt;
     }
-    return result;
 }
 
 void SetSysVar(TYarvDM &dm, const QString &name, const QString &value)

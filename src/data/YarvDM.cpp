@@ -99,7 +99,7 @@ QString failureReport(const ResolveResult &result)
 }
 
 TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessages &messages,
-    DebugLog &debugLog, const platform::os::Clock &clock)
+    DebugLog &debugLog, const platform::format::Clock &clock)
     : UniQuery2(*this, Connection::Main)
     , zmysqlquery2(*this, Connection::Main)
     , zmysqlquery3(*this, Connection::Main)

@@ -19,8 +19,10 @@
 
 namespace vintrak {
 
-namespace platform::os {
+namespace platform::format {
     class Clock;
+} // namespace platform::format
+namespace platform::os {
     class EventPump;
 } // namespace platform::os
 
@@ -55,7 +57,7 @@ public:
     using ResolveResult = platform::dataset::ResolveResult;
 
     TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessages &messages, DebugLog &debugLog,
-        const platform::os::Clock &clock);
+        const platform::format::Clock &clock);
     ~TYarvDM();
     TYarvDM(const TYarvDM &) = delete;
     TYarvDM &operator=(const TYarvDM &) = delete;
@@ -65,7 +67,7 @@ public:
     platform::os::EventPump &eventPump() { return m_pump; }
     UserMessages &messages() { return m_messages; }
     DebugLog &debugLog() { return m_debugLog; }
-    const platform::os::Clock &clock() const { return m_clock; }
+    const platform::format::Clock &clock() const { return m_clock; }
 
     // --- Connections
 
@@ -205,7 +207,7 @@ private:
     platform::os::EventPump &m_pump;
     UserMessages &m_messages;
     DebugLog &m_debugLog;
-    const platform::os::Clock &m_clock;
+    const platform::format::Clock &m_clock;
 
     Link m_main;
     Link m_mirror;

@@ -5,7 +5,7 @@
 #include "lookup/VisitList.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 #include "ui_VNSelectForm.h"
 
 #include <QHeaderView>

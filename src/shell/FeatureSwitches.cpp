@@ -1,9 +1,6 @@
 #include "shell/FeatureSwitches.h"
 
-#include "data/DataError.h"
 #include "data/SettingsRows.h"
-#include "data/UserMessages.h"
-#include "data/YarvDM.h"
 
 namespace vintrak {
 
@@ -39,16 +36,7 @@ QList<TabVisibility> readTabSwitches(TYarvDM &dm)
 
 std::optional<QString> readSwitch(TYarvDM &dm, const FeatureSwitch &featureSwitch)
 {
-    try {
-        return dm
-            .GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"),
-                { featureSwitch.settingsRow })
-            .toString();
-    } catch (const DataError &error) {
-        dm.messages().showMessage(
-            QStringLiteral("Error : Get Variable ") + featureSwitch.settingsRow + u'\r' + error.message());
-        return std::nullopt;
-    }
+    return TryGetSysVar(dm, featureSwitch.settingsRow);
 }
 
 } // namespace vintrak

@@ -36,7 +36,7 @@ struct TabVisibility {
 QList<TabVisibility> readTabSwitches(TYarvDM &dm);
 
 // A switch's stored value for the switch dialog; none, after the error was shown, when it
-// cannot be read. A missing row reads as empty.
+// cannot be read. A missing row is created and reads as empty.
 std::optional<QString> readSwitch(TYarvDM &dm, const FeatureSwitch &featureSwitch);
 
 } // namespace vintrak

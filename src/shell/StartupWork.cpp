@@ -6,7 +6,7 @@
 #include "data/UserDetection.h"
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 #include "shell/ConnectionCheck.h"
 #include "shell/CurrentVisit.h"
 #include "shell/FeatureSwitches.h"

@@ -3,16 +3,8 @@
 // "คัดกรองทั้งหมด" and saves a picture of the checklist window that it opens to PICTURE.
 
 #include "clinical/ChecklistWindow.h"
-#include "data/SessionState.h"
 #include "data/SmallRoutines.h"
-#include "data/YarvDM.h"
-#include "platform/os/Clock.h"
-#include "platform/os/EventPump.h"
-#include "platform/os/KeyboardLayouts.h"
-#include "platform/os/QtScheduler.h"
-#include "shell/MessageBoxes.h"
-#include "shell/StandardErrorLog.h"
-#include "shell/start_f.h"
+#include "shell/ApplicationServices.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -34,17 +26,9 @@ int main(int argc, char **argv)
     const QString programFolder = arguments[1];
     const QString picture = arguments[2];
 
-    SessionState session;
-    platform::os::EventPump eventPump;
-    MessageBoxes messageBoxes;
-    StandardErrorLog debugLog;
-    platform::os::SystemClock clock;
-    TYarvDM dm(session, eventPump, messageBoxes, debugLog, clock);
-    platform::os::QtScheduler scheduler;
-    platform::os::SystemKeyboardLayouts keyboardLayouts;
-
-    Tstart_f window({ dm, messageBoxes, scheduler, keyboardLayouts,
-        [&] { return StartupFiles::in(programFolder, GetTempFolder()); } });
+    ApplicationServices services;
+    Tstart_f window(
+        services.mainWindowServices([&] { return StartupFiles::in(programFolder, GetTempFolder()); }));
     int status = 1;
     QTimer deadline;
     deadline.setSingleShot(true);

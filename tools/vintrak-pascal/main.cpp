@@ -2,6 +2,7 @@
 // to standard output, ShowMessage and MessageDlg print their text (MessageDlg answers mrOk). An
 // error that the program does not handle is printed as "FILE:LINE:COLUMN: message" and the exit
 // status is 1; Halt(n) exits with n.
+#include "platform/format/Clock.h"
 #include "platform/pascal/Engine.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,8 @@ int main(int argc, char *argv[])
     }
     const QString source = QString::fromUtf8(file.readAll());
 
-    Engine engine;
+    const vintrak::platform::format::SystemClock clock;
+    Engine engine { clock };
     engine.setOutputHandler(print);
     engine.setDialogHandler([](const DialogRequest &request) {
         print(request.text + u'\n');

@@ -1,5 +1,6 @@
 #include "platform/datawidgets/DataControls.h"
 
+#include "platform/datawidgets/DateDisplay.h"
 #include "platform/datawidgets/ErrorGuard.h"
 
 #include <QButtonGroup>
@@ -109,7 +110,7 @@ DbDateTimeEdit::DbDateTimeEdit(QWidget *parent)
     , m_today(new QToolButton(this))
 {
     m_edit->setCalendarPopup(true);
-    m_edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    m_edit->setDisplayFormat(editFormat(DateDisplay::DateTimeSeconds));
     m_edit->setSpecialValueText(QStringLiteral(" "));
     m_edit->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
     m_clear->setText(tr("Clear"));
@@ -145,7 +146,7 @@ DbDateTimeEdit::DbDateTimeEdit(QWidget *parent)
 
 void DbDateTimeEdit::setDateOnly(bool dateOnly)
 {
-    m_edit->setDisplayFormat(dateOnly ? QStringLiteral("dd/MM/yyyy") : QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    m_edit->setDisplayFormat(editFormat(dateOnly ? DateDisplay::Date : DateDisplay::DateTimeSeconds));
     m_now->setVisible(!dateOnly);
 }
 

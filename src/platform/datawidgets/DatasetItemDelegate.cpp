@@ -1,6 +1,7 @@
 #include "platform/datawidgets/DatasetItemDelegate.h"
 
 #include "platform/datawidgets/DatasetTableModel.h"
+#include "platform/datawidgets/DateDisplay.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -38,9 +39,9 @@ QWidget *DatasetItemDelegate::createEditor(
     if (field >= 0 && isDateKind(ds.field(field).kind)) {
         auto *edit = new QDateTimeEdit(parent);
         edit->setCalendarPopup(true);
-        edit->setDisplayFormat(ds.field(field).kind == dataset::FieldKind::Date
-                ? QStringLiteral("dd/MM/yyyy")
-                : QStringLiteral("dd/MM/yyyy HH:mm"));
+        edit->setDisplayFormat(
+            editFormat(ds.field(field).kind == dataset::FieldKind::Date ? DateDisplay::Date
+                                                                        : DateDisplay::DateTimeMinutes));
         return edit;
     }
     return QStyledItemDelegate::createEditor(parent, option, index);

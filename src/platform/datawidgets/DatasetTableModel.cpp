@@ -1,6 +1,7 @@
 #include "platform/datawidgets/DatasetTableModel.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/datawidgets/DateDisplay.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,13 +15,12 @@ QString displayTextOf(const QVariant &value)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return displayText(QDateTime(value.toDate(), QTime(0, 0)), DateDisplay::Date);
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return displayText(QDateTime(QDate(1899, 12, 30), value.toTime()), DateDisplay::Time);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        return displayText(dt, dt.time() == QTime(0, 0) ? DateDisplay::Date : DateDisplay::DateTimeMinutes);
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");

@@ -55,7 +55,7 @@ private:
     std::vector<BoundColumn> m_bound;
 };
 
-// How the grids show a value of a given kind ("dd/MM/yyyy HH:mm" style).
+// How the grids show a value of a given kind (dates as DateDisplay has them).
 QString displayTextOf(const QVariant &value);
 
 } // namespace vintrak::platform::datawidgets

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <utility>
 
 namespace vintrak::platform::datawidgets {
 
@@ -12,22 +13,23 @@ namespace {
 
     ErrorSink &sink()
     {
-        static ErrorSink s = [](QWidget *parent, const QString &message) {
-            QMessageBox::critical(parent, QObject::tr("Error"), message);
-        };
+        static ErrorSink s;
         return s;
     }
 
 } // namespace
 
-void setErrorSink(ErrorSink s)
+ErrorSink setErrorSink(ErrorSink s)
 {
-    sink() = std::move(s);
+    return std::exchange(sink(), std::move(s));
 }
 
 void showError(QWidget *parent, const QString &message)
 {
-    sink()(parent, message);
+    if (sink())
+        sink()(parent, message);
+    else
+        QMessageBox::critical(parent, QObject::tr("Error"), message);
 }
 
 bool runGuarded(QWidget *parent, const std::function<void()> &fn)

@@ -79,11 +79,6 @@ namespace {
 
 } // namespace
 
-Clock systemClock()
-{
-    return [] { return QDateTime::currentDateTime(); };
-}
-
 bool isLeapYear(int year)
 {
     return QDate::isLeapYear(year);
@@ -190,17 +185,17 @@ TDateTime timeOf(TDateTime moment)
 
 TDateTime now(const Clock &clock)
 {
-    return fromQDateTime(clock());
+    return fromQDateTime(clock.now());
 }
 
 TDateTime currentDate(const Clock &clock)
 {
-    return fromQDate(clock().date());
+    return fromQDate(clock.now().date());
 }
 
 TDateTime currentTime(const Clock &clock)
 {
-    return fromQTime(clock().time());
+    return fromQTime(clock.now().time());
 }
 
 int dayOfWeek(TDateTime moment)

@@ -1,19 +1,15 @@
 #pragma once
 
+#include "platform/format/Clock.h"
+
 #include <QDateTime>
 #include <QtGlobal>
-
-#include <functional>
 
 namespace vintrak::platform::format {
 
 // Days since 1899-12-30; the fraction is the time of day. Before that day the whole part counts
 // backwards while the fraction still counts forwards: -1.25 is 1899-12-29 06:00.
 using TDateTime = double;
-
-// Where now() comes from, so tests (and scripts under test) can fix the moment.
-using Clock = std::function<QDateTime()>;
-Clock systemClock();
 
 struct DateParts {
     int year = 0;

@@ -266,9 +266,9 @@ namespace {
                     break;
                 }
                 if (yearLength <= 2)
-                    year = fullYear(year, clock().date().year());
+                    year = fullYear(year, clock.now().date().year());
             } else {
-                year = clock().date().year();
+                year = clock.now().date().year();
                 if (order == DateOrder::DayMonthYear)
                     day = n1, month = n2;
                 else

@@ -20,15 +20,12 @@ QString dateTimeToStr(TDateTime moment, const FormatSettings &settings = {});
 // Dates are read in the order of the settings' short date format, with its date separator; a
 // missing year is the clock's, a two-digit year falls into the settings' century window. The
 // throwing forms raise ConvertError with the platform's message.
-bool tryStrToDate(const QString &text, TDateTime &result, const FormatSettings &settings = {},
-    const Clock &clock = systemClock());
+bool tryStrToDate(const QString &text, TDateTime &result, const FormatSettings &settings, const Clock &clock);
 bool tryStrToTime(const QString &text, TDateTime &result, const FormatSettings &settings = {});
-bool tryStrToDateTime(const QString &text, TDateTime &result, const FormatSettings &settings = {},
-    const Clock &clock = systemClock());
-TDateTime strToDate(
-    const QString &text, const FormatSettings &settings = {}, const Clock &clock = systemClock());
+bool tryStrToDateTime(
+    const QString &text, TDateTime &result, const FormatSettings &settings, const Clock &clock);
+TDateTime strToDate(const QString &text, const FormatSettings &settings, const Clock &clock);
 TDateTime strToTime(const QString &text, const FormatSettings &settings = {});
-TDateTime strToDateTime(
-    const QString &text, const FormatSettings &settings = {}, const Clock &clock = systemClock());
+TDateTime strToDateTime(const QString &text, const FormatSettings &settings, const Clock &clock);
 
 } // namespace vintrak::platform::format

@@ -1,5 +1,6 @@
 // The standard controls: labels, edits, memos, buttons, check and radio boxes, combo and list
 // boxes, date pickers and images.
+#include "platform/datawidgets/DateDisplay.h"
 #include "platform/format/DateTime.h"
 #include "platform/forms/CaptionLabel.h"
 #include "platform/forms/ComponentState.h"
@@ -485,8 +486,9 @@ namespace {
         if (!custom.isEmpty())
             w.setDisplayFormat(custom.replace(QStringLiteral("tt"), QStringLiteral("AP")));
         else
-            w.setDisplayFormat(w.property(kKind).toInt() == kDateTimeKindTime ? QStringLiteral("HH:mm:ss")
-                                                                              : QStringLiteral("dd/MM/yyyy"));
+            w.setDisplayFormat(datawidgets::editFormat(w.property(kKind).toInt() == kDateTimeKindTime
+                    ? datawidgets::DateDisplay::Time
+                    : datawidgets::DateDisplay::Date));
     }
 
     ComponentClass dateTimePickerClass()

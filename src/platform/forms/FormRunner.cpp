@@ -63,9 +63,9 @@ QString unitText(const QByteArray &bytes, const QString &path)
     }
 }
 
-FormRunner::FormRunner(ComponentTable table)
+FormRunner::FormRunner(const format::Clock &clock, ComponentTable table)
     : m_table(std::move(table))
-    , m_engine(std::make_unique<pascal::Engine>())
+    , m_engine(std::make_unique<pascal::Engine>(clock))
 {
     m_binding = std::make_unique<ScriptBinding>(*m_engine, m_table);
 }
@@ -172,9 +172,10 @@ int FormRunner::exec()
     return result;
 }
 
-FormRunResult FormRunner::runFormFile(const QString &pasPath, const HostSetup &hostSetup, QWidget *parent)
+FormRunResult FormRunner::runFormFile(
+    const format::Clock &clock, const QString &pasPath, const HostSetup &hostSetup, QWidget *parent)
 {
-    FormRunner runner;
+    FormRunner runner(clock);
     runner.loadFiles(pasPath, hostSetup, parent);
     FormRunResult result;
     result.modalResult = runner.exec();

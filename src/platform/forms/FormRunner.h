@@ -27,7 +27,8 @@ public:
     // value and dialog handlers.
     using HostSetup = std::function<void(pascal::Engine &engine)>;
 
-    explicit FormRunner(ComponentTable table = ComponentTable::standard());
+    // The clock is the script engine's (Now, Date, Time) and outlives the runner.
+    explicit FormRunner(const format::Clock &clock, ComponentTable table = ComponentTable::standard());
     ~FormRunner();
     FormRunner(const FormRunner &) = delete;
     FormRunner &operator=(const FormRunner &) = delete;
@@ -49,8 +50,8 @@ public:
     pascal::Engine &engine() { return *m_engine; }
 
     // loadFiles and exec on a runner of the standard table.
-    static FormRunResult runFormFile(
-        const QString &pasPath, const HostSetup &hostSetup = {}, QWidget *parent = nullptr);
+    static FormRunResult runFormFile(const format::Clock &clock, const QString &pasPath,
+        const HostSetup &hostSetup = {}, QWidget *parent = nullptr);
 
 private:
     void bindEvents();

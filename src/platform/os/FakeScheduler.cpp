@@ -4,7 +4,7 @@
 
 namespace vintrak::platform::os {
 
-FakeScheduler::FakeScheduler(FakeClock &clock)
+FakeScheduler::FakeScheduler(format::FakeClock &clock)
     : m_clock(clock)
 {
 }

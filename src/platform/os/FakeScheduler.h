@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 #include "platform/os/Scheduler.h"
 
 #include <QDateTime>
@@ -15,7 +15,7 @@ namespace vintrak::platform::os {
 // timers run inside it), and the tasks then due run nested inside it.
 class FakeScheduler final : public Scheduler {
 public:
-    explicit FakeScheduler(FakeClock &clock);
+    explicit FakeScheduler(format::FakeClock &clock);
 
     TaskId schedule(std::chrono::milliseconds delay, std::function<void()> task) override;
     void cancel(TaskId task) override;
@@ -38,7 +38,7 @@ private:
     // Takes out the earliest pending task due at `limit` or before.
     std::optional<Pending> takeNextDueBy(const QDateTime &limit);
 
-    FakeClock &m_clock;
+    format::FakeClock &m_clock;
     std::vector<Pending> m_pending; // in the order of scheduling
     TaskId m_lastId = 0;
 };

@@ -16,8 +16,8 @@ namespace {
 
 } // namespace
 
-Engine::Engine()
-    : m_runtime(std::make_unique<Runtime>(*this))
+Engine::Engine(const format::Clock &clock)
+    : m_runtime(std::make_unique<Runtime>(*this, clock))
     , m_symbols(std::make_unique<SymbolTable>())
 {
     installLibrary(*m_runtime, *m_symbols);
@@ -84,11 +84,6 @@ void Engine::setFormatSettings(const format::FormatSettings &settings)
 const format::FormatSettings &Engine::formatSettings() const
 {
     return m_runtime->settings;
-}
-
-void Engine::setClock(format::Clock clock)
-{
-    m_runtime->clock = std::move(clock);
 }
 
 void Engine::load(const QString &source)

@@ -50,7 +50,8 @@ public:
     using DialogHandler = std::function<int(const DialogRequest &request)>;
     using OutputHandler = std::function<void(const QString &text)>;
 
-    Engine();
+    // The clock behind Now, Date and Time; it outlives the engine.
+    explicit Engine(const format::Clock &clock);
     ~Engine();
     Engine(const Engine &) = delete;
     Engine &operator=(const Engine &) = delete;
@@ -74,8 +75,6 @@ public:
     void setOutputHandler(OutputHandler handler);
     void setFormatSettings(const format::FormatSettings &settings);
     const format::FormatSettings &formatSettings() const;
-    // The clock behind Now, Date and Time.
-    void setClock(format::Clock clock);
 
     // ---- scripts
     // Parses and compiles a program, unit or script, once per engine (also when it fails).

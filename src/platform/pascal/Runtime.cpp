@@ -100,9 +100,9 @@ void ScriptInstance::onFree()
 
 // ---- the engine's state
 
-Runtime::Runtime(Engine &owner)
+Runtime::Runtime(Engine &owner, const format::Clock &clock)
     : engine(owner)
-    , clock(format::systemClock())
+    , clock(clock)
     , random(std::random_device {}())
 {
 }

@@ -50,12 +50,12 @@ private:
 
 class Runtime {
 public:
-    explicit Runtime(Engine &engine);
+    Runtime(Engine &engine, const format::Clock &clock);
     ~Runtime();
 
     Engine &engine;
     format::FormatSettings settings;
-    format::Clock clock;
+    const format::Clock &clock;
     Engine::ValueHandler valueHandler;
     Engine::DialogHandler dialogHandler;
     Engine::OutputHandler outputHandler;

@@ -328,8 +328,11 @@ double Value::toDateTime(const format::FormatSettings &settings) const
         return m_double;
     case ValueKind::Char:
     case ValueKind::String: {
+        // A value converts without its engine at hand, so a text without a year takes the
+        // year of the system clock here.
+        static const format::SystemClock systemClock;
         double d = 0;
-        if (format::tryStrToDateTime(toString(), d, settings))
+        if (format::tryStrToDateTime(toString(), d, settings, systemClock))
             return d;
         failConversion(*this, QStringLiteral("Date"));
     }

@@ -7,6 +7,7 @@
 #include "platform/format/DateTimeText.h"
 #include "platform/format/FloatText.h"
 #include "platform/format/Format.h"
+#include "vintrak_test/FixedClock.h"
 #include "vintrak_test/QtPrinters.h"
 
 #include <QProcess>
@@ -289,7 +290,8 @@ std::vector<OracleCase> buildCases()
     const char *const dateTexts[] = { "1/5/2024", "12/25/2024", "2/29/2000", "7/4/1999 12:30:59" };
     for (const char *t : dateTexts) {
         const QString text = QString::fromUtf8(t);
-        addMoment(QStringLiteral("StrToDateTime(%1)").arg(pascalString(text)), strToDateTime(text, us));
+        addMoment(QStringLiteral("StrToDateTime(%1)").arg(pascalString(text)),
+            strToDateTime(text, us, vintrak::test::fixedClock()));
     }
     return cases;
 }

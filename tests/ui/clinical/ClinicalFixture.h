@@ -1,10 +1,11 @@
 #pragma once
 
-#include "DataModuleFixture.h"
 #include "clinical/ChecklistTarget.h"
 #include "data/Counters.h"
 #include "data/DataError.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/WidgetTest.h"
 
 namespace vintrak::test {
 
@@ -87,12 +88,6 @@ protected:
         session.hn = kHn;
         session.hospitalCode = QStringLiteral("10670");
         session.doctorCode = QStringLiteral("D09");
-        platform::datawidgets::setErrorSink([this](QWidget *, const QString &message) { errors << message; });
-    }
-    void TearDown() override
-    {
-        platform::datawidgets::setErrorSink({});
-        DataModuleTest::TearDown();
     }
 
     int typeId(const QString &table, const QString &codeField, const QString &code)
@@ -112,6 +107,7 @@ protected:
     }
 
     QStringList errors;
+    ErrorRecorder errorRecorder { errors };
 };
 
 } // namespace vintrak::test

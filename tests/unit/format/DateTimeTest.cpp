@@ -97,7 +97,7 @@ TEST(DateTime, CalendarFacts)
 
 TEST(DateTime, ClockIsInjected)
 {
-    const Clock fixed = [] { return QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7)); };
+    const FakeClock fixed { QDateTime(QDate(2024, 1, 5), QTime(8, 3, 7)) };
     EXPECT_DOUBLE_EQ(now(fixed), at(2024, 1, 5, 8, 3, 7));
     EXPECT_EQ(currentDate(fixed), encodeDate(2024, 1, 5));
     EXPECT_DOUBLE_EQ(currentTime(fixed), encodeTime(8, 3, 7, 0));

@@ -168,7 +168,7 @@ TEST(DateTimeToText, UsesTheNamedFormats)
 
 namespace {
 
-const Clock kIn2025 = [] { return QDateTime(QDate(2025, 6, 15), QTime(9, 0)); };
+const FakeClock kIn2025 { QDateTime(QDate(2025, 6, 15), QTime(9, 0)) };
 
 } // namespace
 
@@ -207,7 +207,7 @@ TEST(TextToDateTime, RefusesWhatIsNotADate)
         EXPECT_FALSE(tryStrToDate(QString::fromUtf8(text), unused, {}, kIn2025)) << text;
     }
     try {
-        strToDate(QStringLiteral("31/31/2020"));
+        strToDate(QStringLiteral("31/31/2020"), {}, kIn2025);
         FAIL();
     } catch (const ConvertError &e) {
         EXPECT_EQ(e.message(), "'31/31/2020' is not a valid date");
@@ -247,14 +247,14 @@ TEST(TextToDateTime, ReadsDateAndTime)
     EXPECT_DOUBLE_EQ(strToDateTime(QStringLiteral("20:15"), {}, kIn2025), encodeTime(20, 15, 0, 0));
     EXPECT_DOUBLE_EQ(strToDateTime(QStringLiteral("12/29/1899 6:00"), {}, kIn2025), -1.25);
     try {
-        strToDateTime(QStringLiteral("1/5/2024 25:00"));
+        strToDateTime(QStringLiteral("1/5/2024 25:00"), {}, kIn2025);
         FAIL();
     } catch (const ConvertError &e) {
         EXPECT_EQ(e.message(), "'1/5/2024 25:00' is not a valid date and time");
     }
     // What dateTimeToStr writes reads back.
     const FormatSettings thai = FormatSettings::thaiWorkstation();
-    EXPECT_DOUBLE_EQ(strToDateTime(dateTimeToStr(kEvening, thai), thai), kEvening);
+    EXPECT_DOUBLE_EQ(strToDateTime(dateTimeToStr(kEvening, thai), thai, kIn2025), kEvening);
 }
 
 TEST(FormatDateTime, RefusesMomentsOutsideTheCalendar)

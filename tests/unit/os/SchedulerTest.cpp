@@ -25,7 +25,7 @@ protected:
         });
     }
 
-    FakeClock m_clock { kStart };
+    vintrak::platform::format::FakeClock m_clock { kStart };
     FakeScheduler m_scheduler { m_clock };
     QStringList m_ran;
     QList<qint64> m_at;

@@ -1,6 +1,7 @@
 // What hosts do with an engine beyond running it: calling routines and methods by name, reading
 // globals, form classes over a host object, and engines that share nothing.
 #include "platform/pascal/Engine.h"
+#include "vintrak_test/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
     TEST(EngineApi, CallsRoutinesAndReadsGlobalsByName)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         engine.load(QStringLiteral(
             "var Total: Integer; Title: string;\n"
             "function Add(a, b: Integer): Integer; begin Total := Total + a + b; Result := Total; end;\n"
@@ -37,7 +38,7 @@ namespace {
 
     TEST(EngineApi, FormClassesStandOnTheirHostObject)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         QString output;
         engine.setOutputHandler([&](const QString &text) { output += text; });
         auto button = std::make_shared<ObjectClass>(QStringLiteral("TButton"));
@@ -81,7 +82,7 @@ namespace {
 
     TEST(EngineApi, AFormTheScriptCreatesGetsItsComponentsToo)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         QString output;
         engine.setOutputHandler([&](const QString &text) { output += text; });
         auto button = std::make_shared<ObjectClass>(QStringLiteral("TButton"));
@@ -104,8 +105,8 @@ namespace {
 
     TEST(EngineApi, EnginesShareNothing)
     {
-        Engine first;
-        Engine second;
+        Engine first { test::fixedClock() };
+        Engine second { test::fixedClock() };
         first.registerFunction(
             QStringLiteral("function OnlyHere: Integer;"), [](Arguments &) { return Value(qint64(1)); });
         first.load(QStringLiteral("var Shared: Integer;\nbegin Shared := OnlyHere; end."));
@@ -114,7 +115,7 @@ namespace {
         second.run();
         EXPECT_EQ(first.global(QStringLiteral("Shared")), Value(qint64(1)));
         EXPECT_EQ(second.global(QStringLiteral("Shared")), Value(qint64(2)));
-        Engine third;
+        Engine third { test::fixedClock() };
         third.load(QStringLiteral("begin OnlyHere; end."));
         EXPECT_THROW(third.run(), ScriptError) << "a registration belongs to its engine";
     }
@@ -123,7 +124,7 @@ namespace {
     {
         auto released = std::make_shared<int>(0);
         {
-            Engine engine;
+            Engine engine { test::fixedClock() };
             auto cls = std::make_shared<ObjectClass>(QStringLiteral("TProbe"));
             cls->setConstructor([released](const ObjectClass &c, Arguments &) {
                 // Counts its own destruction through the deleter of what it owns.
@@ -147,7 +148,7 @@ namespace {
 
     TEST(EngineApi, LoadsOnceAndRunsOnlyWhatIsLoaded)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         EXPECT_THROW(engine.run(), ScriptError);
         engine.load(QStringLiteral("begin end."));
         EXPECT_THROW(engine.load(QStringLiteral("begin end.")), ScriptError);
@@ -155,7 +156,7 @@ namespace {
 
     TEST(EngineApi, HaltEndsTheProgramWithItsCode)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         QString output;
         engine.setOutputHandler([&](const QString &text) { output += text; });
         engine.load(
@@ -173,7 +174,7 @@ namespace {
     {
         QString output;
         {
-            Engine engine;
+            Engine engine { test::fixedClock() };
             engine.setOutputHandler([&](const QString &text) { output += text; });
             engine.load(
                 QStringLiteral("unit U;\ninterface\nimplementation\ninitialization\n  WriteLn('init');\n"

@@ -1,5 +1,6 @@
 // Compile errors name the place and what was wrong; runtime errors the statement or call.
 #include "platform/pascal/Engine.h"
+#include "vintrak_test/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace {
 
     std::string errorOf(const QString &source)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         try {
             engine.load(source);
             engine.run();
@@ -96,7 +97,7 @@ namespace {
 
     TEST(ScriptErrors, UnhandledErrorsNameTheirExceptionClass)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         engine.load(
             QStringLiteral("type EMine = class(Exception);\nbegin\n  raise EMine.Create('mine');\nend."));
         try {

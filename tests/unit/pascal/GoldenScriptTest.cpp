@@ -2,6 +2,7 @@
 // output line, in order, and "// expect-error: LINE:COLUMN MESSAGE" when the run must end with
 // that error. ShowMessage and MessageDlg print "ShowMessage: TEXT" and "MessageDlg: TEXT";
 // MessageDlg answers mrYes when it offers mbYes, else mrOk. The clock stands at 2024-03-15 10:30:45.
+#include "platform/format/Clock.h"
 #include "platform/pascal/Engine.h"
 
 #include <QDir>
@@ -54,7 +55,9 @@ namespace {
         const Expectation expected = expectationsOf(source);
 
         QString output;
-        Engine engine;
+        // The moment the scripts' expected Now, Date and Time were written at.
+        const format::FakeClock clock { QDateTime(QDate(2024, 3, 15), QTime(10, 30, 45)) };
+        Engine engine { clock };
         engine.setOutputHandler([&](const QString &text) { output += text; });
         engine.setDialogHandler([&](const DialogRequest &request) {
             if (request.kind == DialogRequest::Kind::ShowMessage) {
@@ -64,7 +67,6 @@ namespace {
             output += QStringLiteral("MessageDlg: ") + request.text + u'\n';
             return (request.buttons & 1u) ? 6 : 1;
         });
-        engine.setClock([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30, 45)); });
         QString error;
         try {
             engine.load(source);

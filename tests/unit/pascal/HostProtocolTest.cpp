@@ -1,6 +1,7 @@
 // The protocol between engine and host: the library answers first, then the value handler, which
 // says whether it knew the name; a name nobody knows is an unknown identifier.
 #include "platform/pascal/Engine.h"
+#include "vintrak_test/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@ namespace vintrak::platform::pascal {
 namespace {
 
     struct Host {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         QString output;
         QStringList asked;
 
@@ -178,7 +179,7 @@ namespace {
 
     TEST(HostProtocol, DeclarationTextsThatDoNotParseAreRefused)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         EXPECT_THROW(engine.registerFunction(QStringLiteral("function (x: Integer): Integer;"),
                          [](Arguments &) { return Value(); }),
             ScriptError);

@@ -1,6 +1,7 @@
 // Host objects behind adapters: properties, indexed and default properties, methods, by name
 // without regard to case; a deleted QObject is an error, not a crash.
 #include "platform/pascal/Engine.h"
+#include "vintrak_test/FixedClock.h"
 
 #include <QObject>
 
@@ -55,7 +56,7 @@ namespace {
     }
 
     struct Fixture {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         QString output;
         std::shared_ptr<ObjectClass> cls = queryClass(engine.builtinClass(QStringLiteral("TObject")));
         Query query;
@@ -135,7 +136,7 @@ namespace {
 
     TEST(ObjectAdapter, ARegisteredClassIsATypeScriptsCanCreate)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         QString output;
         engine.setOutputHandler([&](const QString &text) { output += text; });
         auto cls = queryClass(engine.builtinClass(QStringLiteral("TObject")));
@@ -151,7 +152,7 @@ namespace {
         engine.run();
         EXPECT_EQ(output, QStringLiteral("TRUE TQuery TRUE\nfreed\n"));
 
-        Engine strict;
+        Engine strict { test::fixedClock() };
         strict.registerClass(queryClass(strict.builtinClass(QStringLiteral("TObject"))));
         try {
             strict.load(QStringLiteral("var q: TQuery;\nbegin\n  q.Refresh;\nend."));
@@ -164,7 +165,7 @@ namespace {
 
     TEST(ObjectAdapter, ClassesOnlyTheHostKnowsAreTestedByName)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         QString output;
         engine.setOutputHandler([&](const QString &text) { output += text; });
         auto control = std::make_shared<ObjectClass>(QStringLiteral("TControl"));
@@ -186,7 +187,7 @@ namespace {
 
     TEST(ObjectAdapter, ADeletedQObjectIsReportedInsteadOfUsed)
     {
-        Engine engine;
+        Engine engine { test::fixedClock() };
         auto cls = std::make_shared<ObjectClass>(QStringLiteral("TLabel"));
         ClassBuilder<QObject>(*cls).property(
             QStringLiteral("Caption"), [](QObject &o) { return Value(o.objectName()); },

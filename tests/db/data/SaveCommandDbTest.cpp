@@ -1,0 +1,280 @@
+// Save commands against the real server: what is refused stays pending, what is stored is
+// never sent twice, and a header with its details is stored whole or not at all.
+#include "data/Counters.h"
+#include "data/DataError.h"
+#include "data/SaveCommand.h"
+#include "platform/dataset/ClientDataset.h"
+#include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/QtPrinters.h"
+
+using namespace vintrak;
+using namespace vintrak::test;
+
+namespace {
+
+using platform::dataset::ClientDataset;
+
+const QString kVisit = QStringLiteral("670105080001");
+const QString kVisitRows = QStringLiteral("select * from pp_special where vn=?");
+
+class SaveCommandTest : public DataModuleTest {
+protected:
+    QStringList extraFixtures() const override { return { QStringLiteral("save_command.sql") }; }
+
+    void load(ClientDataset &rows, const QString &sql, const QVariantList &values)
+    {
+        rows.open(requireRows(dm().GetCDSData(sql, values)));
+    }
+    // Inserts, updates and deletes that the data module's connection has sent.
+    int writesSent()
+    {
+        return dm()
+            .GetSQLValue("select sum(variable_value) from information_schema.session_status "
+                         "where variable_name in (\"Com_insert\", \"Com_update\", \"Com_delete\")")
+            .toInt();
+    }
+    QString storedIds(const QString &table, const QString &where)
+    {
+        return db()
+            .scalar(QStringLiteral("select group_concat(%1_id order by %1_id) from %1 where %2")
+                        .arg(table, where))
+            .toString();
+    }
+    static bool contains(const QString &text, const QString &part) { return text.contains(part); }
+};
+
+TEST_F(SaveCommandTest, RefusedChangeIsReportedAndStaysPendingWhileTheOthersAreMerged)
+{
+    ClientDataset rows;
+    load(rows, kVisitRows, { kVisit });
+    for (int id : { 11, 12, 13 }) {
+        rows.append();
+        rows.setValue("pp_special_id", id);
+        rows.setValue("vn", kVisit);
+    }
+    const QList<SaveSource> sources { { .dataset = &rows, .sql = kVisitRows, .values = { kVisit } } };
+
+    const SaveResult first = saveDatasets(dm(), sources); // posts the last row itself
+    ASSERT_EQ(first.datasets.size(), 1);
+    const SavedDataset &saved = first.datasets[0];
+    EXPECT_FALSE(first.ok());
+    EXPECT_EQ(saved.table, "pp_special");
+    EXPECT_EQ(saved.sentCount, 3);
+    EXPECT_EQ(saved.failedCount(), 1);
+    EXPECT_TRUE(contains(saved.firstError(), "Duplicate entry '12'")) << saved.firstError().toStdString();
+    for (const QString &part : { QStringLiteral("pp_special"), QStringLiteral("1 of"), saved.firstError() })
+        EXPECT_TRUE(contains(first.message(), part)) << first.message().toStdString();
+    EXPECT_EQ(storedIds("pp_special", "vn='670105080001'"), "1,2,11,13");
+    EXPECT_EQ(rows.changeCount(), 1);
+
+    // The user gives the refused row a free id; the next save sends that row alone.
+    ASSERT_TRUE(rows.locate("pp_special_id", 12));
+    rows.edit();
+    rows.setValue("pp_special_id", 14);
+    const int writesBefore = writesSent();
+    const SaveResult second = saveDatasets(dm(), sources);
+    EXPECT_TRUE(second.ok()) << second.message().toStdString();
+    EXPECT_TRUE(second.message().isEmpty());
+    EXPECT_EQ(second.datasets[0].sentCount, 1);
+    EXPECT_EQ(writesSent() - writesBefore, 1);
+    EXPECT_EQ(storedIds("pp_special", "vn='670105080001'"), "1,2,11,13,14");
+    EXPECT_EQ(rows.changeCount(), 0);
+}
+
+TEST_F(SaveCommandTest, SaveWithoutFailuresLeavesNothingToSendAgain)
+{
+    ClientDataset rows;
+    load(rows, kVisitRows, { kVisit });
+    rows.deleteRecord(); // stored row 1
+    rows.edit(); // stored row 2, left in edit for the save to post
+    rows.setValue("pp_special_text", "edited");
+    ClientDataset neverLoaded; // a tab without a visit
+    const QList<SaveSource> sources { { .dataset = &rows, .sql = kVisitRows, .values = { kVisit } },
+        { .dataset = &neverLoaded, .sql = kVisitRows, .values = { kVisit } } };
+
+    const SaveResult first = saveDatasets(dm(), sources);
+    ASSERT_TRUE(first.ok()) << first.message().toStdString();
+    EXPECT_EQ(first.datasets[0].sentCount, 2);
+    EXPECT_EQ(first.datasets[1].sentCount, 0);
+    EXPECT_EQ(storedIds("pp_special", "vn='670105080001'"), "2");
+    EXPECT_EQ(
+        db().scalar("select pp_special_text from pp_special where pp_special_id=2").toString(), "edited");
+
+    const int writesBefore = writesSent();
+    const SaveResult second = saveDatasets(dm(), sources);
+    EXPECT_TRUE(second.ok());
+    EXPECT_EQ(second.datasets[0].sentCount, 0);
+    EXPECT_EQ(writesSent(), writesBefore);
+}
+
+TEST_F(SaveCommandTest, SelectValuesWithQuotesAreBound)
+{
+    const QString vn = QStringLiteral("6'\"^^7");
+    dm().GetCDSData("insert into pp_special (pp_special_id, vn) values (30, ?)", { vn });
+    // Rows read from a file carry no origins: the save learns table and key from the select.
+    platform::dataset::DataPacket packet = requireRows(dm().GetCDSData(kVisitRows, { vn }));
+    ASSERT_EQ(packet.rows.size(), 1);
+    for (platform::dataset::FieldDef &field : packet.fields) {
+        field.originTable.clear();
+        field.originColumn.clear();
+        field.key = false;
+    }
+    ClientDataset rows;
+    rows.open(packet);
+    rows.edit();
+    rows.setValue("pp_special_text", vn);
+
+    const SaveResult result
+        = saveDatasets(dm(), { { .dataset = &rows, .sql = kVisitRows, .values = { vn } } });
+    EXPECT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_EQ(db().scalar("select pp_special_text from pp_special where pp_special_id=30").toString(), vn);
+}
+
+TEST_F(SaveCommandTest, ExplicitTableChoosesAmongJoinedTables)
+{
+    // The first field comes from the type table, which the save would otherwise write.
+    const QString select
+        = QStringLiteral("select t.pp_special_type_name, p.* from pp_special p"
+                         " left join pp_special_type t on t.pp_special_type_id = p.pp_special_type_id"
+                         " where p.vn=?");
+    ClientDataset rows;
+    load(rows, select, { kVisit });
+    rows.edit();
+    rows.setValue("pp_special_text", "chosen table");
+
+    const SaveResult result = saveDatasets(dm(),
+        { { .dataset = &rows,
+            .sql = select,
+            .values = { kVisit },
+            .target = { .table = "pp_special", .keyFields = {} } } });
+    EXPECT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_EQ(result.datasets[0].table, "pp_special");
+    EXPECT_EQ(db().scalar("select pp_special_text from pp_special where pp_special_id=1").toString(),
+        "chosen table");
+}
+
+TEST_F(SaveCommandTest, NoTableIsLockedInsideATransaction)
+{
+    TYarvDM::Transaction transaction(dm());
+    EXPECT_THROW(GetSerialNumber(dm(), "psych_smi_id"), DataError);
+}
+
+struct PendingRowCase {
+    const char *name;
+    bool dropUntouched;
+    bool typed;
+    int stored;
+};
+
+void PrintTo(const PendingRowCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class PendingRowTest : public SaveCommandTest, public ::testing::WithParamInterface<PendingRowCase> { };
+
+TEST_P(PendingRowTest, EmptyPendingRowIsStoredOnlyWhenAsked)
+{
+    const QString select = QStringLiteral("select * from ovst_community_service where vn=?");
+    ClientDataset rows;
+    load(rows, select, { kVisit });
+    rows.setBeforePost([&](ClientDataset &row, bool isNew) {
+        if (isNew) {
+            row.setValue("ovst_community_service_id", GetSerialNumber(dm(), "ovst_community_service_id"));
+            row.setValue("vn", kVisit);
+        }
+    });
+    rows.append();
+    if (GetParam().typed)
+        rows.setValue("doctor", "D01");
+
+    const SaveResult result = saveDatasets(dm(),
+        { { .dataset = &rows,
+            .sql = select,
+            .values = { kVisit },
+            .dropUntouchedInsert = GetParam().dropUntouched } });
+    EXPECT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_EQ(db().scalar("select count(*) from ovst_community_service").toInt(), GetParam().stored);
+    EXPECT_EQ(rows.recordCount(), GetParam().stored);
+    EXPECT_EQ(rows.state(), ClientDataset::State::Browse);
+    EXPECT_EQ(rows.changeCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PendingRowTest,
+    ::testing::Values(PendingRowCase { "DroppedWhenUntouched", true, false, 0 },
+        PendingRowCase { "StoredWhenTyped", true, true, 1 },
+        PendingRowCase { "StoredWithoutTheOption", false, false, 1 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct ScopeCase {
+    const char *name;
+    SaveScope scope;
+    QString headersAfterFailure;
+    QString detailsAfterFailure;
+    int pendingAfterFailure; // header and detail changes
+};
+
+void PrintTo(const ScopeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SaveScopeTest : public SaveCommandTest, public ::testing::WithParamInterface<ScopeCase> { };
+
+// The detail counter hands out 500, 501 (taken) and 502; the last detail's number is drawn
+// while the save posts it, so a post inside the transaction would end the transaction early.
+TEST_P(SaveScopeTest, HeaderWithOneRefusedDetail)
+{
+    const QString headerRows = QStringLiteral("select * from psych_smi where psych_smi_id=?");
+    const QString detailRows = QStringLiteral("select * from psych_smi_detail where psych_smi_id=?");
+    ClientDataset header;
+    ClientDataset details;
+    load(header, headerRows, { 40 });
+    load(details, detailRows, { 40 });
+    details.setBeforePost([&](ClientDataset &row, bool isNew) {
+        if (isNew)
+            row.setValue("psych_smi_detail_id", GetSerialNumber(dm(), "psych_smi_detail_id"));
+    });
+    header.append();
+    header.setValue("psych_smi_id", 40);
+    for (int type : { 1, 2, 3 }) {
+        details.append();
+        details.setValue("psych_smi_id", 40);
+        details.setValue("psych_smi_type_id", type);
+    }
+    const QList<SaveSource> sources { { .dataset = &header, .sql = headerRows, .values = { 40 } },
+        { .dataset = &details, .sql = detailRows, .values = { 40 } } };
+
+    const SaveResult failed = saveDatasets(dm(), sources, GetParam().scope);
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.rolledBack, GetParam().scope == SaveScope::OneTransaction);
+    EXPECT_EQ(failed.datasets[1].table, "psych_smi_detail");
+    EXPECT_EQ(failed.datasets[1].failedCount(), 1);
+    EXPECT_EQ(failed.rolledBack, failed.message().endsWith("Nothing was saved."))
+        << failed.message().toStdString();
+    EXPECT_EQ(storedIds("psych_smi", "true"), GetParam().headersAfterFailure);
+    EXPECT_EQ(storedIds("psych_smi_detail", "psych_smi_id=40"), GetParam().detailsAfterFailure);
+    EXPECT_EQ(header.changeCount() + details.changeCount(), GetParam().pendingAfterFailure);
+
+    ASSERT_TRUE(details.locate("psych_smi_detail_id", 501));
+    details.edit();
+    details.setValue("psych_smi_detail_id", 503);
+    const SaveResult fixed = saveDatasets(dm(), sources, GetParam().scope);
+    EXPECT_TRUE(fixed.ok()) << fixed.message().toStdString();
+    EXPECT_EQ(storedIds("psych_smi", "true"), "40");
+    EXPECT_EQ(storedIds("psych_smi_detail", "psych_smi_id=40"), "500,502,503");
+    EXPECT_EQ(header.changeCount() + details.changeCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveScopeTest,
+    ::testing::Values(ScopeCase { "EachDataset", SaveScope::EachDataset, "40", "500,502", 1 },
+        ScopeCase { "OneTransaction", SaveScope::OneTransaction, "", "", 4 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SaveCommandTest, TransactionsDoNotNest)
+{
+    TYarvDM::Transaction outer(dm());
+    EXPECT_THROW(TYarvDM::Transaction inner(dm()), DataError);
+}
+
+} // namespace

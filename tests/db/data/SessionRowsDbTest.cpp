@@ -1,0 +1,249 @@
+// Settings rows, access rights, the audit log and the hospital lookups.
+#include "data/AccessRights.h"
+#include "data/AuditLog.h"
+#include "data/DataError.h"
+#include "data/LookupRoutines.h"
+#include "data/SettingsRows.h"
+#include "platform/dataset/PacketXml.h"
+#include "vintrak_test/DataModuleFixture.h"
+
+namespace vintrak::test {
+namespace {
+
+    using SettingsRowsTest = DataModuleTest;
+
+    TEST_F(SettingsRowsTest, MissingRowIsCreatedOnceWithItsNameAlone)
+    {
+        EXPECT_EQ(GetSysVar(dm(), "qiv_special_pp"), "");
+        EXPECT_EQ(GetSysVar(dm(), "qiv_special_pp"), "");
+        EXPECT_EQ(db().scalar("select count(*) from sys_var where sys_name = 'qiv_special_pp'").toInt(), 1);
+        EXPECT_TRUE(db().scalar("select sys_value from sys_var where sys_name = 'qiv_special_pp'").isNull());
+        EXPECT_TRUE(messages.messages.isEmpty());
+        EXPECT_GT(pump.calls, 0);
+    }
+
+    TEST_F(SettingsRowsTest, ValuesAreReadAsStored)
+    {
+        db().runScript("insert into sys_var values ('hn_digit', '9'), ('quote\"d', ' it''s ');");
+        EXPECT_EQ(GetSysVar(dm(), "hn_digit"), "9");
+        EXPECT_EQ(GetSysVar(dm(), "quote\"d"), " it's ");
+    }
+
+    TEST_F(SettingsRowsTest, SetSysVarCreatesAndUpdatesInOneCall)
+    {
+        SetSysVar(dm(), "application_vintrak", "3690616");
+        EXPECT_EQ(
+            db().scalar("select sys_value from sys_var where sys_name = 'application_vintrak'").toString(),
+            "3690616");
+        SetSysVar(dm(), "application_vintrak", "3690617");
+        EXPECT_EQ(db().scalar("select group_concat(sys_value) from sys_var").toString(), "3690617");
+        EXPECT_EQ(GetSysVar(dm(), "application_vintrak"), "3690617");
+        EXPECT_EQ(BoolToYN(true), "Y");
+        EXPECT_EQ(BoolToYN(false), "N");
+    }
+
+    TEST_F(SettingsRowsTest, SetSysVarStoresNameAndValueWhenTheRowCouldNotBeCreatedFirst)
+    {
+        // The bare row (NULL value) is refused, the row with its value is not.
+        db().runScript(
+            "delimiter //\n"
+            "create trigger no_bare_rows before insert on sys_var for each row "
+            "if new.sys_value is null then signal sqlstate '45000' set message_text = 'bare row'; end if//");
+        SetSysVar(dm(), "qiv_vaccine", "Y");
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].startsWith("Error : Get Variable qiv_vaccine\r"));
+        EXPECT_TRUE(messages.messages[0].contains("bare row"));
+        EXPECT_EQ(
+            db().scalar("select concat(sys_name, '=', sys_value) from sys_var").toString(), "qiv_vaccine=Y");
+    }
+
+    TEST_F(SettingsRowsTest, FailedWriteIsAnError)
+    {
+        db().runScript("insert into sys_var values ('locked', 'N');\n"
+                       "delimiter //\n"
+                       "create trigger no_updates before update on sys_var for each row "
+                       "signal sqlstate '45000' set message_text = 'read only here'//");
+        try {
+            SetSysVar(dm(), "locked", "Y");
+            FAIL() << "the refused write passed as stored";
+        } catch (const DataError &error) {
+            EXPECT_TRUE(error.message().contains("read only here")) << error.what();
+        }
+        EXPECT_EQ(db().scalar("select sys_value from sys_var").toString(), "N");
+    }
+
+    TEST_F(SettingsRowsTest, ReadErrorsAreShownAndGiveEmpty)
+    {
+        db().runScript("drop table sys_var;");
+        EXPECT_EQ(GetSysVar(dm(), "hn_digit"), "");
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].startsWith("Error : Get Variable hn_digit\r"));
+        EXPECT_TRUE(messages.messages[0].contains("sys_var"));
+    }
+
+    TEST_F(SettingsRowsTest, TryGetSysVarTellsAnUnreadableRowFromAnEmptyOne)
+    {
+        db().runScript("insert into sys_var values ('empty', '');");
+        EXPECT_EQ(TryGetSysVar(dm(), "empty"), QString());
+        EXPECT_EQ(TryGetSysVar(dm(), "missing"), QString());
+        EXPECT_TRUE(messages.messages.isEmpty());
+        db().runScript("drop table sys_var;");
+        EXPECT_EQ(TryGetSysVar(dm(), "empty"), std::nullopt);
+        EXPECT_EQ(messages.messages.size(), 1);
+    }
+
+    class AccessRightsTest : public DataModuleTest {
+    protected:
+        void addUsers()
+        {
+            db().runScript("insert into opduser (loginname, accessright) values "
+                           "('admin', 'x[admin]x'), ('clerk', 'REPORT;SQL_UPDATE'), ('nobody', null);");
+        }
+    };
+
+    TEST_F(AccessRightsTest, EmptyUserTableGrantsEveryRight)
+    {
+        session.loginName = "anyone";
+        EXPECT_TRUE(CheckAccessRight(dm(), "ADMIN"));
+        EXPECT_TRUE(CheckAccessRight(dm(), "SQL_UPDATE"));
+    }
+
+    TEST_F(AccessRightsTest, RightsAreSubstringsOfTheUsersText)
+    {
+        addUsers();
+        const struct {
+            const char *login;
+            const char *right;
+            bool granted;
+        } cases[] = {
+            { "admin", "ANY_RIGHT", true }, // [ADMIN], case ignored
+            { "admin", "ADMIN", true }, { "clerk", "SQL_UPDATE", true },
+            { "clerk", "sql", true }, // a substring is enough
+            { "clerk", "report;sql", true }, { "clerk", "ADMIN", false },
+            { "clerk", "", false }, // an empty name is found nowhere
+            { "nobody", "REPORT", false }, // NULL rights
+            { "stranger", "REPORT", false }, // no user row
+        };
+        for (const auto &c : cases) {
+            session.loginName = c.login;
+            EXPECT_EQ(CheckAccessRight(dm(), c.right), c.granted) << c.login << " " << c.right;
+            EXPECT_EQ(session.lastRightName, c.right);
+        }
+    }
+
+    TEST_F(AccessRightsTest, FirstCheckOfARightRegistersItOnce)
+    {
+        addUsers();
+        session.loginName = "clerk";
+        CheckAccessRight(dm(), "SQL_UPDATE");
+        CheckAccessRight(dm(), "SQL_UPDATE");
+        CheckAccessRight(dm(), "ADMIN");
+        EXPECT_EQ(
+            db().scalar(
+                    "select group_concat(rightname, '=', accessname order by rightname) from accessoperation")
+                .toString(),
+            "ADMIN=Access_ADMIN,SQL_UPDATE=Access_SQL_UPDATE");
+    }
+
+    TEST_F(AccessRightsTest, DeniedMessageNamesTheLastRight)
+    {
+        addUsers();
+        session.loginName = "clerk";
+        ASSERT_FALSE(CheckAccessRight(dm(), "ADMIN"));
+        ShowAccessDenied(dm());
+        EXPECT_EQ(messages.errors, QStringList { "Access denied\rADMIN" });
+    }
+
+    class AuditLogTest : public DataModuleTest {
+    protected:
+        void SetUp() override
+        {
+            DataModuleTest::SetUp();
+            session.loginName = "auditor";
+            session.computerName = "WS-07";
+            db().runScript("insert into sys_var values ('a', '1'), ('b', null);");
+        }
+    };
+
+    TEST_F(AuditLogTest, RowHoldsTheChangeAndTheRowsBeforeIt)
+    {
+        const QString select = "select * from sys_var where sys_name in (\"a\", \"b\") order by sys_name";
+        AddAuditLog(dm(), "SQL", "UPDATE", select, select, "<new/>");
+        const QString row
+            = db().scalar(
+                      "select concat_ws('|', zqvlog_id, tablename, modifytype, detail, logtime, loginname, "
+                      "computer_name, new_delta, log_id) from zqvlog")
+                  .toString();
+        EXPECT_EQ(row, "1|SQL|UPDATE|" + select + "|2024-01-05 08:03:07|auditor|WS-07|<new/>|1");
+
+        const QByteArray oldDelta = db().scalar("select old_delta from zqvlog").toString().toUtf8();
+        const auto packet = platform::dataset::readPacketXml(oldDelta);
+        ASSERT_EQ(packet.rows.size(), 2);
+        EXPECT_EQ(packet.rows[0][packet.fieldIndex("sys_value")].toString(), "1");
+        EXPECT_TRUE(packet.rows[1][packet.fieldIndex("sys_value")].isNull());
+
+        AddAuditLog(dm(), "SQL", "UPDATE", "second", "", "");
+        EXPECT_EQ(db().scalar("select max(zqvlog_id) from zqvlog").toInt(), 2);
+    }
+
+    TEST_F(AuditLogTest, EmptyDetailTakesTheOldStatementAndABlankOneLeavesNoOldRows)
+    {
+        AddAuditLog(dm(), "SQL", "UPDATE", "", "select * from sys_var where sys_name = \"none\"", "<d/>");
+        AddAuditLog(dm(), "SQL", "UPDATE", "detail", "   ", "<d/>");
+        EXPECT_EQ(db().scalar("select group_concat(detail order by zqvlog_id separator '|') from zqvlog")
+                      .toString(),
+            "select * from sys_var where sys_name = \"none\"|detail");
+        EXPECT_EQ(db().scalar("select count(*) from zqvlog where coalesce(old_delta, '') = ''").toInt(), 2);
+    }
+
+    TEST_F(AuditLogTest, OlderTablesWithoutComputerName)
+    {
+        db().runScript("alter table zqvlog drop column computer_name;");
+        AddAuditLog(dm(), "SQL", "UPDATE", "detail", "", "<d/>");
+        EXPECT_EQ(db().scalar("select loginname from zqvlog").toString(), "auditor");
+    }
+
+    TEST_F(AuditLogTest, RowThatCannotBeStoredIsAnError)
+    {
+        db().runScript("insert into zqvlog (zqvlog_id) values (1);");
+        EXPECT_THROW(AddAuditLog(dm(), "SQL", "UPDATE", "detail", "", "<d/>"), DataError);
+    }
+
+    TEST_F(AuditLogTest, XmlDataOfNoRowsIsEmpty)
+    {
+        EXPECT_EQ(GetXMLData(dm(), "select * from sys_var where sys_name = ?", { "none" }), "");
+        const QString xml = GetXMLData(dm(), "select * from sys_var where sys_name = ?", { "a" });
+        EXPECT_TRUE(xml.contains("DATAPACKET")) << xml.toStdString();
+        EXPECT_EQ(platform::dataset::readPacketXml(xml.toUtf8()).rows.size(), 1);
+        session.onlineId = "42";
+        EXPECT_EQ(CurrentOnlineID(dm()), "42");
+    }
+
+    using LookupRoutinesTest = DataModuleTest;
+
+    TEST_F(LookupRoutinesTest, HospitalNameAndCodeGoToTheSession)
+    {
+        EXPECT_EQ(GetHospitalName(dm()), "");
+        db().runScript(
+            "insert into opdconfig (hospitalcode, hospitalname) values ('10669', 'โรงพยาบาลทดสอบ');");
+        EXPECT_EQ(GetHospitalCode(dm()), "10669");
+        EXPECT_EQ(GetHospitalName(dm()), QString::fromUtf8("โรงพยาบาลทดสอบ"));
+        EXPECT_EQ(session.hospitalCode, "10669");
+        EXPECT_EQ(session.hospitalName, QString::fromUtf8("โรงพยาบาลทดสอบ"));
+    }
+
+    TEST_F(LookupRoutinesTest, FieldValueByKey)
+    {
+        db().runScript("insert into comdep values ('WS-01', ' 01'), ('O''BRIEN', '022');");
+        EXPECT_EQ(LookupFieldValue(dm(), "computer", "WS-01", "depcode", "comdep"), "01");
+        EXPECT_EQ(LookupFieldValue(dm(), "computer", "O'BRIEN", "depcode", "comdep"), "022");
+        EXPECT_EQ(LookupFieldValue(dm(), "computer", "NONE", "depcode", "comdep"), "");
+        EXPECT_EQ(LookupFieldValue(
+                      dm(), "computer", "WS-01", "concat(computer, \"/\", trim(depcode)):place", "comdep"),
+            "WS-01/01");
+        EXPECT_TRUE(messages.messages.isEmpty());
+        EXPECT_THROW(LookupFieldValue(dm(), "computer", "WS-01", "no_such_column", "comdep"), DataError);
+    }
+
+} // namespace
+} // namespace vintrak::test

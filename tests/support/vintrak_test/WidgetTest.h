@@ -1,0 +1,59 @@
+#pragma once
+
+// Tools of the widget tests: what the event-loop guard would have shown, a control by its
+// name, and a click on a grid's check box where the user clicks.
+#include "platform/datawidgets/ErrorGuard.h"
+
+#include <QAbstractItemView>
+#include <QModelIndex>
+#include <QObject>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+#include <stdexcept>
+#include <string>
+
+namespace vintrak::test {
+
+// While it lives, the guard's messages go to `messages` instead of a message box that would
+// block the test; then the sink that was there before comes back.
+class ErrorRecorder {
+public:
+    explicit ErrorRecorder(QStringList &messages)
+        : m_previous(platform::datawidgets::setErrorSink(
+            [&messages](QWidget *, const QString &message) { messages << message; }))
+    {
+    }
+    ~ErrorRecorder() { platform::datawidgets::setErrorSink(std::move(m_previous)); }
+    ErrorRecorder(const ErrorRecorder &) = delete;
+    ErrorRecorder &operator=(const ErrorRecorder &) = delete;
+
+private:
+    platform::datawidgets::ErrorSink m_previous;
+};
+
+// The control `name` below `parent`; a name that is not there fails the test here rather
+// than as a null pointer later.
+template <typename T> T *child(const QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        throw std::runtime_error(std::string("no ") + T::staticMetaObject.className() + " named " + name);
+    return found;
+}
+
+// Clicks the check box of a grid cell, as the user does.
+inline void clickCheckBox(QAbstractItemView *view, const QModelIndex &index)
+{
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+} // namespace vintrak::test

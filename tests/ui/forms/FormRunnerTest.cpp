@@ -1,0 +1,430 @@
+// Script forms as a user meets them: the unit's handlers run on the form's events, scripts
+// reach the components by name, the form closes with a modal result, and an error in a
+// handler is shown while the form stays open.
+#include "platform/forms/FormRunner.h"
+
+#include "platform/dataset/ClientDataset.h"
+#include "platform/datawidgets/DatasetGridView.h"
+#include "platform/datawidgets/ErrorGuard.h"
+#include "platform/forms/DataGrid.h"
+#include "platform/forms/FormError.h"
+#include "vintrak_test/FixedClock.h"
+#include "vintrak_test/QtPrinters.h"
+#include "vintrak_test/WidgetTest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace vintrak::platform;
+using namespace vintrak::platform::forms;
+using pascal::Arguments;
+using pascal::Engine;
+using pascal::Value;
+using vintrak::test::child;
+
+namespace {
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(VINTRAK_FIXTURES "/forms/") + QLatin1String(name);
+}
+
+class FormRunnerTest : public ::testing::Test {
+protected:
+    // The host function Note(text), which the scripts use to report what they did.
+    FormRunner::HostSetup noting()
+    {
+        return [this](Engine &engine) {
+            engine.registerFunction(
+                QStringLiteral("procedure Note(const Text: string);"), [this](Arguments &args) {
+                    notes.append(args.text(0));
+                    return Value();
+                });
+        };
+    }
+
+    // Acts on the modal form once its loop runs; a form the action leaves open is closed
+    // after a while, so that a failing test ends.
+    static void whileModal(std::function<void(ScriptForm &)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto *form = qobject_cast<ScriptForm *>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr) << "no modal form";
+            act(*form);
+            QTimer::singleShot(3000, form, [form] { form->done(0); });
+        });
+    }
+
+    QStringList errors;
+    vintrak::test::ErrorRecorder errorRecorder { errors };
+    QStringList notes;
+};
+
+TEST_F(FormRunnerTest, RunsTheFormFileUntilItsButtonClosesIt)
+{
+    QString titleShown;
+    QString greeting;
+    QString editText;
+    QString labelAfterClick;
+    whileModal([&](ScriptForm &form) {
+        titleShown = form.windowTitle();
+        greeting = child<QLabel>(&form, "Label1")->text();
+        editText = child<QLineEdit>(&form, "Edit1")->text();
+        child<QPushButton>(&form, "OkButton")->click();
+        labelAfterClick = child<QLabel>(&form, "Label1")->text();
+    });
+    const FormRunResult result
+        = FormRunner::runFormFile(vintrak::test::fixedClock(), fixture("Greeting.pas"), noting());
+
+    EXPECT_EQ(result.modalResult, 1);
+    EXPECT_EQ(titleShown, QString::fromUtf8("ทดสอบ"));
+    EXPECT_EQ(greeting, QString::fromUtf8("สวัสดี"));
+    EXPECT_EQ(editText, QStringLiteral("ready")) << "OnCreate ran before the form showed";
+    EXPECT_EQ(labelAfterClick, QString::fromUtf8("ยืนยันแล้ว"));
+    EXPECT_EQ(
+        notes, QStringList({ QStringLiteral("create True"), QString::fromUtf8("show ทดสอบ"), "close 1" }));
+    ASSERT_EQ(result.skipped.size(), 1u) << "the unknown class is listed, not fatal";
+    EXPECT_EQ(result.skipped[0].className, QStringLiteral("TProgressMeter"));
+    EXPECT_EQ(result.skipped[0].name, QStringLiteral("Gauge1"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(FormRunnerTest, AnErrorInAHandlerIsShownAndTheFormStaysOpen)
+{
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.loadFiles(fixture("Greeting.pas"), noting());
+    bool openAfterError = false;
+    whileModal([&](ScriptForm &form) {
+        child<QPushButton>(&form, "FailButton")->click();
+        QCoreApplication::processEvents();
+        openAfterError = form.isVisible();
+        child<QPushButton>(&form, "OkButton")->click();
+    });
+    EXPECT_EQ(runner.exec(), 1);
+    EXPECT_TRUE(openAfterError);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("not a number"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("line 54, column"))) << errors[0].toStdString();
+}
+
+constexpr char kCloseUnit[] = R"(unit CloseTest;
+interface
+type
+  TCloseForm = class(TForm)
+    procedure FormClose(Sender: TObject; var Action: TCloseAction);
+  end;
+implementation
+procedure TCloseForm.FormClose(Sender: TObject; var Action: TCloseAction);
+begin
+  Note('close ' + IntToStr(ModalResult));
+  if not AllowClose.Checked then
+    Action := caNone;
+end;
+end.
+)";
+
+constexpr char kCloseForm[] = R"(object CloseForm: TCloseForm
+  OnClose = FormClose
+  object AllowClose: TCheckBox
+    Caption = 'Allow'
+  end
+  object CancelButton: TButton
+    Caption = 'Cancel'
+    Cancel = True
+    ModalResult = 2
+  end
+end
+)";
+
+TEST_F(FormRunnerTest, TheCloseHandlerCanKeepTheFormOpen)
+{
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.load(QString::fromLatin1(kCloseUnit), kCloseForm, noting());
+    bool openAfterRefusal = false;
+    whileModal([&](ScriptForm &form) {
+        QTest::keyClick(&form, Qt::Key_Escape); // clicks the Cancel button
+        QCoreApplication::processEvents();
+        openAfterRefusal = form.isVisible();
+        child<QCheckBox>(&form, "AllowClose")->setChecked(true);
+        form.close(); // as the title bar's close button
+    });
+    EXPECT_EQ(runner.exec(), 2);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(notes, QStringList({ "close 2", "close 2" }));
+}
+
+constexpr char kComponentsUnit[] = R"(unit Components;
+interface
+type
+  TPartsForm = class(TForm)
+    ComboBox1: TComboBox;
+    procedure FormCreate(Sender: TObject);
+    procedure CheckBox1Click(Sender: TObject);
+    procedure Edit1Change(Sender: TObject);
+    procedure Edit1KeyPress(Sender: TObject; var Key: Char);
+    procedure Noted(Sender: TObject);
+  end;
+implementation
+procedure TPartsForm.FormCreate(Sender: TObject);
+begin
+  ComboBox1.Items.Add('c');
+  ComboBox1.ItemIndex := ComboBox1.Items.IndexOf('c');
+  Memo1.Lines.Text := 'one'#13#10'two';
+  Memo1.Lines.Add('three');
+  Note('lines ' + IntToStr(Memo1.Lines.Count) + ' ' + Memo1.Lines[1]);
+  ListBox1.Items.Assign(ComboBox1.Items);
+  Note('list ' + ListBox1.Items.CommaText);
+  CheckBox1.Checked := True;
+  Button1.Enabled := False;
+  Label1.Font.Style := [fsBold, fsItalic];
+  if fsBold in Label1.Font.Style then
+    Note('bold');
+  Label1.Caption := 'Total: ' + IntToStr(ComboBox1.Items.Count);
+  StringGrid1.Cells[2, 1] := 'cell';
+  DateTimePicker1.Date := EncodeDate(2024, 2, 29);
+  PageControl1.ActivePage := TabSheet2;
+  Note('page ' + PageControl1.ActivePage.Name);
+  Panel1.Align := alBottom;
+  DataSource1.DataSet := TestData;
+  Note('data ' + BoolToStr(DataSource1.DataSet = TestData, True));
+end;
+procedure TPartsForm.CheckBox1Click(Sender: TObject);
+begin
+  if Sender = CheckBox1 then
+    Note('clicked ' + BoolToStr(TCheckBox(Sender).Checked, True));
+end;
+procedure TPartsForm.Edit1Change(Sender: TObject);
+begin
+  Note('changed ' + Edit1.Text);
+end;
+procedure TPartsForm.Noted(Sender: TObject);
+begin
+  Note(TComponent(Sender).Name);
+end;
+procedure TPartsForm.Edit1KeyPress(Sender: TObject; var Key: Char);
+begin
+  if (Key >= '0') and (Key <= '9') then
+    Key := #0
+  else
+    Key := UpCase(Key);
+end;
+end.
+)";
+
+constexpr char kComponentsForm[] = R"(object PartsForm: TPartsForm
+  ClientHeight = 400
+  ClientWidth = 500
+  OnCreate = FormCreate
+  object Label1: TLabel
+    Caption = 'Label1'
+    OnDblClick = Noted
+  end
+  object Edit1: TEdit
+    OnChange = Edit1Change
+    OnKeyPress = Edit1KeyPress
+  end
+  object Memo1: TMemo
+    OnEnter = Noted
+    OnExit = Noted
+  end
+  object ComboBox1: TComboBox
+    Style = csDropDownList
+    Items.Strings = (
+      'a'
+      'b')
+  end
+  object ListBox1: TListBox
+  end
+  object CheckBox1: TCheckBox
+    OnClick = CheckBox1Click
+  end
+  object Button1: TButton
+  end
+  object StringGrid1: TStringGrid
+  end
+  object DateTimePicker1: TDateTimePicker
+  end
+  object PageControl1: TPageControl
+    object TabSheet1: TTabSheet
+    end
+    object TabSheet2: TTabSheet
+    end
+  end
+  object Panel1: TPanel
+    Height = 50
+  end
+  object DataSource1: TDataSource
+  end
+  object DBGrid1: TDBGrid
+    DataSource = DataSource1
+  end
+end
+)";
+
+TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
+{
+    dataset::ClientDataset patients;
+    dataset::DataPacket packet;
+    dataset::FieldDef hn;
+    hn.name = QStringLiteral("hn");
+    hn.kind = dataset::FieldKind::WideString;
+    hn.size = 9;
+    packet.fields = { hn };
+    packet.rows = { { QStringLiteral("000000001") }, { QStringLiteral("000000002") } };
+    patients.open(packet);
+    auto datasetClass = std::make_shared<pascal::ObjectClass>(QStringLiteral("TClientDataSet"));
+    const Value patientsObject = Value::object(new pascal::HostObject(*datasetClass, &patients));
+    auto setup = [&, noting = noting()](Engine &engine) {
+        noting(engine);
+        engine.registerFunction(
+            QStringLiteral("function TestData: TObject;"), [&](Arguments &) { return patientsObject; });
+    };
+
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.load(QString::fromLatin1(kComponentsUnit), kComponentsForm, setup);
+    ScriptForm &form = *runner.form();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(notes,
+        QStringList({ "lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True" }));
+    EXPECT_EQ(child<QComboBox>(&form, "ComboBox1")->currentText(), QStringLiteral("c"));
+    EXPECT_EQ(child<QPlainTextEdit>(&form, "Memo1")->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(child<QListWidget>(&form, "ListBox1")->count(), 3);
+    EXPECT_FALSE(child<QPushButton>(&form, "Button1")->isEnabled());
+    EXPECT_TRUE(child<QLabel>(&form, "Label1")->font().italic());
+    EXPECT_EQ(child<QLabel>(&form, "Label1")->text(), QStringLiteral("Total: 3"));
+    EXPECT_EQ(child<QTableWidget>(&form, "StringGrid1")->item(1, 2)->text(), QStringLiteral("cell"));
+    EXPECT_EQ(child<QDateTimeEdit>(&form, "DateTimePicker1")->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(child<QTabWidget>(&form, "PageControl1")->currentIndex(), 1);
+    EXPECT_EQ(child<QWidget>(&form, "Panel1")->geometry(), QRect(0, 350, 500, 50));
+    const datawidgets::DatasetGridView *grid = child<DataGrid>(&form, "DBGrid1")->gridView();
+    ASSERT_NE(grid, nullptr) << "the grid follows its data source";
+    EXPECT_EQ(grid->tableView()->model()->rowCount(), 2);
+
+    // Typed keys reach OnKeyPress first: digits are dropped, letters made capitals.
+    notes.clear();
+    QTest::keyClicks(child<QLineEdit>(&form, "Edit1"), QStringLiteral("a1b"));
+    EXPECT_EQ(child<QLineEdit>(&form, "Edit1")->text(), QStringLiteral("AB"));
+    EXPECT_EQ(notes, QStringList({ "changed A", "changed AB" }));
+
+    notes.clear();
+    QPlainTextEdit *memo = child<QPlainTextEdit>(&form, "Memo1");
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(memo, &focusIn);
+    QCoreApplication::sendEvent(memo, &focusOut);
+    QTest::mouseDClick(child<QLabel>(&form, "Label1"), Qt::LeftButton);
+    EXPECT_EQ(notes, QStringList({ "Memo1", "Memo1", "Label1" })) << "OnEnter, OnExit, OnDblClick";
+}
+
+TEST_F(FormRunnerTest, TimersTickOnlyWhileTheFormRuns)
+{
+    constexpr char unit[] = R"(unit Ticking;
+interface
+type
+  TTickForm = class(TForm)
+    procedure FormCreate(Sender: TObject);
+    procedure Timer1Timer(Sender: TObject);
+  end;
+implementation
+procedure TTickForm.FormCreate(Sender: TObject);
+begin
+  Timer1.Interval := 20;
+  Timer1.Enabled := True;
+end;
+procedure TTickForm.Timer1Timer(Sender: TObject);
+begin
+  Note('tick');
+  Timer1.Enabled := False;
+  ModalResult := mrYes;
+end;
+end.
+)";
+    constexpr char stream[] = R"(object TickForm: TTickForm
+  OnCreate = FormCreate
+  object Timer1: TTimer
+    Enabled = False
+    OnTimer = Timer1Timer
+  end
+end
+)";
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.load(QString::fromLatin1(unit), stream, noting());
+    QTest::qWait(60);
+    EXPECT_TRUE(notes.isEmpty()) << "no tick before the form runs";
+    EXPECT_EQ(runner.exec(), 6);
+    EXPECT_EQ(notes, QStringList({ "tick" }));
+}
+
+TEST_F(FormRunnerTest, FormsThatCannotRunEndWithAReadableError)
+{
+    constexpr char unit[] = "unit U;\ninterface\ntype\n  TForm1 = class(TForm)\n"
+                            "    procedure Known(Sender: TObject);\n  end;\nimplementation\n"
+                            "procedure TForm1.Known(Sender: TObject);\nbegin\nend;\nend.\n";
+    struct Case {
+        const char *name;
+        const char *unit;
+        const char *stream;
+        const char *message; // empty: a compile error
+    };
+    const Case cases[] = {
+        { "missing method", unit,
+            "object Form1: TForm1\n  object B: TButton\n    OnClick = Unknown\n  end\nend\n",
+            "B.OnClick names the method Unknown, which TForm1 does not have" },
+        { "unreadable stream", unit, "object Form1: TForm1\n  Caption = 'open\nend\n",
+            "The form cannot be read: " },
+        { "no such class", unit, "object Form2: TForm2\nend\n", "" },
+        { "unit does not compile", "unit U;\ninterface\nimplementation\nbegin x := ;\nend.\n",
+            "object Form1: TForm1\nend\n", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FormRunner runner { vintrak::test::fixedClock() };
+        try {
+            runner.load(QString::fromLatin1(c.unit), c.stream);
+            ADD_FAILURE() << "loaded";
+        } catch (const FormError &e) {
+            EXPECT_TRUE(*c.message && e.message().startsWith(QLatin1String(c.message))) << e.what();
+        } catch (const pascal::ScriptError &e) {
+            EXPECT_FALSE(*c.message) << e.what();
+        }
+    }
+
+    const QString unitOnly = QDir(QStringLiteral(VINTRAK_BINARY_DIR)).filePath(QStringLiteral("Lonely.pas"));
+    QFile file(unitOnly);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(unit);
+    file.close();
+    try {
+        FormRunner::runFormFile(vintrak::test::fixedClock(), unitOnly);
+        ADD_FAILURE() << "ran without a form file";
+    } catch (const FormError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Lonely.dfm"))) << e.what();
+    }
+}
+
+TEST_F(FormRunnerTest, EventsTheTableDoesNotKnowAreListed)
+{
+    constexpr char unit[] = "unit U;\ninterface\ntype\n  TForm1 = class(TForm)\n"
+                            "    procedure Moved(Sender: TObject);\n  end;\nimplementation\n"
+                            "procedure TForm1.Moved(Sender: TObject);\nbegin\nend;\nend.\n";
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.load(QString::fromLatin1(unit), "object Form1: TForm1\n  OnMouseMove = Moved\nend\n");
+    EXPECT_EQ(runner.builtForm().warnings,
+        QStringList({ "Form1.OnMouseMove is not supported: Moved is not called" }));
+}
+
+} // namespace

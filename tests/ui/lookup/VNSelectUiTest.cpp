@@ -1,0 +1,187 @@
+// The visit chooser over a real database, as its openers use it: set the hn, show, pick,
+// read fVN_ and the current row of Vcds.
+#include "lookup/VNSelectForm.h"
+#include "platform/datawidgets/DatasetGridView.h"
+#include "platform/datawidgets/ErrorGuard.h"
+#include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/QtPrinters.h"
+#include "vintrak_test/WidgetTest.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace vintrak;
+using namespace vintrak::test;
+
+namespace {
+
+const QString kInvalidVisit = QStringLiteral("Invalid vn selected");
+const QString kPatient = QStringLiteral("000000011");
+const QString kWithoutVisits = QStringLiteral("000000012");
+
+class VisitChooserTest : public DataModuleTest {
+protected:
+    QStringList extraFixtures() const override { return { QStringLiteral("visit_chooser.sql") }; }
+
+    // Shown without blocking; what exec() would show.
+    std::unique_ptr<TVNSelectForm> openFor(const QString &hn)
+    {
+        auto form = std::make_unique<TVNSelectForm>(dm());
+        form->fHN_ = hn;
+        form->show();
+        return form;
+    }
+    static void click(const TVNSelectForm &form, const char *name)
+    {
+        QTest::mouseClick(child<QAbstractButton>(&form, name), Qt::LeftButton);
+    }
+    static void pickRow(const TVNSelectForm &form, int row)
+    {
+        QTableView *table = form.visitGrid()->tableView();
+        table->setCurrentIndex(table->model()->index(row, 1));
+    }
+    static QString cell(const TVNSelectForm &form, int row, int column)
+    {
+        return form.visitGrid()->model()->displayText(row, column);
+    }
+    static QColor background(const TVNSelectForm &form, int row)
+    {
+        const QAbstractItemModel *model = form.visitGrid()->model();
+        return model->data(model->index(row, 1), Qt::BackgroundRole).value<QColor>();
+    }
+
+    QStringList errors;
+    ErrorRecorder errorRecorder { errors };
+};
+
+TEST_F(VisitChooserTest, ListsNewestFirstWithTodayOnBlueAndRefusesYesterdayUnderTheDayRule)
+{
+    auto form = openFor(kPatient);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(child<QLineEdit>(form.get(), "SeSkinEdit1")->text(), "Mr.Somchai  Jaidee");
+    EXPECT_EQ(child<QLineEdit>(form.get(), "SeSkinEdit2")->text(), kPatient);
+
+    ASSERT_EQ(form->Vcds.recordCount(), 3);
+    const QStringList expectedOrder { "670105080001", "670105070001", "670104090001" };
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(form->Vcds.valueAt(row, form->Vcds.fieldIndex("vn")).toString(), expectedOrder[row]);
+        EXPECT_EQ(cell(*form, row, 0), QString::number(row + 1));
+    }
+    EXPECT_EQ(form->visitGrid()->footerText(0), "3");
+    for (int row : { 0, 1 }) {
+        const QColor today = background(*form, row);
+        EXPECT_TRUE(today.isValid() && today.blue() > today.red() && today.blue() > today.green()) << row;
+    }
+    EXPECT_FALSE(background(*form, 2).isValid());
+    // The visit without partners: type name, clinic and money empty, the rest shown.
+    EXPECT_EQ(cell(*form, 1, 3), "99");
+    for (int column : { 4, 5, 6, 7 })
+        EXPECT_EQ(cell(*form, 1, column), "") << column;
+    EXPECT_EQ(cell(*form, 0, 4), "UC card");
+    EXPECT_EQ(cell(*form, 0, 6), "Medicine");
+
+    pickRow(*form, 2);
+    click(*form, "SeSkinButton2");
+    EXPECT_EQ(messages.messages, QStringList { kInvalidVisit });
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->fVN_.isEmpty());
+
+    click(*form, "VisitInDayCheck");
+    click(*form, "SeSkinButton2");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->fVN_, "670104090001");
+    EXPECT_EQ(form->Vcds.value("vstdate").toDate(), QDate(2024, 1, 4));
+    EXPECT_EQ(messages.messages.size(), 1);
+}
+
+TEST_F(VisitChooserTest, TodayPassesTheDayRule)
+{
+    auto form = openFor(kPatient);
+    pickRow(*form, 1);
+    click(*form, "SeSkinButton2");
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->fVN_, "670105070001");
+}
+
+TEST_F(VisitChooserTest, PatientWithoutVisitsCanBeConfirmedOnlyWithoutTheDayRule)
+{
+    auto form = openFor(kWithoutVisits);
+    EXPECT_EQ(form->Vcds.recordCount(), 0);
+    EXPECT_EQ(form->visitGrid()->footerText(0), "0");
+    click(*form, "SeSkinButton2");
+    EXPECT_EQ(messages.messages, QStringList { kInvalidVisit });
+    EXPECT_TRUE(form->isVisible());
+
+    click(*form, "VisitInDayCheck");
+    click(*form, "SeSkinButton2");
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(form->fVN_.isEmpty());
+}
+
+TEST_F(VisitChooserTest, CancelAfterAFailedOkLeavesNoChoice)
+{
+    auto form = openFor(kPatient);
+    form->fVN_ = QStringLiteral("stale");
+    pickRow(*form, 2);
+    click(*form, "SeSkinButton2");
+    ASSERT_TRUE(form->isVisible());
+    click(*form, "SeSkinButton1");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_TRUE(form->fVN_.isEmpty());
+    // The row that had the focus stays current for the openers that read it.
+    EXPECT_EQ(form->Vcds.value("vn").toString(), "670104090001");
+}
+
+TEST_F(VisitChooserTest, EscapeClosesWithoutAChoice)
+{
+    auto form = openFor(kPatient);
+    form->fVN_ = QStringLiteral("stale");
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_TRUE(form->fVN_.isEmpty());
+}
+
+TEST_F(VisitChooserTest, HnIsBoundToBothStatements)
+{
+    auto form = openFor(QStringLiteral("1'\"^^2"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ASSERT_EQ(form->Vcds.recordCount(), 1);
+    EXPECT_EQ(form->Vcds.value("vn").toString(), "670105090009");
+    EXPECT_EQ(child<QLineEdit>(form.get(), "SeSkinEdit1")->text(), "Quote  Mark");
+}
+
+TEST_F(VisitChooserTest, FailingQueryIsShownAndTheWindowStaysUsable)
+{
+    db().runScript("drop table vn_stat;");
+    auto form = openFor(kPatient);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("vn_stat")) << errors[0].toStdString();
+    EXPECT_TRUE(form->isVisible());
+    click(*form, "SeSkinButton1");
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST_F(VisitChooserTest, WindowAsDesigned)
+{
+    TVNSelectForm form(dm());
+    EXPECT_EQ(form.windowTitle(), "Select Visit Number");
+    EXPECT_EQ(form.size(), QSize(740, 443));
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(child<QLabel>(&form, "headerCaption")->text(), QString::fromUtf8(" เลือก Visit"));
+    EXPECT_TRUE(child<QCheckBox>(&form, "VisitInDayCheck")->isChecked());
+    const QAbstractItemModel *model = form.visitGrid()->model();
+    QStringList captions;
+    for (int column = 0; column < model->columnCount(); ++column)
+        captions << model->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(captions.mid(2, 4), (QStringList { "vsttime", "pttype", "pttypename", "pttypeno" }));
+    EXPECT_EQ(form.visitGrid()->tableView()->columnWidth(4), 188);
+}
+
+} // namespace
