@@ -1,6 +1,7 @@
 // The patient finder over a real database, as its openers use it: type, move, choose, and
 // the hn that reaches the opener.
 #include "DataModuleFixture.h"
+#include "TypeText.h"
 #include "lookup/PatientSearchForm.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
@@ -20,18 +21,6 @@ using namespace vintrak;
 using namespace vintrak::test;
 
 namespace {
-
-// Types text a key at a time, press and release, Thai letters included (QTest's own key
-// clicks know only Latin ones).
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 class PatientFinderTest : public DataModuleTest {
 protected:
