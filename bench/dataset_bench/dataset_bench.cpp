@@ -5,6 +5,7 @@
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/PacketFile.h"
 #include "platform/dataset/PacketXml.h"
+#include "platform/os/LocalTimeZone.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -166,4 +167,12 @@ BENCHMARK(readXmlFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(floorReadXmlFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeXmlFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(floorWriteXmlFile)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char **argv)
+{
+    vintrak::platform::os::pinLocalTimeZone();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

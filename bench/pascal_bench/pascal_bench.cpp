@@ -4,6 +4,7 @@
 // the fpc programs by the processor time of their process, less that of a program that does
 // nothing. At the end the ratios engine/Lua and engine/fpc are printed from the fastest repetition
 // of each.
+#include "platform/os/LocalTimeZone.h"
 #include "platform/pascal/Engine.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,7 @@ bool compileWithFpc(const QString &fpc, const QString &source, const QString &di
 
 int main(int argc, char **argv)
 {
+    vintrak::platform::os::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

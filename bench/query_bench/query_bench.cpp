@@ -10,6 +10,7 @@
 #include "platform/dataset/ClientDataset.h"
 #include "platform/os/Clock.h"
 #include "platform/os/EventPump.h"
+#include "platform/os/LocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -327,11 +328,7 @@ BENCHMARK(BM_CApiInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    // Without TZ, glibc looks at /etc/localtime again for every local date-time that Qt
-    // makes, which costs the query of 10,000 rows four times its own time; the program's
-    // main() must pin the zone in the same way.
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    platform::os::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     int status = 0;

@@ -1,6 +1,7 @@
 // Vintrak: the record tabs of the workstation's current Zenvir visit. main() creates what
 // lives for the whole run, shows the main window and runs the event loop; closing the window
-// ends the program. No command-line argument and no environment variable is read.
+// ends the program. No command-line argument is read; of the environment, only TZ, which is
+// pinned to the system zone when unset.
 
 #include "app/TerminationSignal.h"
 #include "data/SessionState.h"
@@ -9,6 +10,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/EventPump.h"
 #include "platform/os/KeyboardLayouts.h"
+#include "platform/os/LocalTimeZone.h"
 #include "platform/os/ProgramFolder.h"
 #include "platform/os/QtScheduler.h"
 #include "shell/MessageBoxes.h"
@@ -21,6 +23,7 @@ int main(int argc, char **argv)
 {
     using namespace vintrak;
 
+    platform::os::pinLocalTimeZone();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vintrak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vintrak"));

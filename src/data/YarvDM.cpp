@@ -317,7 +317,7 @@ QString TYarvDM::GetSQLList(const QString &sql, const QVariantList &values)
         if (bare)
             items << (text.trimmed().isEmpty() ? QStringLiteral("-1") : text);
         else
-            items << u'\'' + QString(text).remove(u'"').remove(u'\'') + u'\'';
+            items << u'\'' + EscapeSQLString(QString(text).remove(u'"').remove(u'\'')) + u'\'';
     }
     return items.join(u',').trimmed();
 }

@@ -266,19 +266,22 @@ namespace {
         return i < text.size() ? text[i] : QChar();
     }
 
-    // Applies `rewrite` at the leftmost position where it matches, then looks again from the start,
-    // until it matches nowhere. `rewrite` tells whether it changed the text at the position.
-    template <typename Rewrite> void rewriteRepeatedly(QString &text, Rewrite rewrite)
+    // Applies `rewrite` at the leftmost position where it matches, then again at the leftmost one,
+    // until it matches nowhere. `rewrite` reads and changes only the `width` characters from its
+    // position and tells whether it changed them. Left of the change nothing matched before, so
+    // only a pattern that overlaps the change can match now: the search resumes there, not at the
+    // start, which keeps the work linear in the text's length.
+    template <typename Rewrite> void rewriteRepeatedly(QString &text, qsizetype width, Rewrite rewrite)
     {
         qsizetype i = 0;
         while (i < text.size())
-            i = rewrite(text, i) ? 0 : i + 1;
+            i = rewrite(text, i) ? std::max<qsizetype>(0, i - width + 1) : i + 1;
     }
 
     void applySpellingRules(QString &text)
     {
         // A letter under THANTHAKHAT is not spoken.
-        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+        rewriteRepeatedly(text, 2, [](QString &t, qsizetype i) {
             if (!isConsonant(at(t, i)) || at(t, i + 1) != kThanthakhat)
                 return false;
             t[i] = t[i + 1] = u' ';
@@ -286,7 +289,7 @@ namespace {
         });
         // ไทย reads as ทัย.
         if (text.size() > 2) {
-            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+            rewriteRepeatedly(text, 3, [](QString &t, qsizetype i) {
                 if ((at(t, i) != u'ใ' && at(t, i) != u'ไ') || !isConsonant(at(t, i + 1))
                     || at(t, i + 2) != u'ย')
                     return false;
@@ -297,7 +300,7 @@ namespace {
         }
         // A doubled ร between consonants reads as -an- (กรรมการ as กันมการ), unless it ends the text.
         if (text.size() > 4) {
-            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+            rewriteRepeatedly(text, 5, [](QString &t, qsizetype i) {
                 const QChar next = at(t, i + 4);
                 if (!isConsonant(at(t, i)) || at(t, i + 1) != u'ร' || at(t, i + 2) != u'ร'
                     || !isConsonant(at(t, i + 3)) || !(isIn(kVowels, next) || isConsonant(next)))
@@ -308,20 +311,20 @@ namespace {
             });
         }
         // SARA U after a consonant other than ต, and SARA I after ต, are not spoken.
-        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+        rewriteRepeatedly(text, 2, [](QString &t, qsizetype i) {
             if (!isConsonant(at(t, i)) || at(t, i) == u'ต' || at(t, i + 1) != kSaraU)
                 return false;
             t[i + 1] = u' ';
             return true;
         });
-        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+        rewriteRepeatedly(text, 2, [](QString &t, qsizetype i) {
             if (at(t, i) != u'ต' || at(t, i + 1) != kSaraI)
                 return false;
             t[i + 1] = u' ';
             return true;
         });
         // -ัม reads as -าม.
-        rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+        rewriteRepeatedly(text, 2, [](QString &t, qsizetype i) {
             if (at(t, i) != kMaiHanAkat || at(t, i + 1) != u'ม')
                 return false;
             t[i] = u'า';
@@ -329,7 +332,7 @@ namespace {
         });
         // A leading ห before a low sonorant with MAI THO: หน้า reads as น่า.
         if (text.size() > 2) {
-            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+            rewriteRepeatedly(text, 3, [](QString &t, qsizetype i) {
                 if (at(t, i) != u'ห' || !isIn(kLowSonorants, at(t, i + 1)) || at(t, i + 2) != kMaiTho)
                     return false;
                 t[i] = u' ';
@@ -339,7 +342,7 @@ namespace {
         }
         // The ร or ล of a cluster is not spoken.
         if (text.size() > 2) {
-            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+            rewriteRepeatedly(text, 3, [](QString &t, qsizetype i) {
                 if (!isConsonant(at(t, i)) || (at(t, i + 1) != u'ร' && at(t, i + 1) != u'ล')
                     || !isConsonant(at(t, i + 2)))
                     return false;
@@ -349,7 +352,7 @@ namespace {
         }
         // A high-class consonant with MAI THO sounds as its low partner with MAI EK: ข้าว as ค่าว.
         if (text.size() > 1) {
-            rewriteRepeatedly(text, [](QString &t, qsizetype i) {
+            rewriteRepeatedly(text, 2, [](QString &t, qsizetype i) {
                 const QChar low = lowClassPartner(at(t, i));
                 if (low.isNull() || at(t, i + 1) != kMaiTho)
                     return false;

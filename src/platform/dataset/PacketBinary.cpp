@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringDecoder>
 #include <QTime>
 
@@ -18,6 +19,7 @@ namespace {
     constexpr char kMagic[4] = { char(0x96), char(0x19), char(0xE0), char(0xBD) };
     constexpr int kHeaderSize = 24;
     constexpr qint64 kMsecsPerDay = 86400000;
+    constexpr int kMaxBcdDigits = 64;
 
     // Field and property type words.
     enum BinaryType : quint16 {
@@ -36,6 +38,8 @@ namespace {
         kArray = 13,
         kNested = 14,
         kReference = 15,
+        kSqlTimeStamp = 17,
+        kBcdFmt = 18,
     };
     constexpr quint16 kBaseMask = 0x3F;
     constexpr quint16 kVariableLength = 0x40;
@@ -277,6 +281,8 @@ namespace {
             if (field.size == 0 && (field.kind == FieldKind::String || field.kind == FieldKind::WideString)
                 && !(binary.type & kVariableLength))
                 field.size = field.kind == FieldKind::WideString ? binary.size / 2 : binary.size;
+            if (field.size == 0 && (field.kind == FieldKind::Fixed || field.kind == FieldKind::FixedFmt))
+                field.size = 2 * (binary.size - 2);
             if (indexOfField(m_packet.fields, field.name) >= 0)
                 throw FormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
             m_packet.fields.append(field);
@@ -328,13 +334,19 @@ namespace {
                     return FieldKind::Float32;
                 return bad(QStringLiteral("a %1-byte number").arg(size));
             case kBcd:
-                return FieldKind::Fixed;
+            case kBcdFmt:
+                if (size < 2 || size > 2 + kMaxBcdDigits / 2)
+                    return bad(QStringLiteral("a %1-byte BCD number").arg(size));
+                return (binary.type & kBaseMask) == kBcd ? FieldKind::Fixed : FieldKind::FixedFmt;
             case kDate:
                 return size == 4 ? FieldKind::Date : bad(QStringLiteral("a date is not 4 bytes"));
             case kTime:
                 return size == 4 ? FieldKind::Time : bad(QStringLiteral("a time is not 4 bytes"));
             case kTimeStamp:
                 return size == 8 ? FieldKind::DateTime : bad(QStringLiteral("a time stamp is not 8 bytes"));
+            case kSqlTimeStamp:
+                return size == 16 ? FieldKind::SqlTimeStamp
+                                  : bad(QStringLiteral("an SQL time stamp is not 16 bytes"));
             case kString:
                 return FieldKind::String;
             case kUnicode:
@@ -369,6 +381,8 @@ namespace {
                     for (qsizetype n = 0; n < numbers.size(); n += 3)
                         m_packet.changeLog.append(
                             { numbers[n].toInt(), numbers[n + 1].toInt(), numbers[n + 2].toInt() });
+                    for (const ChangeLogEntry &e : std::as_const(m_packet.changeLog))
+                        m_supersededBy.insert(e.row, e.superseded);
                 } else if (name == u"DATASET_DELTA") {
                     m_packet.isDelta = value.toLongLong() == 1 || value.toBool();
                 } else {
@@ -381,18 +395,19 @@ namespace {
         bool readRow()
         {
             const int fieldCount = int(m_packet.fields.size());
+            const qsizetype rowAt = m_in.pos();
             const quint8 status = m_in.u8("a row");
-            const qsizetype bitsAt = m_in.pos();
             const char *bits = m_in.take((2 * fieldCount + 7) / 8, "a row's null flags");
+            const int superseded = supersededRow(int(m_packet.rows.size()), status, rowAt);
             Row row(fieldCount);
             for (int f = 0; f < fieldCount; ++f) {
                 const int flags = (uchar(bits[(2 * f) / 8]) >> ((2 * f) % 8)) & 3;
                 if (flags & kNullBit)
                     continue;
                 if (flags & kUnchangedBit) {
-                    if (m_packet.rows.isEmpty())
-                        throw FormatError(QStringLiteral("The first row has an unchanged field"), bitsAt);
-                    row[f] = m_packet.rows.last()[f];
+                    // A row that supersedes nothing (an insert) never had the field set.
+                    if (superseded >= 0)
+                        row[f] = m_packet.rows[superseded][f];
                     continue;
                 }
                 row[f] = readValue(m_packet.fields[f], m_binaryFields[f]);
@@ -400,6 +415,23 @@ namespace {
             m_packet.rows.append(std::move(row));
             m_packet.rowStates.append(status);
             return status != 0;
+        }
+
+        // The 0-based row whose values this row's unchanged fields take, -1 for none:
+        // the change log's entry for the row, else (a delta) the original row just
+        // before a modified one.
+        int supersededRow(int row, quint8 status, qsizetype at) const
+        {
+            int superseded = m_supersededBy.value(row + 1);
+            if (superseded == 0 && (status & RowState::Modified) && row > 0
+                && m_packet.rowStates[row - 1] == RowState::Original)
+                superseded = row;
+            if (superseded > row)
+                throw FormatError(QStringLiteral("Row %1 supersedes row %2, which comes after it")
+                                      .arg(row + 1)
+                                      .arg(superseded),
+                    at);
+            return superseded - 1;
         }
 
         QVariant readValue(const FieldDef &field, const BinaryField &binary)
@@ -441,14 +473,15 @@ namespace {
             case FieldKind::Time:
                 return QVariant(msecsToTime(m_in.i32("a value")));
             case FieldKind::DateTime:
-            case FieldKind::SqlTimeStamp:
                 return QVariant(msecsToDateTime(m_in.f64("a value")));
+            case FieldKind::SqlTimeStamp:
+                return QVariant(sqlTimeStamp(field));
             case FieldKind::String:
-                return QVariant(variable ? cp874::decode(payload()) : fixedString(payload()));
+                return QVariant(fixedString(payload()));
             case FieldKind::WideString: {
                 QString text = fromUtf16(payload());
-                if (!variable)
-                    text.truncate(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
+                if (const qsizetype end = text.indexOf(QChar(0)); end >= 0)
+                    text.truncate(end);
                 return QVariant(text);
             }
             case FieldKind::Memo:
@@ -464,12 +497,60 @@ namespace {
                 return QVariant(payload());
             case FieldKind::Fixed:
             case FieldKind::FixedFmt:
-                m_in.fail(
-                    QStringLiteral("Field \"%1\" holds a BCD value; BCD values of binary packets are not "
-                                   "supported")
-                        .arg(field.name));
+                return bcd(field, binary.size);
             }
             return {};
+        }
+
+        // BCD -> precision, sign and places (0x80 negative, low 6 bits the digits after
+        // the point), then `precision` digits, two to a byte, the first in the high nibble.
+        QVariant bcd(const FieldDef &field, int size)
+        {
+            const qsizetype at = m_in.pos();
+            const char *p = m_in.take(size, "a value");
+            const int precision = uchar(p[0]);
+            const int places = uchar(p[1]) & 0x3F;
+            const auto bad = [&](const QString &what) {
+                throw FormatError(QStringLiteral("BCD value of field \"%1\": %2").arg(field.name, what), at);
+            };
+            if (precision > 2 * (size - 2))
+                bad(QStringLiteral("%1 digits in %2 bytes").arg(precision).arg(size));
+            if (places > precision)
+                bad(QStringLiteral("%1 of %2 digits after the point").arg(places).arg(precision));
+            QByteArray text;
+            text.reserve(precision + 2);
+            if (uchar(p[1]) & 0x80)
+                text.append('-');
+            text.append('0');
+            for (int i = 0; i < precision; ++i) {
+                const int digit = (uchar(p[2 + i / 2]) >> (i % 2 == 0 ? 4 : 0)) & 0x0F;
+                if (digit > 9)
+                    bad(QStringLiteral("the nibble %1 is no digit").arg(digit));
+                if (i == precision - places)
+                    text.append('.');
+                text.append(char('0' + digit));
+            }
+            const double value = text.toDouble();
+            return QVariant(value == 0 ? 0.0 : value); // no negative zero
+        }
+
+        // SQL time stamp -> year (signed), month, day, hour, minute, second (16 bits each),
+        // milliseconds (32 bits).
+        QDateTime sqlTimeStamp(const FieldDef &field)
+        {
+            const qsizetype at = m_in.pos();
+            const int year = qint16(m_in.u16("a value"));
+            int parts[5];
+            for (int &part : parts)
+                part = m_in.u16("a value");
+            const quint32 msecs = m_in.u32("a value");
+            const QDate date(year, parts[0], parts[1]);
+            const QTime time(parts[2], parts[3], parts[4], msecs < 1000 ? int(msecs) : -1);
+            if (!date.isValid() || !time.isValid())
+                throw FormatError(QStringLiteral("Field \"%1\" holds a time stamp that is no date and time")
+                                      .arg(field.name),
+                    at);
+            return QDateTime(date, time);
         }
 
         QVariant checkedNumber(double d)
@@ -506,6 +587,7 @@ namespace {
         ByteReader m_in;
         DataPacket m_packet;
         QList<BinaryField> m_binaryFields;
+        QHash<int, int> m_supersededBy; // 1-based change row -> the row it supersedes
     };
 
 } // namespace

@@ -193,10 +193,8 @@ namespace {
             break;
         case FieldKind::String:
         case FieldKind::WideString:
-            appendEscaped(out, value.toString(), field.name);
-            break;
         case FieldKind::Memo:
-            out.append(cp874::encode(value.toString(), field.name).toBase64());
+            appendEscaped(out, value.toString(), field.name);
             break;
         case FieldKind::WideMemo:
             out.append(QByteArray(QStringEncoder(QStringConverter::Utf16LE)(value.toString())).toBase64());
@@ -621,12 +619,11 @@ namespace {
                 return QVariant(d);
             }
             case FieldKind::String:
+            case FieldKind::Memo:
                 return m_escapedForm ? QVariant(cp874::decodeByteChars(text.toString()))
                                      : QVariant(text.toString());
             case FieldKind::WideString:
                 return QVariant(text.toString());
-            case FieldKind::Memo:
-                return QVariant(cp874::decode(base64(field, text)));
             case FieldKind::WideMemo: {
                 const QByteArray bytes = base64(field, text);
                 if (bytes.size() % 2 != 0)

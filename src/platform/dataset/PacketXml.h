@@ -11,14 +11,15 @@ namespace vintrak::platform::dataset {
 // DATAPACKET Version="2.0" with METADATA (FIELDS, PARAMS) and ROWDATA (ROW).
 // Values: a missing attribute is NULL; dates 19800101, times 17:08:45000,
 // date-times 20080714T17:08:45000 (milliseconds after the seconds), booleans
-// TRUE/FALSE, numbers with '.', bin.hex values in Base64. A field name that is
-// no XML name ("count(*)") has its odd characters written _xHHHH_ in the rows.
+// TRUE/FALSE, numbers with '.', memo values (bin.hex Text) as plain text, other
+// bin.hex values in Base64. A field name that is no XML name ("count(*)") has
+// its odd characters written _xHHHH_ in the rows.
 //
 // Writing gives UTF-8 text, one ROW per line; reading the written bytes and
 // writing them again gives the same bytes. Reading accepts UTF-8 text and
 // character escapes. A file of plain ASCII is the escaped form, whose escapes
 // 128-255 in string fields are bytes of the Thai code page (874) and are
-// decoded as such; bin.hex Text holds code-page bytes in either form.
+// decoded as such, in memo fields too.
 // Throws FormatError on a malformed packet.
 DataPacket readPacketXml(const QByteArray &xml);
 QByteArray writePacketXml(const DataPacket &packet);

@@ -217,14 +217,7 @@ namespace {
             for (size_t i = m_args.size(); i < m_function.params.size(); ++i)
                 values[i] = m_function.params[i].defaultValue;
             Arguments arguments(rt.engine, m_function.name, values, int(count));
-            Value result;
-            try {
-                result = m_function.function(arguments);
-            } catch (const ScriptException &) {
-                throw;
-            } catch (...) {
-                throw rt.translate(std::current_exception(), pos());
-            }
+            Value result = rt.hostCall(pos(), [&] { return m_function.function(arguments); });
             for (size_t i = 0; i < m_args.size(); ++i) {
                 const CallArg &arg = m_args[i];
                 if (arg.byReference)

@@ -61,37 +61,6 @@ namespace {
         { u"Pointer", TypeClass::Variant, IntWidth::I64, 0, 0 },
     };
 
-    struct IntrinsicName {
-        const char16_t *name;
-        Intrinsic intrinsic;
-    };
-
-    constexpr IntrinsicName kIntrinsics[] = {
-        { u"Write", Intrinsic::Write },
-        { u"WriteLn", Intrinsic::WriteLn },
-        { u"Inc", Intrinsic::Inc },
-        { u"Dec", Intrinsic::Dec },
-        { u"SetLength", Intrinsic::SetLength },
-        { u"Length", Intrinsic::Length },
-        { u"High", Intrinsic::High },
-        { u"Low", Intrinsic::Low },
-        { u"Ord", Intrinsic::Ord },
-        { u"Chr", Intrinsic::Chr },
-        { u"Succ", Intrinsic::Succ },
-        { u"Pred", Intrinsic::Pred },
-        { u"Exit", Intrinsic::Exit },
-        { u"Break", Intrinsic::Break },
-        { u"Continue", Intrinsic::Continue },
-        { u"Assigned", Intrinsic::Assigned },
-        { u"Include", Intrinsic::Include },
-        { u"Exclude", Intrinsic::Exclude },
-        { u"Str", Intrinsic::Str },
-        { u"Halt", Intrinsic::Halt },
-        { u"Copy", Intrinsic::Copy },
-        { u"FreeAndNil", Intrinsic::FreeAndNil },
-        { u"Concat", Intrinsic::Concat },
-    };
-
     IntWidth widthFor(qint64 low, qint64 high)
     {
         if (low >= 0 && high <= 255)
@@ -119,10 +88,10 @@ SymbolTable::SymbolTable()
 {
 }
 
-Compiler::Compiler(Runtime &runtime)
+Compiler::Compiler(Runtime &runtime, SymbolTable &symbols)
     : m_runtime(runtime)
-    , m_symbols(*runtime.symbols)
-    , m_scope(&runtime.symbols->global)
+    , m_symbols(symbols)
+    , m_scope(&symbols.global)
 {
 }
 
@@ -360,12 +329,7 @@ void Compiler::installSystem()
     Type &packet = newType(TypeClass::Packet, QStringLiteral("Packet"));
     m_symbols.packetType = &packet;
 
-    for (const IntrinsicName &row : kIntrinsics) {
-        Symbol symbol;
-        symbol.kind = Symbol::Kind::Intrinsic;
-        symbol.intrinsic = row.intrinsic;
-        addSymbol(system, QString::fromUtf16(row.name), symbol, {});
-    }
+    declareIntrinsics();
     Symbol yes;
     yes.kind = Symbol::Kind::Constant;
     yes.type = m_symbols.booleanType;
@@ -729,45 +693,57 @@ void Compiler::declareScriptClass(const QString &name, const ast::ClassType &spe
         cls->nativeBase = parent;
         cls->hostDerived = parentUnknown;
     }
+    declareClassFields(*cls, spec);
+    declareClassMethods(*cls, spec, parentUnknown);
+    declareClassProperties(*cls, spec);
+    cls->declared = true;
+}
+
+void Compiler::declareClassFields(ScriptClass &cls, const ast::ClassType &spec)
+{
     for (const ast::FieldDecl &field : spec.fields) {
         const Type *fieldType = resolveType(*field.type);
         for (const QString &fieldName : field.names) {
             Member member;
             member.name = fieldName;
             member.kind = Member::Kind::Field;
-            member.field = int(cls->fields.size());
-            cls->fields.push_back({ fieldName, fieldType });
-            cls->fieldDefaults.push_back(fieldType->defaultValue);
-            if (cls->ownMember(fieldName))
+            member.field = int(cls.fields.size());
+            cls.fields.push_back({ fieldName, fieldType });
+            cls.fieldDefaults.push_back(fieldType->defaultValue);
+            if (cls.ownMember(fieldName))
                 fail(QStringLiteral("Identifier redeclared: '%1'").arg(fieldName), field.pos);
-            cls->addMember(std::move(member));
+            cls.addMember(std::move(member));
         }
     }
+}
+
+void Compiler::declareClassMethods(ScriptClass &cls, const ast::ClassType &spec, bool parentUnknown)
+{
     for (const auto &heading : spec.methods) {
         Routine &routine = m_runtime.routines.emplace_back();
         routine.name = heading->name;
-        routine.qualifiedName = name + u'.' + heading->name;
+        routine.qualifiedName = cls.name() + u'.' + heading->name;
         routine.level = 1;
-        routine.owner = cls;
+        routine.owner = &cls;
         fillSignature(routine, *heading);
         routine.selfSlot = routine.frameSize++;
         if (heading->isOverride) {
-            const Member *inherited = parent->findMember(heading->name);
+            const Member *inherited = cls.parent()->findMember(heading->name);
             if (!inherited || inherited->kind != Member::Kind::ScriptMethod
                 || inherited->routine->vtableIndex < 0) {
                 // Overriding a native class's method (Destroy, Create) keeps the script's own.
                 if (heading->name.compare(u"Destroy", Qt::CaseInsensitive) != 0
                     && heading->name.compare(u"Create", Qt::CaseInsensitive) != 0 && !parentUnknown
-                    && !cls->hostDerived)
+                    && !cls.hostDerived)
                     fail(QStringLiteral("Method '%1' not found in base class").arg(heading->name),
                         heading->pos);
             } else {
                 routine.vtableIndex = inherited->routine->vtableIndex;
-                cls->vtable[size_t(routine.vtableIndex)] = &routine;
+                cls.vtable[size_t(routine.vtableIndex)] = &routine;
             }
         } else if (heading->isVirtual) {
-            routine.vtableIndex = int(cls->vtable.size());
-            cls->vtable.push_back(&routine);
+            routine.vtableIndex = int(cls.vtable.size());
+            cls.vtable.push_back(&routine);
         }
         routine.isVirtual = routine.vtableIndex >= 0;
         if (heading->isAbstract)
@@ -776,31 +752,34 @@ void Compiler::declareScriptClass(const QString &name, const ast::ClassType &spe
         member.name = heading->name;
         member.kind = Member::Kind::ScriptMethod;
         member.routine = &routine;
-        if (cls->ownMember(heading->name))
+        if (cls.ownMember(heading->name))
             fail(QStringLiteral("Overloaded methods are not supported: '%1'").arg(heading->name),
                 heading->pos);
-        cls->addMember(std::move(member));
+        cls.addMember(std::move(member));
     }
+}
+
+void Compiler::declareClassProperties(ScriptClass &cls, const ast::ClassType &spec)
+{
     for (const ast::PropertyDecl &property : spec.properties) {
         Member member;
         member.name = property.name;
         member.kind = Member::Kind::ScriptProperty;
         member.indexed = !property.indexParams.empty();
         if (!property.reader.isEmpty()) {
-            member.reader = cls->findMember(property.reader);
+            member.reader = cls.findMember(property.reader);
             if (!member.reader)
                 fail(QStringLiteral("Undeclared identifier: '%1'").arg(property.reader), property.pos);
         }
         if (!property.writer.isEmpty()) {
-            member.writer = cls->findMember(property.writer);
+            member.writer = cls.findMember(property.writer);
             if (!member.writer)
                 fail(QStringLiteral("Undeclared identifier: '%1'").arg(property.writer), property.pos);
         }
-        cls->addMember(std::move(member));
+        cls.addMember(std::move(member));
         if (property.isDefault)
-            cls->setDefaultProperty(property.name);
+            cls.setDefaultProperty(property.name);
     }
-    cls->declared = true;
 }
 
 // ---- types
@@ -852,98 +831,112 @@ const Type *Compiler::resolveType(const ast::TypeSpec &spec, bool parameter)
     switch (spec.kind) {
     case ast::TypeKind::Named:
         return namedType(static_cast<const ast::NamedType &>(spec).name, spec.pos);
-    case ast::TypeKind::Subrange: {
-        const auto &range = static_cast<const ast::SubrangeType &>(spec);
-        const Typed low = compileExpr(*range.low);
-        const Typed high = compileExpr(*range.high);
-        if (!low.isConstant || !high.isConstant)
-            fail(QStringLiteral("Constant expression expected"), spec.pos);
-        return ordinalRange(low.constant, high.constant, low.type, spec.pos);
-    }
-    case ast::TypeKind::Enum: {
-        const auto &e = static_cast<const ast::EnumType &>(spec);
-        Type &type = newType(TypeClass::Enum, QString());
-        type.enumNames = e.names;
-        type.low = 0;
-        type.high = qint64(e.names.size()) - 1;
-        type.defaultValue = qint64(0);
-        for (size_t i = 0; i < e.names.size(); ++i) {
-            Symbol symbol;
-            symbol.kind = Symbol::Kind::Constant;
-            symbol.type = &type;
-            symbol.value = qint64(i);
-            addSymbol(*m_scope, e.names[i], symbol, e.positions[i]);
-        }
-        return &type;
-    }
-    case ast::TypeKind::Set: {
-        const auto &set = static_cast<const ast::SetType &>(spec);
-        const Type *element = resolveType(*set.element);
-        if (!element->isOrdinal() || element->low < 0
-            || (element->cls != TypeClass::Char && element->high > 255))
-            fail(QStringLiteral("Sets may only hold ordinal values from 0 to 255"), spec.pos);
-        Type &type = newType(TypeClass::Set, QString());
-        type.element = element;
-        type.defaultValue = Value::set(new SetData);
-        return &type;
-    }
-    case ast::TypeKind::Array: {
-        const auto &array = static_cast<const ast::ArrayType &>(spec);
-        if (!array.element)
-            return m_symbols.arrayOfConstType;
-        const Type *element = resolveType(*array.element);
-        if (array.indexes.empty()) {
-            Type &type = newType(parameter ? TypeClass::OpenArray : TypeClass::DynamicArray, QString());
-            type.element = element;
-            type.defaultValue = Value::array(nullptr);
-            return &type;
-        }
-        // array[a, b] of T is array[a] of array[b] of T.
-        const Type *current = element;
-        for (auto it = array.indexes.rbegin(); it != array.indexes.rend(); ++it) {
-            const Type *index = resolveType(**it);
-            if (!index->isOrdinal())
-                fail(QStringLiteral("Ordinal type required"), (*it)->pos);
-            const qint64 count = index->high - index->low + 1;
-            if (count <= 0 || count > kMaxStaticElements)
-                fail(QStringLiteral("Array is too large"), (*it)->pos);
-            Type &type = newType(TypeClass::StaticArray, QString());
-            type.element = current;
-            type.index = index;
-            type.low = index->low;
-            type.high = index->high;
-            auto *data = new ArrayData;
-            data->valueSemantics = true;
-            data->low = index->low;
-            data->items.assign(size_t(count), current->defaultValue);
-            type.defaultValue = Value::array(data);
-            current = &type;
-        }
-        return current;
-    }
-    case ast::TypeKind::Record: {
-        const auto &record = static_cast<const ast::RecordType &>(spec);
-        Type &type = newType(TypeClass::Record, QString());
-        auto *data = new RecordData;
-        type.defaultValue = Value::record(data);
-        for (const ast::FieldDecl &field : record.fields) {
-            const Type *fieldType = resolveType(*field.type);
-            for (const QString &name : field.names) {
-                if (type.fieldIndex.contains(name.toLower()))
-                    fail(QStringLiteral("Identifier redeclared: '%1'").arg(name), field.pos);
-                type.fieldIndex.insert(name.toLower(), int(type.fields.size()));
-                type.fields.push_back({ name, fieldType });
-                data->fields.push_back(fieldType->defaultValue);
-            }
-        }
-        return &type;
-    }
+    case ast::TypeKind::Subrange:
+        return subrangeType(static_cast<const ast::SubrangeType &>(spec));
+    case ast::TypeKind::Enum:
+        return enumType(static_cast<const ast::EnumType &>(spec));
+    case ast::TypeKind::Set:
+        return setType(static_cast<const ast::SetType &>(spec));
+    case ast::TypeKind::Array:
+        return arrayType(static_cast<const ast::ArrayType &>(spec), parameter);
+    case ast::TypeKind::Record:
+        return recordType(static_cast<const ast::RecordType &>(spec));
     case ast::TypeKind::Class:
         fail(QStringLiteral("Classes must be declared in a type section"), spec.pos);
     case ast::TypeKind::Procedural:
         return m_symbols.variantType;
     }
     return m_symbols.variantType;
+}
+
+const Type *Compiler::subrangeType(const ast::SubrangeType &range)
+{
+    const Typed low = compileExpr(*range.low);
+    const Typed high = compileExpr(*range.high);
+    if (!low.isConstant || !high.isConstant)
+        fail(QStringLiteral("Constant expression expected"), range.pos);
+    return ordinalRange(low.constant, high.constant, low.type, range.pos);
+}
+
+const Type *Compiler::enumType(const ast::EnumType &e)
+{
+    Type &type = newType(TypeClass::Enum, QString());
+    type.enumNames = e.names;
+    type.low = 0;
+    type.high = qint64(e.names.size()) - 1;
+    type.defaultValue = qint64(0);
+    for (size_t i = 0; i < e.names.size(); ++i) {
+        Symbol symbol;
+        symbol.kind = Symbol::Kind::Constant;
+        symbol.type = &type;
+        symbol.value = qint64(i);
+        addSymbol(*m_scope, e.names[i], symbol, e.positions[i]);
+    }
+    return &type;
+}
+
+const Type *Compiler::setType(const ast::SetType &set)
+{
+    const Type *element = resolveType(*set.element);
+    if (!element->isOrdinal() || element->low < 0 || (element->cls != TypeClass::Char && element->high > 255))
+        fail(QStringLiteral("Sets may only hold ordinal values from 0 to 255"), set.pos);
+    Type &type = newType(TypeClass::Set, QString());
+    type.element = element;
+    type.defaultValue = Value::set(new SetData);
+    return &type;
+}
+
+const Type *Compiler::arrayType(const ast::ArrayType &array, bool parameter)
+{
+    if (!array.element)
+        return m_symbols.arrayOfConstType;
+    const Type *element = resolveType(*array.element);
+    if (array.indexes.empty()) {
+        Type &type = newType(parameter ? TypeClass::OpenArray : TypeClass::DynamicArray, QString());
+        type.element = element;
+        type.defaultValue = Value::array(nullptr);
+        return &type;
+    }
+    // array[a, b] of T is array[a] of array[b] of T.
+    const Type *current = element;
+    for (auto it = array.indexes.rbegin(); it != array.indexes.rend(); ++it) {
+        const Type *index = resolveType(**it);
+        if (!index->isOrdinal())
+            fail(QStringLiteral("Ordinal type required"), (*it)->pos);
+        const qint64 count = index->high - index->low + 1;
+        if (count <= 0 || count > kMaxStaticElements)
+            fail(QStringLiteral("Array is too large"), (*it)->pos);
+        Type &type = newType(TypeClass::StaticArray, QString());
+        type.element = current;
+        type.index = index;
+        type.low = index->low;
+        type.high = index->high;
+        auto *data = new ArrayData;
+        data->valueSemantics = true;
+        data->low = index->low;
+        data->items.assign(size_t(count), current->defaultValue);
+        type.defaultValue = Value::array(data);
+        current = &type;
+    }
+    return current;
+}
+
+const Type *Compiler::recordType(const ast::RecordType &record)
+{
+    Type &type = newType(TypeClass::Record, QString());
+    auto *data = new RecordData;
+    type.defaultValue = Value::record(data);
+    for (const ast::FieldDecl &field : record.fields) {
+        const Type *fieldType = resolveType(*field.type);
+        for (const QString &name : field.names) {
+            if (type.fieldIndex.contains(name.toLower()))
+                fail(QStringLiteral("Identifier redeclared: '%1'").arg(name), field.pos);
+            type.fieldIndex.insert(name.toLower(), int(type.fields.size()));
+            type.fields.push_back({ name, fieldType });
+            data->fields.push_back(fieldType->defaultValue);
+        }
+    }
+    return &type;
 }
 
 Value Compiler::constantValue(const ast::Expr &expr, const Type *type)

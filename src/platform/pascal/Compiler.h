@@ -117,7 +117,7 @@ public:
 
 class Compiler {
 public:
-    explicit Compiler(Runtime &runtime);
+    Compiler(Runtime &runtime, SymbolTable &symbols);
 
     // The built-in types and intrinsic routines, once per engine, before anything else.
     void installSystem();
@@ -165,9 +165,17 @@ private:
     void fillSignature(Routine &routine, const ast::RoutineHeading &heading);
     std::vector<ParamInfo> parameters(const std::vector<ast::Param> &params);
     void declareScriptClass(const QString &name, const ast::ClassType &spec, SourcePos pos);
+    void declareClassFields(ScriptClass &cls, const ast::ClassType &spec);
+    void declareClassMethods(ScriptClass &cls, const ast::ClassType &spec, bool parentUnknown);
+    void declareClassProperties(ScriptClass &cls, const ast::ClassType &spec);
 
     // types
     const Type *resolveType(const ast::TypeSpec &spec, bool parameter = false);
+    const Type *subrangeType(const ast::SubrangeType &range);
+    const Type *enumType(const ast::EnumType &e);
+    const Type *setType(const ast::SetType &set);
+    const Type *arrayType(const ast::ArrayType &array, bool parameter);
+    const Type *recordType(const ast::RecordType &record);
     const Type *namedType(const QString &name, SourcePos pos);
     Type &newType(TypeClass cls, const QString &name);
     const Type *ordinalRange(const Value &low, const Value &high, const Type *lowType, SourcePos pos);
@@ -196,9 +204,53 @@ private:
     Typed compileIndex(const ast::Index &expr);
     Typed compileUnary(const ast::Unary &expr);
     Typed compileBinary(const ast::Binary &expr);
+    Typed compileClassTest(const ast::Binary &expr);
+    Typed arithmetic(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
+    Typed logical(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
+    Typed membership(Typed element, Typed set, SourcePos pos);
+    Typed comparison(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
+    Typed variantOperation(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
     Typed compileSet(const ast::SetConstructor &expr, const Type *expected);
     Typed compileInherited(const ast::Inherited &expr);
+
+    // intrinsic routines
+    struct IntrinsicCall {
+        Intrinsic intrinsic;
+        const ast::ExprList *args;
+        size_t count;
+        SourcePos pos;
+        static Typed procedure(ExprPtr node, const Type *variantType);
+    };
+    struct IntrinsicRoutine {
+        Intrinsic intrinsic;
+        const char16_t *name;
+        int least; // arguments
+        int most;
+        Typed (Compiler::*handler)(const IntrinsicCall &call);
+    };
+    static const IntrinsicRoutine kIntrinsicRoutines[];
+    void declareIntrinsics();
     Typed compileIntrinsic(Intrinsic intrinsic, const ast::ExprList *args, SourcePos pos);
+    Typed intrinsicArgument(const IntrinsicCall &call, size_t i, const Type *expected = nullptr);
+    Typed integerArgument(const IntrinsicCall &call, size_t i);
+    nodes::WriteItem writeItem(const ast::Expr &arg);
+    Typed compileWrite(const IntrinsicCall &call);
+    Typed compileStr(const IntrinsicCall &call);
+    Typed compileIncrement(const IntrinsicCall &call);
+    Typed compileSetLength(const IntrinsicCall &call);
+    Typed compileLength(const IntrinsicCall &call);
+    Typed compileBound(const IntrinsicCall &call);
+    Typed compileOrd(const IntrinsicCall &call);
+    Typed compileChr(const IntrinsicCall &call);
+    Typed compileStep(const IntrinsicCall &call);
+    [[noreturn]] Typed compileFlowIntrinsic(const IntrinsicCall &call);
+    Typed compileAssigned(const IntrinsicCall &call);
+    Typed compileIncludeExclude(const IntrinsicCall &call);
+    Typed compileHalt(const IntrinsicCall &call);
+    Typed compileCopy(const IntrinsicCall &call);
+    Typed compileFreeAndNil(const IntrinsicCall &call);
+    Typed compileConcat(const IntrinsicCall &call);
+
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
     Typed compileConstruct(
         const Type *type, const QString &constructor, const ast::ExprList *args, SourcePos pos);

@@ -1,4 +1,4 @@
-// The compiler's expressions: names, members, calls, operators and intrinsic routines.
+// The compiler's expressions: names, members, calls and operators.
 
 #include "platform/pascal/Compiler.h"
 #include "platform/pascal/Operations.h"
@@ -685,32 +685,9 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
 Compiler::Typed Compiler::compileBinary(const ast::Binary &expr)
 {
     const BinaryOp op = expr.op;
-    const SourcePos pos = expr.pos;
+    if (op == BinaryOp::Is || op == BinaryOp::As)
+        return compileClassTest(expr);
     Typed left = compileExpr(*expr.left);
-    if (op == BinaryOp::Is || op == BinaryOp::As) {
-        // The right side names a class, perhaps one only the host knows.
-        Typed right;
-        if (expr.right->kind == ast::ExprKind::Name
-            && !lookup(static_cast<const ast::Name &>(*expr.right).name).symbol)
-            right.typeRef = namedType(static_cast<const ast::Name &>(*expr.right).name, expr.right->pos);
-        else
-            right = compileExpr(*expr.right);
-        const ObjectClass *cls = right.typeRef ? classOf(right.typeRef) : nullptr;
-        if (!cls)
-            fail(QStringLiteral("Class type expected"), expr.right->pos);
-        if (!left.node)
-            fail(QStringLiteral("Object expected"), expr.left->pos);
-        Typed result;
-        result.callsScript = left.callsScript;
-        if (op == BinaryOp::Is) {
-            result.node = nodes::isClass(std::move(left.node), *cls, pos);
-            result.type = m_symbols.booleanType;
-        } else {
-            result.node = nodes::asClass(std::move(left.node), *cls, pos);
-            result.type = right.typeRef;
-        }
-        return result;
-    }
     const Type *rightExpected = nullptr;
     if (op == BinaryOp::In && left.node) {
         Type &setType = newType(TypeClass::Set, QString());
@@ -726,90 +703,140 @@ Compiler::Typed Compiler::compileBinary(const ast::Binary &expr)
     if (!right.node || right.noValue)
         fail(QStringLiteral("Expression expected"), expr.right->pos);
     const bool constant = left.isConstant && right.isConstant;
-    const Category l = categoryOf(left.type);
-    const Category r = categoryOf(right.type);
+    const bool callsScript = left.callsScript || right.callsScript;
     Typed result;
-    result.callsScript = left.callsScript || right.callsScript;
-    ExprPtr a = std::move(left.node);
-    ExprPtr b = std::move(right.node);
-    auto variant = [&] {
-        result.node = nodes::variantBinary(op, std::move(a), std::move(b), pos);
-        result.type = isComparison(op) ? m_symbols.booleanType : m_symbols.variantType;
-    };
     switch (op) {
     case BinaryOp::Add:
     case BinaryOp::Subtract:
     case BinaryOp::Multiply:
-        if (l == Category::Integer && r == Category::Integer) {
-            result.node = nodes::intBinary(op, std::move(a), std::move(b), pos);
-            result.type = m_symbols.int64Type;
-        } else if (isNumeric(l) && isNumeric(r)) {
-            result.node = nodes::realBinary(op, std::move(a), std::move(b), pos);
-            result.type = m_symbols.realType;
-        } else if (op == BinaryOp::Add && l == Category::Text && r == Category::Text) {
-            result.node = nodes::concat(std::move(a), std::move(b), pos);
-            result.type = m_symbols.stringType;
-        } else if (l == Category::Set && r == Category::Set) {
-            result.node = nodes::setBinary(op, std::move(a), std::move(b), pos);
-            result.type = left.type;
-        } else {
-            variant();
-        }
-        break;
     case BinaryOp::Divide:
-        if (isNumeric(l) && isNumeric(r)) {
-            result.node = nodes::realBinary(op, std::move(a), std::move(b), pos);
-            result.type = m_symbols.realType;
-        } else {
-            variant();
-        }
-        break;
     case BinaryOp::IntDiv:
     case BinaryOp::Mod:
     case BinaryOp::Shl:
     case BinaryOp::Shr:
-        if (l == Category::Integer && r == Category::Integer) {
-            result.node = nodes::intBinary(op, std::move(a), std::move(b), pos);
-            result.type = m_symbols.int64Type;
-        } else {
-            variant();
-        }
+        result = arithmetic(op, std::move(left), std::move(right), expr.pos);
         break;
     case BinaryOp::And:
     case BinaryOp::Or:
     case BinaryOp::Xor:
-        if (l == Category::Boolean && r == Category::Boolean) {
-            result.node = nodes::logical(op, std::move(a), std::move(b), pos);
-            result.type = m_symbols.booleanType;
-        } else if (l == Category::Integer && r == Category::Integer) {
-            result.node = nodes::intBinary(op, std::move(a), std::move(b), pos);
-            result.type = m_symbols.int64Type;
-        } else {
-            variant();
-        }
+        result = logical(op, std::move(left), std::move(right), expr.pos);
         break;
     case BinaryOp::In:
-        result.type = m_symbols.booleanType;
-        if (right.isConstant && right.constant.kind() == ValueKind::Set)
-            result.node = nodes::inConstantSet(std::move(a), right.constant.asSet()->bits, pos);
-        else
-            result.node = nodes::inSet(std::move(a), std::move(b), pos);
+        result = membership(std::move(left), std::move(right), expr.pos);
         break;
-    default: // comparisons
-        result.type = m_symbols.booleanType;
-        if (l == Category::Integer && r == Category::Integer)
-            result.node = nodes::intCompare(op, std::move(a), std::move(b), pos);
-        else if (isNumeric(l) && isNumeric(r))
-            result.node = nodes::realCompare(op, std::move(a), std::move(b), pos);
-        else if (l == Category::Text && r == Category::Text)
-            result.node = nodes::stringCompare(op, std::move(a), std::move(b), pos);
-        else if (l == Category::Set && r == Category::Set)
-            result.node = nodes::setBinary(op, std::move(a), std::move(b), pos);
-        else
-            variant();
+    default:
+        result = comparison(op, std::move(left), std::move(right), expr.pos);
         break;
     }
-    return constant ? folded(std::move(result), pos) : std::move(result);
+    result.callsScript = callsScript;
+    return constant ? folded(std::move(result), expr.pos) : std::move(result);
+}
+
+// is / as: the right side names a class, perhaps one only the host knows.
+Compiler::Typed Compiler::compileClassTest(const ast::Binary &expr)
+{
+    Typed left = compileExpr(*expr.left);
+    Typed right;
+    if (expr.right->kind == ast::ExprKind::Name
+        && !lookup(static_cast<const ast::Name &>(*expr.right).name).symbol)
+        right.typeRef = namedType(static_cast<const ast::Name &>(*expr.right).name, expr.right->pos);
+    else
+        right = compileExpr(*expr.right);
+    const ObjectClass *cls = right.typeRef ? classOf(right.typeRef) : nullptr;
+    if (!cls)
+        fail(QStringLiteral("Class type expected"), expr.right->pos);
+    if (!left.node)
+        fail(QStringLiteral("Object expected"), expr.left->pos);
+    Typed result;
+    result.callsScript = left.callsScript;
+    if (expr.op == BinaryOp::Is) {
+        result.node = nodes::isClass(std::move(left.node), *cls, expr.pos);
+        result.type = m_symbols.booleanType;
+    } else {
+        result.node = nodes::asClass(std::move(left.node), *cls, expr.pos);
+        result.type = right.typeRef;
+    }
+    return result;
+}
+
+Compiler::Typed Compiler::variantOperation(BinaryOp op, Typed left, Typed right, SourcePos pos)
+{
+    Typed result;
+    result.node = nodes::variantBinary(op, std::move(left.node), std::move(right.node), pos);
+    result.type = isComparison(op) ? m_symbols.booleanType : m_symbols.variantType;
+    return result;
+}
+
+Compiler::Typed Compiler::arithmetic(BinaryOp op, Typed left, Typed right, SourcePos pos)
+{
+    const Category l = categoryOf(left.type);
+    const Category r = categoryOf(right.type);
+    const bool integers = l == Category::Integer && r == Category::Integer;
+    const bool additive = op == BinaryOp::Add || op == BinaryOp::Subtract || op == BinaryOp::Multiply;
+    Typed result;
+    if (integers && op != BinaryOp::Divide) {
+        result.node = nodes::intBinary(op, std::move(left.node), std::move(right.node), pos);
+        result.type = m_symbols.int64Type;
+    } else if ((additive || op == BinaryOp::Divide) && isNumeric(l) && isNumeric(r)) {
+        result.node = nodes::realBinary(op, std::move(left.node), std::move(right.node), pos);
+        result.type = m_symbols.realType;
+    } else if (op == BinaryOp::Add && l == Category::Text && r == Category::Text) {
+        result.node = nodes::concat(std::move(left.node), std::move(right.node), pos);
+        result.type = m_symbols.stringType;
+    } else if (additive && l == Category::Set && r == Category::Set) {
+        result.type = left.type;
+        result.node = nodes::setBinary(op, std::move(left.node), std::move(right.node), pos);
+    } else {
+        return variantOperation(op, std::move(left), std::move(right), pos);
+    }
+    return result;
+}
+
+Compiler::Typed Compiler::logical(BinaryOp op, Typed left, Typed right, SourcePos pos)
+{
+    const Category l = categoryOf(left.type);
+    const Category r = categoryOf(right.type);
+    Typed result;
+    if (l == Category::Boolean && r == Category::Boolean) {
+        result.node = nodes::logical(op, std::move(left.node), std::move(right.node), pos);
+        result.type = m_symbols.booleanType;
+    } else if (l == Category::Integer && r == Category::Integer) {
+        result.node = nodes::intBinary(op, std::move(left.node), std::move(right.node), pos);
+        result.type = m_symbols.int64Type;
+    } else {
+        return variantOperation(op, std::move(left), std::move(right), pos);
+    }
+    return result;
+}
+
+Compiler::Typed Compiler::membership(Typed element, Typed set, SourcePos pos)
+{
+    Typed result;
+    result.type = m_symbols.booleanType;
+    if (set.isConstant && set.constant.kind() == ValueKind::Set)
+        result.node = nodes::inConstantSet(std::move(element.node), set.constant.asSet()->bits, pos);
+    else
+        result.node = nodes::inSet(std::move(element.node), std::move(set.node), pos);
+    return result;
+}
+
+Compiler::Typed Compiler::comparison(BinaryOp op, Typed left, Typed right, SourcePos pos)
+{
+    const Category l = categoryOf(left.type);
+    const Category r = categoryOf(right.type);
+    Typed result;
+    result.type = m_symbols.booleanType;
+    if (l == Category::Integer && r == Category::Integer)
+        result.node = nodes::intCompare(op, std::move(left.node), std::move(right.node), pos);
+    else if (isNumeric(l) && isNumeric(r))
+        result.node = nodes::realCompare(op, std::move(left.node), std::move(right.node), pos);
+    else if (l == Category::Text && r == Category::Text)
+        result.node = nodes::stringCompare(op, std::move(left.node), std::move(right.node), pos);
+    else if (l == Category::Set && r == Category::Set)
+        result.node = nodes::setBinary(op, std::move(left.node), std::move(right.node), pos);
+    else
+        return variantOperation(op, std::move(left), std::move(right), pos);
+    return result;
 }
 
 Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type *expected)
@@ -903,242 +930,6 @@ Compiler::Typed Compiler::compileInherited(const ast::Inherited &expr)
     result.type = m_symbols.variantType;
     result.callsScript = true;
     return result;
-}
-
-// ---- intrinsic routines
-
-Compiler::Typed Compiler::compileIntrinsic(Intrinsic intrinsic, const ast::ExprList *args, SourcePos pos)
-{
-    const size_t count = args ? args->size() : 0;
-    auto arity = [&](size_t low, size_t high, const char16_t *name) {
-        if (count < low || count > high)
-            fail(QStringLiteral("Wrong number of arguments for %1").arg(QString::fromUtf16(name)), pos);
-    };
-    auto value = [&](size_t i, const Type *expected = nullptr) {
-        Typed v = compileExpr(*(*args)[i], expected);
-        if (!v.node && !v.typeRef)
-            fail(QStringLiteral("Expression expected"), (*args)[i]->pos);
-        return v;
-    };
-    auto integer = [&](size_t i) {
-        return coerced(value(i, m_symbols.integerType), m_symbols.integerType, (*args)[i]->pos);
-    };
-    Typed result;
-    result.callsScript = true;
-    switch (intrinsic) {
-    case Intrinsic::Write:
-    case Intrinsic::WriteLn: {
-        std::vector<nodes::WriteItem> items;
-        for (size_t i = 0; i < count; ++i) {
-            const ast::Expr &arg = *(*args)[i];
-            nodes::WriteItem item;
-            if (arg.kind == ast::ExprKind::Formatted) {
-                const auto &formatted = static_cast<const ast::Formatted &>(arg);
-                item.value = coerced(compileExpr(*formatted.value), nullptr, arg.pos).node;
-                item.width = coerced(compileExpr(*formatted.width), m_symbols.integerType, arg.pos).node;
-                if (formatted.precision)
-                    item.precision
-                        = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
-            } else {
-                item.value = coerced(compileExpr(arg), nullptr, arg.pos).node;
-            }
-            items.push_back(std::move(item));
-        }
-        result.node = nodes::write(std::move(items), intrinsic == Intrinsic::WriteLn, pos);
-        result.noValue = true;
-        result.type = m_symbols.variantType;
-        return result;
-    }
-    case Intrinsic::Inc:
-    case Intrinsic::Dec: {
-        arity(1, 2, u"Inc");
-        Typed target = compileTarget(*(*args)[0]);
-        if (!target.type->isOrdinal() && target.type->cls != TypeClass::Variant)
-            fail(QStringLiteral("Ordinal type required"), (*args)[0]->pos);
-        ExprPtr amount = count > 1 ? integer(1).node : nullptr;
-        result.node = nodes::increment(
-            std::move(target.node), std::move(amount), intrinsic == Intrinsic::Dec, target.type, pos);
-        result.noValue = true;
-        result.type = m_symbols.variantType;
-        return result;
-    }
-    case Intrinsic::SetLength: {
-        arity(2, 4, u"SetLength");
-        Typed target = compileTarget(*(*args)[0]);
-        if (target.type->cls != TypeClass::String && target.type->cls != TypeClass::DynamicArray
-            && target.type->cls != TypeClass::Variant)
-            fail(QStringLiteral("SetLength needs a string or a dynamic array"), (*args)[0]->pos);
-        if (!target.node->hasStorage())
-            fail(QStringLiteral("Variable required"), (*args)[0]->pos);
-        ExprList lengths;
-        for (size_t i = 1; i < count; ++i)
-            lengths.push_back(integer(i).node);
-        result.node = nodes::setLength(std::move(target.node), std::move(lengths), target.type, pos);
-        result.noValue = true;
-        result.type = m_symbols.variantType;
-        return result;
-    }
-    case Intrinsic::Length: {
-        arity(1, 1, u"Length");
-        Typed v = value(0);
-        const Type *type = v.typeRef ? v.typeRef : v.type;
-        if (type->cls == TypeClass::StaticArray)
-            return constantTyped(qint64(type->high - type->low + 1), m_symbols.integerType, pos);
-        if (!v.node)
-            fail(QStringLiteral("Expression expected"), pos);
-        result.callsScript = v.callsScript;
-        const bool constant = v.isConstant;
-        result.node = nodes::length(std::move(v.node), pos);
-        result.type = m_symbols.integerType;
-        return constant ? folded(std::move(result), pos) : std::move(result);
-    }
-    case Intrinsic::High:
-    case Intrinsic::Low: {
-        arity(1, 1, u"High");
-        const bool high = intrinsic == Intrinsic::High;
-        Typed v = value(0);
-        const Type *type = v.typeRef ? v.typeRef : v.type;
-        auto ordinalConstant = [&](qint64 code, const Type *t) {
-            switch (t->cls) {
-            case TypeClass::Char:
-                return constantTyped(Value(QChar(char16_t(code))), t, pos);
-            case TypeClass::Boolean:
-                return constantTyped(code != 0, t, pos);
-            default:
-                return constantTyped(code, t, pos);
-            }
-        };
-        if (type->cls == TypeClass::StaticArray)
-            return ordinalConstant(high ? type->high : type->low, type->index);
-        if (v.typeRef || (type->isOrdinal() && !v.isConstant)) {
-            if (!type->isOrdinal())
-                fail(QStringLiteral("Ordinal type required"), pos);
-            return ordinalConstant(high ? type->high : type->low, type);
-        }
-        result.callsScript = v.callsScript;
-        result.node = nodes::bound(std::move(v.node), high, pos);
-        result.type = m_symbols.integerType;
-        return result;
-    }
-    case Intrinsic::Ord: {
-        arity(1, 1, u"Ord");
-        Typed v = value(0);
-        const bool constant = v.isConstant;
-        result.callsScript = v.callsScript;
-        result.node = nodes::ordinal(coerced(std::move(v), nullptr, pos).node, pos);
-        result.type = m_symbols.integerType;
-        return constant ? folded(std::move(result), pos) : std::move(result);
-    }
-    case Intrinsic::Chr: {
-        arity(1, 1, u"Chr");
-        Typed v = integer(0);
-        const bool constant = v.isConstant;
-        result.callsScript = v.callsScript;
-        result.node = nodes::character(std::move(v.node), pos);
-        result.type = m_symbols.charType;
-        return constant ? folded(std::move(result), pos) : std::move(result);
-    }
-    case Intrinsic::Succ:
-    case Intrinsic::Pred: {
-        arity(1, 1, u"Succ");
-        Typed v = value(0);
-        const bool constant = v.isConstant;
-        const Type *type = v.type;
-        result.callsScript = v.callsScript;
-        result.node
-            = nodes::step(coerced(std::move(v), nullptr, pos).node, intrinsic == Intrinsic::Succ, type, pos);
-        result.type = type;
-        return constant ? folded(std::move(result), pos) : std::move(result);
-    }
-    case Intrinsic::Exit:
-    case Intrinsic::Break:
-    case Intrinsic::Continue:
-        fail(QStringLiteral("Statement expected"), pos);
-    case Intrinsic::Assigned: {
-        arity(1, 1, u"Assigned");
-        Typed v = value(0);
-        result.callsScript = v.callsScript;
-        result.node = nodes::assigned(coerced(std::move(v), nullptr, pos).node, pos);
-        result.type = m_symbols.booleanType;
-        return result;
-    }
-    case Intrinsic::Include:
-    case Intrinsic::Exclude: {
-        arity(2, 2, u"Include");
-        Typed target = compileTarget(*(*args)[0]);
-        if (target.type->cls != TypeClass::Set || !target.node->hasStorage())
-            fail(QStringLiteral("Set variable required"), (*args)[0]->pos);
-        Typed element = value(1, target.type->element);
-        result.node = nodes::includeExclude(std::move(target.node),
-            coerced(std::move(element), nullptr, pos).node, intrinsic == Intrinsic::Include, pos);
-        result.noValue = true;
-        result.type = m_symbols.variantType;
-        return result;
-    }
-    case Intrinsic::Str: {
-        arity(2, 2, u"Str");
-        const ast::Expr &arg = *(*args)[0];
-        nodes::WriteItem item;
-        if (arg.kind == ast::ExprKind::Formatted) {
-            const auto &formatted = static_cast<const ast::Formatted &>(arg);
-            item.value = coerced(compileExpr(*formatted.value), nullptr, arg.pos).node;
-            item.width = coerced(compileExpr(*formatted.width), m_symbols.integerType, arg.pos).node;
-            if (formatted.precision)
-                item.precision
-                    = coerced(compileExpr(*formatted.precision), m_symbols.integerType, arg.pos).node;
-        } else {
-            item.value = coerced(compileExpr(arg), nullptr, arg.pos).node;
-        }
-        Typed target = compileTarget(*(*args)[1]);
-        result.node = nodes::str(std::move(item), std::move(target.node), pos);
-        result.noValue = true;
-        result.type = m_symbols.variantType;
-        return result;
-    }
-    case Intrinsic::Halt: {
-        arity(0, 1, u"Halt");
-        result.node = nodes::halt(count ? integer(0).node : nullptr, pos);
-        result.noValue = true;
-        result.type = m_symbols.variantType;
-        return result;
-    }
-    case Intrinsic::Copy: {
-        arity(1, 3, u"Copy");
-        Typed first = value(0);
-        if (first.node && first.type->isArray()) {
-            const Type *type = first.type;
-            ExprPtr index = count > 1 ? integer(1).node : nullptr;
-            ExprPtr length = count > 2 ? integer(2).node : nullptr;
-            result.node = nodes::copyArray(std::move(first.node), std::move(index), std::move(length), pos);
-            if (type->cls == TypeClass::DynamicArray) {
-                result.type = type;
-            } else {
-                Type &dynamic = newType(TypeClass::DynamicArray, QString());
-                dynamic.element = type->element;
-                dynamic.defaultValue = Value::array(nullptr);
-                result.type = &dynamic;
-            }
-            return result;
-        }
-        return compileLibraryCall(*m_symbols.library.value(QStringLiteral("copy")), args, pos);
-    }
-    case Intrinsic::FreeAndNil: {
-        arity(1, 1, u"FreeAndNil");
-        Typed target = compileTarget(*(*args)[0]);
-        result.node = nodes::freeAndNil(std::move(target.node), pos);
-        result.noValue = true;
-        result.type = m_symbols.variantType;
-        return result;
-    }
-    case Intrinsic::Concat: {
-        if (count == 0)
-            fail(QStringLiteral("Wrong number of arguments for Concat"), pos);
-        result.node = nodes::concatAll(compileValues(*args), pos);
-        result.type = m_symbols.stringType;
-        return result;
-    }
-    }
-    fail(QStringLiteral("Unknown routine"), pos);
 }
 
 } // namespace vintrak::platform::pascal

@@ -18,9 +18,9 @@ namespace {
 
 Engine::Engine()
     : m_runtime(std::make_unique<Runtime>(*this))
+    , m_symbols(std::make_unique<SymbolTable>())
 {
-    m_runtime->symbols = std::make_unique<SymbolTable>();
-    installLibrary(*m_runtime);
+    installLibrary(*m_runtime, *m_symbols);
 }
 
 Engine::~Engine()
@@ -47,18 +47,18 @@ void Engine::setValueHandler(ValueHandler handler)
 
 void Engine::registerFunction(const QString &declaration, HostFunction function)
 {
-    Compiler(*m_runtime).declareFunction(declaration, std::move(function));
+    Compiler(*m_runtime, *m_symbols).declareFunction(declaration, std::move(function));
 }
 
 void Engine::registerClass(std::shared_ptr<ObjectClass> cls)
 {
-    Compiler(*m_runtime).declareClass(*cls);
+    Compiler(*m_runtime, *m_symbols).declareClass(*cls);
     m_runtime->hostClasses.push_back(std::move(cls));
 }
 
 void Engine::declare(const QString &declarations)
 {
-    Compiler(*m_runtime).compilePrelude(declarations);
+    Compiler(*m_runtime, *m_symbols).compilePrelude(declarations);
 }
 
 const ObjectClass *Engine::builtinClass(const QString &name) const
@@ -97,7 +97,7 @@ void Engine::load(const QString &source)
         failUse(QStringLiteral("This engine already holds a script"));
     const ast::Module module = Parser(source).parseModule();
     m_runtime->loaded = true;
-    Compiler(*m_runtime).compileModule(module);
+    Compiler(*m_runtime, *m_symbols).compileModule(module);
 }
 
 void Engine::run()
@@ -109,21 +109,21 @@ void Engine::run()
     rt.guarded([&] { return rt.callRoutine(*rt.mainRoutine, nullptr, Value(), nullptr, 0, {}); });
 }
 
-static const Symbol *globalSymbol(Runtime &rt, const QString &name)
+static const Symbol *globalSymbol(SymbolTable &symbols, const QString &name)
 {
-    return rt.symbols->global.find(name.toLower());
+    return symbols.global.find(name.toLower());
 }
 
 bool Engine::hasRoutine(const QString &name) const
 {
-    const Symbol *symbol = globalSymbol(*m_runtime, name);
+    const Symbol *symbol = globalSymbol(*m_symbols, name);
     return symbol && symbol->kind == Symbol::Kind::Routine;
 }
 
 Value Engine::call(const QString &routine, const QList<Value> &args)
 {
     Runtime &rt = *m_runtime;
-    const Symbol *symbol = globalSymbol(rt, routine);
+    const Symbol *symbol = globalSymbol(*m_symbols, routine);
     if (!symbol || symbol->kind != Symbol::Kind::Routine)
         failUse(QStringLiteral("The script has no routine '%1'").arg(routine));
     std::vector<Value> values(args.begin(), args.end());
@@ -136,7 +136,7 @@ Value Engine::call(const QString &routine, const QList<Value> &args)
 Value Engine::createInstance(const QString &className, const Value &hostBase)
 {
     Runtime &rt = *m_runtime;
-    const Symbol *symbol = globalSymbol(rt, className);
+    const Symbol *symbol = globalSymbol(*m_symbols, className);
     if (!symbol || symbol->kind != Symbol::Kind::Type || !symbol->type->scriptClass)
         failUse(QStringLiteral("The script declares no class '%1'").arg(className));
     const ScriptClass &cls = *symbol->type->scriptClass;
@@ -170,7 +170,7 @@ Value Engine::callMethodInOut(const Value &object, const QString &method, QList<
 
 Value Engine::global(const QString &name) const
 {
-    const Symbol *symbol = globalSymbol(*m_runtime, name);
+    const Symbol *symbol = globalSymbol(*m_symbols, name);
     if (!symbol || symbol->kind != Symbol::Kind::Variable)
         failUse(QStringLiteral("The script has no global variable '%1'").arg(name));
     return *symbol->global;
@@ -179,7 +179,7 @@ Value Engine::global(const QString &name) const
 void Engine::setGlobal(const QString &name, const Value &value)
 {
     Runtime &rt = *m_runtime;
-    const Symbol *symbol = globalSymbol(rt, name);
+    const Symbol *symbol = globalSymbol(*m_symbols, name);
     if (!symbol || symbol->kind != Symbol::Kind::Variable)
         failUse(QStringLiteral("The script has no global variable '%1'").arg(name));
     *symbol->global = rt.guarded([&] {

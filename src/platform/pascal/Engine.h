@@ -19,6 +19,7 @@ struct FormatSettings;
 namespace vintrak::platform::pascal {
 
 class Runtime;
+class SymbolTable;
 
 // What ShowMessage and MessageDlg ask the host to show. The button set holds bit n for the n-th
 // button of TMsgDlgBtn (mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll,
@@ -103,6 +104,8 @@ public:
 
 private:
     std::unique_ptr<Runtime> m_runtime;
+    // What the compiler declared, kept for the next compilation and for finding globals by name.
+    std::unique_ptr<SymbolTable> m_symbols;
 };
 
 } // namespace vintrak::platform::pascal

@@ -307,9 +307,9 @@ std::span<const LibraryEntry> systemRoutines()
     return kSystemRoutines;
 }
 
-void installLibrary(Runtime &runtime)
+void installLibrary(Runtime &runtime, SymbolTable &symbols)
 {
-    Compiler compiler(runtime);
+    Compiler compiler(runtime, symbols);
     compiler.installSystem();
 
     std::vector<std::unique_ptr<ObjectClass>> classes;

@@ -6,6 +6,8 @@
 
 namespace vintrak::platform::pascal {
 
+class SymbolTable;
+
 // One built-in routine: its declaration text and what it does. Arguments arrive converted to the
 // declared types.
 struct LibraryEntry {
@@ -22,6 +24,6 @@ std::span<const LibraryEntry> systemRoutines();
 QString formatWith(const QString &pattern, const Value &arguments, const format::FormatSettings &settings);
 
 // Puts the built-in types, classes, constants and routines into a new engine.
-void installLibrary(Runtime &runtime);
+void installLibrary(Runtime &runtime, SymbolTable &symbols);
 
 } // namespace vintrak::platform::pascal

@@ -1,7 +1,6 @@
 #include "platform/pascal/Runtime.h"
 
 #include "platform/format/ConvertError.h"
-#include "platform/pascal/Compiler.h"
 #include "platform/pascal/Operations.h"
 
 namespace vintrak::platform::pascal {
@@ -281,13 +280,7 @@ Value Runtime::constructNative(
         raise(QStringLiteral("EScriptError"),
             QStringLiteral("Class %1 has no constructor %2").arg(cls.name(), name), pos);
     Arguments arguments(engine, name, args, count);
-    try {
-        return (*constructor)(cls, arguments);
-    } catch (const ScriptException &) {
-        throw;
-    } catch (...) {
-        throw translate(std::current_exception(), pos);
-    }
+    return hostCall(pos, [&] { return (*constructor)(cls, arguments); });
 }
 
 // ---- members
@@ -382,7 +375,7 @@ Value Runtime::invoke(Object &self, const Member &member, Value *args, int count
     case Member::Kind::Method:
         break;
     }
-    try {
+    return hostCall(pos, [&] {
         if (member.kind == Member::Kind::Property && !member.indexed && count > 0) {
             Arguments none(engine, member.name, nullptr, 0);
             const Value container = member.read(self, none);
@@ -390,11 +383,7 @@ Value Runtime::invoke(Object &self, const Member &member, Value *args, int count
         }
         Arguments arguments(engine, member.name, args, count);
         return member.read(self, arguments);
-    } catch (const ScriptException &) {
-        throw;
-    } catch (...) {
-        throw translate(std::current_exception(), pos);
-    }
+    });
 }
 
 void Runtime::invokeWrite(
@@ -430,14 +419,10 @@ void Runtime::invokeWrite(
     if (!member.write)
         raise(QStringLiteral("EScriptError"), QStringLiteral("Property '%1' is read-only").arg(member.name),
             pos);
-    try {
+    hostCall(pos, [&] {
         Arguments arguments(engine, member.name, args, count);
         member.write(self, arguments, value);
-    } catch (const ScriptException &) {
-        throw;
-    } catch (...) {
-        throw translate(std::current_exception(), pos);
-    }
+    });
 }
 
 Value Runtime::index(const Value &container, Value *args, int count, SourcePos pos)
@@ -491,13 +476,7 @@ bool Runtime::askHost(const QString &name, Value *args, int count, Value &result
     if (!valueHandler)
         return false;
     Arguments arguments(engine, name, args, count);
-    try {
-        return valueHandler(name, arguments, result);
-    } catch (const ScriptException &) {
-        throw;
-    } catch (...) {
-        throw translate(std::current_exception(), pos);
-    }
+    return hostCall(pos, [&] { return valueHandler(name, arguments, result); });
 }
 
 void Runtime::write(const QString &text) const

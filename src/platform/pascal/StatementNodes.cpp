@@ -22,17 +22,8 @@ namespace {
         Flow exec(Frame &f) const override
         {
             for (const StmtPtr &statement : m_statements) {
-                Flow flow;
-                try {
-                    flow = statement->exec(f);
-                } catch (const ScriptException &) {
-                    throw;
-                } catch (const ScriptHalted &) {
-                    throw;
-                } catch (...) {
-                    // A conversion or host error without a place of its own gets its statement's.
-                    throw f.runtime->translate(std::current_exception(), statement->pos());
-                }
+                // A conversion or host error without a place of its own gets its statement's.
+                const Flow flow = f.runtime->hostCall(statement->pos(), [&] { return statement->exec(f); });
                 if (flow != Flow::Normal)
                     return flow;
             }
@@ -53,15 +44,7 @@ namespace {
         }
         Flow exec(Frame &f) const override
         {
-            try {
-                return m_statement->exec(f);
-            } catch (const ScriptException &) {
-                throw;
-            } catch (const ScriptHalted &) {
-                throw;
-            } catch (...) {
-                throw f.runtime->translate(std::current_exception(), pos());
-            }
+            return f.runtime->hostCall(pos(), [&] { return m_statement->exec(f); });
         }
 
     private:

@@ -154,6 +154,19 @@ namespace {
         EXPECT_EQ(dm().GetSQLList("select text_value from test_kinds where id = ?", { 3 }), "'ONeil'");
     }
 
+    TEST_F(QueriesTest, SqlListOfHostileTextsSelectsOnlyTheirRows)
+    {
+        db().runScript("insert into test_kinds (id, text_value) values "
+                       "(1, 'x\\\\'), (2, ') or 1=1 -- '), (3, 'other'), (4, 'x');");
+        const QString list = dm().GetSQLList("select text_value from test_kinds where id <= 2 order by id");
+        EXPECT_EQ(list.toStdString(), R"('x\\',') or 1=1 -- ')");
+        const auto rows = requireRows(
+            dm().GetCDSData("select id from test_kinds where text_value in (" + list + ") order by id"));
+        ASSERT_EQ(rows.rows.size(), 2);
+        EXPECT_EQ(rows.rows[0][0].toInt(), 1);
+        EXPECT_EQ(rows.rows[1][0].toInt(), 2);
+    }
+
     // Without values the rows are decoded from the client library's stored result, with values
     // through the prepared statement: both must give the same packet.
     TEST_F(QueriesTest, PacketsAreTheSameWithAndWithoutBoundValues)

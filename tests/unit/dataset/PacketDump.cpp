@@ -84,7 +84,7 @@ QString dumpValue(const QVariant &value)
     const QString type = QString::fromLatin1(value.typeName());
     switch (value.metaType().id()) {
     case QMetaType::Double: {
-        // As Python writes a float (make_binary_packets.py): exponents below 1e-4 and from 1e16.
+        // As Python writes a float (make_packets.py): exponents below 1e-4 and from 1e16.
         const double d = value.toDouble();
         const bool plain = d == 0 || (std::abs(d) >= 1e-4 && std::abs(d) < 1e16);
         return type + ':' + QString::number(d, plain ? 'f' : 'g', QLocale::FloatingPointShortest);

@@ -1,8 +1,10 @@
 // Broken packet files raise FormatError with a message and the place of the fault.
 #include "platform/dataset/Errors.h"
 #include "platform/dataset/PacketBinary.h"
+#include "platform/dataset/PacketFile.h"
 #include "platform/dataset/PacketXml.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -136,4 +138,26 @@ TEST(PacketErrors, CorruptBytesNeverCrashTheBinaryReader)
         }
     }
     EXPECT_GT(failures, 0);
+}
+
+// Each file of packets/broken is refused with the message fragment and the
+// offset its .expected file gives (both written by make_packets.py).
+TEST(PacketErrors, RefusedValuesNameTheFieldAndTheirOffset)
+{
+    const QDir dir(VINTRAK_FIXTURES "/packets/broken");
+    const QStringList files = dir.entryList({ "*.cds", "*.xml" }, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile expected(dir.filePath(name.left(name.lastIndexOf('.')) + ".expected"));
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(expected.readAll()).split('\n');
+        try {
+            readPacketFile(dir.filePath(name));
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError &e) {
+            EXPECT_TRUE(e.message().contains(lines[0])) << e.message().toStdString();
+            EXPECT_EQ(e.offset(), lines[1].toLongLong());
+        }
+    }
 }

@@ -100,6 +100,19 @@ TEST(PacketGolden, ChangeLogFixtureOpensAsItsNetChanges)
     }
 }
 
+TEST(PacketGolden, BinaryDeltaPairsItsRowsWithoutAChangeLog)
+{
+    const Delta delta = deltaFromPacket(readPacketFile(packetsDir() + "/binary_delta.cds"));
+    ASSERT_EQ(delta.size(), 2);
+    EXPECT_EQ(delta.changes[0].kind, ChangeKind::Modify);
+    EXPECT_EQ(delta.changes[0].newValues[0].toInt(), 2); // unchanged: the original's key
+    EXPECT_FALSE(delta.changes[0].isChanged(0));
+    EXPECT_TRUE(delta.changes[0].isChanged(1));
+    EXPECT_FALSE(delta.changes[0].isChanged(2));
+    EXPECT_EQ(delta.changes[1].kind, ChangeKind::Insert);
+    EXPECT_TRUE(delta.changes[1].newValues[1].isNull()); // never set
+}
+
 TEST(PacketGolden, PacketFileWritesTheXmlForm)
 {
     QTemporaryDir dir;

@@ -46,6 +46,12 @@ namespace {
             { "begin\n  x := (1 + ;\nend.", "2:13 Expression expected but ';' found" },
             { "begin\n  goto 1;\nend.", "2:3 'goto' is not supported" },
             { "begin\n  WriteLn('a');", "2:16 'end' expected but end of file found" },
+            // Each intrinsic routine names itself, not the routine it shares its code with.
+            { "var i: Integer;\nbegin\n  Dec(i, 1, 2);\nend.", "3:3 Wrong number of arguments for Dec" },
+            { "begin\n  WriteLn(Pred(1, 2));\nend.", "2:11 Wrong number of arguments for Pred" },
+            { "begin\n  WriteLn(Low());\nend.", "2:11 Wrong number of arguments for Low" },
+            { "var s: set of Byte;\nbegin\n  Exclude(s);\nend.",
+                "3:3 Wrong number of arguments for Exclude" },
         };
         for (const auto &[source, expected] : cases)
             EXPECT_EQ(errorOf(QString::fromUtf8(source)), expected) << source;
