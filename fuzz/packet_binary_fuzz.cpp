@@ -1,5 +1,5 @@
 // The binary packet reader takes any bytes, form-file length or not: it reads them
-// or raises FormatError, and never crashes, hangs or reads outside its input.
+// or raises PacketFormatError, and never crashes, hangs or reads outside its input.
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/Errors.h"
 #include "platform/dataset/PacketBinary.h"
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ClientDataset dataset;
         dataset.open(readPacketBinary(bytes));
         dataset.delta();
-    } catch (const FormatError &) {
+    } catch (const PacketFormatError &) {
     } catch (const DataError &) {
         // a change log that does not fit its rows
     }

@@ -1,4 +1,4 @@
-// The XML packet reader takes any bytes: it reads them or raises FormatError, and
+// The XML packet reader takes any bytes: it reads them or raises PacketFormatError, and
 // never crashes or hangs. What it reads, the writer writes, and reading that
 // gives back the same packet (the written bytes stay the same).
 #include "platform/dataset/ClientDataset.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DataPacket packet;
     try {
         packet = readPacketXml(bytes);
-    } catch (const FormatError &) {
+    } catch (const PacketFormatError &) {
         return 0;
     }
     try {

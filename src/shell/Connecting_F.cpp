@@ -42,8 +42,7 @@ void TConnecting_F::FormCreate()
     ui->open_printserver->setChecked(false);
     ui->use_UTF8->setChecked(values.useUtf8);
     if (!unreadable.isEmpty())
-        m_dm.messages().showError(
-            QString::fromUtf8(UnreadableSettingsError(m_settingsFile.path(), unreadable).what()));
+        m_dm.messages().showError(UnreadableSettingsError(m_settingsFile.path(), unreadable).text());
 }
 
 ConnectionDialogValues TConnecting_F::enteredValues() const

@@ -27,11 +27,9 @@ namespace {
 } // namespace
 
 UnreadableSettingsError::UnreadableSettingsError(const QString &path, const QStringList &keys)
-    : std::runtime_error(QStringLiteral("The settings file %1 holds values that cannot be read (%2): it was "
-                                        "written under another pass phrase or is damaged. Write it again "
-                                        "with the connection dialog.")
-                             .arg(path, keys.join(QStringLiteral(", ")))
-                             .toStdString())
+    : Error(QStringLiteral("The settings file %1 holds values that cannot be read (%2): it was written under "
+                           "another pass phrase or is damaged. Write it again with the connection dialog.")
+                .arg(path, keys.join(QStringLiteral(", "))))
     , m_keys(keys)
 {
 }

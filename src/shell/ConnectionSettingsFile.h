@@ -1,17 +1,16 @@
 #pragma once
 
 #include "data/YarvDM.h"
+#include "platform/error/Error.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace vintrak {
 
 // Connection values that did not decipher: the file was written under another pass phrase
 // or is damaged. They are never used to connect.
-class UnreadableSettingsError : public std::runtime_error {
+class UnreadableSettingsError : public platform::error::Error {
 public:
     UnreadableSettingsError(const QString &path, const QStringList &keys);
     QStringList keys() const { return m_keys; }

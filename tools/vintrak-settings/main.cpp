@@ -3,6 +3,7 @@
 // the process list. Reading never shows the password, only whether it is set.
 
 #include "platform/cipher/SettingsCipher.h"
+#include "platform/error/Error.h"
 #include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
@@ -10,12 +11,12 @@
 #include <QTextStream>
 
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
 using vintrak::platform::cipher::SettingsCipher;
 using vintrak::platform::cipher::UnreadableValueError;
+using vintrak::platform::error::Error;
 using vintrak::platform::ini::CodePage;
 using vintrak::platform::ini::IniFile;
 
@@ -38,9 +39,9 @@ All keys are in section SECURITY. read prints NAME=VALUE for the keys present,
 with the password shown only as "set" or "empty".
 )";
 
-class UsageError : public std::runtime_error {
+class UsageError : public Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 QString storedKey(const QString &name)
@@ -52,7 +53,7 @@ QStringList standardInputLines()
 {
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
-        throw std::runtime_error("Standard input cannot be read.");
+        throw Error("Standard input cannot be read.");
     QStringList lines = QString::fromUtf8(input.readAll()).split(u'\n');
     if (lines.last().isEmpty())
         lines.removeLast(); // after the last line break
@@ -66,7 +67,7 @@ QStringList standardInputLines()
 QString passPhraseFrom(const QStringList &input)
 {
     if (input.isEmpty() || input.first().isEmpty())
-        throw std::runtime_error("No pass phrase on the first line of standard input.");
+        throw Error("No pass phrase on the first line of standard input.");
     return input.first();
 }
 
@@ -79,7 +80,7 @@ void write(const QString &path, const QStringList &assignments, const QStringLis
         const qsizetype equals = assignment.indexOf(u'=');
         const QString name = assignment.left(equals);
         if (equals < 0 || !(kEncipheredNames.contains(name) || kPlainKeys.contains(name)))
-            throw UsageError(QStringLiteral("Not a settings assignment: %1").arg(name).toStdString());
+            throw UsageError(QStringLiteral("Not a settings assignment: %1").arg(name));
         values.append({ name, assignment.mid(equals + 1) });
     }
 
@@ -88,8 +89,7 @@ void write(const QString &path, const QStringList &assignments, const QStringLis
     for (auto [name, value] : values) {
         if (name == u"password" && value == u"-") {
             if (input.size() < 2)
-                throw std::runtime_error(
-                    "password=- needs the password on the second line of standard input.");
+                throw Error("password=- needs the password on the second line of standard input.");
             value = input[1];
         }
         file.setValue(
@@ -107,7 +107,7 @@ QString passwordState(const QString &password)
 void read(const QString &path, const QStringList &input, QTextStream &out)
 {
     if (!QFile::exists(path))
-        throw std::runtime_error(QStringLiteral("There is no settings file %1.").arg(path).toStdString());
+        throw Error(QStringLiteral("There is no settings file %1.").arg(path));
     const SettingsCipher cipher(passPhraseFrom(input));
     const IniFile file = IniFile::fromFile(path, CodePage::cp874());
     std::optional<UnreadableValueError> failure;
@@ -152,8 +152,8 @@ int main(int argc, char **argv)
             read(arguments[1], standardInputLines(), out);
         return 0;
     } catch (const UsageError &error) {
-        if (*error.what())
-            err << "vintrak-settings: " << QString::fromUtf8(error.what()) << '\n';
+        if (!error.text().isEmpty())
+            err << "vintrak-settings: " << error.text() << '\n';
         err << kUsage;
         return 2;
     } catch (const std::exception &error) {

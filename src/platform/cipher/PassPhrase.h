@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "platform/error/Error.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace vintrak::platform::cipher {
 
-class PassPhraseError : public std::runtime_error {
+class PassPhraseError : public error::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The settings pass phrase belongs to the deployment and lives in a file of its

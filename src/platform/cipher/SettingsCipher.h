@@ -1,17 +1,17 @@
 #pragma once
 
+#include "platform/error/Error.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <stdexcept>
 
 namespace vintrak::platform::cipher {
 
 // A stored value that does not decipher to text: written under another pass
 // phrase, or damaged. Such a value must not be used.
-class UnreadableValueError : public std::runtime_error {
+class UnreadableValueError : public error::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // The cipher of the connection values in the settings file. The key is the

@@ -1,7 +1,7 @@
 #include "platform/dataset/PacketBinary.h"
 
-#include "platform/dataset/Cp874.h"
 #include "platform/dataset/Errors.h"
+#include "platform/ini/CodePage.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -53,16 +53,17 @@ namespace {
 
     class ByteReader {
     public:
-        ByteReader(const QByteArray &bytes, qsizetype start)
+        ByteReader(const QByteArray &bytes, qsizetype start, ini::CodePage codePage)
             : m_bytes(bytes)
             , m_pos(start)
+            , m_codePage(std::move(codePage))
         {
         }
 
         qsizetype pos() const { return m_pos; }
         void seek(qsizetype pos) { m_pos = pos; }
 
-        [[noreturn]] void fail(const QString &message) const { throw FormatError(message, m_pos); }
+        [[noreturn]] void fail(const QString &message) const { throw PacketFormatError(message, m_pos); }
 
         const char *take(qsizetype n, const char *what)
         {
@@ -95,7 +96,19 @@ namespace {
         QString shortName(const char *what)
         {
             const quint8 length = u8(what);
-            return cp874::decode(QByteArrayView(take(length, what), length));
+            return textOf(QByteArray(take(length, what), length));
+        }
+        // The bytes just taken, as code-page text; a fixed-width string ends at its first NUL.
+        // A byte that is no text is refused at its own offset.
+        QString textOf(const QByteArray &taken, bool fixedWidth = false) const
+        {
+            const qsizetype at = m_pos - taken.size();
+            const qsizetype end = fixedWidth ? taken.indexOf('\0') : -1;
+            try {
+                return m_codePage.decode(end < 0 ? QByteArrayView(taken) : QByteArrayView(taken).first(end));
+            } catch (const ini::CodePageError &error) {
+                throw PacketFormatError(error.message(), at + error.offset());
+            }
         }
         // A value of a variable-length type: a length prefix of prefixSize bytes, then the bytes.
         QByteArray variable(int prefixSize, const char *what)
@@ -112,17 +125,12 @@ namespace {
     private:
         const QByteArray &m_bytes;
         qsizetype m_pos;
+        ini::CodePage m_codePage;
     };
 
     QString fromUtf16(const QByteArray &bytes)
     {
         return QStringDecoder(QStringConverter::Utf16LE)(bytes);
-    }
-
-    QString fixedString(const QByteArray &bytes)
-    {
-        const qsizetype end = bytes.indexOf('\0');
-        return cp874::decode(end < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(end));
     }
 
     struct BinaryField {
@@ -134,7 +142,7 @@ namespace {
     public:
         explicit BinaryPacketReader(const QByteArray &bytes)
             : m_bytes(bytes)
-            , m_in(bytes, 0)
+            , m_in(bytes, 0, ini::CodePage::cp874())
         {
         }
 
@@ -221,7 +229,7 @@ namespace {
                 return QVariant(qlonglong(n));
             }
             case kString:
-                return QVariant(fixedString(data));
+                return QVariant(m_in.textOf(data, true));
             case kUnicode:
                 return QVariant(fromUtf16(data));
             default:
@@ -284,7 +292,7 @@ namespace {
             if (field.size == 0 && (field.kind == FieldKind::Fixed || field.kind == FieldKind::FixedFmt))
                 field.size = 2 * (binary.size - 2);
             if (indexOfField(m_packet.fields, field.name) >= 0)
-                throw FormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
+                throw PacketFormatError(QStringLiteral("Field \"%1\" is defined twice").arg(field.name), at);
             m_packet.fields.append(field);
             m_binaryFields.append(binary);
         }
@@ -293,7 +301,7 @@ namespace {
             const BinaryField &binary, const QString &subtype, const QString &name, qsizetype at)
         {
             const auto bad = [&](const QString &what) -> FieldKind {
-                throw FormatError(QStringLiteral("Field \"%1\": %2").arg(name, what), at);
+                throw PacketFormatError(QStringLiteral("Field \"%1\": %2").arg(name, what), at);
             };
             if (binary.type & kArrayOf)
                 return bad(QStringLiteral("array fields are not supported"));
@@ -377,7 +385,7 @@ namespace {
                 if (name == u"CHANGE_LOG") {
                     const QVariantList numbers = value.toList();
                     if (numbers.size() % 3 != 0)
-                        throw FormatError(QStringLiteral("CHANGE_LOG does not hold triples"), at);
+                        throw PacketFormatError(QStringLiteral("CHANGE_LOG does not hold triples"), at);
                     for (qsizetype n = 0; n < numbers.size(); n += 3)
                         m_packet.changeLog.append(
                             { numbers[n].toInt(), numbers[n + 1].toInt(), numbers[n + 2].toInt() });
@@ -427,9 +435,9 @@ namespace {
                 && m_packet.rowStates[row - 1] == RowState::Original)
                 superseded = row;
             if (superseded > row)
-                throw FormatError(QStringLiteral("Row %1 supersedes row %2, which comes after it")
-                                      .arg(row + 1)
-                                      .arg(superseded),
+                throw PacketFormatError(QStringLiteral("Row %1 supersedes row %2, which comes after it")
+                                            .arg(row + 1)
+                                            .arg(superseded),
                     at);
             return superseded - 1;
         }
@@ -477,7 +485,7 @@ namespace {
             case FieldKind::SqlTimeStamp:
                 return QVariant(sqlTimeStamp(field));
             case FieldKind::String:
-                return QVariant(fixedString(payload()));
+                return QVariant(m_in.textOf(payload(), true));
             case FieldKind::WideString: {
                 QString text = fromUtf16(payload());
                 if (const qsizetype end = text.indexOf(QChar(0)); end >= 0)
@@ -485,7 +493,7 @@ namespace {
                 return QVariant(text);
             }
             case FieldKind::Memo:
-                return QVariant(cp874::decode(payload()));
+                return QVariant(m_in.textOf(payload()));
             case FieldKind::WideMemo: {
                 const QByteArray bytes = payload();
                 if (bytes.size() % 2 != 0)
@@ -511,7 +519,8 @@ namespace {
             const int precision = uchar(p[0]);
             const int places = uchar(p[1]) & 0x3F;
             const auto bad = [&](const QString &what) {
-                throw FormatError(QStringLiteral("BCD value of field \"%1\": %2").arg(field.name, what), at);
+                throw PacketFormatError(
+                    QStringLiteral("BCD value of field \"%1\": %2").arg(field.name, what), at);
             };
             if (precision > 2 * (size - 2))
                 bad(QStringLiteral("%1 digits in %2 bytes").arg(precision).arg(size));
@@ -547,8 +556,9 @@ namespace {
             const QDate date(year, parts[0], parts[1]);
             const QTime time(parts[2], parts[3], parts[4], msecs < 1000 ? int(msecs) : -1);
             if (!date.isValid() || !time.isValid())
-                throw FormatError(QStringLiteral("Field \"%1\" holds a time stamp that is no date and time")
-                                      .arg(field.name),
+                throw PacketFormatError(
+                    QStringLiteral("Field \"%1\" holds a time stamp that is no date and time")
+                        .arg(field.name),
                     at);
             return QDateTime(date, time);
         }
@@ -601,7 +611,7 @@ bool looksLikeBinaryPacket(const QByteArray &bytes)
 DataPacket readPacketBinary(const QByteArray &bytes)
 {
     if (!looksLikeBinaryPacket(bytes))
-        throw FormatError(QStringLiteral("This is not a binary data packet"), 0);
+        throw PacketFormatError(QStringLiteral("This is not a binary data packet"), 0);
     return BinaryPacketReader(bytes).read();
 }
 

@@ -12,7 +12,7 @@ namespace vintrak::platform::dataset {
 // properties, then the rows (a status byte, two bits per field, the values of
 // the fields that are neither null nor unchanged). A packet held in a form file
 // (a 4-byte length before the magic) is accepted too. ADT, array, nested and
-// reference fields are not supported. Throws FormatError with the byte
+// reference fields are not supported. Throws PacketFormatError with the byte
 // offset of the fault. The layout is spelled out in
 // tests/fixtures/packets/make_packets.py.
 DataPacket readPacketBinary(const QByteArray &bytes);

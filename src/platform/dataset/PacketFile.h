@@ -7,7 +7,7 @@
 namespace vintrak::platform::dataset {
 
 // Loads a packet file in either form (binary or XML, told apart by content).
-// Throws DataError when the file cannot be read, FormatError when it is broken.
+// Throws DataError when the file cannot be read, PacketFormatError when it is broken.
 DataPacket readPacketFile(const QString &path);
 
 // Writes the XML form, replacing the file as a whole. Throws DataError on failure.

@@ -1,7 +1,7 @@
 #include "platform/dataset/PacketXml.h"
 
-#include "platform/dataset/Cp874.h"
 #include "platform/dataset/Errors.h"
+#include "platform/ini/CodePage.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -318,10 +318,10 @@ namespace {
 
         [[noreturn]] void fail(const QString &message)
         {
-            throw FormatError(QStringLiteral("%1, line %2, column %3")
-                                  .arg(message)
-                                  .arg(m_xml.lineNumber())
-                                  .arg(m_xml.columnNumber()),
+            throw PacketFormatError(QStringLiteral("%1, line %2, column %3")
+                                        .arg(message)
+                                        .arg(m_xml.lineNumber())
+                                        .arg(m_xml.columnNumber()),
                 m_xml.characterOffset());
         }
 
@@ -574,6 +574,34 @@ namespace {
             return QTime(h, m, s, ms);
         }
 
+        QString codePageText(const FieldDef &field, QByteArrayView bytes)
+        {
+            try {
+                return m_codePage.decode(bytes);
+            } catch (const ini::CodePageError &error) {
+                fail(QStringLiteral("Field \"%1\": %2").arg(field.name, error.message()));
+            }
+        }
+
+        // In the escaped form, characters 128-255 stand for code-page bytes (&#161; is byte 0xA1).
+        QString decodeByteChars(const FieldDef &field, QStringView text)
+        {
+            QString result;
+            result.reserve(text.size());
+            for (qsizetype i = 0; i < text.size();) {
+                qsizetype end = i;
+                while (end < text.size() && text[end].unicode() >= 0x80 && text[end].unicode() <= 0xFF)
+                    ++end;
+                if (end == i) {
+                    result.append(text[i++]);
+                    continue;
+                }
+                result.append(codePageText(field, text.sliced(i, end - i).toLatin1()));
+                i = end;
+            }
+            return result;
+        }
+
         QByteArray base64(const FieldDef &field, QStringView text)
         {
             const auto result
@@ -620,8 +648,7 @@ namespace {
             }
             case FieldKind::String:
             case FieldKind::Memo:
-                return m_escapedForm ? QVariant(cp874::decodeByteChars(text.toString()))
-                                     : QVariant(text.toString());
+                return m_escapedForm ? QVariant(decodeByteChars(field, text)) : QVariant(text.toString());
             case FieldKind::WideString:
                 return QVariant(text.toString());
             case FieldKind::WideMemo: {
@@ -674,6 +701,7 @@ namespace {
 
         QXmlStreamReader m_xml;
         bool m_escapedForm;
+        ini::CodePage m_codePage = ini::CodePage::cp874();
         DataPacket m_packet;
         QList<quint8> m_states;
         QStringList m_attributeNames; // by field
@@ -784,9 +812,10 @@ Delta deltaFromPacket(const DataPacket &packet)
             for (qsizetype f = 0; f < packet.fields.size(); ++f)
                 change.changed.setBit(f, !sameValue(change.oldValues[f], change.newValues[f]));
         } else {
-            throw FormatError(QStringLiteral("Row %1 of the delta is neither an insert, a delete nor an "
-                                             "original row followed by its modified row")
-                                  .arg(r + 1),
+            throw PacketFormatError(
+                QStringLiteral("Row %1 of the delta is neither an insert, a delete nor an "
+                               "original row followed by its modified row")
+                    .arg(r + 1),
                 -1);
         }
         delta.changes.append(std::move(change));

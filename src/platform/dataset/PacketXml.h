@@ -20,7 +20,7 @@ namespace vintrak::platform::dataset {
 // character escapes. A file of plain ASCII is the escaped form, whose escapes
 // 128-255 in string fields are bytes of the Thai code page (874) and are
 // decoded as such, in memo fields too.
-// Throws FormatError on a malformed packet.
+// Throws PacketFormatError on a malformed packet.
 DataPacket readPacketXml(const QByteArray &xml);
 QByteArray writePacketXml(const DataPacket &packet);
 
@@ -28,7 +28,7 @@ QByteArray writePacketXml(const DataPacket &packet);
 // delete a row of state 2 with the old values, a modify a row of state 1 with
 // the old values followed by a row of state 8 with all the new values.
 DataPacket deltaToPacket(const Delta &delta);
-Delta deltaFromPacket(const DataPacket &packet); // throws FormatError when the rows do not pair up
+Delta deltaFromPacket(const DataPacket &packet); // throws PacketFormatError when the rows do not pair up
 QByteArray writeDeltaXml(const Delta &delta);
 Delta readDeltaXml(const QByteArray &xml);
 

@@ -1,5 +1,7 @@
 #include "platform/datawidgets/ErrorGuard.h"
 
+#include "platform/error/Error.h"
+
 #include <QMessageBox>
 
 #include <exception>
@@ -33,6 +35,8 @@ bool runGuarded(QWidget *parent, const std::function<void()> &fn)
     try {
         fn();
         return true;
+    } catch (const error::Error &e) {
+        showError(parent, e.text());
     } catch (const std::exception &e) {
         showError(parent, QString::fromUtf8(e.what()));
     } catch (...) {

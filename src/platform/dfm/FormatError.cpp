@@ -14,8 +14,7 @@ namespace {
 } // namespace
 
 FormatError::FormatError(const QString &message, qint64 offset, int line)
-    : std::runtime_error(describe(message, offset, line).toStdString())
-    , m_message(message)
+    : Error(message, describe(message, offset, line))
     , m_offset(offset)
     , m_line(line)
 {

@@ -1,5 +1,6 @@
 #include "platform/ini/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <variant>
@@ -15,8 +16,8 @@ namespace {
         {
             if (m_handle == reinterpret_cast<iconv_t>(-1))
                 throw CodePageError(QStringLiteral("The code page %1 is not available on this system.")
-                                        .arg(QString::fromLatin1(codePage))
-                                        .toStdString());
+                                        .arg(QString::fromLatin1(codePage)),
+                    -1);
         }
         ~Converter() { iconv_close(m_handle); }
         Converter(const Converter &) = delete;
@@ -49,6 +50,16 @@ namespace {
         iconv_t m_handle;
     };
 
+    bool isAscii(QByteArrayView bytes)
+    {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    }
+
+    bool isAscii(QStringView text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+
 } // namespace
 
 CodePage::CodePage(QByteArray iconvName)
@@ -58,26 +69,35 @@ CodePage::CodePage(QByteArray iconvName)
 
 QByteArray CodePage::encode(QStringView text) const
 {
+    if (isAscii(text))
+        return text.toLatin1();
+    const QByteArray utf8 = text.toUtf8();
     Converter converter(m_name, "UTF-8", m_name);
-    auto result = converter.convert(text.toUtf8());
+    auto result = converter.convert(utf8);
     if (auto *bytes = std::get_if<QByteArray>(&result))
         return *bytes;
+    const qsizetype offset = QString::fromUtf8(utf8.first(std::get<qsizetype>(result))).size();
     // The text itself stays out of the message: it may be a password.
-    throw CodePageError(QStringLiteral("The text holds a character that code page %1 cannot represent.")
-                            .arg(QString::fromLatin1(m_name))
-                            .toStdString());
+    throw CodePageError(
+        QStringLiteral("The text holds a character that code page %1 cannot represent (character %2).")
+            .arg(QString::fromLatin1(m_name))
+            .arg(offset),
+        offset);
 }
 
 QString CodePage::decode(QByteArrayView bytes) const
 {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     Converter converter("UTF-8", m_name, m_name);
     auto result = converter.convert(bytes);
     if (auto *utf8 = std::get_if<QByteArray>(&result))
         return QString::fromUtf8(*utf8);
+    const qsizetype offset = std::get<qsizetype>(result);
     throw CodePageError(QStringLiteral("The bytes are not valid text in code page %1 (offset %2).")
                             .arg(QString::fromLatin1(m_name))
-                            .arg(std::get<qsizetype>(result))
-                            .toStdString());
+                            .arg(offset),
+        offset);
 }
 
 } // namespace vintrak::platform::ini

@@ -1,33 +1,45 @@
 #pragma once
 
+#include "platform/error/Error.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-#include <stdexcept>
-
 namespace vintrak::platform::ini {
 
-// Text that has no form in a code page, or bytes that are no text in it.
-class CodePageError : public std::runtime_error {
+// Text that has no form in a code page, or bytes that are no text in it. The offset is
+// the first byte (decode) or character (encode) that does not convert; -1 when the code
+// page itself is not available.
+class CodePageError : public error::Error {
 public:
-    using std::runtime_error::runtime_error;
+    CodePageError(const QString &message, qsizetype offset)
+        : Error(message)
+        , m_offset(offset)
+    {
+    }
+    qsizetype offset() const { return m_offset; }
+
+private:
+    qsizetype m_offset;
 };
 
-// A single legacy code page, converted through the C library's iconv. The files
-// of the Windows side hold their text in the system's ANSI code page, which on
-// the Thai workstations is 874.
+// The one converter of legacy code-page text, through the C library's iconv: INI files,
+// the settings cipher, packet files and component streams all read and write their 8-bit
+// text here. The files of the Windows side hold their text in the system's ANSI code page,
+// which on the Thai workstations is 874. Only ASCII-compatible code pages are meant, so
+// ASCII text passes without a conversion.
 class CodePage {
 public:
-    // iconvName as iconv knows it, e.g. "CP874" or "UTF-8".
+    // iconvName as iconv knows it, e.g. "CP874" or "CP1252".
     explicit CodePage(QByteArray iconvName);
 
     static CodePage cp874() { return CodePage("CP874"); }
 
     QByteArray name() const { return m_name; }
 
-    // Both refuse rather than substitute: a '?' in place of a character would
+    // Both refuse rather than substitute: a '?' or U+FFFD in place of a character would
     // silently change a stored value.
     QByteArray encode(QStringView text) const;
     QString decode(QByteArrayView bytes) const;

@@ -75,9 +75,8 @@ namespace {
 
     IniError unwritableName(const QString &name, const char *what)
     {
-        return IniError(QStringLiteral("\"%1\" cannot be written as an INI %2 name.")
-                            .arg(name, QLatin1String(what))
-                            .toStdString());
+        return IniError(
+            QStringLiteral("\"%1\" cannot be written as an INI %2 name.").arg(name, QLatin1String(what)));
     }
 
 } // namespace
@@ -112,8 +111,7 @@ IniFile IniFile::fromFile(const QString &path, CodePage codePage)
     if (!file.exists())
         return IniFile(std::move(codePage));
     if (!file.open(QIODevice::ReadOnly))
-        throw IniError(
-            QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
+        throw IniError(QStringLiteral("The file %1 cannot be read: %2").arg(path, file.errorString()));
     return fromBytes(file.readAll(), std::move(codePage));
 }
 
@@ -137,9 +135,8 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     if (!isWritableName(key, u"=\r\n") || key.startsWith(u';') || key.startsWith(u'['))
         throw unwritableName(key, "key");
     if (value.contains(u'\r') || value.contains(u'\n'))
-        throw IniError(QStringLiteral("The value of %1 in section %2 cannot hold a line break.")
-                           .arg(key, section)
-                           .toStdString());
+        throw IniError(
+            QStringLiteral("The value of %1 in section %2 cannot hold a line break.").arg(key, section));
 
     const QByteArray sectionBytes = m_codePage.encode(section);
     const QByteArray keyBytes = m_codePage.encode(key);
@@ -173,8 +170,7 @@ void IniFile::writeFile(const QString &path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit())
-        throw IniError(
-            QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()).toStdString());
+        throw IniError(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
 }
 
 std::optional<qsizetype> IniFile::findKey(const QByteArray &section, const QByteArray &key) const

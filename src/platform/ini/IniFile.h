@@ -7,15 +7,14 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace vintrak::platform::ini {
 
 // A file that cannot be read or written, or a name or value that an INI line
 // cannot hold.
-class IniError : public std::runtime_error {
+class IniError : public error::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using Error::Error;
 };
 
 // An INI file as the Windows profile functions see it: "[section]" lines and

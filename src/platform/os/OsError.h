@@ -1,21 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/error/Error.h"
 
 namespace vintrak::platform::os {
 
 // A fact about the workstation that could not be found or made safe (the work
 // folder, the computer name); the message is meant for the user.
-class OsError : public std::runtime_error {
+class OsError : public error::Error {
 public:
-    explicit OsError(const QString &message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
-
-    QString message() const { return QString::fromStdString(what()); }
+    using Error::Error;
 };
 
 } // namespace vintrak::platform::os

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/error/Error.h"
+
 #include <QString>
 
-#include <stdexcept>
+#include <exception>
 
 namespace vintrak::platform::pascal {
 
@@ -15,21 +17,19 @@ struct SourcePos {
 
 // What leaves the engine when a script cannot be compiled or ends with an exception it did not
 // handle: the message, the place and, for runtime errors, the script exception class.
-class ScriptError : public std::runtime_error {
+class ScriptError : public error::Error {
 public:
     ScriptError(const QString &message, SourcePos pos, const QString &exceptionClass = {});
 
-    QString message() const { return m_message; }
     SourcePos pos() const { return m_pos; }
     int line() const { return m_pos.line; }
     int column() const { return m_pos.column; }
     // Empty for compile errors.
     QString exceptionClass() const { return m_exceptionClass; }
     // "line 3, column 7: message"
-    QString describe() const;
+    QString describe() const { return text(); }
 
 private:
-    QString m_message;
     SourcePos m_pos;
     QString m_exceptionClass;
 };
@@ -37,19 +37,18 @@ private:
 // A runtime error that a script can catch by exception class (on E: EConvertError do ...). The
 // engine raises these itself; host functions and adapters may throw them too, and any other
 // std::exception they throw reaches the script as an Exception with its what() text.
-class RuntimeError : public std::runtime_error {
+class RuntimeError : public error::Error {
 public:
     RuntimeError(const QString &exceptionClass, const QString &message);
 
     QString exceptionClass() const { return m_exceptionClass; }
-    QString message() const { return m_message; }
 
 private:
     QString m_exceptionClass;
-    QString m_message;
 };
 
-// Halt from a script: the program ends with this exit code; no script handler catches it.
+// Halt from a script: the program ends with this exit code; no script handler catches it. Not an
+// Error: Halt is how a script ends, not a fault to show.
 class ScriptHalted : public std::exception {
 public:
     explicit ScriptHalted(int exitCode)

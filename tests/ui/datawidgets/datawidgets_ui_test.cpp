@@ -214,3 +214,26 @@ TEST_F(DataWidgetsTest, ADateBoxCanBeEmptyAndTellsSo)
     standalone.clear();
     EXPECT_TRUE(standalone.isEmpty());
 }
+
+// The guard shows every error with its place, and whatever else was thrown by its text.
+TEST_F(DataWidgetsTest, GuardShowsAnErrorWithItsPlace)
+{
+    const struct {
+        const char *name;
+        std::function<void()> handler;
+        QString shown;
+    } cases[] = {
+        { "packet error", [] { throw dataset::PacketFormatError("Broken", 12); },
+            QStringLiteral("Broken (at offset 12)") },
+        { "refused value", [] { throw dataset::DataError(QString::fromUtf8("ค่าไม่ถูกต้อง")); },
+            QString::fromUtf8("ค่าไม่ถูกต้อง") },
+        { "other exception", [] { throw std::out_of_range("index 3"); }, QStringLiteral("index 3") },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        EXPECT_FALSE(runGuarded(nullptr, c.handler));
+        EXPECT_EQ(errors, QStringList { c.shown });
+    }
+    EXPECT_TRUE(runGuarded(nullptr, [] {}));
+}

@@ -1,4 +1,4 @@
-// Broken packet files raise FormatError with a message and the place of the fault.
+// Broken packet files raise PacketFormatError with a message and the place of the fault.
 #include "platform/dataset/Errors.h"
 #include "platform/dataset/PacketBinary.h"
 #include "platform/dataset/PacketFile.h"
@@ -65,13 +65,16 @@ TEST(PacketErrors, MalformedXmlRaisesFormatErrorAtTheFault)
             "<PARAMS" },
         { "log beyond rows", packetWith(kIdField, "CHANGE_LOG=\"9 0 4\"", "<ROW id=\"1\"/>"), "names row 9",
             "<ROW" },
+        { "byte that is no text",
+            packetWith("<FIELD attrname=\"s\" fieldtype=\"string\" WIDTH=\"4\"/>", "", "<ROW s=\"&#219;\"/>"),
+            "CP874", "<ROW" },
     };
     for (const XmlCase &c : cases) {
         SCOPED_TRACE(c.name);
         try {
             readPacketXml(c.xml);
             ADD_FAILURE() << "no error";
-        } catch (const FormatError &e) {
+        } catch (const PacketFormatError &e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
             EXPECT_LE(e.offset(), c.xml.size());
             if (*c.faultAfter) {
@@ -84,6 +87,7 @@ TEST(PacketErrors, MalformedXmlRaisesFormatErrorAtTheFault)
 TEST(PacketErrors, BinaryHeaderFaultsNameTheirOffset)
 {
     const QByteArray good = binaryFixture();
+    const qsizetype thaiName = good.indexOf("\xb9\xd2\xa7\xca"); // "นางสาว ทดสอบ" of field name
     struct Case {
         const char *name;
         QByteArray bytes;
@@ -95,13 +99,14 @@ TEST(PacketErrors, BinaryHeaderFaultsNameTheirOffset)
         { "cut in a field", good.left(30), "ends inside a field", 29 },
         { "version", QByteArray(good).replace(4, 1, "\x09"), "version 9", 8 },
         { "form length too long", QByteArray("\xff\xff\x00\x00", 4) + good, "shorter than its length", 4 },
+        { "byte that is no text", QByteArray(good).replace(thaiName + 1, 1, "\xdb"), "CP874", thaiName + 1 },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         try {
             readPacketBinary(c.bytes);
             ADD_FAILURE() << "no error";
-        } catch (const FormatError &e) {
+        } catch (const PacketFormatError &e) {
             EXPECT_TRUE(e.message().contains(QLatin1String(c.message))) << e.message().toStdString();
             EXPECT_EQ(e.offset(), c.offset);
         }
@@ -116,7 +121,7 @@ TEST(PacketErrors, EveryTruncationOfABinaryPacketIsAFormatError)
         try {
             readPacketBinary(cut);
             ADD_FAILURE() << "length " << length << " read without error";
-        } catch (const FormatError &e) {
+        } catch (const PacketFormatError &e) {
             EXPECT_LE(e.offset(), length) << "length " << length;
         }
     }
@@ -132,7 +137,7 @@ TEST(PacketErrors, CorruptBytesNeverCrashTheBinaryReader)
             bad[at] = value;
             try {
                 readPacketBinary(bad);
-            } catch (const FormatError &) {
+            } catch (const PacketFormatError &) {
                 ++failures;
             }
         }
@@ -155,7 +160,7 @@ TEST(PacketErrors, RefusedValuesNameTheFieldAndTheirOffset)
         try {
             readPacketFile(dir.filePath(name));
             ADD_FAILURE() << "no error";
-        } catch (const FormatError &e) {
+        } catch (const PacketFormatError &e) {
             EXPECT_TRUE(e.message().contains(lines[0])) << e.message().toStdString();
             EXPECT_EQ(e.offset(), lines[1].toLongLong());
         }

@@ -42,22 +42,45 @@ TEST_P(CodePageMapping, EncodesAndDecodesByteForByte)
 INSTANTIATE_TEST_SUITE_P(Cp874, CodePageMapping, testing::ValuesIn(kMappings),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Refusals name where the conversion stopped, so a reader of a file can point at the byte.
 TEST(CodePage, RefusesBytesThatAreNoTextInIt)
 {
-    for (const QByteArray &bytes : { QByteArray("ok\xdb"), QByteArray("\xfc"), QByteArray("\x98") })
-        EXPECT_THROW(CodePage::cp874().decode(bytes), CodePageError) << bytes.toHex().constData();
+    const struct {
+        QByteArray bytes;
+        qsizetype offset;
+    } cases[] = { { QByteArray("ok\xdb"), 2 }, { QByteArray("\xfc"), 0 }, { QByteArray("\xa1\x98"), 1 },
+        { QByteArray("\x81"), 0 } };
+    for (const auto &c : cases) {
+        try {
+            CodePage::cp874().decode(c.bytes);
+            ADD_FAILURE() << "no error for " << c.bytes.toHex().constData();
+        } catch (const CodePageError &error) {
+            EXPECT_EQ(error.offset(), c.offset) << c.bytes.toHex().constData();
+            EXPECT_TRUE(error.message().contains(QString::number(c.offset))) << error.what();
+        }
+    }
 }
 
 TEST(CodePage, RefusesCharactersOutsideItRatherThanSubstituting)
 {
-    for (const QString &text : { QStringLiteral("中"), QStringLiteral("café") })
-        EXPECT_THROW(CodePage::cp874().encode(text), CodePageError) << text.toStdString();
+    const struct {
+        QString text;
+        qsizetype offset;
+    } cases[] = { { QStringLiteral("中"), 0 }, { QStringLiteral("café"), 3 }, { QStringLiteral("ก😀"), 1 } };
+    for (const auto &c : cases) {
+        try {
+            CodePage::cp874().encode(c.text);
+            ADD_FAILURE() << "no error for " << c.text.toStdString();
+        } catch (const CodePageError &error) {
+            EXPECT_EQ(error.offset(), c.offset) << c.text.toStdString();
+        }
+    }
 }
 
 TEST(CodePage, UnknownCodePageIsReportedByName)
 {
     try {
-        CodePage("NO-SUCH-PAGE").encode(u"x");
+        CodePage("NO-SUCH-PAGE").encode(u"ก");
         FAIL() << "no error";
     } catch (const CodePageError &error) {
         EXPECT_NE(std::string(error.what()).find("NO-SUCH-PAGE"), std::string::npos);
