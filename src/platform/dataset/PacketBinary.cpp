@@ -1,6 +1,7 @@
 #include "platform/dataset/PacketBinary.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/dataset/PacketCodePage.h"
 #include "platform/ini/CodePage.h"
 
 #include <QDate>
@@ -62,6 +63,7 @@ namespace {
 
         qsizetype pos() const { return m_pos; }
         void seek(qsizetype pos) { m_pos = pos; }
+        void setCodePage(ini::CodePage codePage) { m_codePage = std::move(codePage); }
 
         [[noreturn]] void fail(const QString &message) const { throw PacketFormatError(message, m_pos); }
 
@@ -98,12 +100,12 @@ namespace {
             const quint8 length = u8(what);
             return textOf(QByteArray(take(length, what), length));
         }
-        // The bytes just taken, as code-page text; a fixed-width string ends at its first NUL.
-        // A byte that is no text is refused at its own offset.
-        QString textOf(const QByteArray &taken, bool fixedWidth = false) const
+        // The bytes just taken, as code-page text; a string ends at its first NUL. A byte
+        // that is no text is refused at its own offset.
+        QString textOf(const QByteArray &taken, bool nulEnded = false) const
         {
             const qsizetype at = m_pos - taken.size();
-            const qsizetype end = fixedWidth ? taken.indexOf('\0') : -1;
+            const qsizetype end = nulEnded ? taken.indexOf('\0') : -1;
             try {
                 return m_codePage.decode(end < 0 ? QByteArrayView(taken) : QByteArrayView(taken).first(end));
             } catch (const ini::CodePageError &error) {
@@ -165,9 +167,18 @@ namespace {
                 m_in.fail(QStringLiteral("A negative record count"));
             m_in.i32("the header"); // flags
             const qsizetype dataOffset = start + m_in.u16("the header");
-            for (int i = 0; i < columns; ++i)
-                readField();
-            readDatasetProperties();
+            // The names and strings are in the code page that the LCID, which follows them,
+            // names: a first reading in Latin-1, which holds every byte, finds it.
+            const qsizetype fieldsAt = m_in.pos();
+            m_in.setCodePage(ini::CodePage("ISO-8859-1"));
+            readMetadata(columns);
+            const qsizetype lcid = indexOfParam(u"LCID");
+            m_in.setCodePage(packetCodePage(lcid < 0 ? QString() : m_packet.params[lcid].value));
+            m_packet = {};
+            m_binaryFields.clear();
+            m_supersededBy.clear();
+            m_in.seek(fieldsAt);
+            readMetadata(columns);
             if (m_in.pos() > dataOffset)
                 m_in.fail(QStringLiteral("The field descriptions run past the start of the data"));
             m_in.seek(dataOffset);
@@ -180,6 +191,22 @@ namespace {
         }
 
     private:
+        void readMetadata(int columns)
+        {
+            for (int i = 0; i < columns; ++i)
+                readField();
+            readDatasetProperties();
+        }
+
+        qsizetype indexOfParam(QStringView name) const
+        {
+            for (qsizetype i = 0; i < m_packet.params.size(); ++i) {
+                if (m_packet.params[i].name == name)
+                    return i;
+            }
+            return -1;
+        }
+
         void readFormLength()
         {
             if (m_bytes.size() < 8 || std::memcmp(m_bytes.constData() + 4, kMagic, 4) != 0)
@@ -198,7 +225,8 @@ namespace {
             if (type & kArrayOf) {
                 const quint32 count = m_in.u32("a property");
                 if (count > quint64(m_bytes.size()))
-                    m_in.fail(QStringLiteral("Property %1 claims %2 elements").arg(*name).arg(count));
+                    m_in.fail(
+                        QStringLiteral("Property %1 claims %2 elements").arg(*name, QString::number(count)));
                 QVariantList values;
                 for (quint32 i = 0; i < count; ++i)
                     values.append(scalarProperty(*name, type & ~kArrayOf, size));
@@ -218,7 +246,8 @@ namespace {
             case kUInt:
             case kBool: {
                 if (data.size() > 8)
-                    m_in.fail(QStringLiteral("Property %1 is a %2-byte number").arg(name).arg(data.size()));
+                    m_in.fail(QStringLiteral("Property %1 is a %2-byte number")
+                                  .arg(name, QString::number(data.size())));
                 quint64 n = 0;
                 for (qsizetype i = data.size() - 1; i >= 0; --i)
                     n = (n << 8) | uchar(data[i]);
@@ -431,7 +460,7 @@ namespace {
         int supersededRow(int row, quint8 status, qsizetype at) const
         {
             int superseded = m_supersededBy.value(row + 1);
-            if (superseded == 0 && (status & RowState::Modified) && row > 0
+            if (superseded <= 0 && (status & RowState::Modified) && row > 0
                 && m_packet.rowStates[row - 1] == RowState::Original)
                 superseded = row;
             if (superseded > row)
@@ -439,7 +468,7 @@ namespace {
                                             .arg(row + 1)
                                             .arg(superseded),
                     at);
-            return superseded - 1;
+            return superseded > 0 ? superseded - 1 : -1;
         }
 
         QVariant readValue(const FieldDef &field, const BinaryField &binary)

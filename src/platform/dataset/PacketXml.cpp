@@ -1,6 +1,7 @@
 #include "platform/dataset/PacketXml.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/dataset/PacketCodePage.h"
 #include "platform/ini/CodePage.h"
 
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QTime>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -271,12 +273,90 @@ namespace {
 
     // ---- reading -------------------------------------------------------------
 
+    // ---- what the bytes are ---------------------------------------------------
+
+    bool isAscii(QByteArrayView bytes)
+    {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    }
+
+    bool isXmlSpace(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
+
+    // The value of an attribute in the raw bytes of one tag; empty when absent.
+    QByteArrayView attributeIn(QByteArrayView tag, QByteArrayView name)
+    {
+        for (qsizetype at = tag.indexOf(name, 1); at > 0; at = tag.indexOf(name, at + 1)) {
+            qsizetype i = at + name.size();
+            while (i < tag.size() && isXmlSpace(tag[i]))
+                ++i;
+            if (!isXmlSpace(tag[at - 1]) || i >= tag.size() || tag[i] != '=')
+                continue;
+            ++i;
+            while (i < tag.size() && isXmlSpace(tag[i]))
+                ++i;
+            if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+                continue;
+            const qsizetype end = tag.indexOf(tag[i], i + 1);
+            return end < 0 ? QByteArrayView() : tag.sliced(i + 1, end - i - 1);
+        }
+        return {};
+    }
+
+    // The encoding that the XML declaration names, or that a byte-order mark implies;
+    // empty when the file names none.
+    QByteArray declaredEncoding(QByteArrayView xml)
+    {
+        if (xml.startsWith("\xEF\xBB\xBF"))
+            return "UTF-8";
+        if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF"))
+            return "UTF-16";
+        if (!xml.startsWith("<?xml"))
+            return {};
+        return attributeIn(xml.first(std::max<qsizetype>(xml.indexOf("?>"), 0)), "encoding")
+            .toByteArray()
+            .toUpper();
+    }
+
+    // The LCID of the packet's PARAMS, found in the bytes before they are decoded (its
+    // code page decides how): the last PARAMS before ROWDATA, as nested data sets hold their own.
+    QString lcidOf(QByteArrayView xml)
+    {
+        const qsizetype rows = xml.indexOf("<ROWDATA");
+        const qsizetype params = xml.lastIndexOf("<PARAMS", rows < 0 ? xml.size() : rows);
+        if (params < 0)
+            return {};
+        const qsizetype end = xml.indexOf('>', params);
+        return QString::fromLatin1(
+            attributeIn(xml.sliced(params, (end < 0 ? xml.size() : end) - params), "LCID"));
+    }
+
     class XmlPacketReader {
     public:
+        // A file that declares no encoding holds its writer's code page, unless it is
+        // valid UTF-8 (as our own writer's files are); pure ASCII is the escaped form.
         explicit XmlPacketReader(const QByteArray &xml)
-            : m_xml(xml)
-            , m_escapedForm(!containsNonAscii(xml))
+            : m_codePage(packetCodePage(lcidOf(xml)))
         {
+            const QByteArray encoding = declaredEncoding(xml);
+            m_escapedForm = encoding.isEmpty() && isAscii(xml);
+            if (m_escapedForm || xml.isValidUtf8() || (!encoding.isEmpty() && encoding != "UTF-8")) {
+                m_xml.addData(xml);
+                return;
+            }
+            try {
+                m_xml.addData(
+                    encoding.isEmpty() ? m_codePage.decode(xml) : ini::CodePage("UTF-8").decode(xml));
+            } catch (const ini::CodePageError &error) {
+                if (encoding.isEmpty())
+                    throw PacketFormatError(error.message(), error.offset());
+                throw PacketFormatError(
+                    QStringLiteral("The packet is declared UTF-8, but byte %1 is not UTF-8")
+                        .arg(error.offset()),
+                    error.offset());
+            }
         }
 
         DataPacket read()
@@ -307,21 +387,11 @@ namespace {
         }
 
     private:
-        static bool containsNonAscii(const QByteArray &bytes)
-        {
-            for (char c : bytes) {
-                if (uchar(c) >= 0x80)
-                    return true;
-            }
-            return false;
-        }
-
         [[noreturn]] void fail(const QString &message)
         {
-            throw PacketFormatError(QStringLiteral("%1, line %2, column %3")
-                                        .arg(message)
-                                        .arg(m_xml.lineNumber())
-                                        .arg(m_xml.columnNumber()),
+            throw PacketFormatError(
+                QStringLiteral("%1, line %2, column %3")
+                    .arg(message, QString::number(m_xml.lineNumber()), QString::number(m_xml.columnNumber())),
                 m_xml.characterOffset());
         }
 
@@ -700,8 +770,8 @@ namespace {
         }
 
         QXmlStreamReader m_xml;
-        bool m_escapedForm;
-        ini::CodePage m_codePage = ini::CodePage::cp874();
+        ini::CodePage m_codePage;
+        bool m_escapedForm = false;
         DataPacket m_packet;
         QList<quint8> m_states;
         QStringList m_attributeNames; // by field

@@ -16,11 +16,12 @@ namespace vintrak::platform::dataset {
 // its odd characters written _xHHHH_ in the rows.
 //
 // Writing gives UTF-8 text, one ROW per line; reading the written bytes and
-// writing them again gives the same bytes. Reading accepts UTF-8 text and
-// character escapes. A file of plain ASCII is the escaped form, whose escapes
-// 128-255 in string fields are bytes of the Thai code page (874) and are
-// decoded as such, in memo fields too.
-// Throws PacketFormatError on a malformed packet.
+// writing them again gives the same bytes. Reading takes a file declared UTF-8
+// as strict UTF-8. A file that declares no encoding is UTF-8 when it is valid
+// UTF-8, else raw bytes of the packet's code page (packetCodePage of its LCID);
+// one of plain ASCII is the escaped form, whose escapes 128-255 in string and
+// memo fields stand for bytes of that code page. Throws PacketFormatError on a
+// malformed packet; a byte that is no text names its byte offset.
 DataPacket readPacketXml(const QByteArray &xml);
 QByteArray writePacketXml(const DataPacket &packet);
 

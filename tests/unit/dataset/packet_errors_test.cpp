@@ -48,8 +48,8 @@ TEST(PacketErrors, MalformedXmlRaisesFormatErrorAtTheFault)
         { "cut short", QByteArray(kHead) + "<FIELD attrname=\"id\" fieldt", "Broken XML", "<FIELD" },
         { "unknown type", packetWith("<FIELD attrname=\"id\" fieldtype=\"i16\"/>", "", ""),
             "unknown fieldtype", "<FIELD" },
-        { "nested", packetWith("<FIELD attrname=\"kids\" fieldtype=\"nested\"/>", "", ""), "nested",
-            "<FIELD" },
+        { "nested", packetWith("<FIELD attrname=\"kids\" fieldtype=\"nested\"/>", "", ""),
+            "\"kids\" is a nested", "<FIELD" },
         { "field twice",
             packetWith(
                 "<FIELD attrname=\"id\" fieldtype=\"i4\"/><FIELD attrname=\"ID\" fieldtype=\"i4\"/>", "", ""),
