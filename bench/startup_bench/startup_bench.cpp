@@ -42,7 +42,7 @@ struct NoView final : StartupView {
     void setServiceDate(const QDateTime &) override { }
     void setTabVisible(const QString &, bool) override { }
     void showStaffDefaults(const QString &, bool) override { }
-    void showConnectionDialog() override { }
+    void showConnectionDialog(const QString &) override { }
     void endApplication() override { }
 };
 

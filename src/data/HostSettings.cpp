@@ -134,7 +134,8 @@ namespace {
 
 std::optional<ConnectionValues> imageServerValues(const QString &setting)
 {
-    const auto field = [&setting](int n) { return GetDelimitedField(setting, n).trimmed(); };
+    // Fields as they stand: a password may begin or end with a blank.
+    const auto field = [&setting](int n) { return GetDelimitedField(setting, n); };
     ConnectionValues values { field(1), field(2), field(3), field(4), QString() };
     if (values.password.isEmpty())
         return std::nullopt;

@@ -35,7 +35,7 @@ struct HostLookupDatasets {
 void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups);
 
 // The image server that a "SEPARATE_IMAGE_DATABASE" value names ("server:database:user:
-// password", each field trimmed); none when it names no password. No port is named: the
+// password", each field as it stands); none when it names no password. No port is named: the
 // connection's default applies.
 std::optional<ConnectionValues> imageServerValues(const QString &setting);
 

@@ -1,8 +1,11 @@
 #include "data/YarvDM.h"
 
 #include "data/DataError.h"
+#include "data/DataSetProvider.h"
 #include "data/DebugLog.h"
 #include "data/SqlText.h"
+#include "data/UserMessages.h"
+#include "platform/dataset/MysqlSession.h"
 #include "platform/dataset/SqlPacket.h"
 #include "platform/os/EventPump.h"
 
@@ -100,6 +103,7 @@ TYarvDM::TYarvDM(SessionState &session, platform::os::EventPump &pump, UserMessa
     : UniQuery2(*this, Connection::Main)
     , zmysqlquery2(*this, Connection::Main)
     , zmysqlquery3(*this, Connection::Main)
+    , UniMySqlQuery1(*this, Connection::Main)
     , m_session(session)
     , m_pump(pump)
     , m_messages(messages)
@@ -166,16 +170,22 @@ void TYarvDM::configure(Link &link, const ConnectionValues &values, int port)
 }
 
 // The driver itself asks the server for utf8mb4 on every open, so Thai text travels as
-// UTF-8 on all three connections.
+// UTF-8 on all three connections. A text with a second statement after a semicolon is
+// refused on every open, so a value that reaches a statement cannot append one.
 bool TYarvDM::open(Link &link)
 {
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
-    if (db.open()) {
-        link.lastUse.start();
-        return true;
+    if (!db.open()) {
+        m_lastConnectionError = db.lastError().text();
+        return false;
     }
-    m_lastConnectionError = db.lastError().text();
-    return false;
+    if (!platform::dataset::refuseStackedStatements(db)) {
+        db.close();
+        m_lastConnectionError = QStringLiteral("The session refused to run one statement at a time.");
+        return false;
+    }
+    link.lastUse.start();
+    return true;
 }
 
 void TYarvDM::CheckConnection(const ConnectionValues &values)
@@ -376,11 +386,31 @@ void TYarvDM::ReportProviderDataRequest(const QVariant &request)
     handleDataRequest(UniQuery2, request);
 }
 
-void TYarvDM::ScriptProviderDataRequest(QueryObject &provider, const QVariant &request)
+void TYarvDM::ScriptProviderDataRequest(DataSetProvider &provider, const QVariant &request)
 {
+    const DataSetProvider::Dataset dataset = provider.dataset();
+    QueryObject *const *query = std::get_if<QueryObject *>(&dataset);
+    if (!query || !*query) {
+        m_messages.showMessage(QStringLiteral("Unknown dataset"));
+        return;
+    }
     if (request.isNull())
         throw DataError(QStringLiteral("The data request holds no statement."));
-    handleDataRequest(provider, request);
+    handleDataRequest(**query, request);
+}
+
+void TYarvDM::BindScriptProvider(QObject &form)
+{
+    const QList<QObject *> components = form.findChildren<QObject *>();
+    const auto named = std::find_if(components.begin(), components.end(), [](const QObject *component) {
+        return component->objectName().compare(u"datasetprovider1", Qt::CaseInsensitive) == 0;
+    });
+    auto *provider = named == components.end() ? nullptr : qobject_cast<DataSetProvider *>(*named);
+    if (!provider)
+        return;
+    provider->setDataset(&UniMySqlQuery1);
+    provider->setResolvesThroughDataset(false);
+    provider->setUpdateMode(DataSetProvider::UpdateMode::AllFields);
 }
 
 void TYarvDM::handleDataRequest(QueryObject &provider, const QVariant &request)

@@ -24,6 +24,7 @@ namespace platform::os {
     class EventPump;
 } // namespace platform::os
 
+class DataSetProvider;
 class DebugLog;
 class UserMessages;
 
@@ -34,6 +35,8 @@ struct ConnectionValues {
     QString user;
     QString password;
     QString port;
+
+    bool operator==(const ConnectionValues &) const = default;
 };
 
 enum class Connection { Main, Mirror, ImageServer };
@@ -151,17 +154,25 @@ public:
     // its double quotes converted once more; its errors go to the debug log only.
     // A null request does nothing.
     void ReportProviderDataRequest(const QVariant &request);
-    // The same for the provider of a script form; a null request is refused (DataError).
-    void ScriptProviderDataRequest(QueryObject &provider, const QVariant &request);
+    // The same for the provider of a script form when its dataset is a query object (a
+    // null request is then refused, DataError); a provider over anything else only gets
+    // the message "Unknown dataset".
+    void ScriptProviderDataRequest(DataSetProvider &provider, const QVariant &request);
+    // Ties the form's provider "DataSetProvider1" (letter case aside), when it has one, to
+    // UniMySqlQuery1; the provider then stores changes by its own statements, locating each
+    // row by all its fields.
+    void BindScriptProvider(QObject &form);
 
     // --- Fixed query objects and shared datasets
 
     QueryObject UniQuery2; // the report runner's provider
     QueryObject zmysqlquery2; // the scripts' zquery2
     QueryObject zmysqlquery3; // the scripts' zquery
+    QueryObject UniMySqlQuery1; // the dataset of the script forms' providers
 
     platform::dataset::ClientDataset BCDS1; // the scripts' fcds (closing clears index and filter)
     platform::dataset::ClientDataset BCDS2; // the scripts' fcds2
+    platform::dataset::ClientDataset FCDS2; // closed by the main window's save-all command
     platform::dataset::ClientDataset FCDS3; // the scripts' fcds3
     platform::dataset::ClientDataset ovstcds; // visit rows the postpartum window creates
     platform::dataset::ClientDataset OvstDiagCDS; // and their diagnosis rows

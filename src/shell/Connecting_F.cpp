@@ -1,6 +1,5 @@
 #include "shell/Connecting_F.h"
 
-#include "data/UserMessages.h"
 #include "data/YarvDM.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "shell/ConnectionCheck.h"
@@ -8,7 +7,8 @@
 
 namespace vintrak {
 
-TConnecting_F::TConnecting_F(TYarvDM &dm, ConnectionSettingsFile settingsFile, QWidget *parent)
+TConnecting_F::TConnecting_F(
+    TYarvDM &dm, ConnectionSettingsFile settingsFile, const QString &reason, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     , ui(std::make_unique<Ui::TConnecting_F>())
     , m_dm(dm)
@@ -18,13 +18,15 @@ TConnecting_F::TConnecting_F(TYarvDM &dm, ConnectionSettingsFile settingsFile, Q
     connect(ui->cxButton1, &QPushButton::clicked, this,
         [this] { platform::datawidgets::runGuarded(this, [this] { cxButton1Click(); }); });
     connect(ui->cxButton2, &QPushButton::clicked, this, &QDialog::reject);
-    FormCreate();
+    FormCreate(reason);
 }
 
 TConnecting_F::~TConnecting_F() = default;
 
-void TConnecting_F::FormCreate()
+void TConnecting_F::FormCreate(const QString &reason)
 {
+    ui->reason->setText(reason);
+    ui->reason->setVisible(!reason.isEmpty());
     if (!m_settingsFile.exists())
         return;
     QStringList unreadable;
@@ -41,8 +43,10 @@ void TConnecting_F::FormCreate()
     ui->mode_opdcard->setCurrentText(values.modeOpdcard);
     ui->open_printserver->setChecked(false);
     ui->use_UTF8->setChecked(values.useUtf8);
-    if (!unreadable.isEmpty())
-        m_dm.messages().showError(UnreadableSettingsError(m_settingsFile.path(), unreadable).text());
+    if (reason.isEmpty() && !unreadable.isEmpty()) {
+        ui->reason->setText(UnreadableSettingsError(m_settingsFile.path(), unreadable).text());
+        ui->reason->show();
+    }
 }
 
 ConnectionDialogValues TConnecting_F::enteredValues() const

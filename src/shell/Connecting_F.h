@@ -14,17 +14,21 @@ namespace vintrak {
 
 class TYarvDM;
 
-// The connection dialog: shows the settings file's values (or its design values when there
-// is no file), writes what the user entered and tries it. Both buttons close it without a
-// confirming result; saved values take effect at the next start.
+// The connection dialog: shows the settings file's values that can be read (its design
+// values when there is no file), with the reason it was opened above them, writes what the
+// user entered and tries it. Values that connect are used from then on. Both buttons close
+// it without a confirming result.
 class TConnecting_F final : public QDialog {
     Q_OBJECT
 public:
-    TConnecting_F(TYarvDM &dm, ConnectionSettingsFile settingsFile, QWidget *parent = nullptr);
+    // `reason`: why the program cannot go on with the file as it is; empty when the user
+    // asked for the dialog. Values of the file that cannot be read are named there too.
+    TConnecting_F(TYarvDM &dm, ConnectionSettingsFile settingsFile, const QString &reason = {},
+        QWidget *parent = nullptr);
     ~TConnecting_F() override;
 
 private:
-    void FormCreate();
+    void FormCreate(const QString &reason);
     void cxButton1Click();
     ConnectionDialogValues enteredValues() const;
 

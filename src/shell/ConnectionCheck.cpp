@@ -1,6 +1,7 @@
 #include "shell/ConnectionCheck.h"
 
 #include "data/UserMessages.h"
+#include "platform/dataset/MysqlSession.h"
 #include "platform/format/IntText.h"
 #include "shell/ConnectionSettingsFile.h"
 
@@ -26,13 +27,13 @@ QString connectionFailure(const ConnectionValues &values)
             failure = db.lastError().text();
             if (failure.isEmpty())
                 failure = QStringLiteral("The server could not be reached.");
+        } else if (!platform::dataset::refuseStackedStatements(db)) {
+            failure = QStringLiteral("The session refused to run one statement at a time.");
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!values.password.isEmpty())
-        failure.replace(values.password, QStringLiteral("****"));
-    return failure;
+    return withoutPassword(failure, values.password);
 }
 
 void CheckConnection_qiv(TYarvDM &dm, const ConnectionSettingsFile &file, const ConnectionValues &entered)
@@ -42,9 +43,20 @@ void CheckConnection_qiv(TYarvDM &dm, const ConnectionSettingsFile &file, const 
     dm.hn_length = file.hnLength();
     session.hnLength = platform::format::strToInt(dm.hn_length);
     const QString failure = connectionFailure(entered);
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         dm.messages().showMessage(QStringLiteral("Connect zenvir Error  :") + entered.database
             + QStringLiteral(" !!!") + u'\r' + failure);
+        return;
+    }
+    // Values that connect are used from now on, without a restart.
+    dm.CheckConnection(entered);
+}
+
+QString withoutPassword(QString text, const QString &password)
+{
+    if (!password.isEmpty())
+        text.replace(password, QStringLiteral("****"));
+    return text;
 }
 
 } // namespace vintrak

@@ -13,10 +13,13 @@ class ConnectionSettingsFile;
 QString connectionFailure(const ConnectionValues &values);
 
 // The connection dialog's check after it saved the file: use_UTF8 and hn_length go to the
-// session (hn_length also to the data module), then the values just entered are tried. A
-// failure is shown; the data module's own connections are left as they are (saved values
-// take effect at the next start). Throws format::ConvertError when hn_length is no whole
-// number.
+// session (hn_length also to the data module), then the values just entered are tried on a
+// connection of their own. Values that connect become the data module's from then on; a
+// failure is shown and leaves the data module's connections as they were. Throws
+// format::ConvertError when hn_length is no whole number.
 void CheckConnection_qiv(TYarvDM &dm, const ConnectionSettingsFile &file, const ConnectionValues &entered);
+
+// A server's message with the password, should it hold it, blotted out.
+QString withoutPassword(QString text, const QString &password);
 
 } // namespace vintrak

@@ -4,6 +4,7 @@
 #include "platform/cipher/PassPhrase.h"
 #include "platform/cipher/SettingsCipher.h"
 #include "platform/ini/IniFile.h"
+#include "shell/ConnectionValueRules.h"
 
 #include <QFileInfo>
 
@@ -12,16 +13,29 @@ namespace vintrak {
 using platform::cipher::SettingsCipher;
 using platform::cipher::UnreadableValueError;
 using platform::ini::CodePage;
+using platform::ini::CodePageError;
 using platform::ini::IniFile;
 
 namespace {
 
     const QString kSection = QStringLiteral("SECURITY");
-    const QString kDefaultPort = QStringLiteral("3306");
 
     IniFile load(const QString &path)
     {
         return IniFile::fromFile(path, CodePage::cp874());
+    }
+
+    QString ConnectionValues::*member(const QString &key)
+    {
+        if (key == u"host_zenvir")
+            return &ConnectionValues::server;
+        if (key == u"user_zenvir")
+            return &ConnectionValues::user;
+        if (key == u"db_zenvir")
+            return &ConnectionValues::database;
+        if (key == u"port_zenvir")
+            return &ConnectionValues::port;
+        return &ConnectionValues::password;
     }
 
 } // namespace
@@ -58,18 +72,31 @@ ConnectionValues ConnectionSettingsFile::readConnectionValues() const
 ConnectionDialogValues ConnectionSettingsFile::readForDialog(QStringList *unreadableKeys) const
 {
     ConnectionDialogValues values;
-    const QStringList unreadable = readEnciphered(
+    QStringList unreadable = readEnciphered(
         values.connection, { QStringLiteral("127.0.0.1"), QStringLiteral("sa"), QStringLiteral("hos") });
+    const auto plainOrDefault = [&](const QString &key, const QString &defaultValue) {
+        try {
+            return plain(key, defaultValue);
+        } catch (const UnreadableSettingsError &) {
+            unreadable << key;
+            return defaultValue;
+        }
+    };
+    values.scaleOpdcard = plainOrDefault(QStringLiteral("scale_opdcard"), QStringLiteral("1.4"));
+    values.modeOpdcard = plainOrDefault(QStringLiteral("mode_opdcard"), QStringLiteral("1.พยาบาล"));
+    values.useUtf8 = plainOrDefault(QStringLiteral("use_UTF8"), QStringLiteral("N")) == u"Y";
     if (unreadableKeys)
         *unreadableKeys = unreadable;
-    values.scaleOpdcard = plain(QStringLiteral("scale_opdcard"), QStringLiteral("1.4"));
-    values.modeOpdcard = plain(QStringLiteral("mode_opdcard"), QStringLiteral("1.พยาบาล"));
-    values.useUtf8 = useUtf8() == u"Y";
     return values;
 }
 
 void ConnectionSettingsFile::write(const ConnectionDialogValues &values) const
 {
+    for (const EncipheredKey &key : encipheredKeys())
+        checkStorable(key.label, key.shape, values.connection.*member(key.key));
+    checkStorable(QStringLiteral("Mode"), ValueShape::Any, values.modeOpdcard);
+    checkStorable(QStringLiteral("scale_opdcard"), ValueShape::Any, values.scaleOpdcard);
+
     const SettingsCipher cipher(platform::cipher::readPassPhrase(m_passPhrasePath));
     IniFile file = load(m_path);
     const ConnectionValues &c = values.connection;
@@ -95,33 +122,50 @@ QString ConnectionSettingsFile::hnLength() const
     return plain(QStringLiteral("hn_length"), QStringLiteral("7"));
 }
 
+// A value whose stored text is damaged (a bad byte, no Base64) is lost alone. A value that
+// deciphers to no text, or not to its shape, says the file was written under another phrase:
+// then no value of it is believed, so none is shown or tried as garbage.
 QStringList ConnectionSettingsFile::readEnciphered(ConnectionValues &values, const Defaults &defaults) const
 {
+    using Cause = UnreadableValueError::Cause;
     const SettingsCipher cipher(platform::cipher::readPassPhrase(m_passPhrasePath));
     const IniFile file = load(m_path);
+    values = { defaults.server, defaults.database, defaults.user, QString(), QStringLiteral("3306") };
+    QStringList stored;
     QStringList unreadable;
-    const auto read = [&](const QString &key, const QString &defaultValue) {
-        const auto stored = file.value(kSection, key);
-        if (!stored)
-            return defaultValue; // defaults are plain text, never deciphered
+    bool anotherPhrase = false;
+    for (const EncipheredKey &key : encipheredKeys()) {
+        std::optional<QString> value;
         try {
-            return cipher.decipher(*stored);
-        } catch (const UnreadableValueError &) {
-            unreadable << key;
-            return QString();
+            const std::optional<QString> text = file.value(kSection, key.key);
+            if (!text)
+                continue; // defaults are plain text, never deciphered
+            stored << key.key;
+            value = cipher.decipher(*text);
+            anotherPhrase = anotherPhrase || !hasShape(key.shape, *value);
+        } catch (const CodePageError &) {
+            stored << key.key;
+        } catch (const UnreadableValueError &error) {
+            anotherPhrase = anotherPhrase || error.cause() == Cause::NotText;
         }
-    };
-    values.password = read(QStringLiteral("password_zenvir"), QString());
-    values.user = read(QStringLiteral("user_zenvir"), defaults.user);
-    values.server = read(QStringLiteral("host_zenvir"), defaults.server);
-    values.database = read(QStringLiteral("db_zenvir"), defaults.database);
-    values.port = read(QStringLiteral("port_zenvir"), kDefaultPort);
-    return unreadable;
+        if (!value)
+            unreadable << key.key;
+        values.*member(key.key) = value.value_or(QString());
+    }
+    if (!anotherPhrase)
+        return unreadable;
+    for (const QString &key : stored)
+        (values.*member(key)).clear();
+    return stored;
 }
 
 QString ConnectionSettingsFile::plain(const QString &key, const QString &defaultValue) const
 {
-    return load(m_path).value(kSection, key, defaultValue);
+    try {
+        return load(m_path).value(kSection, key, defaultValue);
+    } catch (const CodePageError &) {
+        throw UnreadableSettingsError(m_path, { key });
+    }
 }
 
 } // namespace vintrak

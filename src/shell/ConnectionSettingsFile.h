@@ -8,8 +8,8 @@
 
 namespace vintrak {
 
-// Connection values that did not decipher: the file was written under another pass phrase
-// or is damaged. They are never used to connect.
+// Values of the settings file that cannot be read: written under another pass phrase, or
+// damaged. They are never used to connect.
 class UnreadableSettingsError : public platform::error::Error {
 public:
     UnreadableSettingsError(const QString &path, const QStringList &keys);
@@ -39,19 +39,23 @@ public:
 
     // The values as the first start-up step reads them; a missing key gives its default
     // (server 127.0.0.1, user xx, no password, database hos, port 3306). Throws
-    // UnreadableSettingsError, or cipher::PassPhraseError when the phrase file is unusable.
+    // UnreadableSettingsError for values that cannot be read (a bad byte, damaged text,
+    // another pass phrase), or cipher::PassPhraseError when the phrase file is unusable.
     ConnectionValues readConnectionValues() const;
 
     // The values as the dialog shows them; missing keys give the dialog's defaults. Values
-    // that do not decipher are left empty and named in `unreadableKeys`.
+    // that cannot be read are left empty (plain ones take their defaults) and named in
+    // `unreadableKeys`.
     ConnectionDialogValues readForDialog(QStringList *unreadableKeys) const;
 
     // What the dialog's connect command stores (the file is created when missing); other
-    // keys and lines of the file stay as they are. Throws ini::IniError when the file
-    // cannot be written.
+    // keys and lines of the file stay as they are. Throws RefusedSettingError, before
+    // anything is written, for a value that would not read back as entered, and
+    // ini::IniError when the file cannot be written.
     void write(const ConnectionDialogValues &values) const;
 
     // The plain keys that the dialog's connection check reads ("N" and "7" when missing).
+    // Throw UnreadableSettingsError for a value with a bad byte.
     QString useUtf8() const;
     QString hnLength() const;
 
@@ -61,8 +65,7 @@ private:
         QString user;
         QString database;
     };
-    // Fills `values` in the order the program has always read them: password, user,
-    // server, database, port.
+    // Fills `values` in the order the program has always read them (encipheredKeys()).
     QStringList readEnciphered(ConnectionValues &values, const Defaults &defaults) const;
     QString plain(const QString &key, const QString &defaultValue) const;
 

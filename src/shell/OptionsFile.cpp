@@ -26,8 +26,14 @@ std::optional<StartOptions> OptionsFile::read() const
     if (!QFileInfo(m_path).isFile())
         return std::nullopt;
     const IniFile file = IniFile::fromFile(m_path, CodePage::cp874());
+    // A value that is no text in the code page takes the default: one bad byte must not
+    // stop the start.
     const auto on = [&file](const char *key) {
-        return file.value(kSection, QString::fromLatin1(key), QStringLiteral("N")) == u"Y";
+        try {
+            return file.value(kSection, QString::fromLatin1(key), QStringLiteral("N")) == u"Y";
+        } catch (const platform::ini::CodePageError &) {
+            return false;
+        }
     };
     return StartOptions { true, on("CVD_Risk_show"), on("CVD_Risk_show2"), on("ipt_oper_show") };
 }

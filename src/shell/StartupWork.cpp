@@ -7,6 +7,7 @@
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
 #include "platform/os/Clock.h"
+#include "shell/ConnectionCheck.h"
 #include "shell/CurrentVisit.h"
 #include "shell/FeatureSwitches.h"
 
@@ -36,7 +37,7 @@ bool StartupWork::connectAndDetectUser()
     const ConnectionSettingsFile settings(m_files.settingsFile, m_files.passPhraseFile);
     if (!settings.exists()) {
         try {
-            m_view.showConnectionDialog();
+            m_view.showConnectionDialog(QString());
         } catch (...) {
             endForMissingSettings();
             throw;
@@ -45,18 +46,45 @@ bool StartupWork::connectAndDetectUser()
         return false;
     }
 
-    m_connection = settings.readConnectionValues();
-    if (const auto options = m_optionsFile->read())
-        m_view.showOptions(*options);
-    // The mirror's character set follows the settings file from the first connection on.
-    m_dm.session().useUtf8 = settings.useUtf8();
-    m_dm.CheckConnection(m_connection);
-    if (!m_dm.isOpen(Connection::Mirror))
-        m_view.showConnectionDialog();
+    // Settings that cannot be read or do not connect open the dialog, filled with what could
+    // be read; what it stores is used from here on.
+    if (const std::optional<QString> reason = readSettingsAndConnect(settings)) {
+        m_view.showConnectionDialog(*reason);
+        m_connection = settings.readConnectionValues(); // still unreadable: the step ends here
+        m_dm.session().useUtf8 = settings.useUtf8();
+        if (!m_dm.isOpen(Connection::Mirror) && m_tried != m_connection) {
+            m_tried = m_connection;
+            m_dm.CheckConnection(m_connection);
+        }
+    }
     check_YarvH(m_dm, GetComputerNameStr(), m_datasets.staffLookups());
     flogin = m_dm.session().loginName;
     m_view.showStatus(StartupView::Panel::User, m_dm.session().fullName);
     return true;
+}
+
+std::optional<QString> StartupWork::readSettingsAndConnect(const ConnectionSettingsFile &settings)
+{
+    std::optional<QString> unreadable;
+    try {
+        m_connection = settings.readConnectionValues();
+        // The mirror's character set follows the settings file from the first connection on.
+        m_dm.session().useUtf8 = settings.useUtf8();
+    } catch (const UnreadableSettingsError &error) {
+        unreadable = error.text();
+    }
+    if (const auto options = m_optionsFile->read())
+        m_view.showOptions(*options);
+    if (unreadable)
+        return unreadable;
+
+    m_tried = m_connection;
+    m_dm.CheckConnection(m_connection);
+    if (m_dm.isOpen(Connection::Mirror))
+        return std::nullopt;
+    return QStringLiteral("The Zenvir database %1 on %2 cannot be opened: %3")
+        .arg(m_connection.database, m_connection.server,
+            withoutPassword(m_dm.lastConnectionError(), m_connection.password));
 }
 
 void StartupWork::endForMissingSettings()

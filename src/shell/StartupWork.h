@@ -40,8 +40,9 @@ public:
     // After the record load: the staff boxes take the user's doctor code and, when the
     // visit's rows were loaded, the place box its first place.
     virtual void showStaffDefaults(const QString &doctorCode, bool visitLoaded) = 0;
-    // The connection dialog, modal.
-    virtual void showConnectionDialog() = 0;
+    // The connection dialog, modal, with the reason the start cannot go on (empty when
+    // there is no settings file yet).
+    virtual void showConnectionDialog(const QString &reason) = 0;
     // Ends the program without closing the window (the options are not written).
     virtual void endApplication() = 0;
 };
@@ -76,6 +77,9 @@ public:
 
 private:
     void endForMissingSettings();
+    // Reads the settings and the options and connects; why the start cannot go on that
+    // way, if it cannot.
+    std::optional<QString> readSettingsAndConnect(const ConnectionSettingsFile &settings);
 
     TYarvDM &m_dm;
     StartupView &m_view;
@@ -83,6 +87,7 @@ private:
     StartupFiles m_files;
     std::optional<OptionsFile> m_optionsFile;
     ConnectionValues m_connection;
+    std::optional<ConnectionValues> m_tried; // what CheckConnection was given
 };
 
 } // namespace vintrak

@@ -383,6 +383,7 @@ void Tstart_f::cxButton25Click()
 
 void Tstart_f::cxButton16Click()
 {
+    m_services.dm.FCDS2.close();
     finishSave([this] { return m_specialPpTabs->saveAll(); });
 }
 
@@ -412,10 +413,10 @@ void Tstart_f::finishSave(const std::function<SaveResult()> &save)
         cxButton3Click();
 }
 
-void Tstart_f::showConnectionDialog()
+void Tstart_f::showConnectionDialog(const QString &reason)
 {
     TConnecting_F dialog(
-        m_services.dm, ConnectionSettingsFile(m_files->settingsFile, m_files->passPhraseFile), this);
+        m_services.dm, ConnectionSettingsFile(m_files->settingsFile, m_files->passPhraseFile), reason, this);
     dialog.exec();
 }
 

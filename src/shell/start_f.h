@@ -100,7 +100,7 @@ private:
     void setServiceDate(const QDateTime &moment) override;
     void setTabVisible(const QString &tab, bool visible) override;
     void showStaffDefaults(const QString &doctorCode, bool visitLoaded) override;
-    void showConnectionDialog() override;
+    void showConnectionDialog(const QString &reason) override;
     void endApplication() override;
 
     std::unique_ptr<Ui::Tstart_f> ui;

@@ -2,9 +2,11 @@
 // under a pass phrase read from standard input, so that no secret appears in
 // the process list. Reading never shows the password, only whether it is set.
 
+#include "platform/cipher/PassPhrase.h"
 #include "platform/cipher/SettingsCipher.h"
 #include "platform/error/Error.h"
 #include "platform/ini/IniFile.h"
+#include "shell/ConnectionValueRules.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,6 +16,7 @@
 
 namespace {
 
+using vintrak::ValueShape;
 using vintrak::platform::cipher::SettingsCipher;
 using vintrak::platform::cipher::UnreadableValueError;
 using vintrak::platform::error::Error;
@@ -49,6 +52,16 @@ QString storedKey(const QString &name)
     return kEncipheredNames.contains(name) ? name + QStringLiteral("_zenvir") : name;
 }
 
+// The shape the program expects of the value stored under `name`; plain keys have none.
+ValueShape shapeOf(const QString &name)
+{
+    for (const vintrak::EncipheredKey &key : vintrak::encipheredKeys()) {
+        if (key.key == storedKey(name))
+            return key.shape;
+    }
+    return ValueShape::Any;
+}
+
 QStringList standardInputLines()
 {
     QFile input;
@@ -64,11 +77,13 @@ QStringList standardInputLines()
     return lines;
 }
 
+// Trimmed as the program trims its phrase file, so both derive the same key.
 QString passPhraseFrom(const QStringList &input)
 {
-    if (input.isEmpty() || input.first().isEmpty())
+    const QString phrase = vintrak::platform::cipher::trimmedPassPhrase(input.value(0));
+    if (phrase.isEmpty())
         throw Error("No pass phrase on the first line of standard input.");
-    return input.first();
+    return phrase;
 }
 
 void write(const QString &path, const QStringList &assignments, const QStringList &input)
@@ -92,6 +107,7 @@ void write(const QString &path, const QStringList &assignments, const QStringLis
                 throw Error("password=- needs the password on the second line of standard input.");
             value = input[1];
         }
+        vintrak::checkStorable(name, shapeOf(name), value);
         file.setValue(
             kSection, storedKey(name), kEncipheredNames.contains(name) ? cipher.encipher(value) : value);
     }
@@ -110,27 +126,34 @@ void read(const QString &path, const QStringList &input, QTextStream &out)
         throw Error(QStringLiteral("There is no settings file %1.").arg(path));
     const SettingsCipher cipher(passPhraseFrom(input));
     const IniFile file = IniFile::fromFile(path, CodePage::cp874());
-    std::optional<UnreadableValueError> failure;
+    std::optional<QString> failure;
     for (const QString &name : kEncipheredNames) {
         const auto stored = file.value(kSection, storedKey(name));
         if (!stored)
             continue;
-        QString shown;
+        std::optional<QString> value;
         try {
-            const QString value = cipher.decipher(*stored);
-            shown = name == u"password" ? passwordState(value) : value;
-        } catch (const UnreadableValueError &error) {
-            shown = QStringLiteral("(unreadable)");
-            failure = error;
+            value = cipher.decipher(*stored);
+        } catch (const UnreadableValueError &) {
         }
-        out << name << '=' << shown << '\n';
+        if (value && !vintrak::hasShape(shapeOf(name), *value))
+            value.reset(); // deciphered, but not into what such a value looks like
+        if (!value)
+            failure = QStringLiteral("The value of %1 cannot be read: it was written under another pass "
+                                     "phrase or is damaged.")
+                          .arg(name);
+        out << name << '='
+            << (!value                       ? QStringLiteral("(unreadable)")
+                       : name == u"password" ? passwordState(*value)
+                                             : *value)
+            << '\n';
     }
     for (const QString &key : kPlainKeys) {
         if (const auto value = file.value(kSection, key))
             out << key << '=' << *value << '\n';
     }
     if (failure)
-        throw *failure;
+        throw Error(*failure);
 }
 
 } // namespace

@@ -12,11 +12,18 @@ QString readPassPhrase(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw PassPhraseError(QStringLiteral("The settings pass phrase file %1 cannot be read: %2")
                                   .arg(path, file.errorString()));
-    QString phrase = QString::fromUtf8(file.readAll());
-    while (phrase.endsWith(u'\n') || phrase.endsWith(u'\r'))
-        phrase.chop(1);
+    const QString phrase = trimmedPassPhrase(QString::fromUtf8(file.readAll()));
     if (phrase.isEmpty())
-        throw PassPhraseError(QStringLiteral("The settings pass phrase file %1 is empty.").arg(path));
+        throw PassPhraseError(
+            QStringLiteral("The settings pass phrase file %1 holds no phrase: it is empty or only blank.")
+                .arg(path));
+    return phrase;
+}
+
+QString trimmedPassPhrase(QString phrase)
+{
+    while (!phrase.isEmpty() && QStringView(u" \t\r\n").contains(phrase.back()))
+        phrase.chop(1);
     return phrase;
 }
 

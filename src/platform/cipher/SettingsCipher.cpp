@@ -13,39 +13,9 @@ namespace {
     using ini::CodePage;
     using ini::CodePageError;
 
-    bool isThaiConsonant(char16_t c)
+    UnreadableValueError unreadable(UnreadableValueError::Cause cause)
     {
-        return c >= u'\u0E01' && c <= u'\u0E2E';
-    }
-
-    // Vowel signs above and below, tone marks and the other marks that sit on a
-    // consonant.
-    bool isThaiMark(char16_t c)
-    {
-        return c == u'\u0E31' || (c >= u'\u0E34' && c <= u'\u0E3A') || (c >= u'\u0E47' && c <= u'\u0E4E');
-    }
-
-    // What a person can type: no control characters, and Thai marks only on a
-    // consonant (or on another mark). Bytes deciphered under a wrong key break one
-    // of these rules, or leave the code page, in nearly every value of a few
-    // characters.
-    bool isSaneText(const QString &text)
-    {
-        char16_t previous = 0;
-        for (const QChar ch : text) {
-            const char16_t c = ch.unicode();
-            if (c < 0x20 || c == 0x7F)
-                return false;
-            if (isThaiMark(c) && !isThaiConsonant(previous) && !isThaiMark(previous))
-                return false;
-            previous = c;
-        }
-        return true;
-    }
-
-    UnreadableValueError unreadable()
-    {
-        return UnreadableValueError(
+        return UnreadableValueError(cause,
             "A value of the settings file cannot be deciphered: it was written with another pass phrase "
             "or is damaged.");
     }
@@ -75,15 +45,13 @@ QString SettingsCipher::decipher(const QString &stored) const
     const auto decoded
         = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        throw unreadable();
+        throw unreadable(UnreadableValueError::Cause::NotBase64);
     QString value;
     try {
         value = CodePage::cp874().decode(rc4(m_key, *decoded));
     } catch (const CodePageError &) {
-        throw unreadable();
+        throw unreadable(UnreadableValueError::Cause::NotText);
     }
-    if (!isSaneText(value))
-        throw unreadable();
     return value;
 }
 

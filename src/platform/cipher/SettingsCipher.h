@@ -11,7 +11,19 @@ namespace vintrak::platform::cipher {
 // phrase, or damaged. Such a value must not be used.
 class UnreadableValueError : public error::Error {
 public:
-    using Error::Error;
+    enum class Cause {
+        NotBase64, // the stored text itself is damaged
+        NotText, // the deciphered bytes are no text: most likely another phrase
+    };
+    UnreadableValueError(Cause cause, const QString &message)
+        : Error(message)
+        , m_cause(cause)
+    {
+    }
+    Cause cause() const { return m_cause; }
+
+private:
+    Cause m_cause;
 };
 
 // The cipher of the connection values in the settings file. The key is the
@@ -27,9 +39,9 @@ public:
 
     // Throws ini::CodePageError for a character outside code page 874.
     QString encipher(const QString &value) const;
-    // Throws UnreadableValueError unless the result is sane text. Not every
-    // wrong pass phrase is caught: a short value may happen to decipher into
-    // plausible characters.
+    // Throws UnreadableValueError for text that is no Base64, or bytes that are
+    // no text in code page 874. Whether the text makes sense under this phrase
+    // is for the reader, who knows what the value should look like.
     QString decipher(const QString &stored) const;
 
 private:

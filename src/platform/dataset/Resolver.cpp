@@ -1,6 +1,7 @@
 #include "platform/dataset/Resolver.h"
 
 #include "platform/dataset/Errors.h"
+#include "platform/dataset/MysqlSession.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -38,15 +39,6 @@ namespace {
                 return value == u"1" || value.compare(u"TRUE", Qt::CaseInsensitive) == 0;
         }
         return false;
-    }
-
-    MYSQL *mysqlHandle(const QSqlDatabase &db)
-    {
-        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-        const QByteArrayView type(handle.typeName() ? handle.typeName() : "");
-        if (type != "MYSQL*" && type != "st_mysql*")
-            return nullptr;
-        return *static_cast<MYSQL *const *>(handle.constData());
     }
 
     // A prepared statement of the client library on the Qt connection's own handle. The Qt

@@ -1,10 +1,12 @@
 // The query, delta and provider routines against the real server.
 #include "DataModuleFixture.h"
 #include "data/DataError.h"
+#include "data/DataSetProvider.h"
 #include "data/SqlText.h"
 #include "platform/dataset/ClientDataset.h"
 
 #include <QSqlQuery>
+#include <QThread>
 
 #include <functional>
 
@@ -19,6 +21,16 @@ namespace {
         static QString hexOfUtf8(const QString &text)
         {
             return QString::fromLatin1(text.toUtf8().toHex().toUpper());
+        }
+        // KILL only marks the session: it ends a moment later, and a ping in between would
+        // still pass. Returns once the server no longer lists it.
+        void killSession(const QString &id)
+        {
+            db().scalar("kill " + id);
+            const QString listed = "select count(*) from information_schema.processlist where id = " + id;
+            for (int wait = 0; wait < 500 && db().scalar(listed).toInt() > 0; ++wait)
+                QThread::msleep(10);
+            ASSERT_EQ(db().scalar(listed).toInt(), 0) << "session " << id.toStdString() << " still listed";
         }
     };
 
@@ -296,12 +308,45 @@ namespace {
         EXPECT_TRUE(messages.messages.isEmpty() && messages.errors.isEmpty());
     }
 
-    TEST_F(QueriesTest, ScriptProviderRefusesANullRequest)
+    TEST_F(QueriesTest, ScriptFormProviderIsBoundToTheScriptQuery)
     {
-        QueryObject provider(dm(), Connection::Main);
-        EXPECT_THROW(dm().ScriptProviderDataRequest(provider, QVariant()), DataError);
-        dm().ScriptProviderDataRequest(provider, "EXEC insert into sys_var (sys_name) values (\"s\")");
+        QObject form;
+        auto *provider = new DataSetProvider(&form);
+        provider->setObjectName("DATASETPROVIDER1");
+        new DataSetProvider(&form); // unnamed: not the form's provider
+        dm().BindScriptProvider(form);
+        ASSERT_TRUE(std::holds_alternative<QueryObject *>(provider->dataset()));
+        EXPECT_EQ(std::get<QueryObject *>(provider->dataset()), &dm().UniMySqlQuery1);
+        EXPECT_FALSE(provider->resolvesThroughDataset());
+        EXPECT_EQ(provider->updateMode(), DataSetProvider::UpdateMode::AllFields);
+
+        EXPECT_THROW(dm().ScriptProviderDataRequest(*provider, QVariant()), DataError);
+        dm().ScriptProviderDataRequest(*provider, "EXEC insert into sys_var (sys_name) values (\"s\")");
         EXPECT_EQ(db().scalar("select count(*) from sys_var where sys_name = 's'").toInt(), 1);
+        dm().ScriptProviderDataRequest(*provider, R"(select sys_name from sys_var where sys_name = "s")");
+        EXPECT_EQ(dm().UniMySqlQuery1.sql(), "select sys_name from sys_var where sys_name = 's'");
+        EXPECT_EQ(dm().UniMySqlQuery1.open().rows.size(), 1);
+        EXPECT_TRUE(messages.messages.isEmpty());
+
+        // A component of that name that is no provider is left alone.
+        QObject other;
+        (new QObject(&other))->setObjectName("DataSetProvider1");
+        EXPECT_NO_THROW(dm().BindScriptProvider(other));
+    }
+
+    TEST_F(QueriesTest, ProviderOverAnotherDatasetOnlySaysUnknownDataset)
+    {
+        db().runScript("insert into sys_var values ('keep', '1');");
+        ClientDataset rows;
+        DataSetProvider overRows;
+        overRows.setDataset(&rows);
+        DataSetProvider overNothing;
+        for (DataSetProvider *provider : { &overRows, &overNothing }) {
+            EXPECT_NO_THROW(dm().ScriptProviderDataRequest(*provider, "EXEC delete from sys_var"));
+            EXPECT_NO_THROW(dm().ScriptProviderDataRequest(*provider, QVariant()));
+        }
+        EXPECT_EQ(messages.messages, QStringList(4, QStringLiteral("Unknown dataset")));
+        EXPECT_EQ(db().scalar("select count(*) from sys_var").toInt(), 1);
     }
 
     TEST_F(QueriesTest, FixedQueryObjectsUseTheMainConnection)
@@ -333,11 +378,34 @@ namespace {
         EXPECT_EQ(db().scalar("select count(distinct hex(sys_value)) from sys_var").toInt(), 1);
     }
 
+    // A second statement after a semicolon is refused on each connection of the module,
+    // also after a reconnect; the first does not run either.
+    TEST_F(QueriesTest, StackedStatementsAreRefusedAndRunNothing)
+    {
+        db().runScript("insert into sys_var values ('keep', '1');");
+        dm().setUpImageServer(connectionValues(db()));
+        const std::function<void()> stacked[] = {
+            [this] { dm().GetCDSData("select 1; delete from sys_var"); },
+            [this] { dm().GetCDSData("delete from sys_var where sys_name = 'none'; delete from sys_var"); },
+            [this] { dm().execute(Connection::Mirror, "select 1; delete from sys_var"); },
+            [this] { dm().OpenImageServerData("select 1; delete from sys_var"); },
+            [this] {
+                dm().setIdleCheckInterval(std::chrono::milliseconds(0));
+                killSession(dm().GetSQLValue("select connection_id()").toString());
+                dm().GetCDSData("select 1; delete from sys_var");
+            },
+        };
+        for (const auto &run : stacked) {
+            EXPECT_THROW(run(), DataError);
+            EXPECT_EQ(db().scalar("select count(*) from sys_var").toInt(), 1);
+        }
+    }
+
     TEST_F(QueriesTest, ConnectionThatDiedWhileIdleIsReopened)
     {
         dm().setIdleCheckInterval(std::chrono::milliseconds(0));
         const QString id = dm().GetSQLValue("select connection_id()").toString();
-        db().scalar("kill " + id);
+        killSession(id);
         EXPECT_EQ(dm().GetSQLValue("select 7").toInt(), 7);
         EXPECT_NE(dm().GetSQLValue("select connection_id()").toString(), id);
     }
@@ -348,7 +416,7 @@ namespace {
         const QString id = dm().GetSQLValue("select connection_id()").toString();
         {
             TYarvDM::TableWriteLock lock(dm(), "serial");
-            db().scalar("kill " + id);
+            killSession(id);
             // A new session would run without the lock that the caller believes it holds.
             EXPECT_THROW(dm().execute(Connection::Main, "select count(*) from serial"), DataError);
         }

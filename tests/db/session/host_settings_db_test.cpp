@@ -238,7 +238,7 @@ namespace {
 
     const ImageServerCase kImageServerCases[] = {
         { "FourFields", "Y", "localhost:%1:%2:%3", true },
-        { "BlanksTrimmed", "Y", " localhost : %1 : %2 : %3 ", true },
+        { "BlanksKept", "Y", " localhost :%1:%2:%3", false }, // no server " localhost "
         { "SwitchInLowerCase", "y", "localhost:%1:%2:%3", false },
         { "SwitchOff", "N", "localhost:%1:%2:%3", false },
         { "EmptyPassword", "Y", "localhost:%1:%2:", false },

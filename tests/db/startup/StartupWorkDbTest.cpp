@@ -21,7 +21,7 @@ namespace {
         QDateTime serviceDate;
         std::map<QString, bool> tabs;
         std::optional<std::pair<QString, bool>> staffDefaults;
-        int connectionDialogs = 0;
+        QStringList dialogReasons;
         int ends = 0;
 
         void showStatus(Panel panel, const QString &text) override { panels[panel] = text; }
@@ -32,7 +32,7 @@ namespace {
         {
             staffDefaults = { doctorCode, visitLoaded };
         }
-        void showConnectionDialog() override { ++connectionDialogs; }
+        void showConnectionDialog(const QString &reason) override { dialogReasons << reason; }
         void endApplication() override { ++ends; }
     };
 
@@ -136,11 +136,14 @@ namespace {
         writeTextFile(files.passPhraseFile, "oth.passphra.2468\n");
         start();
 
+        // The dialog with the reason; closed without storing, the step ends with it.
+        ASSERT_EQ(view.dialogReasons.size(), 1);
+        EXPECT_TRUE(view.dialogReasons[0].contains("cannot be read")) << view.dialogReasons[0].toStdString();
+        EXPECT_TRUE(view.dialogReasons[0].contains(files.settingsFile));
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors[0].contains("cannot be read")) << errors[0].toStdString();
         EXPECT_FALSE(dm->isOpen(Connection::Main));
         EXPECT_FALSE(dm->isOpen(Connection::Mirror));
-        EXPECT_EQ(view.connectionDialogs, 0);
         EXPECT_EQ(view.panels.count(Panel::Connection), 0u);
     }
 
@@ -151,7 +154,10 @@ namespace {
         writeSettings(values);
         start();
 
-        EXPECT_EQ(view.connectionDialogs, 1);
+        ASSERT_EQ(view.dialogReasons.size(), 1);
+        EXPECT_TRUE(view.dialogReasons[0].contains("cannot be opened"))
+            << view.dialogReasons[0].toStdString();
+        EXPECT_FALSE(view.dialogReasons[0].contains("wrong password"));
         EXPECT_EQ(errors.size(), 1);
         EXPECT_EQ(view.panels.count(Panel::Connection), 0u); // the visit step never ran
     }
@@ -161,7 +167,7 @@ namespace {
         writeTextFile(files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\n");
         start();
 
-        EXPECT_EQ(view.connectionDialogs, 1);
+        EXPECT_EQ(view.dialogReasons, QStringList({ QString() }));
         EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("กรุณาปิดโปรแกรมแล้วเปิดใช้งานใหม่ !!") }));
         EXPECT_EQ(view.ends, 1);
         EXPECT_FALSE(view.options.has_value());

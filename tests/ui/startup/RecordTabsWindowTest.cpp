@@ -263,5 +263,14 @@ namespace {
         EXPECT_TRUE(window->isVisible());
     }
 
+    TEST_F(RecordTabsWindowTest, SaveAllClosesTheSharedDatasetFCDS2)
+    {
+        start();
+        dm->FCDS2.open(requireRows(dm->GetCDSData("select * from sys_var")));
+        click(window.get(), "cxButton16");
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_FALSE(dm->FCDS2.isActive());
+    }
+
 } // namespace
 } // namespace vintrak::test

@@ -55,9 +55,101 @@ namespace {
         EXPECT_EQ(nextSession.useUtf8, "Y");
 
         TConnecting_F reopened(nextDm, settingsFile());
+        EXPECT_TRUE(child<QLabel>(&reopened, "reason")->isHidden());
         EXPECT_TRUE(child<QCheckBox>(&reopened, "use_UTF8")->isChecked());
         EXPECT_EQ(child<QLineEdit>(&reopened, "password_zenvir")->text(), server.password);
         EXPECT_EQ(child<QSpinBox>(&reopened, "port_zenvir")->value(), server.port.toInt());
+    }
+
+    // Settings that cannot be used: the dialog opens with the reason above the values that
+    // could be read, the user corrects what is wrong, and the start goes on to the main window
+    // with the values stored, without a restart.
+    class LockOutTest : public StartupWindowTest {
+    protected:
+        void correctInTheDialog(const QString &reasonPart,
+            const std::function<void(QWidget *, const ConnectionValues &)> &correct)
+        {
+            modals.then([this, reasonPart, correct](QWidget *modal) {
+                ASSERT_TRUE(qobject_cast<TConnecting_F *>(modal));
+                const QLabel *reason = child<QLabel>(modal, "reason");
+                EXPECT_FALSE(reason->isHidden());
+                EXPECT_TRUE(reason->text().contains(reasonPart)) << reason->text().toStdString();
+                correct(modal, serverValues());
+                click(modal, "cxButton1");
+            });
+        }
+        static QLineEdit *box(QWidget *modal, const char *name) { return child<QLineEdit>(modal, name); }
+
+        void expectStarted()
+        {
+            EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+            EXPECT_EQ(modals.stepsRun(), 1);
+            EXPECT_EQ(window->statusText(1), QStringLiteral("127.0.0.1/") + db().name());
+            EXPECT_EQ(window->statusText(3), QStringLiteral("สมศรี ใจดี"));
+            EXPECT_EQ(window->statusText(7), QStringLiteral("0000123 : นางมาลี ศรีสุข"));
+            EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+            EXPECT_EQ(endRequests, 0);
+            EXPECT_EQ(settingsFile().readConnectionValues(), serverValues());
+        }
+    };
+
+    TEST_F(LockOutTest, SettingsOfAnotherPassPhrase)
+    {
+        writeSettings(serverValues());
+        writeTextFile(files.passPhraseFile, "oth.passphra.2468\n");
+        correctInTheDialog("cannot be read", [](QWidget *modal, const ConnectionValues &server) {
+            for (const char *name : { "host_zenvir", "db_zenvir", "user_zenvir", "password_zenvir" })
+                EXPECT_EQ(box(modal, name)->text(), "") << name; // nothing deciphered is shown
+            box(modal, "host_zenvir")->setText(server.server);
+            box(modal, "db_zenvir")->setText(server.database);
+            box(modal, "user_zenvir")->setText(server.user);
+            box(modal, "password_zenvir")->setText(server.password);
+            child<QSpinBox>(modal, "port_zenvir")->setValue(server.port.toInt());
+        });
+        start();
+        expectStarted();
+    }
+
+    TEST_F(LockOutTest, BadByteInTheSettingsAndTheOptions)
+    {
+        writeSettings(serverValues());
+        QByteArray bytes = readTextFile(files.settingsFile);
+        bytes.replace("host_zenvir=", "host_zenvir=\xdb");
+        writeTextFile(files.settingsFile, bytes);
+        writeTextFile(files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=\xdb\r\n");
+        correctInTheDialog(files.settingsFile + " holds values that cannot be read (host_zenvir)",
+            [](QWidget *modal, const ConnectionValues &server) {
+                EXPECT_EQ(box(modal, "host_zenvir")->text(), "");
+                EXPECT_EQ(box(modal, "db_zenvir")->text(), server.database);
+                EXPECT_EQ(box(modal, "password_zenvir")->text(), server.password);
+                box(modal, "host_zenvir")->setText(server.server);
+            });
+        start();
+        expectStarted();
+        EXPECT_EQ(window->options(), StartOptions({ true, false, false, false }));
+    }
+
+    TEST_F(LockOutTest, FailedConnectionAndAPasswordWithALineBreak)
+    {
+        ConnectionValues stored = serverValues();
+        stored.password = "wrong password";
+        writeSettings(stored);
+        correctInTheDialog("cannot be opened", [this](QWidget *modal, const ConnectionValues &server) {
+            EXPECT_EQ(box(modal, "db_zenvir")->text(), server.database);
+            EXPECT_EQ(box(modal, "password_zenvir")->text(), "wrong password");
+            EXPECT_FALSE(child<QLabel>(modal, "reason")->text().contains("wrong password"));
+
+            box(modal, "password_zenvir")->setText(server.password + "\n");
+            click(modal, "cxButton1");
+            ASSERT_EQ(guardErrors.size(), 1);
+            EXPECT_TRUE(guardErrors[0].contains("\"Pass\"")) << guardErrors[0].toStdString();
+            EXPECT_TRUE(modal->isVisible()); // refused: nothing stored, the dialog stays
+            EXPECT_EQ(settingsFile().readConnectionValues().password, "wrong password");
+            guardErrors.clear();
+            box(modal, "password_zenvir")->setText(server.password);
+        });
+        start();
+        expectStarted();
     }
 
     TEST_F(StartupWindowTest, StartShowsTheVisitAndTheSwitchedTabsAndCloseWritesTheOptions)

@@ -19,13 +19,14 @@ QString writeFile(const QTemporaryDir &folder, const QByteArray &contents)
     return path;
 }
 
-TEST(PassPhrase, LineBreakAtTheEndIsNotPartOfIt)
+TEST(PassPhrase, TrailingBlanksAndLineBreakAreNotPartOfIt)
 {
     const std::pair<QByteArray, QString> cases[] = {
         { "tst.fixtures.2468", "tst.fixtures.2468" },
         { "tst.fixtures.2468\n", "tst.fixtures.2468" },
         { "tst.fixtures.2468\r\n", "tst.fixtures.2468" },
-        { " spaced phrase \n", " spaced phrase " },
+        { "tst.fixtures.2468 \t \r\n", "tst.fixtures.2468" },
+        { " spaced phrase \n", " spaced phrase" },
         { "กขค.ทดสอบรหัส.1234\n", QStringLiteral("กขค.ทดสอบรหัส.1234") },
     };
     for (const auto &[contents, phrase] : cases) {
@@ -44,8 +45,16 @@ TEST(PassPhrase, MissingOrEmptyFileIsAnErrorNamingIt)
     } catch (const PassPhraseError &error) {
         EXPECT_NE(QString::fromUtf8(error.what()).indexOf(missing), -1) << error.what();
     }
-    for (const QByteArray &empty : { QByteArray(), QByteArray("\n"), QByteArray("\r\n") })
-        EXPECT_THROW(readPassPhrase(writeFile(folder, empty)), PassPhraseError);
+    for (const QByteArray &empty :
+        { QByteArray(), QByteArray("\n"), QByteArray("\r\n"), QByteArray(" "), QByteArray(" \t \n") }) {
+        const QString path = writeFile(folder, empty);
+        try {
+            readPassPhrase(path);
+            ADD_FAILURE() << "accepted " << empty.toHex().constData();
+        } catch (const PassPhraseError &error) {
+            EXPECT_NE(QString::fromUtf8(error.what()).indexOf(path), -1) << error.what();
+        }
+    }
 }
 
 } // namespace

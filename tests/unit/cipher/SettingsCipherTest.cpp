@@ -69,32 +69,35 @@ TEST(SettingsCipher, EveryValueStartsAtTheFirstKeystreamByte)
     }
 }
 
-TEST(SettingsCipher, AnotherPhraseGivesUnreadableValues)
+TEST(SettingsCipher, AnotherPhraseDoesNotGiveTheValueBack)
 {
     const SettingsCipher other(QStringLiteral("tst.otherkey.1357"));
     for (const auto &[value, stored] : kKnownValues) {
-        if (!value.isEmpty()) {
-            EXPECT_THROW(other.decipher(stored), UnreadableValueError) << value.toStdString();
+        if (value.isEmpty())
+            continue;
+        try {
+            EXPECT_NE(other.decipher(stored), value);
+        } catch (const UnreadableValueError &) {
         }
     }
 }
 
-TEST(SettingsCipher, DamagedOrSenselessValuesAreUnreadable)
+// Text that is no Base64, and bytes that code page 874 does not hold: whether text that
+// does decipher makes sense is the reader's to judge.
+TEST(SettingsCipher, DamagedValuesAreUnreadable)
 {
     const SettingsCipher cipher(kPhrase);
     for (const QString &stored :
         { QStringLiteral("not base64!"), QStringLiteral("zl+j2Q=?"), QStringLiteral("ŝŝŝŝ") })
         EXPECT_THROW(cipher.decipher(stored), UnreadableValueError) << stored.toStdString();
 
-    // Each deciphers to bytes that no one types: control characters, bytes
-    // outside code page 874, and Thai marks that sit on no consonant.
-    const QByteArray senseless[]
-        = { "ab\x01", "abc\x7f", "ab\tc", "\xfc", "pass\xdbword", "\xe8", "a\xe8", "\xe0\xe8" };
     const QByteArray key = SettingsCipher::keyFor(kPhrase);
-    for (const QByteArray &plain : senseless) {
+    for (const QByteArray &plain : { QByteArray("\xfc"), QByteArray("pass\xdbword") }) {
         const QString stored = QString::fromLatin1(rc4(key, plain).toBase64());
         EXPECT_THROW(cipher.decipher(stored), UnreadableValueError) << plain.toHex().constData();
     }
+    for (const QByteArray &plain : { QByteArray("ab\tc"), QByteArray("\xe8") })
+        EXPECT_NO_THROW(cipher.decipher(QString::fromLatin1(rc4(key, plain).toBase64())));
 }
 
 } // namespace

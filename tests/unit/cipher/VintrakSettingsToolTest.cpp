@@ -80,9 +80,35 @@ TEST_F(SettingsTool, AnotherPhraseShowsUnreadableValuesAndFails)
     EXPECT_EQ(shown.out, "host=(unreadable)\nuse_UTF8=N\n");
 }
 
+// Any password, tabs and a leading tone mark included, and a phrase typed with a blank after
+// it: the program's own phrase file drops such blanks too.
+TEST_F(SettingsTool, WhatItAcceptsReadsBack)
+{
+    const QString password = QStringLiteral("\u0E48\tpass word ");
+    ASSERT_EQ(runTool({ "write", m_path, "host=db1", "port=3306", "password=-" },
+                  kPhrase + " \n" + password.toUtf8() + "\n")
+                  .exitCode,
+        0);
+    const ToolRun shown = runTool({ "read", m_path }, kPhrase + "\n");
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_EQ(shown.out, "host=db1\npassword=set\nport=3306\n");
+    const IniFile settings = IniFile::fromFile(m_path, CodePage::cp874());
+    EXPECT_EQ(SettingsCipher(kPhrase).decipher(settings.value("SECURITY", "password_zenvir").value_or("?")),
+        password);
+}
+
 TEST_F(SettingsTool, RefusesAndWritesNothing)
 {
     const std::pair<QStringList, QByteArray> refused[] = {
+        // Values the program could not read back as written.
+        { { "write", m_path, "host=db1\nx" }, kPhrase + "\n" },
+        { { "write", m_path, "password=a\rb" }, kPhrase + "\n" },
+        { { "write", m_path, "mode_opdcard=1\n2" }, kPhrase + "\n" },
+        { { "write", m_path, "user=\tzenvir" }, kPhrase + "\n" },
+        { { "write", m_path, "port=33o6" }, kPhrase + "\n" },
+        { { "write", m_path, "port=" }, kPhrase + "\n" },
+        { { "write", m_path, QStringLiteral("db=\u0E48hos") }, kPhrase + "\n" }, // a tone mark on nothing
+        { { "write", m_path, "host=db1" }, " \n" }, // a phrase of blanks
         { { "write", m_path, "pasword=typo" }, kPhrase + "\n" }, // would land in the clear
         { { "write", m_path, "host" }, kPhrase + "\n" }, { { "write", m_path }, kPhrase + "\n" },
         { { "write", m_path, "host=db1" }, "" }, // no pass phrase

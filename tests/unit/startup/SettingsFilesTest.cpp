@@ -2,6 +2,7 @@
 #include "platform/cipher/SettingsCipher.h"
 #include "platform/ini/IniFile.h"
 #include "shell/ConnectionSettingsFile.h"
+#include "shell/ConnectionValueRules.h"
 #include "shell/OptionsFile.h"
 
 #include <QFile>
@@ -66,6 +67,52 @@ namespace {
         }
     }
 
+    // What the dialog accepts, it reads back: the password is any text of the code page.
+    TEST_F(ConnectionSettingsFileTest, AcceptedValuesReadBack)
+    {
+        const QString passwords[] = { QStringLiteral("a\tb"), QStringLiteral("\u0E48ไม้เอก"),
+            QStringLiteral(" outer blanks "), QStringLiteral("\x01\x7f"), QString() };
+        for (const QString &password : passwords) {
+            file().write({ { "db.example", "hos", "nurse", password, "3306" }, false, "1.4", "1.พยาบาล" });
+            EXPECT_EQ(file().readConnectionValues().password, password) << password.toStdString();
+        }
+    }
+
+    TEST_F(ConnectionSettingsFileTest, ValuesThatWouldNotReadBackAreRefusedNamingTheirBox)
+    {
+        struct Refused {
+            ConnectionDialogValues values;
+            const char *box;
+        };
+        const ConnectionValues good { "db.example", "hos", "nurse", "secret", "3306" };
+        const auto with = [&good](QString ConnectionValues::*field, const QString &value) {
+            ConnectionValues values = good;
+            values.*field = value;
+            return ConnectionDialogValues { values, false, "1.4", "1.พยาบาล" };
+        };
+        const Refused cases[] = {
+            { with(&ConnectionValues::password, "pass\nword"), "Pass" },
+            { with(&ConnectionValues::server, "db\r\n"), "HOST" },
+            { with(&ConnectionValues::server, "db\texample"), "HOST" },
+            { with(&ConnectionValues::user, QStringLiteral("\u0E49nurse")), "User" },
+            { with(&ConnectionValues::database, QStringLiteral("hos\U0001F600")), "DB" },
+            { with(&ConnectionValues::password, QStringLiteral("\U0001F600")), "Pass" },
+            { with(&ConnectionValues::port, "33o6"), "PORT" },
+            { { good, false, "1.4", "1.\n2" }, "Mode" },
+        };
+        writeBytes(settingsPath(), "[SECURITY]\r\n");
+        for (const Refused &c : cases) {
+            try {
+                file().write(c.values);
+                ADD_FAILURE() << "stored for " << c.box;
+            } catch (const RefusedSettingError &error) {
+                EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("\"%1\"").arg(c.box)))
+                    << error.what();
+            }
+            EXPECT_EQ(readBytes(settingsPath()), "[SECURITY]\r\n");
+        }
+    }
+
     TEST_F(ConnectionSettingsFileTest, StoresEnciphered5ValuesAndPlainOptions)
     {
         file().write({ { "same", "same", "same", "secret", "3306" }, true, "1.4", "1.พยาบาล" });
@@ -111,30 +158,87 @@ namespace {
         EXPECT_EQ(file().hnLength(), "7");
     }
 
+    // Read under another phrase, values decipher to nonsense: none of them is believed, the
+    // password included, which has no shape of its own to judge.
     TEST_F(ConnectionSettingsFileTest, ValuesOfAnotherPassPhraseAreReportedNotUsed)
     {
         const platform::cipher::SettingsCipher other(QStringLiteral("oth.passphra.2468"));
         IniFile ini(CodePage::cp874());
-        ini.setValue(
-            "SECURITY", "host_zenvir", platform::cipher::SettingsCipher(kPhrase).encipher("10.0.0.5"));
-        ini.setValue("SECURITY", "password_zenvir", other.encipher("a longer password text"));
-        ini.setValue("SECURITY", "user_zenvir", "not base64 at all!");
+        ini.setValue("SECURITY", "password_zenvir", other.encipher("secret"));
+        ini.setValue("SECURITY", "host_zenvir", other.encipher("10.0.0.5"));
+        ini.setValue("SECURITY", "port_zenvir", other.encipher("3306"));
         ini.writeFile(settingsPath());
 
+        const QStringList all { "password_zenvir", "host_zenvir", "port_zenvir" };
         try {
             file().readConnectionValues();
             FAIL() << "unreadable values were used";
         } catch (const UnreadableSettingsError &error) {
-            EXPECT_EQ(error.keys(), QStringList({ "password_zenvir", "user_zenvir" }));
-            EXPECT_TRUE(QString::fromUtf8(error.what()).contains("password_zenvir, user_zenvir"));
+            EXPECT_EQ(error.keys(), all);
+            EXPECT_TRUE(
+                QString::fromUtf8(error.what()).contains("password_zenvir, host_zenvir, port_zenvir"));
         }
-
         QStringList unreadable;
         const ConnectionDialogValues shown = file().readForDialog(&unreadable);
-        EXPECT_EQ(unreadable, QStringList({ "password_zenvir", "user_zenvir" }));
+        EXPECT_EQ(unreadable, all);
         EXPECT_EQ(shown.connection.password, "");
+        EXPECT_EQ(shown.connection.server, "");
+        EXPECT_EQ(shown.connection.port, "");
+        EXPECT_EQ(shown.connection.user, "sa"); // missing: the dialog's default
+
+        // The same when only one value is of another phrase and shows it by its shape.
+        const platform::cipher::SettingsCipher cipher(kPhrase);
+        ini.setValue("SECURITY", "password_zenvir", cipher.encipher("secret"));
+        ini.setValue("SECURITY", "host_zenvir", cipher.encipher("10.0.0.5"));
+        ini.setValue("SECURITY", "port_zenvir", cipher.encipher("33o6"));
+        ini.writeFile(settingsPath());
+        EXPECT_EQ(file().readForDialog(&unreadable).connection.server, "");
+        EXPECT_EQ(unreadable, all);
+    }
+
+    // A damaged stored text is lost alone: the other values are shown.
+    TEST_F(ConnectionSettingsFileTest, DamagedValueIsLostAlone)
+    {
+        const platform::cipher::SettingsCipher cipher(kPhrase);
+        IniFile ini(CodePage::cp874());
+        ini.setValue("SECURITY", "password_zenvir", cipher.encipher("secret"));
+        ini.setValue("SECURITY", "host_zenvir", cipher.encipher("10.0.0.5"));
+        ini.setValue("SECURITY", "user_zenvir", "not base64 at all!");
+        ini.writeFile(settingsPath());
+        QStringList unreadable;
+        const ConnectionDialogValues shown = file().readForDialog(&unreadable);
+        EXPECT_EQ(unreadable, QStringList({ "user_zenvir" }));
         EXPECT_EQ(shown.connection.user, "");
+        EXPECT_EQ(shown.connection.password, "secret");
         EXPECT_EQ(shown.connection.server, "10.0.0.5");
+    }
+
+    TEST_F(ConnectionSettingsFileTest, BadByteNamesTheFileAndTheKey)
+    {
+        const platform::cipher::SettingsCipher cipher(kPhrase);
+        writeBytes(settingsPath(),
+            "[SECURITY]\r\nhost_zenvir=" + cipher.encipher("db.example").toLatin1() + "\r\nuser_zenvir=\xdb"
+                + cipher.encipher("nurse").toLatin1() + "\r\nuse_UTF8=Y\xfc\r\nmode_opdcard=\xfc\r\n");
+        try {
+            file().readConnectionValues();
+            ADD_FAILURE() << "read";
+        } catch (const UnreadableSettingsError &error) {
+            EXPECT_EQ(error.keys(), QStringList({ "user_zenvir" }));
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(settingsPath())) << error.what();
+        }
+        try {
+            file().useUtf8();
+            ADD_FAILURE() << "read";
+        } catch (const UnreadableSettingsError &error) {
+            EXPECT_EQ(error.keys(), QStringList({ "use_UTF8" }));
+        }
+        QStringList unreadable;
+        const ConnectionDialogValues shown = file().readForDialog(&unreadable);
+        EXPECT_EQ(unreadable, QStringList({ "user_zenvir", "mode_opdcard", "use_UTF8" }));
+        EXPECT_EQ(shown.connection.server, "db.example");
+        EXPECT_EQ(shown.connection.user, "");
+        EXPECT_EQ(shown.modeOpdcard, QStringLiteral("1.พยาบาล"));
+        EXPECT_FALSE(shown.useUtf8);
     }
 
     TEST_F(ConnectionSettingsFileTest, WithoutThePassPhraseFileNothingIsReadOrWritten)
@@ -171,6 +275,14 @@ namespace {
             writeBytes(path(), contents);
             EXPECT_EQ(OptionsFile(path()).read(), expected) << contents.constData();
         }
+    }
+
+    TEST_F(OptionsFileTest, BadByteGivesThatOptionItsDefault)
+    {
+        writeBytes(path(), "[BEGIN]\r\nCVD_Risk_show=\xdb\r\nCVD_Risk_show2=Y\xfc\r\nipt_oper_show=Y\r\n");
+        EXPECT_EQ(OptionsFile(path()).read(), StartOptions({ true, false, false, true }));
+        OptionsFile(path()).write({ true, true, false, true });
+        EXPECT_EQ(OptionsFile(path()).read(), StartOptions({ true, true, false, true }));
     }
 
     TEST_F(OptionsFileTest, CloseStoresAutoCloseAlwaysOnAndTheOtherBoxes)

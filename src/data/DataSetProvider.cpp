@@ -1,0 +1,10 @@
+#include "data/DataSetProvider.h"
+
+namespace vintrak {
+
+DataSetProvider::DataSetProvider(QObject *parent)
+    : QObject(parent)
+{
+}
+
+} // namespace vintrak
