@@ -4,12 +4,8 @@
 //     every value;
 //   - ApplyCDSDelta of 1,000 inserted rows, beside one prepared insert executed 1,000 times.
 // Compare each pair's times (the ratio is what counts; the server is the same for both).
-#include "data/DebugLog.h"
-#include "data/UserMessages.h"
-#include "data/YarvDM.h"
+#include "BenchDatabase.h"
 #include "platform/dataset/ClientDataset.h"
-#include "platform/format/Clock.h"
-#include "platform/os/EventPump.h"
 #include "platform/os/LocalTimeZone.h"
 
 #include <QCoreApplication>
@@ -30,6 +26,9 @@
 namespace {
 
 using namespace vintrak;
+using bench::CConnection;
+using bench::DataModule;
+using bench::server;
 
 constexpr int kRows = 10000;
 constexpr int kInserts = 1000;
@@ -42,65 +41,14 @@ const char *kCreateTable
       "  vsttime time, last_modified datetime, staff varchar(150)"
       ") engine=InnoDB default charset=utf8mb4";
 
-std::string env(const char *name)
-{
-    const char *value = std::getenv(name);
-    if (!value || !*value)
-        throw std::runtime_error(
-            std::string("missing ") + name + ": run eval \"$(scripts/mariadb-sandbox.sh start)\"");
-    return value;
-}
-
-struct Server {
-    std::string host = env("VINTRAK_TEST_DB_HOST");
-    unsigned port = unsigned(std::stoi(env("VINTRAK_TEST_DB_PORT")));
-    std::string user = env("VINTRAK_TEST_DB_USER");
-    std::string password = env("VINTRAK_TEST_DB_PASSWORD");
-    std::string database = "vt_query_bench_" + std::to_string(QCoreApplication::applicationPid());
-};
-
-const Server &server()
-{
-    static const Server s;
-    return s;
-}
-
-// A C API connection; with a database name it opens that database.
-struct CConnection {
-    MYSQL *mysql = mysql_init(nullptr);
-
-    explicit CConnection(const char *database)
-    {
-        mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        const Server &s = server();
-        if (!mysql_real_connect(mysql, s.host.c_str(), s.user.c_str(), s.password.c_str(), database, s.port,
-                nullptr, CLIENT_FOUND_ROWS))
-            fail("connect");
-    }
-    ~CConnection() { mysql_close(mysql); }
-    CConnection(const CConnection &) = delete;
-    CConnection &operator=(const CConnection &) = delete;
-
-    void run(const std::string &sql)
-    {
-        if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
-            fail(sql);
-    }
-    [[noreturn]] void fail(const std::string &what) const
-    {
-        throw std::runtime_error(what + ": " + mysql_error(mysql));
-    }
-};
-
 QString staffName(int i)
 {
     return i % 3 ? QString::fromUtf8("นางสาว ทดสอบ ระบบ %1").arg(i % 97) : QString();
 }
 
-void createDatabase()
+void createRows()
 {
-    CConnection admin(nullptr);
-    admin.run("create database `" + server().database + "` character set utf8mb4");
+    bench::createDatabase();
     CConnection c(server().database.c_str());
     c.run(kCreateTable);
     for (int from = 0; from < kRows; from += 500) {
@@ -118,36 +66,6 @@ void createDatabase()
         c.run(sql);
     }
 }
-
-void dropDatabase()
-{
-    CConnection admin(nullptr);
-    admin.run("drop database if exists `" + server().database + "`");
-}
-
-struct Quiet : UserMessages, DebugLog {
-    void showMessage(const QString &) override { }
-    void showError(const QString &) override { }
-    void write(const QString &) override { }
-};
-
-// The data module as the program holds it, connected to the bench database.
-struct DataModule {
-    Quiet quiet;
-    platform::os::EventPump pump;
-    platform::format::SystemClock clock;
-    SessionState session;
-    TYarvDM dm { session, pump, quiet, quiet, clock };
-
-    DataModule()
-    {
-        const Server &s = server();
-        dm.CheckConnection({ QString::fromStdString(s.host), QString::fromStdString(s.database),
-            QString::fromStdString(s.user), QString::fromStdString(s.password), QString::number(s.port) });
-        if (!dm.isOpen(Connection::Main))
-            throw std::runtime_error(dm.lastConnectionError().toStdString());
-    }
-};
 
 // Made in main() and gone before the application object, as the program holds it.
 std::unique_ptr<DataModule> theDataModule;
@@ -333,7 +251,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     int status = 0;
     try {
-        createDatabase();
+        server("vt_query_bench_");
+        createRows();
         theDataModule = std::make_unique<DataModule>();
         benchmark::RunSpecifiedBenchmarks();
     } catch (const std::exception &error) {
@@ -343,7 +262,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     theDataModule.reset();
     try {
-        dropDatabase();
+        bench::dropDatabase();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "query_bench: %s\n", error.what());
     }

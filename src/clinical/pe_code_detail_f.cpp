@@ -1,7 +1,7 @@
 #include "clinical/pe_code_detail_f.h"
 
 #include "clinical/PeCodeTemplate.h"
-#include "clinical/UserQuestions.h"
+#include "data/UserQuestions.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "ui_pe_code_detail_f.h"
 

@@ -47,8 +47,24 @@ namespace {
 void AddAuditLog(TYarvDM &dm, const QString &tableName, const QString &modifyType, const QString &detail,
     const QString &oldStatement, const QString &newDelta)
 {
-    const SessionState &session = dm.session();
     platform::dataset::ClientDataset log;
+    PrepareAuditLog(dm, log, tableName, modifyType, detail, oldStatement, {}, newDelta);
+    const QString failure = failureReport(dm.ApplyCDSDelta(log.delta(), kLogFields));
+    if (!failure.isEmpty())
+        throw DataError(QStringLiteral("The audit log row could not be stored. ") + failure);
+}
+
+QString AuditLogSelect()
+{
+    return kLogFields;
+}
+
+void PrepareAuditLog(TYarvDM &dm, platform::dataset::ClientDataset &log, const QString &tableName,
+    const QString &modifyType, const QString &detail, const QString &oldStatement,
+    const QVariantList &oldValues, const QString &newDelta)
+{
+    const SessionState &session = dm.session();
+    log.close();
     log.open(requireRows(dm.GetCDSData(kLogFields)));
     log.append();
     log.setValue(QStringLiteral("zqvlog_id"), GetSerialNumber(dm, QStringLiteral("zqvlog_id")));
@@ -61,13 +77,10 @@ void AddAuditLog(TYarvDM &dm, const QString &tableName, const QString &modifyTyp
     if (log.fieldIndex(QStringLiteral("computer_name")) >= 0)
         log.setValue(QStringLiteral("computer_name"), session.computerName);
     if (!oldStatement.trimmed().isEmpty())
-        log.setValue(QStringLiteral("old_delta"), GetXMLData(dm, oldStatement));
+        log.setValue(QStringLiteral("old_delta"), GetXMLData(dm, oldStatement, oldValues));
     log.setValue(QStringLiteral("new_delta"), newDelta);
     log.setValue(QStringLiteral("log_id"), GetSerialNumber(dm, QStringLiteral("log_id")));
     log.post();
-    const QString failure = failureReport(dm.ApplyCDSDelta(log.delta(), kLogFields));
-    if (!failure.isEmpty())
-        throw DataError(QStringLiteral("The audit log row could not be stored. ") + failure);
 }
 
 QString GetXMLData(TYarvDM &dm, const QString &sql, const QVariantList &values)

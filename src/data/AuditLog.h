@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dataset/ClientDataset.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -13,6 +15,16 @@ class TYarvDM;
 // change log (XML) as new_delta. Raises DataError when the row cannot be stored.
 void AddAuditLog(TYarvDM &dm, const QString &tableName, const QString &modifyType, const QString &detail,
     const QString &oldStatement, const QString &newDelta);
+
+// The row of AddAuditLog, ids drawn, in `log` but not yet stored: a caller that stores the
+// change it records in one transaction saves it beside that change (SaveSource of `log` and
+// AuditLogSelect()). `oldValues` are bound to the old statement's placeholders.
+void PrepareAuditLog(TYarvDM &dm, platform::dataset::ClientDataset &log, const QString &tableName,
+    const QString &modifyType, const QString &detail, const QString &oldStatement,
+    const QVariantList &oldValues, const QString &newDelta);
+
+// The statement that loads zqvlog's fields for a prepared row.
+QString AuditLogSelect();
 
 // The rows of a statement as an XML data packet; empty text when there is no row.
 QString GetXMLData(TYarvDM &dm, const QString &sql, const QVariantList &values = {});

@@ -3,7 +3,7 @@
 #include "data/SmallRoutines.h"
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
-#include "platform/os/Clock.h"
+#include "platform/format/Clock.h"
 
 namespace vintrak {
 

@@ -31,4 +31,11 @@ bool MessageBoxes::confirmWarning(const QString &text)
         == QMessageBox::Ok;
 }
 
+bool MessageBoxes::confirm(const QString &text)
+{
+    return QMessageBox::question(
+               QApplication::activeWindow(), title(), text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 } // namespace vintrak

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clinical/UserQuestions.h"
 #include "data/UserMessages.h"
+#include "data/UserQuestions.h"
 
 namespace vintrak {
 
@@ -11,6 +11,7 @@ public:
     void showMessage(const QString &text) override;
     void showError(const QString &text) override;
     bool confirmWarning(const QString &text) override;
+    bool confirm(const QString &text) override;
 };
 
 } // namespace vintrak

@@ -4,6 +4,7 @@
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
 #include "lookup/VNSelectForm.h"
+#include "lookup/vn_stat_log_f.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/KeyboardLayouts.h"
@@ -67,6 +68,16 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     connect(ui->cxPageControl1, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &at) { PopupMenu_setting->popup(ui->cxPageControl1->mapToGlobal(at)); });
     connect(ui->cxButton3, &QPushButton::clicked, this, [this] { guarded([this] { cxButton3Click(); }); });
+
+    // An administrator's command that no bar or menu shows.
+    auto *dxBarLargeButton20 = new QAction(QStringLiteral("vn_stat_log "), this);
+    dxBarLargeButton20->setObjectName(QStringLiteral("dxBarLargeButton20"));
+    connect(dxBarLargeButton20, &QAction::triggered, this, [this] {
+        guarded([this] {
+            openVisitSnapshotLog({ m_services.dm, m_services.scheduler, m_services.keyboardLayouts },
+                m_services.questions, this);
+        });
+    });
 
     // Key preview: F9 released on any control of the window opens the tool menu.
     qApp->installEventFilter(this);

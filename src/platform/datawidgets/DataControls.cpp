@@ -359,6 +359,12 @@ void DbLineEdit::bindField(ClientDataset &dataset, const QString &field)
         this);
 }
 
+void DbLineEdit::enterText(const QString &text)
+{
+    setText(text);
+    writeThrough(this, m_link, text);
+}
+
 DbMemo::DbMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {

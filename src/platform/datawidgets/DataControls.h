@@ -152,6 +152,8 @@ class DbLineEdit : public QLineEdit {
 public:
     explicit DbLineEdit(QWidget *parent = nullptr);
     void bindField(ClientDataset &dataset, const QString &field);
+    // Sets the text as typing it would: the bound field takes it too.
+    void enterText(const QString &text);
 
 private:
     FieldLink *m_link = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QPixmap>
 #include <QTime>
 
 namespace vintrak::platform::datawidgets {
@@ -120,6 +121,7 @@ QString DatasetTableModel::displayText(int row, int column) const
     case GridColumn::Kind::Lookup:
         return m_bound.at(column).lookup->displayFor(fieldValue(row, column));
     case GridColumn::Kind::Check:
+    case GridColumn::Kind::Picture:
         return {};
     case GridColumn::Kind::Text:
         break;
@@ -141,6 +143,13 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         if (c.kind == GridColumn::Kind::Check)
             return checkState(c, fieldValue(index.row(), index.column()));
+        return {};
+    case Qt::DecorationRole:
+        if (c.kind == GridColumn::Kind::Picture) {
+            QPixmap picture;
+            picture.loadFromData(fieldValue(index.row(), index.column()).toByteArray());
+            return picture.isNull() ? QVariant() : QVariant(picture);
+        }
         return {};
     case Qt::BackgroundRole:
         if (c.background) {

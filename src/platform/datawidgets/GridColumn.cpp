@@ -38,4 +38,12 @@ GridColumn GridColumn::rowNumber(const QString &caption)
     return c;
 }
 
+GridColumn GridColumn::picture(const QString &caption, const QString &field)
+{
+    GridColumn c = text(caption, field);
+    c.kind = Kind::Picture;
+    c.isReadOnly = true;
+    return c;
+}
+
 } // namespace vintrak::platform::datawidgets

@@ -29,6 +29,7 @@ struct GridColumn {
         Check, // a check box over a text or number field
         Lookup, // shows the lookup's display text for the field's key
         RowNumber, // 1 for the first visible row; bound to no field
+        Picture, // the field's bytes shown as an image (JPEG, PNG, BMP); no text
     };
 
     Kind kind = Kind::Text;
@@ -56,6 +57,7 @@ struct GridColumn {
         const QVariant &uncheckedValue);
     static GridColumn lookup(const QString &caption, const QString &field, const LookupSource &source);
     static GridColumn rowNumber(const QString &caption);
+    static GridColumn picture(const QString &caption, const QString &field);
 
     GridColumn &readOnly()
     {

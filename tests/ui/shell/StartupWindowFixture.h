@@ -2,7 +2,7 @@
 
 // The main window on the demo hospital's database, with a script that plays the user's part
 // in its modal windows.
-#include "clinical/UserQuestions.h"
+#include "data/UserQuestions.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/KeyboardLayouts.h"
@@ -77,6 +77,11 @@ inline void click(QWidget *parent, const char *button)
 struct AlwaysOk final : UserQuestions {
     QStringList asked;
     bool confirmWarning(const QString &text) override
+    {
+        asked << text;
+        return true;
+    }
+    bool confirm(const QString &text) override
     {
         asked << text;
         return true;

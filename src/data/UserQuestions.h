@@ -11,6 +11,8 @@ public:
     virtual ~UserQuestions() = default;
     // A warning with the buttons OK and Cancel; true for OK.
     virtual bool confirmWarning(const QString &text) = 0;
+    // A confirmation with the buttons Yes and No; true for Yes.
+    virtual bool confirm(const QString &text) = 0;
 };
 
 } // namespace vintrak
