@@ -102,8 +102,8 @@ Generator::Generator(const Layout &layout, const QHash<QString, std::shared_ptr<
     , m_skipped(skipped)
 {
     if (!m_layout.code.isEmpty())
-        m_script
-            = std::make_unique<LayoutScript>(m_layout, functions, *this, options.formatSettings, m_skipped);
+        m_script = std::make_unique<LayoutScript>(
+            m_layout, functions, *this, options.formatSettings, options.printedAt, m_skipped);
 }
 
 Generator::~Generator() = default;

@@ -57,9 +57,10 @@ struct LayoutScript::Target {
 };
 
 LayoutScript::LayoutScript(Layout &layout, const ReportFunctions &functions, LayoutScriptHost &host,
-    const format::FormatSettings &settings, QStringList &skipped)
+    const format::FormatSettings &settings, format::TDateTime printedAt, QStringList &skipped)
     : m_host(host)
-    , m_engine(std::make_unique<pascal::Engine>())
+    , m_reportMoment(format::toQDateTime(printedAt))
+    , m_engine(std::make_unique<pascal::Engine>(m_reportMoment))
 {
     collectTargets(layout);
     buildClasses();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/format/Clock.h"
+#include "platform/format/DateTime.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/pascal/Engine.h"
 #include "platform/report/ReportFunctions.h"
@@ -48,8 +50,9 @@ class LayoutScript {
 public:
     // Handlers whose component or event is unknown are listed in skipped and left out.
     // Throws ReportError when the code does not compile.
+    // Now in the layout code is the report's moment (printedAt), so both passes agree.
     LayoutScript(Layout &layout, const ReportFunctions &functions, LayoutScriptHost &host,
-        const format::FormatSettings &settings, QStringList &skipped);
+        const format::FormatSettings &settings, format::TDateTime printedAt, QStringList &skipped);
     ~LayoutScript();
     LayoutScript(const LayoutScript &) = delete;
     LayoutScript &operator=(const LayoutScript &) = delete;
@@ -69,6 +72,7 @@ private:
     void call(const QString &routine, const QString &what);
 
     LayoutScriptHost &m_host;
+    format::FakeClock m_reportMoment;
     std::unique_ptr<pascal::Engine> m_engine;
     std::shared_ptr<pascal::ObjectClass> m_componentClass, m_bandClass, m_groupClass, m_reportClass,
         m_pipelineClass, m_fontClass, m_linesClass;

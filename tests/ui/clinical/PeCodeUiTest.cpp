@@ -1,10 +1,10 @@
 // The physical-examination template editor over a real database: a refused delete gives the
 // template back, and the optional doctor can be taken back.
-#include "vintrak_test/DataModuleFixture.h"
-#include "clinical/UserQuestions.h"
 #include "clinical/pe_code_detail_f.h"
+#include "data/UserQuestions.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "vintrak_test/DataModuleFixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +19,7 @@ namespace {
 
     struct Confirming final : UserQuestions {
         bool confirmWarning(const QString &) override { return true; }
+        bool confirm(const QString &) override { return true; }
     };
 
     class PeCodeEditorTest : public DataModuleTest {
