@@ -1,7 +1,7 @@
 // Every item-finder mode's statement runs on the Zenvir schema and finds its entries, with
 // the text and the opener's inputs bound.
-#include "vintrak_test/DataModuleFixture.h"
 #include "lookup/ItemFinderModes.h"
+#include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/QtPrinters.h"
 
 #include <QSet>

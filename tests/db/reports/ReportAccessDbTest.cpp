@@ -1,7 +1,7 @@
 // Report access rules on the real server, at moments of a fake clock.
-#include "vintrak_test/DataModuleFixture.h"
 #include "data/DataError.h"
 #include "reports/ReportAccess.h"
+#include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/QtPrinters.h"
 
 using namespace vintrak;

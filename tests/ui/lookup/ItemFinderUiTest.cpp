@@ -1,12 +1,12 @@
 // The item finder as the history tab uses it (mode 73): the list follows the typed text a
 // tick at a time, and Enter hands back the entry or the typed phrase.
-#include "vintrak_test/DataModuleFixture.h"
 #include "TypeText.h"
 #include "lookup/FindAllItemDialog.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/FakeScheduler.h"
 #include "platform/os/KeyboardLayouts.h"
+#include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/QtPrinters.h"
 
 #include <QLineEdit>

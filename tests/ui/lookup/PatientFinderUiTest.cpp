@@ -1,12 +1,12 @@
 // The patient finder over a real database, as its openers use it: type, move, choose, and
 // the hn that reaches the opener.
-#include "vintrak_test/DataModuleFixture.h"
 #include "TypeText.h"
 #include "lookup/PatientSearchForm.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/FakeScheduler.h"
 #include "platform/os/KeyboardLayouts.h"
+#include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/QtPrinters.h"
 
 #include <QApplication>

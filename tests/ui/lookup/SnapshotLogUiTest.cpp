@@ -1,7 +1,6 @@
 // The visit snapshot log end to end on the real server: a patient and a visit chosen through
 // the finder and the chooser, the snapshots read, charge lines corrected, rows restored and
 // snapshots saved, and what the database holds afterwards.
-#include "vintrak_test/DataModuleFixture.h"
 #include "TypeText.h"
 #include "data/UserQuestions.h"
 #include "lookup/PatientSearchForm.h"
@@ -12,6 +11,7 @@
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/FakeScheduler.h"
 #include "platform/os/KeyboardLayouts.h"
+#include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/QtPrinters.h"
 
 #include <QApplication>
