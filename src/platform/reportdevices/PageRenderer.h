@@ -30,7 +30,7 @@ private:
 
     double m_dotsPerInch;
     double m_dotsPerMicron;
-    QHash<QString, QFont> m_fonts; // by the spec's fields
+    QHash<QString, QFont> m_fonts; // one per FontSpec, keyed by its fields
     QHash<QByteArray, QImage> m_images; // decoded once per image file
 };
 
