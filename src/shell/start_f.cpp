@@ -1,6 +1,7 @@
 #include "shell/start_f.h"
 
 #include "clinical/ChecklistWindow.h"
+#include "clinical/pp_special_code_f.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
 #include "lookup/VNSelectForm.h"
@@ -10,15 +11,18 @@
 #include "platform/os/KeyboardLayouts.h"
 #include "platform/os/OsError.h"
 #include "platform/os/Workstation.h"
+#include "scripting/sys_app_f.h"
 #include "shell/Connecting_F.h"
 #include "shell/Custom_Tool_f.h"
 #include "shell/system_setting_f.h"
 #include "ui_start_f.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 
@@ -58,6 +62,7 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
         m_statusPanels << panel;
     }
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
+    ui->Image1->installEventFilter(this);
     buildRecordTabs();
 
     PopupMenu_setting = new QMenu(this);
@@ -122,6 +127,11 @@ bool Tstart_f::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             guarded([this] { cxButton5Click(); }); // and the box still gets the key
+    }
+    if (watched == ui->Image1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        guarded([this] { Image1Click(); });
+        return true;
     }
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()
         && static_cast<QWidget *>(watched)->window() == this) {
@@ -202,6 +212,27 @@ void Tstart_f::N1Click()
     }
     if (m_chain)
         m_chain->enable(StartupTimer::Timer_setting);
+}
+
+void Tstart_f::Image1Click()
+{
+    const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
+    TYarvDM &dm = m_services.dm;
+    Tsys_app_f dialog(dm, m_services.questions, QFileInfo(files.settingsFile).absolutePath(),
+        { .openCatalogue =
+                [&dm](QWidget *parent) {
+                    Tpp_special_code_f catalogue(dm, parent);
+                    catalogue.exec();
+                },
+            .openConnectionDialog =
+                [&dm, files](QWidget *parent) {
+                    TConnecting_F connecting(
+                        dm, ConnectionSettingsFile(files.settingsFile, files.passPhraseFile), {}, parent);
+                    connecting.exec();
+                },
+            .endApplication = [this] { emit applicationEndRequested(); } },
+        this);
+    dialog.exec();
 }
 
 void Tstart_f::openToolMenu()

@@ -78,6 +78,7 @@ private:
     void FormClose();
     void cxButton3Click();
     void N1Click();
+    void Image1Click();
     void openToolMenu();
     QWidget *tabSheet(const QString &name) const;
 

@@ -2,10 +2,12 @@
 
 // The main window on the demo hospital's database, with a script that plays the user's part
 // in its modal windows.
+#include "clinical/pp_special_code_f.h"
 #include "data/UserQuestions.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/KeyboardLayouts.h"
+#include "scripting/sys_app_f.h"
 #include "shell/Connecting_F.h"
 #include "shell/Custom_Tool_f.h"
 #include "shell/StartupChain.h"

@@ -214,6 +214,33 @@ namespace {
         EXPECT_TRUE(window->isVisible()); // Esc binds nothing
     }
 
+    // The small picture opens the administrator's tools; their connection button ends the program.
+    TEST_F(StartupWindowTest, Image1OpensTheScriptImportWithItsTools)
+    {
+        writeSettings(serverValues());
+        start();
+        messages.messages.clear();
+        modals.then([](QWidget *modal) {
+            ASSERT_TRUE(qobject_cast<Tsys_app_f *>(modal));
+            click(modal, "cxButton6");
+            click(modal, "cxButton_connect");
+        });
+        modals.then([](QWidget *modal) {
+            EXPECT_TRUE(qobject_cast<Tpp_special_code_f *>(modal));
+            click(modal, "cxButton1");
+        });
+        modals.then([](QWidget *modal) {
+            EXPECT_TRUE(qobject_cast<TConnecting_F *>(modal));
+            click(modal, "cxButton2");
+        });
+        QTest::mouseClick(child<QLabel>(window.get(), "Image1"), Qt::LeftButton);
+
+        EXPECT_EQ(modals.stepsRun(), 3);
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("กรุณาปิดโปรแกรมแล้วเปิดใช้งานใหม่ !!") }));
+        EXPECT_EQ(endRequests, 1);
+    }
+
     // A box shows the stored switch ("Y" only is on); saving stores "Y" or the switch's off value.
     TEST_F(StartupWindowTest, SwitchDialogShowsAndStoresTheSwitches)
     {

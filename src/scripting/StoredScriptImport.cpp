@@ -1,0 +1,78 @@
+#include "scripting/StoredScriptImport.h"
+
+#include "data/Counters.h"
+#include "data/DataError.h"
+#include "data/YarvDM.h"
+#include "platform/dataset/PacketFile.h"
+#include "platform/format/Clock.h"
+
+#include <QDir>
+
+namespace vintrak {
+
+namespace {
+
+    using platform::dataset::ClientDataset;
+
+    const QString kLookup = QStringLiteral("select * from sys_app_script  where script_name=? ");
+    const QString kCreator = QStringLiteral("ulmo.qiv");
+
+    QString requiredText(const ClientDataset &file, const DeliveredScript &script, const QString &field)
+    {
+        const QVariant value = file.value(field);
+        if (value.isNull()) {
+            throw DataError(QStringLiteral("The file %1 holds no %2; nothing was imported.")
+                                .arg(QString::fromLatin1(script.fileName), field));
+        }
+        return value.toString();
+    }
+
+} // namespace
+
+void loadDeliveredScript(const QString &programFolder, const DeliveredScript &script, ClientDataset &file)
+{
+    file.close();
+    file.open(platform::dataset::readPacketFile(
+        QDir(programFolder).filePath(QString::fromLatin1(script.fileName))));
+}
+
+std::optional<SaveResult> importDeliveredScript(
+    TYarvDM &dm, const DeliveredScript &script, const ClientDataset &file, ClientDataset &temp_cds)
+{
+    if (!file.isActive() || file.isEmpty())
+        return std::nullopt;
+    const QString name = QString::fromLatin1(script.scriptName);
+    const QString fileName = file.value(QStringLiteral("script_name")).toString();
+    if (fileName != name) {
+        throw DataError(
+            QStringLiteral("The file %1 holds the script \"%2\", not \"%3\"; nothing was imported.")
+                .arg(QString::fromLatin1(script.fileName), fileName, name));
+    }
+    const QString text = requiredText(file, script, QStringLiteral("script_text"));
+    const QString form = requiredText(file, script, QStringLiteral("script_dfm"));
+
+    temp_cds.close();
+    temp_cds.open(dm.GetCDSData(kLookup, { name }).value());
+    if (temp_cds.isEmpty()) {
+        temp_cds.append();
+        temp_cds.setValue(
+            QStringLiteral("app_script_id"), GetSerialNumber(dm, QStringLiteral("app_script_id")));
+    } else {
+        temp_cds.first();
+        temp_cds.edit();
+    }
+    temp_cds.setValue(QStringLiteral("update_date_time"), dm.clock().now());
+    temp_cds.setValue(QStringLiteral("script_name"), fileName);
+    temp_cds.setValue(QStringLiteral("script_text"), text);
+    temp_cds.setValue(QStringLiteral("script_dfm"), form);
+    temp_cds.setValue(QStringLiteral("creator"), kCreator);
+    temp_cds.post();
+
+    return saveDatasets(dm,
+        { { .dataset = &temp_cds,
+            .sql = kLookup,
+            .values = { name },
+            .target = { QStringLiteral("sys_app_script"), { QStringLiteral("app_script_id") } } } });
+}
+
+} // namespace vintrak
