@@ -42,11 +42,11 @@ std::optional<SaveResult> importDeliveredScript(
     if (!file.isActive() || file.isEmpty())
         return std::nullopt;
     const QString name = QString::fromLatin1(script.scriptName);
-    const QString fileName = file.value(QStringLiteral("script_name")).toString();
-    if (fileName != name) {
+    const QString fileScriptName = file.value(QStringLiteral("script_name")).toString();
+    if (fileScriptName != name) {
         throw DataError(
             QStringLiteral("The file %1 holds the script \"%2\", not \"%3\"; nothing was imported.")
-                .arg(QString::fromLatin1(script.fileName), fileName, name));
+                .arg(QString::fromLatin1(script.fileName), fileScriptName, name));
     }
     const QString text = requiredText(file, script, QStringLiteral("script_text"));
     const QString form = requiredText(file, script, QStringLiteral("script_dfm"));
@@ -62,7 +62,7 @@ std::optional<SaveResult> importDeliveredScript(
         temp_cds.edit();
     }
     temp_cds.setValue(QStringLiteral("update_date_time"), dm.clock().now());
-    temp_cds.setValue(QStringLiteral("script_name"), fileName);
+    temp_cds.setValue(QStringLiteral("script_name"), fileScriptName);
     temp_cds.setValue(QStringLiteral("script_text"), text);
     temp_cds.setValue(QStringLiteral("script_dfm"), form);
     temp_cds.setValue(QStringLiteral("creator"), kCreator);
