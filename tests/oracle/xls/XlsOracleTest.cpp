@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -166,15 +167,15 @@ Cells expectedCells(const DataPacket &packet)
     return cells;
 }
 
-// libfreexl has no boolean cells: it reports a boolean as the integer 1 or 0.
+// libfreexl has no boolean cells and LibreOffice shows one in the General format: both as 1 or 0.
 enum class Booleans { Kept, AsNumbers };
 
 bool sameCell(const Cell &expected, const Cell &found, Booleans booleans)
 {
     if (booleans == Booleans::AsNumbers && expected.kind == "bool")
-        return found.kind == "number" && found.value == expected.value;
-    if (expected.kind == "number" && found.kind == "number")
-        return expected.value.toDouble() == found.value.toDouble();
+        return found.kind != "bool" && found.value == expected.value;
+    if (expected.kind == "number")
+        return found.kind != "bool" && expected.value.toDouble() == found.value.toDouble();
     return expected.kind == found.kind && expected.value == found.value;
 }
 
@@ -221,6 +222,57 @@ int sstContinues(const QByteArray &stream)
         at += 4 + size;
     }
     return count;
+}
+
+// The rows of a CSV text: fields separated by commas, quoted when they hold a comma, a quote
+// or a line break, a quote inside doubled.
+QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row.append(std::exchange(field, QString()));
+        } else if (c == u'\n') {
+            row.append(std::exchange(field, QString()));
+            rows.append(std::exchange(row, QStringList()));
+        } else if (c != u'\r') {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty())
+        rows.append(row << field);
+    return rows;
+}
+
+// A cell as LibreOffice shows it in its CSV export: through the sheet's formats.
+Cells shownCells(const Cells &cells)
+{
+    Cells shown;
+    for (auto it = cells.constBegin(); it != cells.constEnd(); ++it) {
+        Cell cell = *it;
+        if (cell.kind == "date")
+            cell = { "text", QDate::fromString(cell.value, Qt::ISODate).toString("dd/MM/yyyy") };
+        else if (cell.kind == "time")
+            cell = { "text", cell.value };
+        else if (cell.kind == "datetime")
+            cell = { "text",
+                QDateTime::fromString(cell.value, "yyyy-MM-dd HH:mm:ss").toString("dd/MM/yyyy HH:mm:ss") };
+        shown.insert(it.key(), cell);
+    }
+    return shown;
 }
 
 struct Workbook {
@@ -274,6 +326,55 @@ TEST_F(XlsOracleTest, TheLargeFixtureRunsItsSstOnInContinueRecords)
     EXPECT_GE(sstContinues(workbookStream(sheet)), 5);
 }
 
+TEST(XlsOracle, TheLargestSheetHasItsFarthestCell)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("largest.xls"));
+    Sheet sheet;
+    for (int c = 0; c < kMaxColumns; ++c)
+        sheet.headings.append(QStringLiteral("c%1").arg(c));
+    sheet.rowCount = kMaxDataRows;
+    sheet.cell = [](int row, int column) {
+        return row == kMaxDataRows - 1 && column == kMaxColumns - 1 ? QVariant(QString::fromUtf8("ท้ายสุด"))
+                                                                    : QVariant();
+    };
+    writeXlsFile(sheet, path);
+    for (const auto &[program, arguments] :
+        { std::pair<QString, QStringList> { DEBIAN_PYTHON, { XLRD_DUMP, "cells" } },
+            std::pair<QString, QStringList> { FREEXL_DUMP, {} } }) {
+        SCOPED_TRACE(program.toStdString());
+        const Dump dump = parseDump(run(program, arguments + QStringList { path }));
+        EXPECT_EQ(dump.rows, kMaxDataRows + 1);
+        EXPECT_EQ(dump.columns, kMaxColumns);
+        ASSERT_EQ(dump.cells.size(), kMaxColumns + 1);
+        EXPECT_EQ(dump.cells.last().value, QString::fromUtf8("ท้ายสุด"));
+        EXPECT_EQ(dump.cells.lastKey(), std::make_pair(kMaxDataRows, kMaxColumns - 1));
+    }
+}
+
+// The stream comes back byte for byte from the mini stream, from regular sectors, and from a
+// FAT that runs on into one and two DIFAT sectors.
+TEST(XlsOracle, XlrdFindsTheCompoundFileStreamWhateverItsSize)
+{
+    QTemporaryDir dir;
+    for (const int size : { 1, 64, 4095, 4096, 4097, 70000, 8000000, 16500000 }) {
+        SCOPED_TRACE(size);
+        QByteArray stream(size, Qt::Uninitialized);
+        QRandomGenerator random(size);
+        for (char &byte : stream)
+            byte = char(random.bounded(256));
+        const QString path = dir.filePath(QStringLiteral("%1.bin").arg(size));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(writeCompoundFile(file, QStringLiteral("Workbook"), stream));
+        file.close();
+        EXPECT_EQ(file.size() % 512, 0);
+        EXPECT_EQ(run(DEBIAN_PYTHON, { XLRD_DUMP, "stream", path }),
+            QStringLiteral("%1 %2\n").arg(size).arg(
+                QCryptographicHash::hash(stream, QCryptographicHash::Sha1).toHex()));
+    }
+}
+
 TEST_F(XlsOracleTest, XlrdReadsEveryCell)
 {
     expectReaderFindsEveryCell(DEBIAN_PYTHON, { XLRD_DUMP, "cells" }, Booleans::Kept);
@@ -282,4 +383,37 @@ TEST_F(XlsOracleTest, XlrdReadsEveryCell)
 TEST_F(XlsOracleTest, FreexlReadsEveryCell)
 {
     expectReaderFindsEveryCell(FREEXL_DUMP, {}, Booleans::AsNumbers);
+}
+
+TEST_F(XlsOracleTest, LibreOfficeShowsEveryCellInItsCsvExport)
+{
+    if (QStringLiteral(SOFFICE).isEmpty())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const QString csvDir = m_dir.filePath(QStringLiteral("csv"));
+    QStringList arguments {
+        "-env:UserInstallation=" + QUrl::fromLocalFile(m_dir.filePath("profile")).toString(), "--headless",
+        "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir", csvDir
+    };
+    for (const Workbook &book : m_workbooks)
+        arguments << book.path;
+    QProcess soffice;
+    soffice.start(SOFFICE, arguments);
+    ASSERT_TRUE(soffice.waitForFinished(300000));
+    ASSERT_EQ(soffice.exitCode(), 0) << soffice.readAllStandardError().toStdString();
+    for (const Workbook &book : m_workbooks) {
+        SCOPED_TRACE(book.name.toStdString());
+        QFile file(QStringLiteral("%1/%2.csv").arg(csvDir, book.name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << soffice.readAllStandardOutput().toStdString();
+        const QList<QStringList> rows = parseCsv(QString::fromUtf8(file.readAll()));
+        Cells found;
+        for (int r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].size(), book.packet.fields.size()) << "row " << r;
+            for (int c = 0; c < rows[r].size(); ++c) {
+                if (!rows[r][c].isEmpty())
+                    found.insert({ r, c }, { "text", rows[r][c] });
+            }
+        }
+        EXPECT_EQ(rows.size(), book.packet.rows.size() + 1);
+        expectCells(shownCells(expectedCells(book.packet)), found, Booleans::AsNumbers);
+    }
 }

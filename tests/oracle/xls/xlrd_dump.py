@@ -26,11 +26,11 @@ def moment(book, cell):
 
 
 def cells(path):
-    book = xlrd.open_workbook(path, formatting_info=True)
+    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True, logfile=sys.stderr)
     sheet = book.sheet_by_index(0)
     out = ['%d\t%d' % (sheet.nrows, sheet.ncols)]
     for r in range(sheet.nrows):
-        for c in range(sheet.ncols):
+        for c in range(sheet.row_len(r)):
             cell = sheet.cell(r, c)
             if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
                 continue
