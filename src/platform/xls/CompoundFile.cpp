@@ -75,20 +75,23 @@ namespace {
         put32(sector, base + 76, kNoEntry);
     }
 
-    bool write(QIODevice &out, const QByteArray &bytes)
+    bool write(QIODevice &out, QByteArrayView bytes)
     {
-        return out.write(bytes) == bytes.size();
+        return out.write(bytes.data(), bytes.size()) == bytes.size();
     }
 
 } // namespace
 
-bool writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &stream)
+bool writeCompoundFile(QIODevice &out, const QString &streamName, const QList<QByteArrayView> &pieces)
 {
+    qint64 streamSize = 0;
+    for (QByteArrayView piece : pieces)
+        streamSize += piece.size();
     Q_ASSERT(!streamName.isEmpty() && streamName.size() <= 31);
 
-    const bool mini = stream.size() < kMiniStreamCutoff;
-    const int miniSectors = mini ? unitsFor(stream.size(), kMiniSectorSize) : 0;
-    const qint64 dataBytes = mini ? qint64(miniSectors) * kMiniSectorSize : stream.size();
+    const bool mini = streamSize < kMiniStreamCutoff;
+    const int miniSectors = mini ? unitsFor(streamSize, kMiniSectorSize) : 0;
+    const qint64 dataBytes = mini ? qint64(miniSectors) * kMiniSectorSize : streamSize;
     const int dataSectors = unitsFor(dataBytes, kSectorSize);
     const int miniFatSectors = unitsFor(miniSectors, kIdsPerSector);
     const int directorySectors = 1;
@@ -142,13 +145,14 @@ bool writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArr
     const quint32 miniStreamSize = mini ? quint32(dataBytes) : 0;
     putEntry(directory, 0, QStringLiteral("Root Entry"), 5, 1, miniStreamSize ? dataStart : kEndOfChain,
         miniStreamSize);
-    putEntry(
-        directory, 1, streamName, 2, kNoEntry, stream.isEmpty() ? kEndOfChain : 0, quint32(stream.size()));
+    putEntry(directory, 1, streamName, 2, kNoEntry, streamSize == 0 ? kEndOfChain : 0, quint32(streamSize));
     for (int i = 2; i < kSectorSize / kDirectoryEntrySize; ++i)
         putEmptyEntry(directory, i);
 
-    bool written = write(out, header) && write(out, stream)
-        && write(out, QByteArray(qsizetype(dataSectors) * kSectorSize - stream.size(), '\0'))
+    bool written = write(out, header);
+    for (QByteArrayView piece : pieces)
+        written = written && write(out, piece);
+    written = written && write(out, QByteArray(qsizetype(dataSectors) * kSectorSize - streamSize, '\0'))
         && write(out, directory);
     QList<quint32> miniFat(miniFatSectors * kIdsPerSector, kFreeSector);
     chain(miniFat, 0, miniSectors);

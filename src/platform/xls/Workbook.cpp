@@ -69,53 +69,86 @@ namespace {
 
     const QDate kDayZero(1899, 12, 30);
 
+    // Appends records to a byte array. Values are placed into space grown ahead of them, since
+    // growing a QByteArray value by value dominated the time of a large sheet.
     class RecordWriter {
     public:
-        QByteArray bytes;
+        explicit RecordWriter(qsizetype expectedSize = 4096)
+            : m_bytes(expectedSize, Qt::Uninitialized)
+        {
+        }
+
+        // What was written; the writer is done with it.
+        QByteArray finish()
+        {
+            m_bytes.truncate(m_size);
+            return std::move(m_bytes);
+        }
+        qsizetype size() const { return m_size; }
 
         void begin(quint16 type)
         {
-            m_start = int(bytes.size());
+            m_start = m_size;
             add16(type);
             add16(0);
         }
-        void end() { qToLittleEndian(quint16(recordSize()), bytes.data() + m_start + 2); }
-        int recordSize() const { return int(bytes.size()) - m_start - 4; }
-        int recordStart() const { return m_start; }
+        void end() { qToLittleEndian(quint16(recordSize()), m_bytes.data() + m_start + 2); }
+        int recordSize() const { return int(m_size - m_start - 4); }
+        qsizetype recordStart() const { return m_start; }
 
-        void add8(quint8 value) { bytes.append(char(value)); }
-        void add16(quint16 value) { addLittleEndian(value); }
-        void add32(quint32 value) { addLittleEndian(value); }
-        void addDouble(double value) { addLittleEndian(std::bit_cast<quint64>(value)); }
-        void addRaw(const char *data, int size) { bytes.append(data, size); }
+        void add8(quint8 value) { *grow(1) = char(value); }
+        void add16(quint16 value) { qToLittleEndian(value, grow(2)); }
+        void add32(quint32 value) { qToLittleEndian(value, grow(4)); }
+        void addDouble(double value) { qToLittleEndian(std::bit_cast<quint64>(value), grow(8)); }
         // Characters of a string: one byte each when all are Latin-1, else UTF-16LE.
         void addChars(const QChar *chars, int count, bool wide)
         {
+            char *out = grow(qsizetype(count) * (wide ? 2 : 1));
             for (int i = 0; i < count; ++i) {
                 if (wide)
-                    add16(chars[i].unicode());
+                    qToLittleEndian(chars[i].unicode(), out + 2 * i);
                 else
-                    add8(quint8(chars[i].unicode()));
+                    out[i] = char(chars[i].unicode());
             }
         }
 
         void record(quint16 type, std::initializer_list<quint16> words)
         {
-            begin(type);
-            for (quint16 word : words)
-                add16(word);
-            end();
+            char *out = grow(4 + 2 * qsizetype(words.size()));
+            qToLittleEndian(type, out);
+            qToLittleEndian(quint16(2 * words.size()), out + 2);
+            out += 4;
+            for (quint16 word : words) {
+                qToLittleEndian(word, out);
+                out += 2;
+            }
+        }
+
+        // A cell record: its header and place, with room for the value that follows.
+        char *cell(quint16 type, int row, int column, quint16 xf, int valueSize)
+        {
+            char *out = grow(10 + valueSize);
+            qToLittleEndian(type, out);
+            qToLittleEndian(quint16(6 + valueSize), out + 2);
+            qToLittleEndian(quint16(row), out + 4);
+            qToLittleEndian(quint16(column), out + 6);
+            qToLittleEndian(xf, out + 8);
+            return out + 10;
         }
 
     private:
-        template <typename T> void addLittleEndian(T value)
+        char *grow(qsizetype size)
         {
-            char buffer[sizeof(T)];
-            qToLittleEndian(value, buffer);
-            bytes.append(buffer, sizeof(T));
+            if (m_size + size > m_bytes.size())
+                m_bytes.resize(qMax(2 * m_bytes.size(), m_size + size));
+            char *at = m_bytes.data() + m_size;
+            m_size += size;
+            return at;
         }
 
-        int m_start = 0;
+        QByteArray m_bytes;
+        qsizetype m_size = 0;
+        qsizetype m_start = 0;
     };
 
     bool needsWide(const QString &text)
@@ -185,6 +218,7 @@ namespace {
         QHash<QString, quint32> index;
         QStringList texts;
         quint32 references = 0;
+        qsizetype characterBytes = 0; // of all texts, each as the SST holds it
 
         quint32 add(const QString &text)
         {
@@ -195,6 +229,7 @@ namespace {
             const quint32 id = quint32(texts.size());
             index.insert(text, id);
             texts.append(text);
+            characterBytes += text.size() * (needsWide(text) ? 2 : 1);
             return id;
         }
     };
@@ -204,10 +239,10 @@ namespace {
         explicit SheetWriter(const Sheet &sheet)
             : m_sheet(sheet)
             , m_columns(int(sheet.headings.size()))
+            , m_cells(qMin<qsizetype>((qsizetype(sheet.rowCount) + 1) * (m_columns * 18 + 20), 1 << 26))
         {
             for (const QString &heading : sheet.headings)
                 m_widthChars.append(int(qMin<qsizetype>(heading.size(), kMaxWidthChars)));
-            m_cells.bytes.reserve(qsizetype(sheet.rowCount + 1) * m_columns * 12);
         }
 
         // The cell table: ROW records and cells, in blocks of rows.
@@ -231,9 +266,10 @@ namespace {
         }
 
         const SharedStrings &strings() const { return m_strings; }
+        QByteArray takeCells() { return m_cells.finish(); }
 
-        // The worksheet substream, its cell table included.
-        QByteArray substream() const
+        // The worksheet substream up to its cell table.
+        QByteArray sheetStart() const
         {
             RecordWriter out;
             out.record(kBof, { 0x0600, 0x0010, 0x0DBB, 0x07CC, 0, 0, 6, 0 });
@@ -249,10 +285,16 @@ namespace {
             out.add16(quint16(m_columns));
             out.add16(0);
             out.end();
-            out.bytes.append(m_cells.bytes);
+            return out.finish();
+        }
+
+        // The worksheet substream after its cell table.
+        static QByteArray sheetEnd()
+        {
+            RecordWriter out;
             out.record(kWindow2, { 0x06B6, 0, 0, 0x0040, 0, 0, 0, 0, 0 });
             out.record(kEof, {});
-            return out.bytes;
+            return out.finish();
         }
 
     private:
@@ -262,8 +304,8 @@ namespace {
             case QMetaType::UnknownType:
                 return;
             case QMetaType::Bool:
-                m_cells.record(
-                    kBoolErr, { quint16(row), quint16(column), kGeneralXf, quint16(value.toBool() ? 1 : 0) });
+                qToLittleEndian(
+                    quint16(value.toBool() ? 1 : 0), m_cells.cell(kBoolErr, row, column, kGeneralXf, 2));
                 return;
             case QMetaType::Char:
             case QMetaType::SChar:
@@ -316,31 +358,16 @@ namespace {
 
         void writeNumber(int row, int column, quint16 xf, double value)
         {
-            if (const auto rk = rkValue(value)) {
-                m_cells.begin(kRk);
-                m_cells.add16(quint16(row));
-                m_cells.add16(quint16(column));
-                m_cells.add16(xf);
-                m_cells.add32(*rk);
-            } else {
-                m_cells.begin(kNumber);
-                m_cells.add16(quint16(row));
-                m_cells.add16(quint16(column));
-                m_cells.add16(xf);
-                m_cells.addDouble(value);
-            }
-            m_cells.end();
+            if (const auto rk = rkValue(value))
+                qToLittleEndian(*rk, m_cells.cell(kRk, row, column, xf, 4));
+            else
+                qToLittleEndian(std::bit_cast<quint64>(value), m_cells.cell(kNumber, row, column, xf, 8));
         }
 
         void writeText(int row, int column, const QString &text)
         {
             const QString kept = cellText(text);
-            m_cells.begin(kLabelSst);
-            m_cells.add16(quint16(row));
-            m_cells.add16(quint16(column));
-            m_cells.add16(kGeneralXf);
-            m_cells.add32(m_strings.add(kept));
-            m_cells.end();
+            qToLittleEndian(m_strings.add(kept), m_cells.cell(kLabelSst, row, column, kGeneralXf, 4));
             widen(column, int(qMin<qsizetype>(kept.size(), kMaxWidthChars)));
         }
 
@@ -377,7 +404,7 @@ namespace {
                 out.begin(kContinue);
             }
             if (i % bucketSize == 0)
-                places.append({ quint32(out.bytes.size()), quint16(out.bytes.size() - out.recordStart()) });
+                places.append({ quint32(out.size()), quint16(out.size() - out.recordStart()) });
             out.add16(quint16(text.size()));
             out.add8(wide ? 1 : 0);
             int written = 0;
@@ -429,7 +456,9 @@ namespace {
     // The workbook globals up to the sheet, with the sheet's offset left for the caller to place.
     QByteArray globals(const SharedStrings &strings, int &sheetOffsetAt)
     {
-        RecordWriter out;
+        // Room for the SST's texts, their headers and a CONTINUE header per 8 KiB, as the SST
+        // is most of the globals.
+        RecordWriter out(2 * 4096 + strings.characterBytes * 8232 / 8224 + 3 * strings.texts.size());
         out.record(kBof, { 0x0600, 0x0005, 0x0DBB, 0x07CC, 0, 0, 6, 0 });
         out.record(kCodePage, { 1200 }); // UTF-16
         out.record(kWindow1, { 0, 0, 0x4000, 0x2000, 0x0038, 0, 0, 1, 0x0258 });
@@ -458,7 +487,7 @@ namespace {
             writeXf(out, format.id, false);
         out.record(kStyle, { 0x8000, 0xFF00 }); // Normal, built in, on XF 0
         out.begin(kBoundSheet);
-        sheetOffsetAt = int(out.bytes.size());
+        sheetOffsetAt = int(out.size());
         out.add32(0);
         out.add16(0); // visible worksheet
         addShortUnicodeString(out, QStringLiteral("Sheet1"));
@@ -466,37 +495,60 @@ namespace {
         const int bucketSize = qMax(8, int(strings.texts.size() / 128) + 1);
         writeExtSst(out, writeSst(out, strings, bucketSize), bucketSize);
         out.record(kEof, {});
-        return out.bytes;
+        return out.finish();
     }
 
 } // namespace
 
+// The workbook stream in the pieces it is made of, so that a large cell table is not copied
+// to join them.
+class WorkbookPieces {
+public:
+    explicit WorkbookPieces(const Sheet &sheet)
+    {
+        if (sheet.rowCount > kMaxDataRows)
+            throw XlsError(
+                QStringLiteral("An .xls sheet holds at most %L1 rows below its headings; this one has %L2")
+                    .arg(kMaxDataRows)
+                    .arg(sheet.rowCount));
+        if (sheet.headings.size() > kMaxColumns)
+            throw XlsError(QStringLiteral("An .xls sheet holds at most %1 columns; this one has %2")
+                               .arg(kMaxColumns)
+                               .arg(sheet.headings.size()));
+        SheetWriter writer(sheet);
+        writer.writeCells();
+        int sheetOffsetAt = 0;
+        m_globals = globals(writer.strings(), sheetOffsetAt);
+        qToLittleEndian(quint32(m_globals.size()), m_globals.data() + sheetOffsetAt);
+        m_sheetStart = writer.sheetStart();
+        m_cells = writer.takeCells();
+        m_sheetEnd = SheetWriter::sheetEnd();
+    }
+
+    QList<QByteArrayView> pieces() const { return { m_globals, m_sheetStart, m_cells, m_sheetEnd }; }
+
+private:
+    QByteArray m_globals;
+    QByteArray m_sheetStart;
+    QByteArray m_cells;
+    QByteArray m_sheetEnd;
+};
+
 QByteArray workbookStream(const Sheet &sheet)
 {
-    if (sheet.rowCount > kMaxDataRows)
-        throw XlsError(
-            QStringLiteral("An .xls sheet holds at most %L1 rows below its headings; this one has %L2")
-                .arg(kMaxDataRows)
-                .arg(sheet.rowCount));
-    if (sheet.headings.size() > kMaxColumns)
-        throw XlsError(QStringLiteral("An .xls sheet holds at most %1 columns; this one has %2")
-                           .arg(kMaxColumns)
-                           .arg(sheet.headings.size()));
-    SheetWriter writer(sheet);
-    writer.writeCells();
-    int sheetOffsetAt = 0;
-    QByteArray stream = globals(writer.strings(), sheetOffsetAt);
-    qToLittleEndian(quint32(stream.size()), stream.data() + sheetOffsetAt);
-    stream.append(writer.substream());
+    const WorkbookPieces workbook(sheet);
+    QByteArray stream;
+    for (QByteArrayView piece : workbook.pieces())
+        stream.append(piece);
     return stream;
 }
 
 void writeXlsFile(const Sheet &sheet, const QString &path)
 {
-    const QByteArray stream = workbookStream(sheet);
+    const WorkbookPieces workbook(sheet);
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly)
-        && writeCompoundFile(file, QStringLiteral("Workbook"), stream) && file.commit();
+        && writeCompoundFile(file, QStringLiteral("Workbook"), workbook.pieces()) && file.commit();
     if (!written)
         throw XlsError(
             QStringLiteral("Cannot write the spreadsheet file %1: %2").arg(path, file.errorString()));

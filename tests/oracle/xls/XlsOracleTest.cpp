@@ -366,7 +366,7 @@ TEST(XlsOracle, XlrdFindsTheCompoundFileStreamWhateverItsSize)
         const QString path = dir.filePath(QStringLiteral("%1.bin").arg(size));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(writeCompoundFile(file, QStringLiteral("Workbook"), stream));
+        ASSERT_TRUE(writeCompoundFile(file, QStringLiteral("Workbook"), { stream }));
         file.close();
         EXPECT_EQ(file.size() % 512, 0);
         EXPECT_EQ(run(DEBIAN_PYTHON, { XLRD_DUMP, "stream", path }),
