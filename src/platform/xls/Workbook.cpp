@@ -44,6 +44,9 @@ namespace {
     };
 
     constexpr int kMaxRecordData = 8224;
+    // Excel may refuse a workbook stream under 4,096 bytes, which the compound file would keep in
+    // its mini stream; zeros after the last EOF record make it up.
+    constexpr qsizetype kMinStreamSize = 4096;
     constexpr int kMaxCellText = 32767;
     constexpr int kRowBlock = 32; // rows whose ROW records precede their cells, as Excel writes them
     constexpr int kMaxWidthChars = 60;
@@ -61,11 +64,10 @@ namespace {
         int widthChars;
     };
     // Day first, four-digit year, 24-hour time: how the program's grids show them.
-    constexpr NumberFormat kDateFormats[] = {
-        { 164, "dd/mm/yyyy", kDateXf, 10 },
-        { 165, "hh:mm:ss", kTimeXf, 8 },
-        { 166, "dd/mm/yyyy hh:mm:ss", kDateTimeXf, 19 },
-    };
+    constexpr NumberFormat kDateFormat { 164, "dd/mm/yyyy", kDateXf, 10 };
+    constexpr NumberFormat kTimeFormat { 165, "hh:mm:ss", kTimeXf, 8 };
+    constexpr NumberFormat kDateTimeFormat { 166, "dd/mm/yyyy hh:mm:ss", kDateTimeXf, 19 };
+    constexpr NumberFormat kDateFormats[] = { kDateFormat, kTimeFormat, kDateTimeFormat };
 
     const QDate kDayZero(1899, 12, 30);
 
@@ -160,19 +162,15 @@ namespace {
         return false;
     }
 
-    // A text for a byte-counted string field: the string's length word, an option byte, the characters.
-    void addUnicodeString(RecordWriter &out, const QString &text)
+    // A string field: its length (a byte in the short form, else two), an option byte, the characters.
+    enum class Length { Byte, Word };
+    void addString(RecordWriter &out, const QString &text, Length length)
     {
         const bool wide = needsWide(text);
-        out.add16(quint16(text.size()));
-        out.add8(wide ? 1 : 0);
-        out.addChars(text.constData(), int(text.size()), wide);
-    }
-
-    void addShortUnicodeString(RecordWriter &out, const QString &text)
-    {
-        const bool wide = needsWide(text);
-        out.add8(quint8(text.size()));
+        if (length == Length::Byte)
+            out.add8(quint8(text.size()));
+        else
+            out.add16(quint16(text.size()));
         out.add8(wide ? 1 : 0);
         out.addChars(text.constData(), int(text.size()), wide);
     }
@@ -206,11 +204,15 @@ namespace {
         return std::nullopt;
     }
 
-    int digitCount(double value)
+    // The characters a number takes in the General format, near enough for a column's width.
+    int numberWidth(double value)
     {
         if (value != std::floor(value) || std::abs(value) >= 1e15)
             return 12;
-        return int(QString::number(qint64(value)).size());
+        int width = value < 0 ? 2 : 1;
+        for (double rest = std::abs(value); rest >= 10; rest /= 10)
+            ++width;
+        return width;
     }
 
     // The unique texts of the sheet in order of first use, and how many cells use them.
@@ -321,22 +323,22 @@ namespace {
             case QMetaType::Float:
             case QMetaType::Double:
                 writeNumber(row, column, kGeneralXf, value.toDouble());
-                widen(column, digitCount(value.toDouble()));
+                widen(column, numberWidth(value.toDouble()));
                 return;
             case QMetaType::QString:
                 writeText(row, column, value.toString());
                 return;
             case QMetaType::QDate:
                 if (const QDate date = value.toDate(); date.isValid())
-                    writeMoment(row, column, kDateFormats[0], double(kDayZero.daysTo(date)));
+                    writeMoment(row, column, kDateFormat, double(kDayZero.daysTo(date)));
                 return;
             case QMetaType::QTime:
                 if (const QTime time = value.toTime(); time.isValid())
-                    writeMoment(row, column, kDateFormats[1], dayFraction(time));
+                    writeMoment(row, column, kTimeFormat, dayFraction(time));
                 return;
             case QMetaType::QDateTime:
                 if (const QDateTime moment = value.toDateTime(); moment.isValid())
-                    writeMoment(row, column, kDateFormats[2],
+                    writeMoment(row, column, kDateTimeFormat,
                         double(kDayZero.daysTo(moment.date())) + dayFraction(moment.time()));
                 return;
             default:
@@ -471,13 +473,13 @@ namespace {
             out.add16(400);
             out.add16(0);
             out.add32(0);
-            addShortUnicodeString(out, QStringLiteral("Tahoma")); // has Thai glyphs
+            addString(out, QStringLiteral("Tahoma"), Length::Byte); // has Thai glyphs
             out.end();
         }
         for (const NumberFormat &format : kDateFormats) {
             out.begin(kFormat);
             out.add16(format.id);
-            addUnicodeString(out, QString::fromLatin1(format.code));
+            addString(out, QString::fromLatin1(format.code), Length::Word);
             out.end();
         }
         for (int i = 0; i < kGeneralXf; ++i)
@@ -490,7 +492,7 @@ namespace {
         sheetOffsetAt = int(out.size());
         out.add32(0);
         out.add16(0); // visible worksheet
-        addShortUnicodeString(out, QStringLiteral("Sheet1"));
+        addString(out, QStringLiteral("Sheet1"), Length::Byte);
         out.end();
         const int bucketSize = qMax(8, int(strings.texts.size() / 128) + 1);
         writeExtSst(out, writeSst(out, strings, bucketSize), bucketSize);
@@ -523,6 +525,8 @@ public:
         m_sheetStart = writer.sheetStart();
         m_cells = writer.takeCells();
         m_sheetEnd = SheetWriter::sheetEnd();
+        const qsizetype size = m_globals.size() + m_sheetStart.size() + m_cells.size() + m_sheetEnd.size();
+        m_sheetEnd.append(QByteArray(qMax<qsizetype>(0, kMinStreamSize - size), '\0'));
     }
 
     QList<QByteArrayView> pieces() const { return { m_globals, m_sheetStart, m_cells, m_sheetEnd }; }

@@ -2,7 +2,8 @@
 // held it: xlrd, libfreexl and LibreOffice (converting to CSV). The fixtures mix Thai and Latin-1
 // text, numbers of every RK form and of none, dates, times, date-times, booleans, NULLs and a
 // blob, with enough distinct text that the SST runs on in CONTINUE records and long texts
-// break inside a string; a workbook of three rows lives in the compound file's mini stream.
+// break inside a string. A workbook of headings alone is made up to 4,096 bytes with zeros; the
+// compound file's mini stream, for streams under that size, is judged by xlrd on streams alone.
 #include "platform/dataset/ClientDataset.h"
 #include "platform/xls/CompoundFile.h"
 #include "platform/xls/DatasetWorkbook.h"

@@ -93,6 +93,14 @@ TEST_F(WorkbookTest, TheLargestSheetIsWritten)
     EXPECT_TRUE(contents(m_path).startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
 }
 
+TEST_F(WorkbookTest, ASmallWorkbookStreamIsMadeUpToTheSizeExcelAccepts)
+{
+    int cellsRead = 0;
+    const QByteArray stream = workbookStream(blankSheet(0, 2, &cellsRead));
+    EXPECT_EQ(stream.size(), 4096);
+    EXPECT_TRUE(stream.endsWith(QByteArray(1024, '\0')));
+}
+
 TEST_F(WorkbookTest, ACellOfAnotherTypeFailsTheExportNamingItsPlace)
 {
     Sheet sheet;
