@@ -9,7 +9,7 @@ namespace vintrak::platform::xls {
 void saveDatasetAsXls(const dataset::ClientDataset &data, const QString &path)
 {
     if (!data.isActive())
-        throw XlsError(QStringLiteral("Cannot export a dataset that is not open to %1").arg(path));
+        throw XlsError(QStringLiteral("The dataset to export to %1 is not open").arg(path));
     Sheet sheet;
     QList<bool> blob;
     for (const dataset::FieldDef &field : data.fields()) {
