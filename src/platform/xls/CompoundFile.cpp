@@ -84,10 +84,10 @@ namespace {
 
 bool writeCompoundFile(QIODevice &out, const QString &streamName, const QList<QByteArrayView> &pieces)
 {
+    Q_ASSERT(!streamName.isEmpty() && streamName.size() <= 31);
     qint64 streamSize = 0;
     for (QByteArrayView piece : pieces)
         streamSize += piece.size();
-    Q_ASSERT(!streamName.isEmpty() && streamName.size() <= 31);
 
     const bool mini = streamSize < kMiniStreamCutoff;
     const int miniSectors = mini ? unitsFor(streamSize, kMiniSectorSize) : 0;
@@ -140,11 +140,10 @@ bool writeCompoundFile(QIODevice &out, const QString &streamName, const QList<QB
     for (int i = 0; i < kHeaderDifatIds; ++i)
         put32(header, 76 + i * 4, i < fatSectors ? quint32(fatStart + i) : kFreeSector);
 
-    const quint32 dataStart = dataSectors ? 0 : kEndOfChain;
     QByteArray directory(kSectorSize, '\0');
     const quint32 miniStreamSize = mini ? quint32(dataBytes) : 0;
-    putEntry(directory, 0, QStringLiteral("Root Entry"), 5, 1, miniStreamSize ? dataStart : kEndOfChain,
-        miniStreamSize);
+    putEntry(
+        directory, 0, QStringLiteral("Root Entry"), 5, 1, miniStreamSize ? 0 : kEndOfChain, miniStreamSize);
     putEntry(directory, 1, streamName, 2, kNoEntry, streamSize == 0 ? kEndOfChain : 0, quint32(streamSize));
     for (int i = 2; i < kSectorSize / kDirectoryEntrySize; ++i)
         putEmptyEntry(directory, i);
