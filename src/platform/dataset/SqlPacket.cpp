@@ -244,10 +244,8 @@ namespace {
     // UTF-8 text as a QString; ASCII, which most codes and numbers are, widens directly.
     QString decodeText(const char *data, qsizetype length)
     {
-        unsigned char bits = 0;
-        for (qsizetype i = 0; i < length; ++i)
-            bits |= uchar(data[i]);
-        return bits < 0x80 ? QString::fromLatin1(data, length) : QString::fromUtf8(data, length);
+        const QLatin1StringView bytes(data, length);
+        return QtPrivate::isAscii(bytes) ? QString(bytes) : QString::fromUtf8(data, length);
     }
 
     // Texts that repeat down a column (codes, names, units) share one QString: looking one
@@ -283,9 +281,8 @@ namespace {
 
     // Rows straight from the client library's stored result. Through QSqlQuery::value the Qt
     // driver makes a QString of every value and parses it again, which costs several times
-    // more than the query itself; here each value is decoded once from the bytes on the wire
-    // and made in its place in the row. What does not decode goes the general way, so
-    // refusals read the same.
+    // more than the query itself; here each value is decoded once from the bytes on the wire.
+    // What does not decode goes the general way, so refusals read the same.
     class StoredRowReader {
     public:
         // Texts are shared only while `text` points into a stored result, not into buffers
@@ -297,12 +294,12 @@ namespace {
         {
         }
 
-        // Appends the value of `field` that `text` (not NULL) holds to the row.
-        QVariant &append(Row &row, int field, const char *text, unsigned long length)
+        // The value of `field` that `text` (not NULL) holds.
+        QVariant value(int field, const char *text, unsigned long length)
         {
             const FieldDef &def = m_fields[field];
             if (m_mysqlFields[field].type == MYSQL_TYPE_BIT)
-                return row.emplaceBack(bitValue(QVariant(QByteArray(text, qsizetype(length)))));
+                return bitValue(QVariant(QByteArray(text, qsizetype(length))));
             switch (def.kind) {
             case FieldKind::Int8:
             case FieldKind::Int16:
@@ -310,57 +307,56 @@ namespace {
             case FieldKind::UInt8:
             case FieldKind::UInt16:
                 if (int n; parse(text, length, n))
-                    return fitsWidth(def.kind, n) ? row.emplaceBack(n)
-                                                  : row.emplaceBack(def.coerce(n)); // refuses
+                    return fitsWidth(def.kind, n) ? QVariant(n) : def.coerce(n); // refuses
                 break;
             case FieldKind::UInt32:
             case FieldKind::Int64:
                 if (qlonglong n; parse(text, length, n))
-                    return row.emplaceBack(n);
+                    return QVariant(n);
                 break;
             case FieldKind::UInt64:
                 if (qulonglong n; parse(text, length, n))
-                    return row.emplaceBack(n);
+                    return QVariant(n);
                 break;
             case FieldKind::Float32:
             case FieldKind::Float64:
             case FieldKind::Fixed:
             case FieldKind::FixedFmt:
                 if (double n; parseDecimal(text, length, n) || parse(text, length, n))
-                    return row.emplaceBack(n);
+                    return QVariant(n);
                 break;
             case FieldKind::String:
             case FieldKind::WideString:
             case FieldKind::Memo:
             case FieldKind::WideMemo:
                 if (size_t(field) < m_sharedTexts.size())
-                    return row.emplaceBack(m_sharedTexts[size_t(field)].text(text, length));
-                return row.emplaceBack(decodeText(text, qsizetype(length)));
+                    return QVariant(m_sharedTexts[size_t(field)].text(text, length));
+                return QVariant(decodeText(text, qsizetype(length)));
             case FieldKind::Blob:
-                return row.emplaceBack(QByteArray(text, qsizetype(length)));
+                return QVariant(QByteArray(text, qsizetype(length)));
             // A lenient server stores dates with a zero month or day (and the zero date):
             // as through the driver, they are no date.
             case FieldKind::Date:
                 if (const QDate date = dateOf(text, length); date.isValid())
-                    return row.emplaceBack(date);
-                return row.emplaceBack();
+                    return QVariant(date);
+                return {};
             case FieldKind::Time:
                 if (const QTime time = timeOf(text, length); time.isValid())
-                    return row.emplaceBack(time);
-                return row.emplaceBack(timeValue(def, QVariant(QString::fromUtf8(text, qsizetype(length)))));
+                    return QVariant(time);
+                return timeValue(def, QVariant(QString::fromUtf8(text, qsizetype(length))));
             case FieldKind::DateTime:
             case FieldKind::SqlTimeStamp:
                 if (length >= 19 && text[10] == ' ') {
                     const QDate date = dateOf(text, 10);
                     const QTime time = timeOf(text + 11, length - 11);
                     if (date.isValid() && time.isValid())
-                        return row.emplaceBack(localDateTime(date, time));
+                        return QVariant(localDateTime(date, time));
                 }
-                return row.emplaceBack();
+                return {};
             case FieldKind::Boolean:
                 break;
             }
-            return row.emplaceBack(def.coerce(QVariant(QString::fromUtf8(text, qsizetype(length)))));
+            return def.coerce(QVariant(QString::fromUtf8(text, qsizetype(length))));
         }
 
     private:
@@ -503,13 +499,10 @@ namespace {
         packet.rows.reserve(qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result))));
         while (MYSQL_ROW values = mysql_fetch_row(result)) {
             const unsigned long *lengths = mysql_fetch_lengths(result);
-            Row &row = packet.rows.emplaceBack();
-            row.reserve(fieldCount);
+            QVariant *row = packet.rows.emplaceBack(fieldCount).data();
             for (unsigned i = 0; i < fieldCount; ++i) {
                 if (values[i])
-                    reader.append(row, int(i), values[i], lengths[i]);
-                else
-                    row.emplaceBack();
+                    row[i] = reader.value(int(i), values[i], lengths[i]);
             }
         }
         return true;
@@ -690,15 +683,11 @@ DataPacket packetFromStatement(NativeStatement &statement)
     StatementColumns columns(handle, mysqlFields, fieldCount);
     packet.rows.reserve(qsizetype(mysql_stmt_num_rows(handle)));
     while (columns.fetch()) {
-        Row &row = packet.rows.emplaceBack();
-        row.reserve(fieldCount);
+        QVariant *row = packet.rows.emplaceBack(fieldCount).data();
         for (unsigned i = 0; i < fieldCount; ++i) {
-            if (columns.isNull(i))
-                row.emplaceBack();
-            else if (columns.isReal(i))
-                row.emplaceBack(columns.real(i));
-            else
-                reader.append(row, int(i), columns.text(i), columns.length(i));
+            if (!columns.isNull(i))
+                row[i] = columns.isReal(i) ? QVariant(columns.real(i))
+                                           : reader.value(int(i), columns.text(i), columns.length(i));
         }
     }
     return packet;
