@@ -1,12 +1,15 @@
 // A 10,000-row, 12-column packet (charge lines with Thai text) loaded into a
 // ClientDataset and written to and read from its XML file, beside the floor:
 // the same file parsed by a plain QXmlStreamReader into QVariants, and written
-// by a plain QXmlStreamWriter. Compare each pair's times.
+// by a plain QXmlStreamWriter. Compare each pair's times. The same rows in a binary
+// packet file (the older writers' form, Thai text in code page 874) are read too.
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/PacketFile.h"
 #include "platform/dataset/PacketXml.h"
+#include "platform/ini/CodePage.h"
 #include "platform/os/LocalTimeZone.h"
 
+#include <QDataStream>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -71,6 +74,125 @@ const XmlFile &xmlFile()
     return file;
 }
 
+// The charge lines in the binary form: 8-bit strings with a two-byte length, in the code
+// page that LCID 1054 (Thai) names. The layout is the one make_packets.py spells out.
+QByteArray binaryChargeLines()
+{
+    enum : quint16 { kInt = 1, kFloat = 4, kDate = 6, kTime = 7, kTimeStamp = 8, kString = 9 | 0x40 };
+    const DataPacket &packet = chargeLines();
+    const vintrak::platform::ini::CodePage cp874 = vintrak::platform::ini::CodePage::cp874();
+    QByteArray metadata;
+    QDataStream meta(&metadata, QIODevice::WriteOnly);
+    meta.setByteOrder(QDataStream::LittleEndian);
+    const auto shortName = [&](const QString &name) {
+        const QByteArray bytes = name.toLatin1();
+        meta << quint8(bytes.size());
+        meta.writeRawData(bytes.constData(), int(bytes.size()));
+    };
+    QList<quint16> types;
+    for (const FieldDef &f : packet.fields) {
+        quint16 type = kString, size = 2;
+        switch (f.kind) {
+        case FieldKind::Int32:
+            type = kInt, size = 4;
+            break;
+        case FieldKind::Int16:
+            type = kInt, size = 2;
+            break;
+        case FieldKind::Float64:
+            type = kFloat, size = 8;
+            break;
+        case FieldKind::Date:
+            type = kDate, size = 4;
+            break;
+        case FieldKind::Time:
+            type = kTime, size = 4;
+            break;
+        case FieldKind::DateTime:
+            type = kTimeStamp, size = 8;
+            break;
+        default:
+            break;
+        }
+        types << type;
+        shortName(f.name);
+        meta << size << type << quint16(0) << quint16(type == kString ? 1 : 0);
+        if (type == kString) {
+            shortName("WIDTH");
+            meta << quint16(2) << quint16(kInt) << quint16(f.size);
+        }
+    }
+    meta << quint16(1);
+    shortName("LCID");
+    meta << quint16(4) << quint16(kInt) << qint32(1054);
+
+    constexpr qint64 kDayOfOneJanuaryOne = 1721426; // Julian day of 0001-01-01, day 1 of the form
+    QByteArray rows;
+    QDataStream out(&rows, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    const int fieldCount = int(packet.fields.size());
+    for (const Row &row : packet.rows) {
+        QByteArray flags((2 * fieldCount + 7) / 8, '\0');
+        for (int f = 0; f < fieldCount; ++f) {
+            if (row[f].isNull() || (types[f] == kString && row[f].toString().isEmpty()))
+                flags[2 * f / 8] = char(flags[2 * f / 8] | (1 << (2 * f % 8)));
+        }
+        out << quint8(0);
+        out.writeRawData(flags.constData(), int(flags.size()));
+        for (int f = 0; f < fieldCount; ++f) {
+            if (flags[2 * f / 8] & (1 << (2 * f % 8)))
+                continue;
+            const QVariant &v = row[f];
+            switch (types[f]) {
+            case kInt:
+                if (packet.fields[f].kind == FieldKind::Int16)
+                    out << qint16(v.toInt());
+                else
+                    out << qint32(v.toInt());
+                break;
+            case kFloat:
+                out << v.toDouble();
+                break;
+            case kDate:
+                out << qint32(v.toDate().toJulianDay() - kDayOfOneJanuaryOne + 1);
+                break;
+            case kTime:
+                out << qint32(v.toTime().msecsSinceStartOfDay());
+                break;
+            case kTimeStamp: {
+                const QDateTime stamp = v.toDateTime();
+                out << double((stamp.date().toJulianDay() - kDayOfOneJanuaryOne + 1) * 86400000.0
+                    + stamp.time().msecsSinceStartOfDay());
+                break;
+            }
+            default: {
+                const QByteArray text = cp874.encode(v.toString());
+                out << quint16(text.size());
+                out.writeRawData(text.constData(), int(text.size()));
+            }
+            }
+        }
+    }
+    QByteArray header;
+    QDataStream head(&header, QIODevice::WriteOnly);
+    head.setByteOrder(QDataStream::LittleEndian);
+    head << quint8(0x96) << quint8(0x19) << quint8(0xE0) << quint8(0xBD) << qint32(1) << qint32(24)
+         << quint16(fieldCount) << qint32(packet.rows.size()) << qint32(3) << quint16(24 + metadata.size());
+    return header + metadata + rows;
+}
+
+struct BinaryFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath("charge_lines.cds");
+    BinaryFile()
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(binaryChargeLines());
+    }
+};
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -104,6 +226,17 @@ void readXmlFile(benchmark::State &state)
         ClientDataset dataset;
         dataset.open(readPacketFile(path));
         benchmark::DoNotOptimize(dataset.recordCount());
+    }
+}
+
+void readBinaryFile(benchmark::State &state)
+{
+    static const BinaryFile file;
+    for (auto _ : state) {
+        ClientDataset dataset;
+        dataset.open(readPacketFile(file.path));
+        if (dataset.recordCount() != kRows)
+            state.SkipWithError("wrong row count");
     }
 }
 
@@ -165,6 +298,7 @@ void floorWriteXmlFile(benchmark::State &state)
 BENCHMARK(loadIntoDataset)->Unit(benchmark::kMillisecond);
 BENCHMARK(readXmlFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(floorReadXmlFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(readBinaryFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(writeXmlFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(floorWriteXmlFile)->Unit(benchmark::kMillisecond);
 

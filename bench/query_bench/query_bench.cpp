@@ -4,6 +4,10 @@
 //     every value;
 //   - ApplyCDSDelta of 1,000 inserted rows, beside one prepared insert executed 1,000 times.
 // Compare each pair's times (the ratio is what counts; the server is the same for both).
+// On a busy machine count instructions instead, per call of each side:
+//   valgrind --tool=callgrind --toggle-collect='vintrak::TYarvDM::GetCDSData*' \
+//     --toggle-collect='*cApiQuery*' query_bench --benchmark_filter='GetCDSData|CApiQuery'
+//   callgrind_annotate --inclusive=yes callgrind.out.<pid>   (cost / calls of each)
 #include "BenchDatabase.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/os/LocalTimeZone.h"
@@ -31,6 +35,7 @@ using bench::DataModule;
 using bench::server;
 
 constexpr int kRows = 10000;
+constexpr int kColumns = 12;
 constexpr int kInserts = 1000;
 constexpr int kFirstInsertedId = 1000001;
 
@@ -86,27 +91,34 @@ void BM_GetCDSData(benchmark::State &state)
     }
 }
 
-// One query and a row loop that keeps every value (NULL as absent).
+// One query and a row loop that keeps every value (NULL as absent). Apart from the loop, so
+// that callgrind can count it as it counts TYarvDM::GetCDSData.
+[[gnu::noinline]] std::vector<std::optional<std::string>> cApiQuery(CConnection &c)
+{
+    c.run("select * from bench_rows");
+    MYSQL_RES *result = mysql_store_result(c.mysql);
+    const unsigned columns = mysql_num_fields(result);
+    std::vector<std::optional<std::string>> values;
+    values.reserve(size_t(kRows) * columns);
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long *lengths = mysql_fetch_lengths(result);
+        for (unsigned i = 0; i < columns; ++i) {
+            if (row[i])
+                values.emplace_back(std::in_place, row[i], lengths[i]);
+            else
+                values.emplace_back();
+        }
+    }
+    mysql_free_result(result);
+    return values;
+}
+
 void BM_CApiQuery(benchmark::State &state)
 {
     CConnection c(server().database.c_str());
     for (auto _ : state) {
-        c.run("select * from bench_rows");
-        MYSQL_RES *result = mysql_store_result(c.mysql);
-        const unsigned columns = mysql_num_fields(result);
-        std::vector<std::optional<std::string>> values;
-        values.reserve(size_t(kRows) * columns);
-        while (MYSQL_ROW row = mysql_fetch_row(result)) {
-            const unsigned long *lengths = mysql_fetch_lengths(result);
-            for (unsigned i = 0; i < columns; ++i) {
-                if (row[i])
-                    values.emplace_back(std::in_place, row[i], lengths[i]);
-                else
-                    values.emplace_back();
-            }
-        }
-        mysql_free_result(result);
-        if (values.size() != size_t(kRows) * columns)
+        const auto values = cApiQuery(c);
+        if (values.size() != size_t(kRows) * kColumns)
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(values);
     }

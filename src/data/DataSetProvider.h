@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QVariant>
 
+#include <functional>
 #include <variant>
 
 namespace vintrak {
@@ -32,8 +34,19 @@ public:
     UpdateMode updateMode() const { return m_updateMode; }
     void setUpdateMode(UpdateMode mode) { m_updateMode = mode; }
 
+    // A client's data request (a statement text) goes to the handler that the owning form
+    // sets; without one it does nothing. The handler's errors reach the client.
+    using RequestHandler = std::function<void(const QVariant &request)>;
+    void setRequestHandler(RequestHandler handler) { m_requestHandler = std::move(handler); }
+    void requestData(const QVariant &request) const
+    {
+        if (m_requestHandler)
+            m_requestHandler(request);
+    }
+
 private:
     Dataset m_dataset;
+    RequestHandler m_requestHandler;
     bool m_resolvesThroughDataset = true;
     UpdateMode m_updateMode = UpdateMode::KeyFields;
 };

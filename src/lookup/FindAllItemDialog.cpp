@@ -3,6 +3,7 @@
 #include "data/YarvDM.h"
 #include "lookup/ItemFinderModes.h"
 #include "lookup/PopupPlacement.h"
+#include "lookup/ScriptProvider.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
@@ -63,6 +64,7 @@ TFindAllItemDialog::TFindAllItemDialog(const LookupServices &services, QWidget *
           [this] { platform::datawidgets::runGuarded(this, [this] { searchTick(); }); })
 {
     m_ui->setupUi(this);
+    addScriptProvider(m_services.dm, *this);
     move(-1000, -2000);
 
     m_grid = new DatasetGridView(SearchQuery, { GridColumn::text(kName, kName).readOnly() }, m_ui->gridPanel);

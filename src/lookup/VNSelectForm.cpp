@@ -2,6 +2,7 @@
 
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
+#include "lookup/ScriptProvider.h"
 #include "lookup/VisitList.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
@@ -50,6 +51,7 @@ TVNSelectForm::TVNSelectForm(TYarvDM &dm, QWidget *parent)
     , m_ui(std::make_unique<Ui::TVNSelectForm>())
 {
     m_ui->setupUi(this);
+    addScriptProvider(m_dm, *this);
 
     const auto todayOnBlue = [this](const platform::dataset::RecordRef &visit) {
         return visit.value(kDateField).toDate() == today() ? kTodayBackground : QColor();

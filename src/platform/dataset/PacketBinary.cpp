@@ -98,30 +98,29 @@ namespace {
         QString shortName(const char *what)
         {
             const quint8 length = u8(what);
-            return textOf(QByteArray(take(length, what), length));
+            return textOf(QByteArrayView(take(length, what), length));
         }
-        // The bytes just taken, as code-page text; a string ends at its first NUL. A byte
+        // Bytes of the packet as code-page text; a string ends at its first NUL. A byte
         // that is no text is refused at its own offset.
-        QString textOf(const QByteArray &taken, bool nulEnded = false) const
+        QString textOf(QByteArrayView taken, bool nulEnded = false) const
         {
-            const qsizetype at = m_pos - taken.size();
+            const qsizetype at = taken.data() - m_bytes.constData();
             const qsizetype end = nulEnded ? taken.indexOf('\0') : -1;
             try {
-                return m_codePage.decode(end < 0 ? QByteArrayView(taken) : QByteArrayView(taken).first(end));
+                return m_codePage.decode(end < 0 ? taken : taken.first(end));
             } catch (const ini::CodePageError &error) {
                 throw PacketFormatError(error.message(), at + error.offset());
             }
         }
         // A value of a variable-length type: a length prefix of prefixSize bytes, then the bytes.
-        QByteArray variable(int prefixSize, const char *what)
+        QByteArrayView variable(int prefixSize, const char *what)
         {
             if (prefixSize != 1 && prefixSize != 2 && prefixSize != 4)
                 fail(QStringLiteral("A length prefix of %1 bytes is not supported").arg(prefixSize));
             const quint64 length = unsignedValue(prefixSize, what);
             if (length > quint64(m_bytes.size()))
                 fail(QStringLiteral("A value claims %1 bytes").arg(length));
-            const char *p = take(qsizetype(length), what);
-            return QByteArray(p, qsizetype(length));
+            return QByteArrayView(take(qsizetype(length), what), qsizetype(length));
         }
 
     private:
@@ -130,7 +129,7 @@ namespace {
         ini::CodePage m_codePage;
     };
 
-    QString fromUtf16(const QByteArray &bytes)
+    QString fromUtf16(QByteArrayView bytes)
     {
         return QStringDecoder(QStringConverter::Utf16LE)(bytes);
     }
@@ -238,9 +237,9 @@ namespace {
         QVariant scalarProperty(const QString &name, quint16 type, quint16 size)
         {
             const quint16 base = type & kBaseMask;
-            const QByteArray data = (type & kVariableLength)
+            const QByteArrayView data = (type & kVariableLength)
                 ? m_in.variable(size, "a property")
-                : QByteArray(m_in.take(size, "a property"), size);
+                : QByteArrayView(m_in.take(size, "a property"), size);
             switch (base) {
             case kInt:
             case kUInt:
@@ -262,7 +261,7 @@ namespace {
             case kUnicode:
                 return QVariant(fromUtf16(data));
             default:
-                return QVariant(data);
+                return QVariant(data.toByteArray());
             }
         }
 
@@ -476,7 +475,7 @@ namespace {
             const bool variable = binary.type & kVariableLength;
             const auto payload = [&]() {
                 return variable ? m_in.variable(binary.size, "a value")
-                                : QByteArray(m_in.take(binary.size, "a value"), binary.size);
+                                : QByteArrayView(m_in.take(binary.size, "a value"), binary.size);
             };
             switch (field.kind) {
             case FieldKind::Int8:
@@ -524,14 +523,14 @@ namespace {
             case FieldKind::Memo:
                 return QVariant(m_in.textOf(payload()));
             case FieldKind::WideMemo: {
-                const QByteArray bytes = payload();
+                const QByteArrayView bytes = payload();
                 if (bytes.size() % 2 != 0)
                     m_in.fail(
                         QStringLiteral("Wide text of field \"%1\" has an odd byte count").arg(field.name));
                 return QVariant(fromUtf16(bytes));
             }
             case FieldKind::Blob:
-                return QVariant(payload());
+                return QVariant(payload().toByteArray());
             case FieldKind::Fixed:
             case FieldKind::FixedFmt:
                 return bcd(field, binary.size);
@@ -589,7 +588,7 @@ namespace {
                     QStringLiteral("Field \"%1\" holds a time stamp that is no date and time")
                         .arg(field.name),
                     at);
-            return QDateTime(date, time);
+            return localDateTime(date, time);
         }
 
         QVariant checkedNumber(double d)
@@ -619,7 +618,7 @@ namespace {
             if (!std::isfinite(msecs) || msecs < 0 || msecs > 3652060.0 * kMsecsPerDay)
                 m_in.fail(QStringLiteral("%1 milliseconds is not a time stamp").arg(msecs));
             const qint64 total = std::llround(msecs);
-            return QDateTime(dayNumberToDate(total / kMsecsPerDay), msecsToTime(total % kMsecsPerDay));
+            return localDateTime(dayNumberToDate(total / kMsecsPerDay), msecsToTime(total % kMsecsPerDay));
         }
 
         const QByteArray &m_bytes;

@@ -241,6 +241,13 @@ namespace {
         return QVariant(n);
     }
 
+    // UTF-8 text as a QString; ASCII, which most codes and numbers are, widens directly.
+    QString decodeText(const char *data, qsizetype length)
+    {
+        const QLatin1StringView bytes(data, length);
+        return QtPrivate::isAscii(bytes) ? QString(bytes) : QString::fromUtf8(data, length);
+    }
+
     // Texts that repeat down a column (codes, names, units) share one QString: looking one
     // up costs less than decoding and allocating every copy. A column that keeps giving new
     // texts (keys, GUIDs) soon goes back to decoding each. The keys point into the client
@@ -250,12 +257,12 @@ namespace {
         QString text(const char *data, unsigned long length)
         {
             if (!m_sharing)
-                return QString::fromUtf8(data, qsizetype(length));
+                return decodeText(data, qsizetype(length));
             const QByteArrayView key(data, qsizetype(length));
             ++m_read;
             if (const auto seen = m_seen.constFind(key); seen != m_seen.cend())
                 return seen.value();
-            QString text = QString::fromUtf8(key);
+            QString text = decodeText(data, qsizetype(length));
             m_seen.insert(key, text);
             if (m_seen.size() > kFewTexts && m_seen.size() > m_read / 2) {
                 m_sharing = false;
@@ -287,6 +294,7 @@ namespace {
         {
         }
 
+        // The value of `field` that `text` (not NULL) holds.
         QVariant value(int field, const char *text, unsigned long length)
         {
             const FieldDef &def = m_fields[field];
@@ -299,7 +307,7 @@ namespace {
             case FieldKind::UInt8:
             case FieldKind::UInt16:
                 if (int n; parse(text, length, n))
-                    return fitsWidth(def.kind, n) ? QVariant(n) : def.coerce(QVariant(n)); // refuses
+                    return fitsWidth(def.kind, n) ? QVariant(n) : def.coerce(n); // refuses
                 break;
             case FieldKind::UInt32:
             case FieldKind::Int64:
@@ -314,7 +322,7 @@ namespace {
             case FieldKind::Float64:
             case FieldKind::Fixed:
             case FieldKind::FixedFmt:
-                if (double n; parse(text, length, n))
+                if (double n; parseDecimal(text, length, n) || parse(text, length, n))
                     return QVariant(n);
                 break;
             case FieldKind::String:
@@ -323,7 +331,7 @@ namespace {
             case FieldKind::WideMemo:
                 if (size_t(field) < m_sharedTexts.size())
                     return QVariant(m_sharedTexts[size_t(field)].text(text, length));
-                return QVariant(QString::fromUtf8(text, qsizetype(length)));
+                return QVariant(decodeText(text, qsizetype(length)));
             case FieldKind::Blob:
                 return QVariant(QByteArray(text, qsizetype(length)));
             // A lenient server stores dates with a zero month or day (and the zero date):
@@ -374,24 +382,68 @@ namespace {
             return error == std::errc() && end == text + length;
         }
 
-        // Fixed-width digits; -1 when one is not a digit.
-        static int digits(const char *text, int count)
+        // Plain decimals as the server writes most numbers ("-12.5", "250"), without the
+        // general parser: when the digits fit in 53 bits and at most 22 follow the point,
+        // both they and the power of ten are exact doubles, and one division rounds as
+        // the text reads. False for anything else.
+        static bool parseDecimal(const char *text, unsigned long length, double &number)
         {
-            int n = 0;
-            for (int i = 0; i < count; ++i) {
-                if (text[i] < '0' || text[i] > '9')
-                    return -1;
-                n = n * 10 + (text[i] - '0');
+            static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
+                1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+            const char *p = text;
+            const char *end = text + length;
+            const bool negative = p < end && *p == '-';
+            p += negative;
+            quint64 digits = 0;
+            int count = 0;
+            int afterPoint = -1;
+            for (; p < end; ++p) {
+                if (*p == '.' && afterPoint < 0) {
+                    afterPoint = 0;
+                    continue;
+                }
+                if (*p < '0' || *p > '9' || ++count > 15)
+                    return false;
+                digits = digits * 10 + quint64(*p - '0');
+                afterPoint += afterPoint >= 0;
             }
-            return n;
+            if (count == 0 || afterPoint == 0 || afterPoint > 22)
+                return false;
+            const double value = double(digits) / kPowersOfTen[std::max(afterPoint, 0)];
+            number = negative ? -value : value;
+            return true;
         }
 
-        // YYYY-MM-DD.
+        // Two digits; -1 when one is not a digit.
+        static int twoDigits(const char *text)
+        {
+            const unsigned tens = unsigned(text[0] - '0');
+            const unsigned ones = unsigned(text[1] - '0');
+            return tens < 10 && ones < 10 ? int(tens * 10 + ones) : -1;
+        }
+
+        // YYYY-MM-DD, a day of the proleptic Gregorian calendar from the year 1.
         static QDate dateOf(const char *text, unsigned long length)
         {
             if (length != 10 || text[4] != '-' || text[7] != '-')
                 return {};
-            return QDate(digits(text, 4), digits(text + 5, 2), digits(text + 8, 2));
+            const int century = twoDigits(text);
+            const int yearOfCentury = twoDigits(text + 2);
+            const int month = twoDigits(text + 5);
+            const int day = twoDigits(text + 8);
+            if (century < 0 || yearOfCentury < 0 || month < 1 || month > 12 || day < 1)
+                return {};
+            const int year = century * 100 + yearOfCentury;
+            static constexpr int kDaysInMonth[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+            const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+            if (year < 1 || day > kDaysInMonth[month - 1] + (month == 2 && leap))
+                return {};
+            // The Julian day number of a Gregorian date (Fliegel and Van Flandern).
+            const int a = (14 - month) / 12;
+            const int y = year + 4800 - a;
+            const int m = month + 12 * a - 3;
+            return QDate::fromJulianDay(
+                day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045);
         }
 
         // HH:MM:SS with up to six digits of fractions, within one day.
@@ -405,9 +457,26 @@ namespace {
                 const int fraction = digits(text + 9, int(length) - 9);
                 if (fraction < 0)
                     return {};
-                msecs = int(fraction * std::pow(10.0, 3 - (int(length) - 9)) + 0.5);
+                msecs = std::min(int(fraction * std::pow(10.0, 3 - (int(length) - 9)) + 0.5), 999);
             }
-            return QTime(digits(text, 2), digits(text + 3, 2), digits(text + 6, 2), std::min(msecs, 999));
+            const int hour = twoDigits(text);
+            const int minute = twoDigits(text + 3);
+            const int second = twoDigits(text + 6);
+            if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+                return {};
+            return QTime::fromMSecsSinceStartOfDay(((hour * 60 + minute) * 60 + second) * 1000 + msecs);
+        }
+
+        // Fixed-width digits; -1 when one is not a digit.
+        static int digits(const char *text, int count)
+        {
+            int n = 0;
+            for (int i = 0; i < count; ++i) {
+                if (text[i] < '0' || text[i] > '9')
+                    return -1;
+                n = n * 10 + (text[i] - '0');
+            }
+            return n;
         }
 
         const Fields &m_fields;
@@ -430,12 +499,11 @@ namespace {
         packet.rows.reserve(qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result))));
         while (MYSQL_ROW values = mysql_fetch_row(result)) {
             const unsigned long *lengths = mysql_fetch_lengths(result);
-            Row row(fieldCount);
+            QVariant *row = packet.rows.emplaceBack(fieldCount).data();
             for (unsigned i = 0; i < fieldCount; ++i) {
                 if (values[i])
-                    row[int(i)] = reader.value(int(i), values[i], lengths[i]);
+                    row[i] = reader.value(int(i), values[i], lengths[i]);
             }
-            packet.rows.append(std::move(row));
         }
         return true;
     }
@@ -615,14 +683,12 @@ DataPacket packetFromStatement(NativeStatement &statement)
     StatementColumns columns(handle, mysqlFields, fieldCount);
     packet.rows.reserve(qsizetype(mysql_stmt_num_rows(handle)));
     while (columns.fetch()) {
-        Row row(fieldCount);
+        QVariant *row = packet.rows.emplaceBack(fieldCount).data();
         for (unsigned i = 0; i < fieldCount; ++i) {
-            if (columns.isNull(i))
-                continue;
-            row[int(i)] = columns.isReal(i) ? QVariant(columns.real(i))
-                                            : reader.value(int(i), columns.text(i), columns.length(i));
+            if (!columns.isNull(i))
+                row[i] = columns.isReal(i) ? QVariant(columns.real(i))
+                                           : reader.value(int(i), columns.text(i), columns.length(i));
         }
-        packet.rows.append(std::move(row));
     }
     return packet;
 }

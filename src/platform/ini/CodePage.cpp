@@ -7,48 +7,50 @@
 
 namespace vintrak::platform::ini {
 
+class CodePage::Converter {
+public:
+    Converter(const QByteArray &to, const QByteArray &from, const QByteArray &codePage)
+        : m_handle(iconv_open(to.constData(), from.constData()))
+    {
+        if (m_handle == reinterpret_cast<iconv_t>(-1))
+            throw CodePageError(QStringLiteral("The code page %1 is not available on this system.")
+                                    .arg(QString::fromLatin1(codePage)),
+                -1);
+    }
+    ~Converter() { iconv_close(m_handle); }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    // Returns the converted bytes, or the offset of the first input byte that
+    // could not be converted.
+    std::variant<QByteArray, qsizetype> convert(QByteArrayView input)
+    {
+        // A refused conversion may have left the handle inside a character.
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        QByteArray output(input.size() * 4 + 16, Qt::Uninitialized);
+        char *in = const_cast<char *>(input.data());
+        size_t inLeft = size_t(input.size());
+        char *out = output.data();
+        size_t outLeft = size_t(output.size());
+        while (inLeft > 0) {
+            if (iconv(m_handle, &in, &inLeft, &out, &outLeft) != size_t(-1))
+                continue;
+            if (errno != E2BIG)
+                return qsizetype(in - input.data());
+            const qsizetype used = out - output.data();
+            output.resize(output.size() * 2);
+            out = output.data() + used;
+            outLeft = size_t(output.size() - used);
+        }
+        output.resize(out - output.data());
+        return output;
+    }
+
+private:
+    iconv_t m_handle;
+};
+
 namespace {
-
-    class Converter {
-    public:
-        Converter(const QByteArray &to, const QByteArray &from, const QByteArray &codePage)
-            : m_handle(iconv_open(to.constData(), from.constData()))
-        {
-            if (m_handle == reinterpret_cast<iconv_t>(-1))
-                throw CodePageError(QStringLiteral("The code page %1 is not available on this system.")
-                                        .arg(QString::fromLatin1(codePage)),
-                    -1);
-        }
-        ~Converter() { iconv_close(m_handle); }
-        Converter(const Converter &) = delete;
-        Converter &operator=(const Converter &) = delete;
-
-        // Returns the converted bytes, or the offset of the first input byte that
-        // could not be converted.
-        std::variant<QByteArray, qsizetype> convert(QByteArrayView input)
-        {
-            QByteArray output(input.size() * 4 + 16, Qt::Uninitialized);
-            char *in = const_cast<char *>(input.data());
-            size_t inLeft = size_t(input.size());
-            char *out = output.data();
-            size_t outLeft = size_t(output.size());
-            while (inLeft > 0) {
-                if (iconv(m_handle, &in, &inLeft, &out, &outLeft) != size_t(-1))
-                    continue;
-                if (errno != E2BIG)
-                    return qsizetype(in - input.data());
-                const qsizetype used = out - output.data();
-                output.resize(output.size() * 2);
-                out = output.data() + used;
-                outLeft = size_t(output.size() - used);
-            }
-            output.resize(out - output.data());
-            return output;
-        }
-
-    private:
-        iconv_t m_handle;
-    };
 
     bool isAscii(QByteArrayView bytes)
     {
@@ -67,13 +69,30 @@ CodePage::CodePage(QByteArray iconvName)
 {
 }
 
+CodePage::CodePage(const CodePage &other)
+    : m_name(other.m_name)
+{
+}
+
+CodePage &CodePage::operator=(const CodePage &other)
+{
+    if (this != &other)
+        *this = CodePage(other);
+    return *this;
+}
+
+CodePage::CodePage(CodePage &&other) noexcept = default;
+CodePage &CodePage::operator=(CodePage &&other) noexcept = default;
+CodePage::~CodePage() = default;
+
 QByteArray CodePage::encode(QStringView text) const
 {
     if (isAscii(text))
         return text.toLatin1();
     const QByteArray utf8 = text.toUtf8();
-    Converter converter(m_name, "UTF-8", m_name);
-    auto result = converter.convert(utf8);
+    if (!m_encoder)
+        m_encoder = std::make_unique<Converter>(m_name, "UTF-8", m_name);
+    auto result = m_encoder->convert(utf8);
     if (auto *bytes = std::get_if<QByteArray>(&result))
         return *bytes;
     const qsizetype offset = QString::fromUtf8(utf8.first(std::get<qsizetype>(result))).size();
@@ -89,8 +108,9 @@ QString CodePage::decode(QByteArrayView bytes) const
 {
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
-    Converter converter("UTF-8", m_name, m_name);
-    auto result = converter.convert(bytes);
+    if (!m_decoder)
+        m_decoder = std::make_unique<Converter>("UTF-8", m_name, m_name);
+    auto result = m_decoder->convert(bytes);
     if (auto *utf8 = std::get_if<QByteArray>(&result))
         return QString::fromUtf8(*utf8);
     const qsizetype offset = std::get<qsizetype>(result);

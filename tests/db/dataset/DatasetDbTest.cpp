@@ -399,3 +399,38 @@ TEST_F(DatasetDbTest, ABoundSelectGivesTheSameFieldsAndValues)
     const DataPacket bound = packetFromQuery(query);
     EXPECT_EQ(vintrak::test::dumpPacket(bound).toStdString(), vintrak::test::dumpPacket(plain).toStdString());
 }
+
+// The stored result's texts are decoded by our own short routes; the driver's prepared
+// statement reads the same rows from the binary protocol, and must give the same values.
+TEST_F(DatasetDbTest, TextsOfTheServerReadAsTheDriverReadsThem)
+{
+    exec("create table decoded (id int primary key, d date, t time(3), x double, m decimal(22,6),"
+         " s varchar(40), dt datetime)");
+    exec("insert into decoded values "
+         "(1, '2024-02-29', '00:00:00', 12.5, 1234567890.12, 'abc', '2024-02-29 23:59:59'),"
+         "(2, '2000-02-29', '23:59:59.999', -0.1, -0.000001, 'ข้อความ', '1000-01-01 00:00:00'),"
+         "(3, '1900-02-28', '12:34:56.5', 0.30000000000000004, 99999999999999.999999, '', null),"
+         "(4, '1000-01-01', '08:00:00.25', 1e300, 0, 'x\\\\', '9999-12-31 23:59:59'),"
+         "(5, '9999-12-31', null, 5e-324, 123456789012345.1, 'abc', '1970-01-01 00:00:00'),"
+         "(6, '2023-03-01', '01:02:03', 9007199254740993, 0.5, 'ABC', '2023-12-31 12:00:00'),"
+         "(7, '1999-12-31', '10:00:00', 123456789012345.6, -12.5, 'ก', '2000-03-01 00:00:00'),"
+         "(8, '1600-03-01', '10:00:00', -0, 1.000001, 'z', '1600-02-29 06:00:00')");
+    const QString sql = "select * from decoded where id > %1 order by id";
+    const DataPacket ours = select(sql.arg(0));
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    ASSERT_TRUE(query.prepare(sql.arg("?")));
+    query.addBindValue(0);
+    ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    const DataPacket drivers = packetFromQuery(query);
+    EXPECT_EQ(dumpRows(ours), dumpRows(drivers));
+
+    // Days that do not exist, as a lenient session stores them, are no date.
+    exec("set session sql_mode = 'ALLOW_INVALID_DATES'");
+    exec("insert into decoded (id, d, dt) values (9, '2023-02-29', '1900-02-29 10:00:00'),"
+         " (10, '2024-04-31', '2024-00-10 10:00:00'), (11, '0000-00-00', '2024-13-01 10:00:00')");
+    for (const Row &row : select(sql.arg(8)).rows) {
+        EXPECT_TRUE(row[1].isNull()) << row[0].toInt();
+        EXPECT_TRUE(row[6].isNull()) << row[0].toInt();
+    }
+}

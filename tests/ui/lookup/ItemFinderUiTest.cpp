@@ -1,6 +1,8 @@
 // The item finder as the history tab uses it (mode 73): the list follows the typed text a
 // tick at a time, and Enter hands back the entry or the typed phrase.
 #include "TypeText.h"
+#include "data/DataSetProvider.h"
+#include "data/YarvDM.h"
 #include "lookup/FindAllItemDialog.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
@@ -71,6 +73,18 @@ protected:
     QLineEdit opener;
     QStringList errors;
 };
+
+TEST_F(ItemFinderTest, ScriptProviderAnswersThroughTheScriptQuery)
+{
+    auto dialog = openHistory();
+    const auto *provider = dialog->findChild<DataSetProvider *>(QStringLiteral("DataSetProvider1"));
+    ASSERT_NE(provider, nullptr);
+    ASSERT_TRUE(std::holds_alternative<QueryObject *>(provider->dataset()));
+    EXPECT_EQ(std::get<QueryObject *>(provider->dataset()), &dm().UniMySqlQuery1);
+    provider->requestData(R"(select "a" as name)");
+    EXPECT_EQ(dm().UniMySqlQuery1.sql(), "select 'a' as name");
+    EXPECT_FALSE(dialog->SearchQuery.isActive());
+}
 
 TEST_F(ItemFinderTest, TypingWithinATickRunsOneSearchAndBlanksRunNone)
 {

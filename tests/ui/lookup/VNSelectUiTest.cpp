@@ -1,5 +1,8 @@
 // The visit chooser over a real database, as its openers use it: set the hn, show, pick,
 // read fVN_ and the current row of Vcds.
+#include "data/DataError.h"
+#include "data/DataSetProvider.h"
+#include "data/YarvDM.h"
 #include "lookup/VNSelectForm.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
@@ -190,6 +193,21 @@ TEST_F(VisitChooserTest, ListIsReadOncePerOpening)
     click(*form, "SeSkinButton1");
     form->show();
     EXPECT_EQ(form->Vcds.recordCount(), 4);
+}
+
+// Scripts reach the data module through the window's provider; the visit list does not.
+TEST_F(VisitChooserTest, ScriptProviderAnswersThroughTheScriptQuery)
+{
+    auto form = openFor(kPatient);
+    const auto *provider = form->findChild<DataSetProvider *>(QStringLiteral("DataSetProvider1"));
+    ASSERT_NE(provider, nullptr);
+    ASSERT_TRUE(std::holds_alternative<QueryObject *>(provider->dataset()));
+    EXPECT_EQ(std::get<QueryObject *>(provider->dataset()), &dm().UniMySqlQuery1);
+    provider->requestData(R"(select vn from ovst where hn = "000000011")");
+    EXPECT_EQ(dm().UniMySqlQuery1.sql(), "select vn from ovst where hn = '000000011'");
+    EXPECT_EQ(dm().UniMySqlQuery1.open().rows.size(), 3);
+    EXPECT_THROW(provider->requestData(QVariant()), DataError);
+    EXPECT_EQ(form->Vcds.recordCount(), 3);
 }
 
 TEST_F(VisitChooserTest, WindowAsDesigned)

@@ -77,6 +77,22 @@ TEST(CodePage, RefusesCharactersOutsideItRatherThanSubstituting)
     }
 }
 
+// One converter keeps its handles from value to value: a refusal in between, or a copy
+// taken midway, changes nothing in what the next value reads as.
+TEST(CodePage, KeptConverterReadsEachValueAsAFreshOneWould)
+{
+    CodePage cp874 = CodePage::cp874();
+    for (const Mapping &m : kMappings) {
+        EXPECT_THROW(cp874.decode(QByteArray("\xa1\x98")), CodePageError);
+        EXPECT_EQ(cp874.decode(m.bytes), m.text) << m.name;
+        EXPECT_THROW(cp874.encode(u"中"), CodePageError);
+        EXPECT_EQ(cp874.encode(m.text), m.bytes) << m.name;
+        const CodePage copy = cp874;
+        EXPECT_EQ(copy.decode(m.bytes), m.text) << m.name;
+        cp874 = copy;
+    }
+}
+
 TEST(CodePage, UnknownCodePageIsReportedByName)
 {
     try {
