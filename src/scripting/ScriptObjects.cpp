@@ -166,11 +166,10 @@ void ScriptObjects::addDatasetMembers(ObjectClass &cls)
         .property(
             QStringLiteral("Data"),
             [this](D &d) {
-                ScriptPacket packet;
-                if (d.isActive())
-                    packet.rows = d.toPacket();
-                packet.loadingSql = m_host.loadingSql(d);
-                return Value::packet(QVariant::fromValue(packet));
+                if (!d.isActive())
+                    return Value::null();
+                return Value::packet(
+                    QVariant::fromValue(ScriptPacket { d.toPacket(), std::nullopt, m_host.loadingSql(d) }));
             },
             [this](D &d, const Value &v) {
                 if (v.isNull() || v.isEmpty()) {

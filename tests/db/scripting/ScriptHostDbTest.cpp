@@ -37,7 +37,8 @@ protected:
     QStringList run(const QString &program)
     {
         bench->screen.debugLines.clear();
-        bench->host.runProgram(program);
+        ScriptRunner &runner = bench->host;
+        runner.runProgram(program);
         return bench->screen.debugLines;
     }
 
@@ -185,8 +186,12 @@ end.)"));
         db().scalar(QStringLiteral("select count(*) from ward where ward = '01' and name is null")).toInt(),
         1);
 
-    dm().FCDS3.close();
-    bench->host.setLoadingSql(dm().FCDS3, {});
+    EXPECT_EQ(
+        run(QStringLiteral(
+            "begin\n  fcds.Close;\n  fcds3.Data := fcds.Data;\n"
+            "  ShowDebugText(BoolToStr(fcds3.Active, True) + ' ' + IntToStr(applyupdate_fcds3));\nend.")),
+        QStringList { "False 0" })
+        << "a closed dataset's Data is Null, which closes the dataset it is given to";
     try {
         run(QStringLiteral("begin\n  fcds3.Data := fcds2.Delta;\nend."));
         ADD_FAILURE() << "a delta taken as rows";
