@@ -96,9 +96,11 @@ void ScriptHost::install(Engine &engine, ScriptObjects &objects, HostSet set)
     engine.setDialogHandler(
         [this](const platform::pascal::DialogRequest &request) { return m_screen.showDialog(request); });
     // The library's IncYear and ReplaceStr would answer these names before the value handler
-    // is asked; the host's rows must win.
-    for (const char16_t *declaration : { u"function incyear(const date, n: Variant): Variant;",
-             u"function replacestr(const s, find, repl: Variant): Variant;" }) {
+    // is asked; the host's rows must win, and an argument left out reads as Empty there too.
+    for (const char16_t *declaration :
+        { u"function incyear(const date: Variant = Unassigned; const n: Variant = Unassigned): Variant;",
+            u"function replacestr(const s: Variant = Unassigned; const find: Variant = Unassigned;"
+            u" const repl: Variant = Unassigned): Variant;" }) {
         const QString text = QString::fromUtf16(declaration);
         const QString name = text.section(u' ', 1, 1).section(u'(', 0, 0);
         engine.registerFunction(text, [this, &objects, set, name](Arguments &args) {

@@ -122,8 +122,10 @@ TEST_F(ScriptHostTest, EveryHostNameInMixedCaseReachesItsOwnRow)
     }
     EXPECT_EQ(run(QStringLiteral("begin ShowDebugText(replacestr('a b c', ' ', '_') + ' '"
                                  " + FormatDateTime('yyyy-mm-dd hh:nn', IncYear(EncodeDate(2024, 2, 29)"
-                                 " + EncodeTime(6, 30, 0, 0), 1))); end.")),
-        QStringList { "a_b_c 2025-02-28 06:30" });
+                                 " + EncodeTime(6, 30, 0, 0), 1)) + ' '"
+                                 " + FormatDateTime('yyyy-mm-dd', IncYear(EncodeDate(2024, 2, 29)))); end.")),
+        QStringList { "a_b_c 2025-02-28 06:30 2024-02-29" })
+        << "a year count left out reads as Empty, 0 years, where the library's IncYear takes 1";
 }
 
 TEST_F(ScriptHostTest, NamesOutsideTheSetAreUnknownAndTheStandardSetKeepsNoGlobals)
