@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
+#include <QTableView>
 #include <QTimer>
 
 using namespace vintrak;
@@ -20,6 +21,8 @@ interface
 type
   TStoredForm = class(TForm)
     Label1: TLabel;
+    DataSource1: TDataSource;
+    DBGrid1: TDBGrid;
     procedure FormCreate(Sender: TObject);
   end;
 var
@@ -28,6 +31,8 @@ implementation
 procedure TStoredForm.FormCreate(Sender: TObject);
 begin
   Label1.Caption := getpickuplist('select name from ward') + ' ' + IntToStr(getserialnumber('stored'));
+  datarequest('select ward, name from ward order by ward');
+  DataSource1.DataSet := fcds;
   ShowDebugText('created');
 end;
 end.
@@ -43,6 +48,14 @@ const char *const kForm = R"(object StoredForm: TStoredForm
     Top = 8
     Caption = 'none'
   end
+  object DataSource1: TDataSource
+  end
+  object DBGrid1: TDBGrid
+    Top = 32
+    Width = 240
+    Height = 80
+    DataSource = DataSource1
+  end
 end
 )";
 
@@ -52,6 +65,7 @@ protected:
     {
         DataModuleTest::SetUp();
         bench = std::make_unique<ScriptHostBench>(dm());
+        db().runScript(QStringLiteral("insert into ward values ('01', 'ward one'), ('02', 'ward two');"));
         QSqlQuery insert(connection());
         insert.prepare(QStringLiteral("insert into sys_app_script (app_script_id, script_name, script_text, "
                                       "script_dfm) values (1, ?, ?, ?)"));
@@ -86,15 +100,19 @@ TEST_F(StoredScriptTest, AStoredScriptRunsAsAFormFromAFileInsideTheScriptFolder)
 {
     bench->services.pickAnswer = QStringLiteral("ward two");
     QString caption;
+    int gridRows = -1;
     QTimer::singleShot(0, [&] {
         QWidget *form = QApplication::activeModalWidget();
         ASSERT_NE(form, nullptr) << "no modal form";
         caption = child<QLabel>(form, "Label1")->text();
+        if (auto *view = child<QWidget>(form, "DBGrid1")->findChild<QTableView *>())
+            gridRows = view->model()->rowCount();
         form->close();
     });
     bench->host.RunZenvir_ScriptProgram(kStoredName);
 
     EXPECT_EQ(caption, QStringLiteral("ward two 1"));
+    EXPECT_EQ(gridRows, 2) << "the form's grid shows fcds";
     EXPECT_EQ(bench->services.pickStatements, QStringList { "select name from ward" });
     EXPECT_EQ(bench->screen.debugLines, QStringList { "created" });
     EXPECT_EQ(programFiles(),
