@@ -153,9 +153,15 @@ void ScriptHost::RunZenvir_ScriptProgram(const QString &name)
     if (!QDir().mkpath(QFileInfo(pasPath).absolutePath()))
         throw DataError(QStringLiteral("The folder of stored scripts cannot be made: %1")
                             .arg(QFileInfo(pasPath).absolutePath()));
+    // The form reader takes unmarked bytes above ASCII for the Thai code page; text that
+    // needs more than ASCII is written as UTF-8 with its mark, which both readers know.
     const auto column = [&](const char *field) {
         const int index = rows.fieldIndex(QLatin1String(field));
-        return index < 0 ? QByteArray() : rows.rows.first().at(index).toString().toUtf8();
+        const QString text = index < 0 ? QString() : rows.rows.first().at(index).toString();
+        QByteArray bytes = text.toUtf8();
+        if (bytes.size() != text.size())
+            bytes.prepend("\xEF\xBB\xBF");
+        return bytes;
     };
     writeFile(pasPath, column("script_text"));
     writeFile(pasPath.chopped(4) + QStringLiteral(".dfm"), column("script_dfm"));

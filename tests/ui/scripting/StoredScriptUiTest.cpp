@@ -39,7 +39,7 @@ end.
 )";
 
 const char *const kForm = R"(object StoredForm: TStoredForm
-  Caption = 'Stored'
+  Caption = 'ทดสอบ'
   ClientHeight = 120
   ClientWidth = 240
   OnCreate = FormCreate
@@ -99,11 +99,13 @@ protected:
 TEST_F(StoredScriptTest, AStoredScriptRunsAsAFormFromAFileInsideTheScriptFolder)
 {
     bench->services.pickAnswer = QStringLiteral("ward two");
+    QString title;
     QString caption;
     int gridRows = -1;
     QTimer::singleShot(0, [&] {
         QWidget *form = QApplication::activeModalWidget();
         ASSERT_NE(form, nullptr) << "no modal form";
+        title = form->windowTitle();
         caption = child<QLabel>(form, "Label1")->text();
         if (auto *view = child<QWidget>(form, "DBGrid1")->findChild<QTableView *>())
             gridRows = view->model()->rowCount();
@@ -111,6 +113,7 @@ TEST_F(StoredScriptTest, AStoredScriptRunsAsAFormFromAFileInsideTheScriptFolder)
     });
     bench->host.RunZenvir_ScriptProgram(kStoredName);
 
+    EXPECT_EQ(title, QString::fromUtf8("ทดสอบ")) << "Thai text of the stored form survives the file";
     EXPECT_EQ(caption, QStringLiteral("ward two 1"));
     EXPECT_EQ(gridRows, 2) << "the form's grid shows fcds";
     EXPECT_EQ(bench->services.pickStatements, QStringList { "select name from ward" });
