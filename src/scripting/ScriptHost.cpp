@@ -1,8 +1,8 @@
 #include "scripting/ScriptHost.h"
 
-#include "data/DataError.h"
 #include "data/YarvDM.h"
 #include "platform/forms/FormRunner.h"
+#include "platform/os/OsError.h"
 #include "platform/os/ShellOpener.h"
 #include "scripting/HostFunctions.h"
 #include "scripting/ScriptHostServices.h"
@@ -42,8 +42,8 @@ namespace {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
             || !file.flush())
-            throw DataError(QStringLiteral("The stored script cannot be written to %1: %2")
-                                .arg(path, file.errorString()));
+            throw platform::os::OsError(QStringLiteral("The stored script cannot be written to %1: %2")
+                                            .arg(path, file.errorString()));
     }
 
 } // namespace
@@ -151,8 +151,8 @@ void ScriptHost::RunZenvir_ScriptProgram(const QString &name)
         return;
     const QString pasPath = storedScriptPath(name);
     if (!QDir().mkpath(QFileInfo(pasPath).absolutePath()))
-        throw DataError(QStringLiteral("The folder of stored scripts cannot be made: %1")
-                            .arg(QFileInfo(pasPath).absolutePath()));
+        throw platform::os::OsError(QStringLiteral("The folder of stored scripts cannot be made: %1")
+                                        .arg(QFileInfo(pasPath).absolutePath()));
     // The form reader takes unmarked bytes above ASCII for the Thai code page; text that
     // needs more than ASCII is written as UTF-8 with its mark, which both readers know.
     const auto column = [&](const char *field) {
