@@ -6,6 +6,8 @@
 #include "scripting/ScriptHost.h"
 #include "scripting/ScriptPacket.h"
 
+#include <bitset>
+
 namespace vintrak {
 
 using platform::dataset::ClientDataset;
@@ -37,15 +39,25 @@ namespace {
         return values;
     }
 
-    // TLocateOptions: bit 0 loCaseInsensitive, bit 1 loPartialKey.
+    // TLocateOptions (ordinal 0 loCaseInsensitive, 1 loPartialKey): a set, or the list of
+    // ordinals that a bracket argument of a host method arrives as.
     ClientDataset::LocateOptions locateOptions(const Value &value)
     {
+        std::bitset<2> chosen;
+        if (value.kind() == ValueKind::Set) {
+            chosen[0] = value.asSet()->bits.test(0);
+            chosen[1] = value.asSet()->bits.test(1);
+        } else if (value.kind() == ValueKind::Array && value.asArray()) {
+            for (const Value &item : value.asArray()->items) {
+                const qint64 ordinal = item.toInteger();
+                if (ordinal == 0 || ordinal == 1)
+                    chosen[size_t(ordinal)] = true;
+            }
+        }
         ClientDataset::LocateOptions options;
-        if (value.kind() != ValueKind::Set)
-            return options;
-        if (value.asSet()->bits.test(0))
+        if (chosen[0])
             options |= ClientDataset::LocateOption::CaseInsensitive;
-        if (value.asSet()->bits.test(1))
+        if (chosen[1])
             options |= ClientDataset::LocateOption::PartialKey;
         return options;
     }

@@ -208,6 +208,53 @@ end.)"));
     }
 }
 
+TEST_F(ScriptHostTest, ScriptsWalkSearchAndUndoTheirDatasets)
+{
+    const QStringList lines = run(QStringLiteral(R"(
+var s: string;
+begin
+  datarequest('select ward, name, cast("2024-01-05 08:30:00" as datetime) as seen, 1.5 as f,'
+    + ' null as nothing from ward order by ward');
+  s := '';
+  fcds.Last;
+  while not fcds.Bof do begin
+    s := s + fcds.Fields[0].AsString + ' ';
+    fcds.Prior;
+  end;
+  ShowDebugText(s + IntToStr(fcds.FieldCount) + ' ' + fcds.Fields[4].FieldName);
+  fcds.First;
+  ShowDebugText(FormatDateTime('dd/mm/yyyy hh:nn', fcds.FieldByName('seen').AsDateTime) + ' '
+    + FloatToStr(fcds.FieldByName('f').AsFloat * 2) + ' ' + BoolToStr(fcds.FieldByName('nothing').IsNull, True)
+    + ' [' + fcds.FieldByName('nothing').AsString + '] ' + BoolToStr(fcds.FindField('absent') = nil, True));
+  ShowDebugText(BoolToStr(fcds.Locate('name', 'WARD TWO', [loCaseInsensitive]), True) + ' '
+    + fcds.FieldByName('ward').AsString + ' ' + BoolToStr(fcds.Locate('name', 'WARD TWO', []), True)
+    + ' ' + BoolToStr(fcds.Locate('name', 'ward t', [loPartialKey]), True));
+  fcds.IndexFieldNames := 'name';
+  ShowDebugText(BoolToStr(fcds.FindKey(['ward one']), True) + ' ' + IntToStr(fcds.RecNo));
+  fcds.Delete;
+  fcds.Edit;
+  fcds.FieldByName('name').Clear;
+  fcds.Cancel;
+  ShowDebugText(IntToStr(fcds.RecordCount) + ' ' + IntToStr(fcds.ChangeCount) + ' ' + fcds.FieldByName('name').AsString);
+  fcds.CancelUpdates;
+  ShowDebugText(IntToStr(fcds.RecordCount) + ' ' + IntToStr(fcds.ChangeCount));
+  fcds.Delete;
+  fcds.MergeChangeLog;
+  ShowDebugText(IntToStr(fcds.RecordCount) + ' ' + IntToStr(applyupdate_fcds) + ' ' + IntToStr(fcds.ChangeCount));
+end.)"));
+    EXPECT_EQ(lines,
+        QStringList({ "02 01 5 nothing", "05/01/2024 08:30 3 True [] True", "True 02 False True", "True 1",
+            "1 1 ward two", "2 0", "1 0 0" }));
+    EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from ward")).toInt(), 2)
+        << "merged changes count as stored and are never sent";
+    try {
+        run(QStringLiteral("begin\n  fcds.FieldByName('absent');\nend."));
+        ADD_FAILURE() << "an absent field found";
+    } catch (const ScriptError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Field 'absent' not found"));
+    }
+}
+
 TEST_F(ScriptHostTest, TheQueryObjectsRunTheirStatementsAsWritten)
 {
     const QStringList lines = run(QStringLiteral(R"(
