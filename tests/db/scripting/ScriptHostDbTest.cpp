@@ -3,6 +3,7 @@
 // dialogs and the globals of the extended set.
 #include "data/YarvDM.h"
 #include "platform/format/DateTime.h"
+#include "platform/forms/FormError.h"
 #include "platform/pascal/ScriptError.h"
 #include "scripting/HostFunctions.h"
 #include "scripting/ScriptObjects.h"
@@ -301,6 +302,13 @@ TEST_F(ScriptHostTest, DialogsAnswerThroughTheHostAndRememberTheirLastValues)
     EXPECT_EQ(services.pickStatements, QStringList { "select name from ward" });
     EXPECT_EQ(bench->host.openDialogFilter, QStringLiteral("csv|*.csv"));
     EXPECT_EQ(screen.cursor, QList<bool>({ true, false })) << "the script's end puts the cursor back";
+    screen.cursor.clear();
+    EXPECT_THROW(
+        run(QStringLiteral("begin\n  setcursorbusy(True);\n  raise Exception.Create('stop');\nend.")),
+        ScriptError);
+    EXPECT_EQ(screen.cursor, QList<bool>({ true, false })) << "also when the script fails";
+    EXPECT_THROW(bench->host.runScriptForm(bench->programFolder.filePath(QStringLiteral("missing.pas"))),
+        platform::forms::FormError);
 
     EXPECT_EQ(
         run(QStringLiteral("begin\n  ShowDebugText(get_onlineid + '|' + encrypt_password('x') + '|'"
