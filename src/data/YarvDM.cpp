@@ -398,11 +398,11 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
     return platform::dataset::Resolver(l.name).apply(located, target);
 }
 
-void TYarvDM::ReportProviderDataRequest(const QVariant &request)
+QString TYarvDM::ReportProviderDataRequest(const QVariant &request)
 {
     if (request.isNull())
-        return;
-    handleDataRequest(UniQuery2, request);
+        return {};
+    return handleDataRequest(UniQuery2, request);
 }
 
 void TYarvDM::ScriptProviderDataRequest(DataSetProvider &provider, const QVariant &request)
@@ -432,18 +432,20 @@ void TYarvDM::BindScriptProvider(QObject &form)
     provider->setUpdateMode(DataSetProvider::UpdateMode::AllFields);
 }
 
-void TYarvDM::handleDataRequest(QueryObject &provider, const QVariant &request)
+QString TYarvDM::handleDataRequest(QueryObject &provider, const QVariant &request)
 {
     provider.setSql(PrepareSQL(request.toString()));
     if (!provider.sql().startsWith(QLatin1String("EXEC")))
-        return;
+        return {};
     provider.setSql(DoubleToSingleQuotes(provider.sql().mid(4)));
     // A statement line of a report runs for its effect; the report goes on when it fails.
     try {
         provider.execSql();
     } catch (const DataError &error) {
         m_debugLog.write(QStringLiteral("Report statement line failed: %1").arg(error.message()));
+        return error.message();
     }
+    return {};
 }
 
 } // namespace vintrak

@@ -157,9 +157,9 @@ public:
     // A statement that the report runner (or a script form's provider) sends: PrepareSQL
     // once, then stored on the provider's query, which the caller opens for rows. A text
     // that begins with "EXEC" is run at once instead, without those four letters and with
-    // its double quotes converted once more; its errors go to the debug log only.
-    // A null request does nothing.
-    void ReportProviderDataRequest(const QVariant &request);
+    // its double quotes converted once more; the server's refusal of it is logged and
+    // returned (empty when it ran), never raised. A null request does nothing.
+    QString ReportProviderDataRequest(const QVariant &request);
     // The same for the provider of a script form when its dataset is a query object (a
     // null request is then refused, DataError); a provider over anything else only gets
     // the message "Unknown dataset".
@@ -205,7 +205,7 @@ private:
     ResolveResult applyDelta(Connection connection, const Delta &delta, const QString &sql,
         const QVariantList &values, const platform::dataset::ResolveTarget &target);
     void pumpEvents();
-    void handleDataRequest(QueryObject &provider, const QVariant &request);
+    QString handleDataRequest(QueryObject &provider, const QVariant &request);
 
     SessionState &m_session;
     platform::os::EventPump &m_pump;

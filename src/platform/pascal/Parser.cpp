@@ -446,7 +446,13 @@ std::vector<Param> Parser::parseParameters(TokenKind closer)
             param.mode = ParamMode::Out;
         }
         do {
-            param.names.push_back(expectIdentifier());
+            // A host's declaration text may name a parameter with a reserved word ("label"):
+            // only its place counts, as no code refers to it.
+            if (m_hostDeclaration && current().isKeyword()
+                && (lookAhead().is(TokenKind::Comma) || lookAhead().is(TokenKind::Colon)))
+                param.names.push_back(m_tokens[m_index++].text.toString());
+            else
+                param.names.push_back(expectIdentifier());
         } while (accept(TokenKind::Comma));
         if (accept(TokenKind::Colon)) {
             param.type = parseType();
@@ -471,6 +477,7 @@ std::unique_ptr<Block> Parser::parseBlock()
 
 std::unique_ptr<RoutineHeading> Parser::parseRoutineDeclaration()
 {
+    m_hostDeclaration = true;
     auto heading = parseRoutineHeading(false);
     if (!at(TokenKind::EndOfFile))
         failExpected(describeTokenKind(TokenKind::EndOfFile));

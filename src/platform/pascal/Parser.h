@@ -89,6 +89,7 @@ private:
     std::vector<Token> m_tokens;
     size_t m_index = 0;
     int m_nesting = 0;
+    bool m_hostDeclaration = false; // parsing a host function's declaration text
 };
 
 } // namespace vintrak::platform::pascal

@@ -334,7 +334,7 @@ namespace {
     {
         db().runScript("insert into sys_var values ('a', '0');");
         // ^^ ends as a single quote on an EXEC line.
-        dm().ReportProviderDataRequest(R"(EXEC update sys_var set sys_value = ^^1^^;)");
+        EXPECT_EQ(dm().ReportProviderDataRequest(R"(EXEC update sys_var set sys_value = ^^1^^;)"), "");
         EXPECT_EQ(db().scalar("select sys_value from sys_var").toString(), "1");
         EXPECT_EQ(dm().UniQuery2.sql(), " update sys_var set sys_value = '1';");
 
@@ -355,9 +355,11 @@ namespace {
         EXPECT_TRUE(log.lines.isEmpty());
     }
 
-    TEST_F(QueriesTest, FailedExecLineGoesToTheDebugLog)
+    TEST_F(QueriesTest, FailedExecLineGoesToTheDebugLogAndBackToTheRunner)
     {
-        EXPECT_NO_THROW(dm().ReportProviderDataRequest("EXEC update no_such_table set a = 1"));
+        QString refusal;
+        EXPECT_NO_THROW(refusal = dm().ReportProviderDataRequest("EXEC update no_such_table set a = 1"));
+        EXPECT_TRUE(refusal.contains("no_such_table"));
         ASSERT_EQ(log.lines.size(), 1);
         EXPECT_TRUE(log.lines[0].contains("no_such_table"));
         EXPECT_TRUE(messages.messages.isEmpty() && messages.errors.isEmpty());

@@ -1,0 +1,285 @@
+// The report runner on the real server: splices, values that try to change the SQL, variants,
+// statement lines, retries, nested runs and the work files.
+#include "reports/ReportRunnerFixture.h"
+#include "reports/ReportSql.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace vintrak;
+using namespace vintrak::test;
+
+namespace {
+
+const QString kNotFound = QStringLiteral("Report %1 Not found !!!!\r\nPlease contact system administrator");
+
+class RunnerTest : public ReportRunnerTest {
+protected:
+    void SetUp() override
+    {
+        ReportRunnerTest::SetUp();
+        db().runScript("create table t (a varchar(100), x int, y int);"
+                       "insert into t values ('first', 7, 88), ('second', 7, 2288), ('none', 111, 22);"
+                       "create table runlog (what varchar(200));");
+    }
+};
+
+TEST_F(RunnerTest, ValuesReplaceTheirRangesFromTheLastDefinitionToTheFirst)
+{
+    const QString text = QStringLiteral("select a from t where x=111 and y=22");
+    struct Case {
+        const char *what;
+        const char *sqlparam;
+        QStringList values;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        { "in order", "first^24-3^1:second^34-2^2", { "7", "88" }, { "first" } },
+        { "the later definition shortens the text first", "second^34-2^2:first^24-3^1", { "88", "7" },
+            { "second" } },
+        { "an empty definition keeps its place", "first^24-3^1::second^34-2^2", { "7", "ignored", "88" },
+            { "first" } },
+        { "no definitions: the text as stored", "", { "7", "88" }, { "none" } },
+    };
+    for (const Case &c : cases) {
+        addTemplate("splice", text, c.sqlparam);
+        output.prints.clear();
+        runner->PrintReportToPrinterWithParam("splice", c.values, "PDF");
+        ASSERT_EQ(output.prints.size(), 1) << c.what << messages.messages.join('|').toStdString();
+        EXPECT_EQ(output.prints[0], c.rows) << c.what;
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(RunnerTest, ValuesInsideLiteralsReachTheServerAsWritten)
+{
+    // A statement line and the query each place the value inside a double-quoted literal.
+    const QString sql = QStringLiteral("insert into runlog values (\"#\");\r\nselect \"#\" as a");
+    addTemplate(
+        "literal", sql, QStringLiteral("v1^%1-1^:v2^%2-1^").arg(sql.indexOf('#')).arg(sql.lastIndexOf('#')));
+    const QStringList values = {
+        R"(O'Brien)",
+        R"(say "hi")",
+        R"(back\slash)",
+        R"(^^ and ^)",
+        R"(x'); drop table t; --)",
+        R"(\'")",
+        "two\r\nlines",
+    };
+    for (const QString &value : values) {
+        db().runScript("delete from runlog;");
+        output.prints.clear();
+        runner->PrintReportToPrinterWithParam("literal", { value, value }, "PDF");
+        ASSERT_EQ(output.prints.size(), 1)
+            << value.toStdString() << messages.messages.join('|').toStdString();
+        EXPECT_EQ(output.prints[0], QStringList { value }) << value.toStdString();
+        // Statement lines convert double quotes once more: there a double quote arrives as a single one.
+        QString stored = value;
+        stored.replace('"', '\'');
+        EXPECT_EQ(column("select what from runlog"), QStringList { stored }) << value.toStdString();
+    }
+    EXPECT_EQ(column("select count(*) from t"), QStringList { "3" });
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+}
+
+TEST_F(RunnerTest, ValuesOutsideLiteralsMayNotChangeTheStatement)
+{
+    const QString sql
+        = QStringLiteral("update t set a = \"gone\" where x=111;\r\nselect a from t where x=111");
+    addTemplate("bare", sql, QStringLiteral("Ward^%1-3^").arg(sql.lastIndexOf("111")));
+    for (const char *value :
+        { "7; delete from t", "7 -- x", "7 # x", "7 /* x */", "'7'", "\"7\"", "7\r\n", "^^7" }) {
+        try {
+            runner->PrintReportWithParam("bare", { value });
+            ADD_FAILURE() << value << " was placed";
+        } catch (const RefusedReportValue &error) {
+            EXPECT_TRUE(error.message().contains("parameter 1 (Ward)")) << error.message().toStdString();
+        }
+        messages.messages.clear();
+        runner->PrintReportToPrinterWithParam("bare", { value }, "PDF");
+        ASSERT_EQ(messages.messages.size(), 1) << value;
+        EXPECT_TRUE(messages.messages[0].startsWith("Error While Prepare Printing...!\r\n"));
+        EXPECT_TRUE(messages.messages[0].contains("parameter 1 (Ward)"));
+    }
+    // Refused before anything ran: the statement line did not run, nothing printed.
+    EXPECT_EQ(column("select a from t order by a"), (QStringList { "first", "none", "second" }));
+    EXPECT_TRUE(output.prints.isEmpty() && output.previews.isEmpty());
+    runner->PrintReportWithParam("bare", { "7 or x = 111" });
+    EXPECT_EQ(output.previews, (QList<QStringList> { { "first", "second", "gone" } }));
+}
+
+TEST_F(RunnerTest, StatementLinesRunFirstAndOnlyTheirLastLine)
+{
+    addTemplate("lines",
+        "select a from t\r\n"
+        "  insert into runlog values (\"one line\");  \r\n"
+        "where x = 7 and a = \"first\"\r\n"
+        "and a <> \"x\";\r\n"
+        "\n  insert into no_such_table values (1);\r\n"
+        "insert into runlog values (\"after the failure\");\n"
+        "order by a");
+    runner->PrintReportToPrinterWithParam("lines", {}, "PDF");
+    EXPECT_EQ(output.prints, (QList<QStringList> { { "first" } }));
+    EXPECT_EQ(column("select what from runlog"), (QStringList { "one line", "after the failure" }));
+    // Of a statement over two lines only the second ran (and failed); the first stayed in the query.
+    ASSERT_EQ(messages.messages.size(), 2) << messages.messages.join('|').toStdString();
+    EXPECT_TRUE(messages.messages[0].contains("and a <> \"x\";"));
+    EXPECT_TRUE(messages.messages[1].contains("no_such_table"));
+}
+
+TEST_F(RunnerTest, VariantsByLoginWhenPrintingAndByComputerForBoth)
+{
+    addTemplate("Lab", "select \"base\" as a");
+    addTemplate("Lab==nurse1", "select \"login\" as a");
+    addTemplate("Lab--WARD-PC", "select \"computer\" as a");
+    addTemplate("Orphan==nurse1", "select \"orphan\" as a");
+
+    runner->PrintReportToPrinterWithParam("Lab", {}, "PDF");
+    runner->PrintReportWithParam("Lab", {});
+    session.loginName.clear(); // an empty login has no variant of its own
+    runner->PrintReportToPrinterWithParam("Lab", {}, "PDF");
+    session.computerName = "OTHER-PC";
+    runner->PrintReportToPrinterWithParam("Lab", {}, "PDF");
+    EXPECT_EQ(output.prints, (QList<QStringList> { { "login" }, { "computer" }, { "base" } }));
+    EXPECT_EQ(output.previews, (QList<QStringList> { { "computer" } }));
+
+    runner->PrintReportToPrinterWithParam("Orphan", {}, "PDF");
+    runner->PrintReportWithParam("Orphan", {});
+    EXPECT_EQ(messages.messages, (QStringList { kNotFound.arg("Orphan"), kNotFound.arg("Orphan") }));
+    EXPECT_EQ(output.prints.size(), 3);
+}
+
+TEST_F(RunnerTest, AFailedOutputIsRetriedWithoutRunningTheRunAgain)
+{
+    addTemplate("retry", "insert into runlog values (\"ran\");\r\nselect a from t where x = 7 order by a", {},
+        "program p; begin main end.");
+    output.printFailures = 5;
+    questions.answers = { true }; // Reprint ? after the first four
+    runner->PrintReportToPrinterWithParam("retry", { "v1" }, "Laser 1");
+    EXPECT_EQ(output.printCalls, 6);
+    EXPECT_EQ(output.prints, (QList<QStringList> { { "first", "second" } }));
+    EXPECT_EQ(output.printers, QStringList { "Laser 1" });
+    EXPECT_EQ(column("select count(*) from runlog"), QStringList { "1" });
+    EXPECT_EQ(scripts.programs.size(), 1);
+    EXPECT_EQ(messages.messages, QStringList { "Error While Prepare Printing...!\r\nthe printer is jammed" });
+    EXPECT_EQ(questions.asked, QStringList { "Reprint ?" });
+    EXPECT_EQ(output.statusShown, (QStringList { "Laser 1", "Laser 1" }));
+
+    output.printFailures = 4;
+    questions.asked.clear();
+    runner->PrintReportToPrinterWithParam("retry", {}, "Laser 1"); // No to Reprint ?
+    EXPECT_EQ(output.printCalls, 10);
+    EXPECT_EQ(questions.asked, QStringList { "Reprint ?" });
+    EXPECT_EQ(output.prints.size(), 1);
+}
+
+TEST_F(RunnerTest, SpecialPrinterNames)
+{
+    addTemplate("special", "insert into runlog values (\"ran\");\r\nselect a from t where x = 111", {},
+        "program p; begin main end.");
+    runner->ReportCDS().open(platform::dataset::DataPacket {});
+    const QString cds = work.path() + "/report.cds";
+
+    runner->PrintReportToPrinterWithParam("special", { "v" }, "DCS-LABEL");
+    EXPECT_TRUE(scripts.programs.isEmpty());
+    EXPECT_FALSE(QFile::exists(work.path() + "/qiv/ZQV-param.txt"));
+
+    runner->PrintReportToPrinterWithParam("special", { "v" }, "QUEUE");
+    EXPECT_EQ(scripts.programs.size(), 1);
+    EXPECT_EQ(column("select count(*) from runlog"), QStringList { "1" });
+    EXPECT_TRUE(QFile::exists(cds));
+    EXPECT_TRUE(output.prints.isEmpty());
+    EXPECT_EQ(runner->ReportCDS().fieldCount(), 0);
+
+    questions.answers = { true }; // a blank name: abort
+    runner->PrintReportToPrinterWithParam("special", {}, "  ");
+    questions.answers = { false }; // go on, to the default printer
+    runner->PrintReportToPrinterWithParam("special", {}, "  ");
+    EXPECT_EQ(questions.asked, (QStringList(2, "No printer selected !\r\nAbort Print ?")));
+    EXPECT_EQ(output.printers, QStringList { "  " });
+    EXPECT_EQ(runner->ReportCDS().recordCount(), 1);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(RunnerTest, WorkFilesAreWrittenOncePerTemplateAndNeverNameTheWrongOne)
+{
+    addTemplate("cached", "select a from t where x = 111", {}, " main", "");
+    runner->PrintReportToPrinterWithParam("cached", { "a", "ข" }, "PDF");
+    QFile param(work.path() + "/qiv/ZQV-param.txt");
+    ASSERT_TRUE(param.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(param.readAll()), "a\r\nข\r\n" + QString("\r\n").repeated(8));
+
+    // The layout changed in the database: the second print still uses the work files.
+    addTemplate("cached", "select a from t where x = 7", {}, " main", "", QByteArray("not a layout"));
+    runner->PrintReportToPrinterWithParam("cached", {}, "PDF");
+    EXPECT_EQ(output.prints, (QList<QStringList> { { "none" }, { "none" } }));
+    EXPECT_EQ(runner->lastExtractedName(), "cached");
+
+    // A work file that cannot be written fails the run and names no template.
+    addTemplate("other", "select a from t where x = 7");
+    QFile::remove(work.path() + "/qiv/ZQV-Script.PAS");
+    ASSERT_TRUE(QDir().mkpath(work.path() + "/qiv/ZQV-Script.PAS"));
+    runner->PrintReportToPrinterWithParam("other", {}, "PDF");
+    EXPECT_EQ(runner->lastExtractedName(), "");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith("Error While Prepare Printing...!"));
+    ASSERT_TRUE(QDir(work.path() + "/qiv/ZQV-Script.PAS").removeRecursively());
+    runner->PrintReportToPrinterWithParam("cached", {}, "PDF"); // extracted again: the broken layout now
+    EXPECT_EQ(messages.messages.size(), 2);
+    EXPECT_EQ(output.prints.size(), 2);
+}
+
+TEST_F(RunnerTest, AReportPrintedFromAScriptLeavesTheOuterRunIntact)
+{
+    addTemplate("outer", "select a from t where x = 7 order by a", {}, "program outer; begin main end.");
+    addTemplate("inner", "select a from t where x = 111", {}, "program inner; begin main end.");
+    QStringList seen;
+    scripts.whileRunning = [&] {
+        seen << runner->reportValue(1) + "/" + runner->userParameter(0);
+        if (scripts.programs.size() == 1)
+            runner->PrintReportToPrinterWithParam("inner", { "in" }, "PDF");
+    };
+    output.duringOutput = [&] { seen << runner->reportValue(1) + "/" + runner->userParameter(0); };
+    runner->PrintReportToPrinterWithParam("outer", { "out" }, "PDF");
+    EXPECT_EQ(seen, (QStringList { "out/out", "in/in", "in/in", "out/out" }));
+    EXPECT_EQ(output.prints, (QList<QStringList> { { "none" }, { "first", "second" } }));
+    EXPECT_EQ(runner->lastExtractedName(), "inner");
+    EXPECT_EQ(runner->reportValue(1), "out");
+}
+
+TEST_F(RunnerTest, ScriptFormsAndProgramsGetTheValuesBeforeTheData)
+{
+    addTemplate("form", "select a from t where x = 111", {}, "unit u; procedure main; begin end; end.",
+        "object F: TForm end");
+    QStringList during;
+    scripts.whileRunning = [&] { during << runner->reportValue(2) << runner->reportValue(3); };
+    runner->PrintReportWithParam("form", { "1", "2" });
+    EXPECT_EQ(scripts.forms, QStringList { work.path() + "/qiv/ZQV-Script.PAS" });
+    EXPECT_TRUE(scripts.programs.isEmpty());
+    EXPECT_EQ(during, (QStringList { "2", "" }));
+    QFile dfm(work.path() + "/qiv/ZQV-Script.DFM");
+    ASSERT_TRUE(dfm.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dfm.readAll(), "object F: TForm end");
+    ASSERT_NE(dm().reportds, nullptr);
+    EXPECT_EQ(dm().reportds->recordCount(), 1);
+
+    addTemplate("noscript", "select a from t where x = 111", {}, "begin end.");
+    runner->PrintReportWithParam("noscript", { "1", "2" });
+    EXPECT_EQ(scripts.programs.size(), 0);
+    EXPECT_EQ(runner->reportValue(2), "");
+}
+
+TEST_F(RunnerTest, ThePreviewsPrintFollowsTheAccessRules)
+{
+    db().runScript("insert into report_access_rule values (1, 'ruled', 'USER', 'doctor9', NULL);");
+    addTemplate("ruled", "select a from t where x = 111");
+    output.pressPrintInPreview = true;
+    runner->PrintReportWithParam("ruled", {});
+    EXPECT_EQ(output.previews.size(), 1);
+    EXPECT_EQ(output.previewPrintAnswer, false);
+    EXPECT_EQ(messages.messages, QStringList { "คุณไม่ได้รับอนุญาตให้ทำรายงานนี้\rruled" });
+    runner->PrintReportToPrinterWithParam("ruled", {}, "PDF");
+    EXPECT_TRUE(output.prints.isEmpty());
+}
+
+} // namespace
