@@ -4,9 +4,12 @@
 //   - a name search (given-name prefix, 20 rows) and a short-hn search (22 candidates):
 //     the condition builder, GetCDSData and the grid's dataset loading the packet;
 //   - the same statement, prepared with the same values, executed and fetched through the
-//     C API.
+//     C API; for the hn search also prepared anew at every keystroke, as the query routine
+//     prepares every statement it runs, and prepared and executed in one round trip.
 // The ratio of each pair is what counts (the server is the same for both); a keystroke's
-// time is the finder's own figure.
+// time is the finder's own figure. The short-hn statement is quick to run but has 22
+// placeholders: the server's preparing of it, not the round trip, makes the hn search's
+// distance from the statement prepared once.
 #include "BenchDatabase.h"
 #include "lookup/PatientFinder.h"
 #include "lookup/PatientSearchCondition.h"
@@ -82,8 +85,13 @@ void finderKeystroke(benchmark::State &state, const QString &text)
     }
 }
 
-// The same statement and values through a prepared C API statement, every value fetched.
-void cApiSearch(benchmark::State &state, const QString &text)
+// How the C API reference sends the statement: prepared once and executed again at every
+// keystroke (the least a client can do), prepared at every keystroke as the query routine
+// does, or prepared and executed in one round trip.
+enum class CApiRun { PreparedOnce, PreparedEachCall, Direct };
+
+// The same statement and values through a C API statement, every value fetched.
+void cApiSearch(benchmark::State &state, const QString &text, CApiRun run)
 {
     const PatientSearchCondition condition = patientSearchCondition(text, kHnLength, kBuddhistYear);
     // The statement as the server receives it: the data module turns "" into ''.
@@ -93,9 +101,6 @@ void cApiSearch(benchmark::State &state, const QString &text)
         values.push_back(value.toString().toStdString());
 
     CConnection c(server().database.c_str());
-    MYSQL_STMT *stmt = mysql_stmt_init(c.mysql);
-    if (mysql_stmt_prepare(stmt, sql.data(), sql.size()) != 0)
-        c.fail(mysql_stmt_error(stmt));
     std::vector<MYSQL_BIND> params(values.size());
     std::vector<unsigned long> lengths(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
@@ -106,8 +111,6 @@ void cApiSearch(benchmark::State &state, const QString &text)
         params[i].buffer_length = values[i].size();
         params[i].length = &lengths[i];
     }
-    if (mysql_stmt_bind_param(stmt, params.data()) != 0)
-        c.fail(mysql_stmt_error(stmt));
     constexpr int kColumns = 6;
     char buffers[kColumns][512];
     unsigned long resultLengths[kColumns];
@@ -121,19 +124,42 @@ void cApiSearch(benchmark::State &state, const QString &text)
         results[i].length = &resultLengths[i];
         results[i].is_null = &nulls[i];
     }
-    for (auto _ : state) {
-        if (mysql_stmt_execute(stmt) != 0 || mysql_stmt_bind_result(stmt, results) != 0)
+    const auto prepared = [&] {
+        MYSQL_STMT *stmt = mysql_stmt_init(c.mysql);
+        if (mysql_stmt_prepare(stmt, sql.data(), sql.size()) != 0
+            || mysql_stmt_bind_param(stmt, params.data()) != 0)
             c.fail(mysql_stmt_error(stmt));
-        std::vector<std::string> kept;
+        return stmt;
+    };
+    MYSQL_STMT *kept = run == CApiRun::PreparedOnce ? prepared() : nullptr;
+    for (auto _ : state) {
+        MYSQL_STMT *stmt = kept;
+        if (run == CApiRun::PreparedEachCall) {
+            stmt = prepared();
+        } else if (run == CApiRun::Direct) {
+            stmt = mysql_stmt_init(c.mysql);
+            unsigned int count = unsigned(values.size());
+            mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &count);
+            if (mysql_stmt_bind_param(stmt, params.data()) != 0
+                || mariadb_stmt_execute_direct(stmt, sql.data(), sql.size()) != 0)
+                c.fail(mysql_stmt_error(stmt));
+        }
+        if ((run != CApiRun::Direct && mysql_stmt_execute(stmt) != 0)
+            || mysql_stmt_bind_result(stmt, results) != 0)
+            c.fail(mysql_stmt_error(stmt));
+        std::vector<std::string> rows;
         while (mysql_stmt_fetch(stmt) == 0) {
             for (int i = 0; i < kColumns; ++i)
-                kept.emplace_back(nulls[i] ? std::string() : std::string(buffers[i], resultLengths[i]));
+                rows.emplace_back(nulls[i] ? std::string() : std::string(buffers[i], resultLengths[i]));
         }
-        if (kept.empty())
+        if (rows.empty())
             state.SkipWithError("no patient found");
-        benchmark::DoNotOptimize(kept);
+        benchmark::DoNotOptimize(rows);
+        if (stmt != kept)
+            mysql_stmt_close(stmt);
     }
-    mysql_stmt_close(stmt);
+    if (kept)
+        mysql_stmt_close(kept);
 }
 
 void BM_FinderNameSearch(benchmark::State &state)
@@ -142,7 +168,7 @@ void BM_FinderNameSearch(benchmark::State &state)
 }
 void BM_CApiNameSearch(benchmark::State &state)
 {
-    cApiSearch(state, kNameText);
+    cApiSearch(state, kNameText, CApiRun::PreparedOnce);
 }
 void BM_FinderHnSearch(benchmark::State &state)
 {
@@ -150,13 +176,23 @@ void BM_FinderHnSearch(benchmark::State &state)
 }
 void BM_CApiHnSearch(benchmark::State &state)
 {
-    cApiSearch(state, kHnText);
+    cApiSearch(state, kHnText, CApiRun::PreparedOnce);
+}
+void BM_CApiHnSearchPreparedEachCall(benchmark::State &state)
+{
+    cApiSearch(state, kHnText, CApiRun::PreparedEachCall);
+}
+void BM_CApiHnSearchDirect(benchmark::State &state)
+{
+    cApiSearch(state, kHnText, CApiRun::Direct);
 }
 
 BENCHMARK(BM_FinderNameSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CApiNameSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinderHnSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CApiHnSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CApiHnSearchPreparedEachCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CApiHnSearchDirect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

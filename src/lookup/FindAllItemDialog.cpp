@@ -7,6 +7,7 @@
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "platform/datawidgets/StoredColour.h"
 #include "platform/os/EventPump.h"
 #include "ui_FindAllItemDialog.h"
 
@@ -25,6 +26,7 @@ namespace {
     using platform::datawidgets::GridColumn;
 
     const QString kName = QStringLiteral("name");
+    const QString kDisplayColour = QStringLiteral("display_color");
     const QString kCloseMark = QStringLiteral("xxx");
     constexpr int kDrugModeLineWidth = 390;
     constexpr int kDrugModeWidth = 400;
@@ -67,7 +69,14 @@ TFindAllItemDialog::TFindAllItemDialog(const LookupServices &services, QWidget *
     addScriptProvider(m_services.dm, *this);
     move(-1000, -2000);
 
-    m_grid = new DatasetGridView(SearchQuery, { GridColumn::text(kName, kName).readOnly() }, m_ui->gridPanel);
+    // Drug entries (mode 4) carry the colour that Zenvir gives an item; others draw plain.
+    const auto itemColour = [this](const platform::dataset::RecordRef &entry) {
+        const int field = SearchQuery.fieldIndex(kDisplayColour);
+        const qint64 colour = field < 0 ? 0 : entry.value(field).toLongLong();
+        return colour > 0 ? platform::datawidgets::colourOfStoredValue(quint32(colour)) : QColor();
+    };
+    m_grid = new DatasetGridView(SearchQuery,
+        { GridColumn::text(kName, kName).readOnly().textColouredBy(itemColour) }, m_ui->gridPanel);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setNavigatorVisible(false);
     m_ui->gridLayout->addWidget(m_grid);

@@ -3,6 +3,7 @@
 #include "data/PatientRoutines.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
+#include "lookup/DialogPlacement.h"
 #include "lookup/PatientFinder.h"
 #include "lookup/PopupPlacement.h"
 #include "platform/datawidgets/DatasetGridView.h"
@@ -356,7 +357,7 @@ QString SelectPatientHN(const LookupServices &services, QWidget *mainWindow)
 {
     TPatientSearchForm form(services, mainWindow);
     if (mainWindow)
-        form.move(mainWindow->frameGeometry().center() - form.rect().center());
+        centreOn(form, mainWindow);
     return form.exec() == QDialog::Accepted ? form.chosenHn() : QString();
 }
 

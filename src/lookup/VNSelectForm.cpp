@@ -2,6 +2,7 @@
 
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
+#include "lookup/DialogPlacement.h"
 #include "lookup/ScriptProvider.h"
 #include "lookup/VisitList.h"
 #include "platform/datawidgets/DatasetGridView.h"
@@ -10,7 +11,6 @@
 #include "ui_VNSelectForm.h"
 
 #include <QHeaderView>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 
@@ -97,8 +97,7 @@ void TVNSelectForm::showEvent(QShowEvent *event)
     if (m_opened)
         return;
     m_opened = true;
-    if (const QScreen *shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+    centreOn(*this, nullptr);
     platform::datawidgets::runGuarded(this, [this] { loadVisits(); });
     m_grid->tableView()->setFocus();
 }

@@ -15,12 +15,14 @@ namespace {
     // Vowels: with the consonants, what may follow ร ร and a consonant for the ร ร to read as -an-.
     constexpr QStringView kVowels = u"ะา\u0E34\u0E35\u0E38\u0E39โไใเแ\u0E4D\u0E36\u0E37\u0E31";
 
-    // The letter that stands for the sound group of the key's first consonant.
-    struct FirstLetter {
-        QStringView consonants;
-        char16_t letter;
+    // A set of letters and the one letter or code that each of them gives.
+    struct LetterGroup {
+        QStringView letters;
+        char16_t value;
     };
-    constexpr FirstLetter kFirstLetters[] = {
+
+    // The letter that stands for the sound group of the key's first consonant.
+    constexpr LetterGroup kFirstLetters[] = {
         { u"ก", u'ก' },
         { u"ขฃคฅฆ", u'ข' },
         { u"ง", u'ง' },
@@ -45,11 +47,7 @@ namespace {
     };
 
     // The code of every letter after the first; letters not listed add nothing to the key.
-    struct Code {
-        QStringView letters;
-        char16_t code;
-    };
-    constexpr Code kCodes[] = {
+    constexpr LetterGroup kCodes[] = {
         { u"กขฃคฅฆ", u'1' }, { u"ง", u'2' }, { u"จฉชฌซศษสฎดฏตฐฑฒถทธ", u'3' }, { u"ณนญรลฬ", u'4' },
         { u"บปผพภฝฟ", u'5' }, { u"ม", u'6' }, { u"ย", u'7' }, { u"ว", u'8' }, { u"หฮ", u'9' }, { u"ฤ", u'A' },
         { u"ฦ", u'B' }, { u"อ", u'C' }, { u"ะ", u'D' }, { u"า", u'E' }, { u"\u0E34", u'F' }, // SARA I
@@ -68,23 +66,15 @@ namespace {
         { u"\u0E4C", u'W' }, // THANTHAKHAT
     };
 
-    // High-class consonants and the low-class ones of the same sound.
-    struct ToneClassPair {
-        char16_t high;
-        char16_t low;
-    };
-    constexpr ToneClassPair kToneClassPairs[] = {
-        { u'ข', u'ค' },
-        { u'ฃ', u'ค' },
-        { u'ฉ', u'ช' },
-        { u'ศ', u'ซ' },
-        { u'ษ', u'ซ' },
-        { u'ส', u'ซ' },
-        { u'ฐ', u'ท' },
-        { u'ถ', u'ท' },
-        { u'ผ', u'พ' },
-        { u'ฝ', u'ฟ' },
-        { u'ห', u'ฮ' },
+    // High-class consonants and the low-class one of the same sound.
+    constexpr LetterGroup kLowClassPartners[] = {
+        { u"ขฃ", u'ค' },
+        { u"ฉ", u'ช' },
+        { u"ศษส", u'ซ' },
+        { u"ฐถ", u'ท' },
+        { u"ผ", u'พ' },
+        { u"ฝ", u'ฟ' },
+        { u"ห", u'ฮ' },
     };
 
     // Low sonorants that a leading ห makes high.
@@ -219,8 +209,8 @@ namespace {
     {
         for (qsizetype i = 0; i < kConsonants.size(); ++i) {
             int groups = 0;
-            for (const FirstLetter &group : kFirstLetters)
-                groups += isIn(group.consonants, kConsonants[i]) ? 1 : 0;
+            for (const LetterGroup &group : kFirstLetters)
+                groups += isIn(group.letters, kConsonants[i]) ? 1 : 0;
             if (groups != 1)
                 return false;
         }
@@ -233,29 +223,12 @@ namespace {
         return isIn(kConsonants, c);
     }
 
-    QChar lowClassPartner(QChar c)
+    // What the group holding `c` gives; null when no group holds it.
+    template <std::size_t N> QChar valueOf(const LetterGroup (&groups)[N], QChar c)
     {
-        for (const ToneClassPair &pair : kToneClassPairs) {
-            if (c == pair.high)
-                return pair.low;
-        }
-        return {};
-    }
-
-    QChar firstLetterOf(QChar consonant)
-    {
-        for (const FirstLetter &group : kFirstLetters) {
-            if (isIn(group.consonants, consonant))
-                return group.letter;
-        }
-        return {};
-    }
-
-    QChar codeOf(QChar c)
-    {
-        for (const Code &code : kCodes) {
-            if (isIn(code.letters, c))
-                return code.code;
+        for (const LetterGroup &group : groups) {
+            if (isIn(group.letters, c))
+                return group.value;
         }
         return {};
     }
@@ -310,15 +283,10 @@ namespace {
                 return true;
             });
         }
-        // SARA U after a consonant other than ต, and SARA I after ต, are not spoken.
+        // SARA U after a consonant other than ต, and SARA I after ต, are not spoken. Neither
+        // blank makes a match of the other, so one pass does both.
         rewriteRepeatedly(text, 2, [](QString &t, qsizetype i) {
-            if (!isConsonant(at(t, i)) || at(t, i) == u'ต' || at(t, i + 1) != kSaraU)
-                return false;
-            t[i + 1] = u' ';
-            return true;
-        });
-        rewriteRepeatedly(text, 2, [](QString &t, qsizetype i) {
-            if (at(t, i) != u'ต' || at(t, i + 1) != kSaraI)
+            if (!isConsonant(at(t, i)) || at(t, i + 1) != (at(t, i) == u'ต' ? kSaraI : kSaraU))
                 return false;
             t[i + 1] = u' ';
             return true;
@@ -353,7 +321,7 @@ namespace {
         // A high-class consonant with MAI THO sounds as its low partner with MAI EK: ข้าว as ค่าว.
         if (text.size() > 1) {
             rewriteRepeatedly(text, 2, [](QString &t, qsizetype i) {
-                const QChar low = lowClassPartner(at(t, i));
+                const QChar low = valueOf(kLowClassPartners, at(t, i));
                 if (low.isNull() || at(t, i + 1) != kMaiTho)
                     return false;
                 t[i] = low;
@@ -388,9 +356,9 @@ QString ThaiSoundexCode(const QString &name)
 
     QString key;
     if (isConsonant(at(text, 0)))
-        key += firstLetterOf(text[0]);
+        key += valueOf(kFirstLetters, text[0]);
     for (qsizetype i = 1; i < text.size(); ++i) {
-        const QChar code = codeOf(text[i]);
+        const QChar code = valueOf(kCodes, text[i]);
         if (!code.isNull())
             key += code;
     }

@@ -101,6 +101,17 @@ QVariant DatasetTableModel::fieldValue(int row, int column) const
     return field < 0 ? QVariant() : m_dataset.valueAt(row, field);
 }
 
+QVariant DatasetTableModel::ruleColour(const std::function<QColor(const RecordRef &)> &rule, int row) const
+{
+    if (!rule)
+        return {};
+    dataset::Row values;
+    for (int f = 0; f < m_dataset.fieldCount(); ++f)
+        values.append(m_dataset.valueAt(row, f));
+    const QColor colour = rule(RecordRef(m_dataset.fields(), values));
+    return colour.isValid() ? QVariant(colour) : QVariant();
+}
+
 Qt::CheckState DatasetTableModel::checkState(const GridColumn &c, const QVariant &value) const
 {
     if (!value.isNull() && value.toString() == c.checkedValue.toString())
@@ -152,15 +163,9 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::BackgroundRole:
-        if (c.background) {
-            dataset::Row values;
-            for (int f = 0; f < m_dataset.fieldCount(); ++f)
-                values.append(m_dataset.valueAt(index.row(), f));
-            const QColor colour = c.background(RecordRef(m_dataset.fields(), values));
-            if (colour.isValid())
-                return colour;
-        }
-        return {};
+        return ruleColour(c.background, index.row());
+    case Qt::ForegroundRole:
+        return ruleColour(c.foreground, index.row());
     default:
         return {};
     }

@@ -47,6 +47,8 @@ private:
 
     void bindFields();
     QVariant fieldValue(int row, int column) const;
+    // The colour a column's rule gives a row, or none for the default.
+    QVariant ruleColour(const std::function<QColor(const RecordRef &)> &rule, int row) const;
     Qt::CheckState checkState(const GridColumn &c, const QVariant &value) const;
     void writeValue(int row, int column, const QVariant &value);
 

@@ -49,8 +49,9 @@ struct GridColumn {
 
     LookupSource lookupSource;
 
-    // Background colour by condition; an invalid colour keeps the default.
+    // Background and text colour by condition; an invalid colour keeps the default.
     std::function<QColor(const RecordRef &record)> background;
+    std::function<QColor(const RecordRef &record)> foreground;
 
     static GridColumn text(const QString &caption, const QString &field);
     static GridColumn check(const QString &caption, const QString &field, const QVariant &checkedValue,
@@ -90,6 +91,11 @@ struct GridColumn {
     GridColumn &colouredBy(std::function<QColor(const RecordRef &)> rule)
     {
         background = std::move(rule);
+        return *this;
+    }
+    GridColumn &textColouredBy(std::function<QColor(const RecordRef &)> rule)
+    {
+        foreground = std::move(rule);
         return *this;
     }
 };

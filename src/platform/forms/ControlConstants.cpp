@@ -1,5 +1,7 @@
 #include "platform/forms/ControlConstants.h"
 
+#include "platform/datawidgets/StoredColour.h"
+
 namespace vintrak::platform::forms {
 
 int EnumType::ordinalOf(QStringView identifier) const
@@ -266,7 +268,7 @@ QColor toQColor(qint32 color, const QPalette &palette)
     const auto bits = quint32(color);
     if ((bits & 0xFF000000u) == 0xFF000000u)
         return palette.color(systemColorRole(int(bits & 0xFFu)));
-    return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
+    return datawidgets::colourOfStoredValue(bits);
 }
 
 QString scriptDeclarations()

@@ -1,17 +1,21 @@
 #pragma once
 
 // Tools of the widget tests: what the event-loop guard would have shown, a control by its
-// name, and a click on a grid's check box where the user clicks.
+// name, a user inside a modal run, and a click on a grid's check box where the user clicks.
 #include "platform/datawidgets/ErrorGuard.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QModelIndex>
 #include <QObject>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 
@@ -42,6 +46,22 @@ template <typename T> T *child(const QObject *parent, const char *name)
     if (!found)
         throw std::runtime_error(std::string("no ") + T::staticMetaObject.className() + " named " + name);
     return found;
+}
+
+// Runs `user` on the dialog of the next modal run, as soon as the run starts, then ends the
+// run if the user left the dialog open.
+template <typename Dialog> void whileModal(std::function<void(Dialog &)> user)
+{
+    QTimer::singleShot(0, [user = std::move(user)] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal " << Dialog::staticMetaObject.className() << " is open";
+            return;
+        }
+        user(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
 }
 
 // Clicks the check box of a grid cell, as the user does.

@@ -12,6 +12,7 @@
 #include "vintrak_test/QtPrinters.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QTableView>
 #include <QTest>
 
@@ -188,6 +189,38 @@ TEST_F(ItemFinderTest, AnUnknownModeListsNothingAndAFailingSearchIsShownOnce)
     EXPECT_TRUE(errors[0].contains("history_list")) << errors[0].toStdString();
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(dialog->isSearchTimerActive());
+}
+
+TEST_F(ItemFinderTest, DrugEntriesAreDrawnInTheColourZenvirGivesThem)
+{
+    session.doctorCode = QStringLiteral("D01");
+    session.drugAccessLevel = 5;
+    auto dialog = openHistory();
+    dialog->FMode = 4;
+    const auto textColours = [&] {
+        const QAbstractItemModel *model
+            = dialog->findChild<platform::datawidgets::DatasetGridView *>("DBGrid1")->tableView()->model();
+        QMap<QString, QVariant> colours;
+        for (int row = 0; row < model->rowCount(); ++row)
+            colours[model->index(row, 0).data().toString()] = model->index(row, 0).data(Qt::ForegroundRole);
+        return colours;
+    };
+
+    typeText(line(*dialog), QStringLiteral("test"));
+    scheduler.advance(200ms);
+    // 255 is red in the stored form, its lowest byte; a colour of 0 draws plain.
+    const QMap<QString, QVariant> drugs = textColours();
+    ASSERT_EQ(drugs.keys(), (QStringList { "Gauze test  piece", "Paracetamol test 500 mg tab" }));
+    EXPECT_EQ(drugs["Paracetamol test 500 mg tab"], QVariant(QColor(Qt::red)));
+    EXPECT_FALSE(drugs["Gauze test  piece"].isValid());
+
+    // The doctor's formulas carry no colour at all.
+    line(*dialog)->setText(QStringLiteral(".test"));
+    scheduler.advance(200ms);
+    const QMap<QString, QVariant> formulas = textColours();
+    ASSERT_EQ(formulas.keys(), (QStringList { "test formula" }));
+    EXPECT_FALSE(formulas["test formula"].isValid());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(ItemFinderTest, LiesOverTheOpenersControl)

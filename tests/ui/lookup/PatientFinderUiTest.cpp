@@ -8,14 +8,16 @@
 #include "platform/os/KeyboardLayouts.h"
 #include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/QtPrinters.h"
+#include "vintrak_test/WidgetTest.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
 using namespace vintrak;
 using namespace vintrak::test;
@@ -53,18 +55,6 @@ protected:
         return values;
     }
 
-    // Runs `user` inside the finder's modal loop, then makes sure the loop ends.
-    static void whileOpen(const std::function<void(TPatientSearchForm &)> &user)
-    {
-        QTimer::singleShot(0, [user] {
-            auto *form = qobject_cast<TPatientSearchForm *>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            user(*form);
-            if (form->isVisible())
-                form->reject();
-        });
-    }
-
     platform::os::FakeScheduler scheduler { clock };
     platform::os::SystemKeyboardLayouts layouts;
     QStringList errors;
@@ -77,7 +67,7 @@ TEST_F(PatientFinderTest, TypingFillsTheGridUpDownMovesAndEnterHandsTheHnToTheCa
     int calls = 0;
     QStringList shown;
     QString current;
-    whileOpen([&](TPatientSearchForm &form) {
+    whileModal<TPatientSearchForm>([&](TPatientSearchForm &form) {
         typeText(searchEdit(form), QStringLiteral("สม"));
         shown = column(form, "code");
         QTest::keyClick(searchEdit(form), Qt::Key_Down);
@@ -145,7 +135,7 @@ TEST_F(PatientFinderTest, FullHnWithoutAPatientIsReturnedAWrongLengthIsNot)
     QLineEdit opener;
     opener.setText(QStringLiteral("before"));
     int calls = 0;
-    whileOpen([](TPatientSearchForm &form) {
+    whileModal<TPatientSearchForm>([](TPatientSearchForm &form) {
         typeText(searchEdit(form), QStringLiteral("6999999"));
         EXPECT_TRUE(form.SimpleSearchQuery.isEmpty());
         form.findChild<QPushButton *>(QStringLiteral("Office97Button1"))->click();
@@ -155,7 +145,7 @@ TEST_F(PatientFinderTest, FullHnWithoutAPatientIsReturnedAWrongLengthIsNot)
     EXPECT_EQ(opener.cursorPosition(), 0);
     EXPECT_EQ(calls, 1);
 
-    whileOpen([](TPatientSearchForm &form) {
+    whileModal<TPatientSearchForm>([](TPatientSearchForm &form) {
         typeText(searchEdit(form), QStringLiteral("699999"));
         QTest::keyClick(searchEdit(form), Qt::Key_Return);
     });
@@ -164,11 +154,11 @@ TEST_F(PatientFinderTest, FullHnWithoutAPatientIsReturnedAWrongLengthIsNot)
     EXPECT_EQ(calls, 1);
 
     // OK before anything was typed returns nothing.
-    whileOpen([](TPatientSearchForm &form) {
+    whileModal<TPatientSearchForm>([](TPatientSearchForm &form) {
         form.findChild<QPushButton *>(QStringLiteral("Office97Button1"))->click();
     });
     EXPECT_EQ(SelectPatientHN(services(), nullptr), "");
-    whileOpen([](TPatientSearchForm &form) {
+    whileModal<TPatientSearchForm>([](TPatientSearchForm &form) {
         typeText(searchEdit(form), QStringLiteral("Anong"));
         QTest::keyClick(searchEdit(form), Qt::Key_Return);
     });
@@ -201,6 +191,50 @@ TEST_F(PatientFinderTest, EscapeClosesWithoutAChoiceAndAFailingSearchKeepsThePop
     QTest::keyClick(searchEdit(form), Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+// The history page is reached by no control the user sees; its buttons still work as built.
+TEST_F(PatientFinderTest, HiddenHistoryPageListsTheVisitsAndAdmissionsOfTheCurrentRow)
+{
+    TPatientSearchForm form(services());
+    form.show();
+    auto *pages = form.findChild<QStackedWidget *>(QStringLiteral("pages"));
+    auto *history = form.findChild<QPushButton *>(QStringLiteral("Office97Button3"));
+    EXPECT_FALSE(history->isVisible());
+    EXPECT_FALSE(form.findChild<QPushButton *>(QStringLiteral("Office97Button4"))->isVisible());
+    EXPECT_EQ(pages->currentIndex(), 0);
+
+    typeText(searchEdit(form), QStringLiteral("สมช"));
+    history->click();
+    EXPECT_EQ(pages->currentIndex(), 1);
+    const QString heading = QStringLiteral("HN : 6700123 ชื่อ นาย สมชาย  ใจดี");
+    EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("visitLabel"))->text(), heading);
+    const auto rows = [](const platform::dataset::ClientDataset &dataset, QStringList fields) {
+        QStringList lines;
+        for (int row = 0; row < dataset.recordCount(); ++row) {
+            QStringList values;
+            for (const QString &field : fields)
+                values << dataset.valueAt(row, dataset.fieldIndex(field)).toString();
+            lines << values.join('|');
+        }
+        return lines;
+    };
+    EXPECT_EQ(rows(form.VisitCDS, { "vn", "vstdate", "doctorname", "spclty_name" }),
+        (QStringList { "670104100000|2024-01-04||อายุรกรรม", "670101090000|2024-01-01|นพ.ทดสอบ|อายุรกรรม" }));
+
+    form.findChild<QTabWidget *>(QStringLiteral("historyTabs"))->setCurrentIndex(1);
+    EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("admitLabel"))->text(), heading);
+    EXPECT_EQ(rows(form.IptAdmCDS, { "an", "dch_doctor_name" }),
+        (QStringList { "670000002|", "660000001|นพ.ทดสอบ" }));
+    auto *ward = form.findChild<QLabel *>(QStringLiteral("wardLabel"));
+    form.IptAdmCDS.first();
+    EXPECT_EQ(ward->text(), "Ward : 09 : ");
+    form.IptAdmCDS.next();
+    EXPECT_EQ(ward->text(), "Ward : 01 : อายุรกรรมชาย");
+
+    form.findChild<QPushButton *>(QStringLiteral("Office97Button4"))->click();
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(PatientFinderTest, EncryptPasswordGivesNothingAway)
