@@ -92,7 +92,7 @@ public:
     QString openDialogFilter = QStringLiteral("all|*.*");
     // The script globals of the extended set: Name, Value (exact, case-sensitive names).
     platform::dataset::ClientDataset GlobalDataset;
-    // setcursorbusy's state; every script run leaves the cursor as it found it.
+    // setcursorbusy's state; the end of the outermost script run puts the default cursor back.
     bool cursorBusy = false;
 
 private:
