@@ -3,6 +3,9 @@
 // the same file parsed by a plain QXmlStreamReader into QVariants, and written
 // by a plain QXmlStreamWriter. Compare each pair's times. The same rows in a binary
 // packet file (the older writers' form, Thai text in code page 874) are read too.
+// On a busy machine count instructions instead: under valgrind --tool=callgrind with
+// --benchmark_min_time=0 each benchmark runs one iteration, so callgrind_annotate
+// --inclusive=yes gives each one's cost (the files are made before the first runs).
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/PacketFile.h"
 #include "platform/dataset/PacketXml.h"
@@ -229,12 +232,18 @@ void readXmlFile(benchmark::State &state)
     }
 }
 
-void readBinaryFile(benchmark::State &state)
+const BinaryFile &binaryFile()
 {
     static const BinaryFile file;
+    return file;
+}
+
+void readBinaryFile(benchmark::State &state)
+{
+    const QString path = binaryFile().path;
     for (auto _ : state) {
         ClientDataset dataset;
-        dataset.open(readPacketFile(file.path));
+        dataset.open(readPacketFile(path));
         if (dataset.recordCount() != kRows)
             state.SkipWithError("wrong row count");
     }
@@ -306,6 +315,8 @@ int main(int argc, char **argv)
 {
     vintrak::platform::os::pinLocalTimeZone();
     benchmark::Initialize(&argc, argv);
+    xmlFile();
+    binaryFile();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

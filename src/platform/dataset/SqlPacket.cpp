@@ -383,13 +383,13 @@ namespace {
         }
 
         // Plain decimals as the server writes most numbers ("-12.5", "250"), without the
-        // general parser: when the digits fit in 53 bits and at most 22 follow the point,
-        // both they and the power of ten are exact doubles, and one division rounds as
-        // the text reads. False for anything else.
+        // general parser: with at most 15 digits, below 2^53, both the digits and the power
+        // of ten are exact doubles, and one division rounds as the text reads. False for
+        // anything else.
         static bool parseDecimal(const char *text, unsigned long length, double &number)
         {
-            static constexpr double kPowersOfTen[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
-                1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
+            static constexpr double kPowersOfTen[]
+                = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15 };
             const char *p = text;
             const char *end = text + length;
             const bool negative = p < end && *p == '-';
@@ -407,7 +407,7 @@ namespace {
                 digits = digits * 10 + quint64(*p - '0');
                 afterPoint += afterPoint >= 0;
             }
-            if (count == 0 || afterPoint == 0 || afterPoint > 22)
+            if (count == 0 || afterPoint == 0)
                 return false;
             const double value = double(digits) / kPowersOfTen[std::max(afterPoint, 0)];
             number = negative ? -value : value;
