@@ -1,6 +1,5 @@
 #include "reports/ReportRunner.h"
 
-#include "data/DataError.h"
 #include "data/DebugLog.h"
 #include "data/SmallRoutines.h"
 #include "data/UserMessages.h"
