@@ -1,6 +1,5 @@
 #include "reports/ReportRunner.h"
 
-#include "data/DataError.h"
 #include "data/DebugLog.h"
 #include "data/SmallRoutines.h"
 #include "data/UserMessages.h"
@@ -144,10 +143,8 @@ ReportRunner::ReportRunner(TYarvDM &dm, ScriptRunner &scripts, ReportDialogs &di
     const QString &workFolder)
     : m_dm(dm)
     , m_scripts(scripts)
-    , m_dialogs(dialogs)
     , m_questions(questions)
     , m_output(output)
-    , m_formatSettings(formatSettings)
     , m_workFolder(workFolder)
     , m_context { dm, dialogs, *this, formatSettings }
     , m_functions(reportFunctions(m_context))
@@ -193,17 +190,11 @@ void ReportRunner::PrintReportToPrinterWithParam(
     if (!CheckReportAccess(m_dm, name))
         return;
     const QString login = m_dm.session().loginName;
-    const QString loginVariant = name + QStringLiteral("==") + login;
     QString runName = name;
-    if (!login.isEmpty()
-        && m_dm.GetSQLValue(
-                   QStringLiteral("select count(*) from reporttemplate where name = ?"), { loginVariant })
-                .toInt()
-            > 0) {
-        runName = loginVariant;
-    } else if (const QString variant = computerVariant(name); !variant.isEmpty()) {
+    if (!login.isEmpty() && rowExists(name + QStringLiteral("==") + login))
+        runName = name + QStringLiteral("==") + login;
+    else if (const QString variant = computerVariant(name); !variant.isEmpty())
         runName = variant;
-    }
     if (printer.trimmed().isEmpty()
         && m_questions.confirm(QStringLiteral("No printer selected !\r\nAbort Print ?")))
         return;
@@ -233,11 +224,16 @@ void ReportRunner::PrintReportToDcsPrinter(const QString &, const QStringList &,
 
 // ---- the steps of a run
 
+bool ReportRunner::rowExists(const QString &name)
+{
+    return m_dm.GetSQLValue(QStringLiteral("select count(*) from reporttemplate where name = ?"), { name })
+               .toInt()
+        > 0;
+}
+
 bool ReportRunner::templateExists(const QString &name)
 {
-    if (m_dm.GetSQLValue(QStringLiteral("select count(*) from reporttemplate where name = ?"), { name })
-            .toInt()
-        > 0)
+    if (rowExists(name))
         return true;
     m_dm.messages().showMessage(QStringLiteral("Report ") + name
         + QStringLiteral(" Not found !!!!\r\nPlease contact system administrator"));
@@ -249,11 +245,7 @@ QString ReportRunner::computerVariant(const QString &name)
     const QString computer
         = m_dm.session().computerName.isEmpty() ? GetComputerNameStr() : m_dm.session().computerName;
     const QString variant = name + QStringLiteral("--") + computer;
-    return m_dm.GetSQLValue(QStringLiteral("select count(*) from reporttemplate where name = ?"), { variant })
-                .toInt()
-            > 0
-        ? variant
-        : QString();
+    return rowExists(variant) ? variant : QString();
 }
 
 void ReportRunner::writeParameterFile(const QStringList &values)
@@ -267,28 +259,37 @@ void ReportRunner::writeParameterFile(const QStringList &values)
 
 bool ReportRunner::LoadReportTemplate(const QString &name)
 {
+    try {
+        extract(name);
+        return true;
+    } catch (const platform::error::Error &error) {
+        m_dm.debugLog().write(
+            QStringLiteral("The work files of %1 were not written: %2").arg(name, error.text()));
+        return false;
+    }
+}
+
+void ReportRunner::extract(const QString &name)
+{
     DeleteFilesByMask(workFile(QStringLiteral("ZQV-Script.SQL")));
     try {
         const auto rows = requireRows(m_dm.GetCDSData(
             QStringLiteral("select template, sqltext, script, script_dfm from reporttemplate where name = ?"),
             { name }));
         if (rows.rows.isEmpty())
-            return false;
+            throw ReportError(QStringLiteral("Report Not Found ") + name);
         QDir().mkpath(m_workFolder + QStringLiteral("qiv"));
         const platform::dataset::Row &row = rows.rows.first();
         const QString files[] = { QStringLiteral("ZQV-Report.RTM"), QStringLiteral("ZQV-Report.SQL"),
             QStringLiteral("ZQV-Script.PAS"), QStringLiteral("ZQV-Script.DFM") };
         for (int i = 0; i < 4; ++i)
             writeWorkFile(workFile(files[i]), columnBytes(row.value(i)));
-    } catch (const platform::error::Error &error) {
+    } catch (const platform::error::Error &) {
         // Some files may be this template's and some another's: they name none now.
         m_lastExtractedName.clear();
-        m_dm.debugLog().write(
-            QStringLiteral("The work files of %1 were not written: %2").arg(name, error.text()));
-        return false;
+        throw;
     }
     m_lastExtractedName = name;
-    return true;
 }
 
 void ReportRunner::PrepareReport(TReportPrintForm &form, const QString &name)
@@ -310,8 +311,8 @@ void ReportRunner::PrepareReport(TReportPrintForm &form, const QString &name)
 void ReportRunner::prepareData(TReportPrintForm &run, const QString &name)
 {
     PrepareReport(run, name);
-    if (name != m_lastExtractedName && !LoadReportTemplate(name))
-        throw ReportError(QStringLiteral("The work files of the report %1 could not be written.").arg(name));
+    if (name != m_lastExtractedName)
+        extract(name);
     // The run keeps its own copy: a report printed from its script rewrites the work files.
     run.layout = readWorkFile(workFile(QStringLiteral("ZQV-Report.RTM")));
     run.sqlText = decodedText(readWorkFile(workFile(QStringLiteral("ZQV-Report.SQL"))));
@@ -360,7 +361,7 @@ platform::report::Document ReportRunner::generate(TReportPrintForm &run)
             std::make_shared<DatasetPipeline>(output.DBPipeLineLinkCDS[size_t(n - 1)]));
     report.setFunctions(m_functions);
     platform::report::GenerateOptions options;
-    options.formatSettings = m_formatSettings;
+    options.formatSettings = m_context.formatSettings;
     options.printedAt = platform::format::now(m_dm.clock());
     return report.generate(platform::reportdevices::FontTextMetrics(), options);
 }

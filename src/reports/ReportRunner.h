@@ -70,7 +70,7 @@ public:
     void PrintReportToPrinterWithParam(
         const QString &name, const QStringList &values, const QString &printer);
     // Writes the work files of the template row `name`; false when there is no such row or a
-    // file could not be written (the files then name no template).
+    // file could not be written (the files then name no template, so the next run writes them).
     bool LoadReportTemplate(const QString &name);
     // Reads the template's parameter definitions and main program into the run. Raises
     // ReportError "Report Not Found <name>" when the row is missing.
@@ -89,8 +89,8 @@ public:
 
     // The main window's dataset that a printout's "DBPipeline" reads.
     platform::dataset::ClientDataset &ReportCDS() { return m_reportCds; }
-    // The datasets of the output in progress: what "DBPipeline" and "DBPipeLineLink<n>" read.
-    // Raises ReportError when no layout is being generated.
+    // The datasets of the output in progress: what "DBPipeline" reads (outside an output, the
+    // main window's ReportCDS) and what "DBPipeLineLink<n>" reads (outside an output, ReportError).
     platform::dataset::ClientDataset &outputMainData();
     platform::dataset::ClientDataset &outputLink(int number);
     // The functions layout code may call; the report-script functions of this runner.
@@ -101,10 +101,14 @@ public:
 private:
     class RunScope;
 
+    bool rowExists(const QString &name);
+    // Shows the not-found message when the row is missing.
     bool templateExists(const QString &name);
     // The row name + "--" + the computer name when it exists, else empty.
     QString computerVariant(const QString &name);
     void writeParameterFile(const QStringList &values);
+    // LoadReportTemplate that raises what went wrong.
+    void extract(const QString &name);
     // Preparation, extraction, script, splice and data: what every output of a run works on.
     void prepareData(TReportPrintForm &run, const QString &name);
     void runScript(TReportPrintForm &run);
@@ -117,10 +121,8 @@ private:
 
     TYarvDM &m_dm;
     ScriptRunner &m_scripts;
-    ReportDialogs &m_dialogs;
     UserQuestions &m_questions;
     ReportOutput &m_output;
-    platform::format::FormatSettings m_formatSettings;
     QString m_workFolder;
     ReportFunctionContext m_context;
     platform::report::ReportFunctions m_functions;

@@ -120,6 +120,20 @@ namespace {
         EXPECT_THROW(third.run(), ScriptError) << "a registration belongs to its engine";
     }
 
+    TEST(EngineApi, AHostDeclarationMayNameAParameterWithAReservedWord)
+    {
+        // Stored layouts are compiled against such texts ("InputQuery(title,label:string)").
+        Engine engine { test::fixedClock() };
+        engine.registerFunction(QStringLiteral("function Ask(title,label:string): string;"),
+            [](Arguments &args) { return Value(args.text(0) + args.text(1)); });
+        engine.load(QStringLiteral("var r: string;\nbegin r := Ask('a', 'b'); end."));
+        engine.run();
+        EXPECT_EQ(engine.global(QStringLiteral("r")), Value(QStringLiteral("ab")));
+        Engine script { test::fixedClock() };
+        EXPECT_THROW(
+            script.load(QStringLiteral("procedure P(label: string); begin end;\nbegin end.")), ScriptError);
+    }
+
     TEST(EngineApi, ObjectsInARingGoWithTheEngine)
     {
         auto released = std::make_shared<int>(0);
