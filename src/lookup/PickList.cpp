@@ -16,8 +16,6 @@ QStringList SQLToStringList(TYarvDM &dm, const QString &sql)
                 .arg(sql.trimmed()));
     const platform::dataset::DataPacket packet = requireRows(dm.GetCDSData(sql));
     QStringList items;
-    if (packet.fields.isEmpty())
-        return items;
     items.reserve(packet.rows.size());
     for (const platform::dataset::Row &row : packet.rows)
         items << platform::datawidgets::displayTextOf(row.first());
