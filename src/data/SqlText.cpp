@@ -40,6 +40,22 @@ bool IsDataChangingStatement(const QString &sql)
     return false;
 }
 
+bool IsRowReadingStatement(const QString &sql)
+{
+    const QStringView text = withoutLeadingBlanks(sql);
+    if (text.startsWith(u'('))
+        return true;
+    static constexpr std::array kVerbs { u"SELECT", u"SHOW" };
+    for (const char16_t *verb : kVerbs) {
+        const QStringView word(verb);
+        if (text.startsWith(word, Qt::CaseInsensitive)
+            && (text.size() == word.size()
+                || !(text[word.size()].isLetterOrNumber() || text[word.size()] == u'_')))
+            return true;
+    }
+    return false;
+}
+
 QString EscapeSQLString(const QString &text)
 {
     const QString backslashes = ReplaceEvery(text, QStringLiteral("\\"), QStringLiteral("\\\\"));

@@ -15,6 +15,11 @@ QString DoubleToSingleQuotes(const QString &sql);
 // one of the data-changing verbs. Only leading characters count, so "UPDATEX..." does too.
 bool IsDataChangingStatement(const QString &sql);
 
+// A statement that can only read rows: its first word is SELECT or SHOW, or it opens with a
+// parenthesis. REPLACE, SET, CALL and the like are no readers, though they are opened as
+// queries.
+bool IsRowReadingStatement(const QString &sql);
+
 // The text fits between the quotes of a MySQL string literal.
 QString EscapeSQLString(const QString &text);
 

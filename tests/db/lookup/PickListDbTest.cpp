@@ -30,13 +30,14 @@ TEST_F(PickListTest, FirstColumnOfEveryRowAsTheGridShowsIt)
         EXPECT_EQ(SQLToStringList(dm(), QString::fromUtf8(c.sql)), c.items) << c.sql;
 }
 
-TEST_F(PickListTest, DataChangingTextIsRefusedBeforeItRuns)
+TEST_F(PickListTest, StatementsThatAreNoSelectAreRefusedBeforeTheyRun)
 {
     const char *refused[] = {
         "delete from spclty",
         "  \n Update spclty set name = \"x\"",
         "INSERT INTO spclty (spclty) VALUES (\"05\")",
         "drop table spclty",
+        "replace into spclty (spclty, name) values (\"01\", null)",
     };
     for (const char *sql : refused) {
         EXPECT_THROW(SQLToStringList(dm(), QString::fromUtf8(sql)), DataError) << sql;

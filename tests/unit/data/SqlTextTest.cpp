@@ -50,6 +50,32 @@ namespace {
             EXPECT_EQ(IsDataChangingStatement(c.sql), c.changesData) << c.sql;
     }
 
+    TEST(SqlTextTest, RowReadingStatementsByTheirFirstWord)
+    {
+        const struct {
+            const char *sql;
+            bool readsRows;
+        } cases[] = {
+            { "select * from t", true },
+            { " \r\n\tSeLeCt 1", true },
+            { "select*from t", true },
+            { "SELECT", true },
+            { "(select 1) union (select 2)", true },
+            { "show tables", true },
+            { "selectx from t", false },
+            { "select_all()", false },
+            { "replace into t values (1)", false },
+            { "set @a = 1", false },
+            { "call p()", false },
+            { "truncate t", false },
+            { "delete from t", false },
+            { "do sleep(1)", false },
+            { "", false },
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(IsRowReadingStatement(c.sql), c.readsRows) << c.sql;
+    }
+
     TEST(SqlTextTest, EscapeSQLStringPrefixesEachSpecialCharacterOnce)
     {
         EXPECT_EQ(EscapeSQLString(R"(a\b'c"d)"), R"(a\\b\'c\"d)");
