@@ -4,6 +4,7 @@
 #include "platform/dfm/DfmReader.h"
 #include "platform/forms/FormError.h"
 #include "platform/forms/FormTimer.h"
+#include "platform/forms/KeyEvents.h"
 #include "platform/forms/ScriptBinding.h"
 #include "platform/ini/CodePage.h"
 
@@ -145,8 +146,11 @@ EventFire FormRunner::fireFor(QObject *component, const QString &method)
         ScriptForm *window = form();
         return datawidgets::runGuarded(window, [&] {
             QList<Value> args { m_binding->objectFor(component) };
-            for (const QVariant &value : std::as_const(extra))
-                args.append(Value::fromVariant(value));
+            for (const QVariant &value : std::as_const(extra)) {
+                args.append(value.metaType() == QMetaType::fromType<SetArgument>()
+                        ? m_binding->toScript(value.value<SetArgument>().bits, PropertyType::Set)
+                        : Value::fromVariant(value));
+            }
             try {
                 m_engine->callMethodInOut(m_instance, method, args);
             } catch (const pascal::ScriptHalted &) {

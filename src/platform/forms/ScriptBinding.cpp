@@ -2,6 +2,7 @@
 
 #include "platform/forms/ComponentState.h"
 #include "platform/forms/ControlLines.h"
+#include "platform/forms/KeyEvents.h"
 #include "platform/pascal/StringList.h"
 
 #include <QPointer>
@@ -52,6 +53,7 @@ ScriptBinding::ScriptBinding(pascal::Engine &engine, const ComponentTable &table
     , m_table(table)
 {
     engine.declare(scriptDeclarations());
+    engine.declare(virtualKeyDeclarations());
     for (const ComponentClass &cls : table.classes()) {
         adapter(cls);
         if (cls.kind != ComponentKind::Facet && cls.name.compare(u"TForm", Qt::CaseInsensitive) != 0)

@@ -180,6 +180,8 @@ type
   end;
 implementation
 procedure TPartsForm.FormCreate(Sender: TObject);
+var
+  List: TStringList;
 begin
   ComboBox1.Items.Add('c');
   ComboBox1.ItemIndex := ComboBox1.Items.IndexOf('c');
@@ -190,8 +192,9 @@ begin
   Note('list ' + ListBox1.Items.CommaText);
   CheckBox1.Checked := True;
   Button1.Enabled := False;
-  Label1.Font.Style := [fsBold, fsItalic];
-  if fsBold in Label1.Font.Style then
+  Label1.Font.Style := [fsBold];
+  Label1.Font.Style := Label1.Font.Style + [fsItalic];
+  if Label1.Font.Style = [fsBold, fsItalic] then
     Note('bold');
   Label1.Caption := 'Total: ' + IntToStr(ComboBox1.Items.Count);
   StringGrid1.Cells[2, 1] := 'cell';
@@ -201,6 +204,15 @@ begin
   Panel1.Align := alBottom;
   DataSource1.DataSet := TestData;
   Note('data ' + BoolToStr(DataSource1.DataSet = TestData, True));
+  List := TStringList.Create;
+  List.Assign(Memo1.Lines);
+  List.AddStrings(ComboBox1.Items);
+  Note('copied ' + List.CommaText);
+  List.Delete(0);
+  Memo1.Lines := List;
+  List.Free;
+  ComboBox1.Items.AddObject('d', CheckBox1);
+  Note('object ' + TComponent(ComboBox1.Items.Objects[3]).Name + ' ' + BoolToStr(Memo1.Lines.Objects[0] = nil, True));
 end;
 procedure TPartsForm.CheckBox1Click(Sender: TObject);
 begin
@@ -299,12 +311,15 @@ TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
     ScriptForm &form = *runner.form();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(notes,
-        QStringList({ "lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True" }));
+        QStringList({ "lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True",
+            "copied one,two,three,a,b,c", "object CheckBox1 True" }));
     EXPECT_EQ(child<QComboBox>(&form, "ComboBox1")->currentText(), QStringLiteral("c"));
-    EXPECT_EQ(child<QPlainTextEdit>(&form, "Memo1")->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(child<QPlainTextEdit>(&form, "Memo1")->toPlainText(), QStringLiteral("two\nthree\na\nb\nc"));
+    EXPECT_EQ(child<QComboBox>(&form, "ComboBox1")->count(), 4);
     EXPECT_EQ(child<QListWidget>(&form, "ListBox1")->count(), 3);
     EXPECT_FALSE(child<QPushButton>(&form, "Button1")->isEnabled());
     EXPECT_TRUE(child<QLabel>(&form, "Label1")->font().italic());
+    EXPECT_TRUE(child<QLabel>(&form, "Label1")->font().bold());
     EXPECT_EQ(child<QLabel>(&form, "Label1")->text(), QStringLiteral("Total: 3"));
     EXPECT_EQ(child<QTableWidget>(&form, "StringGrid1")->item(1, 2)->text(), QStringLiteral("cell"));
     EXPECT_EQ(child<QDateTimeEdit>(&form, "DateTimePicker1")->date(), QDate(2024, 2, 29));
@@ -414,6 +429,129 @@ TEST_F(FormRunnerTest, FormsThatCannotRunEndWithAReadableError)
     } catch (const FormError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Lonely.dfm"))) << e.what();
     }
+}
+
+constexpr char kKeysUnit[] = R"(unit Keys;
+interface
+type
+  TKeyForm = class(TForm)
+    procedure FormKeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+    procedure FormKeyPress(Sender: TObject; var Key: Char);
+    procedure FormKeyUp(Sender: TObject; var Key: Word; Shift: TShiftState);
+    procedure Edit1KeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+    procedure Edit1KeyPress(Sender: TObject; var Key: Char);
+    procedure FormCloseQuery(Sender: TObject; var CanClose: Boolean);
+  end;
+implementation
+procedure TKeyForm.FormKeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+begin
+  Note('form down ' + IntToStr(Key) + ' ' + BoolToStr(ssCtrl in Shift, True));
+  if Key = VK_F2 then
+  begin
+    Edit1.Text := 'F2';
+    Key := 0;
+  end;
+  if Key = VK_DELETE then
+    Key := 0;
+end;
+procedure TKeyForm.FormKeyPress(Sender: TObject; var Key: Char);
+begin
+  if Key = #13 then
+    Key := #0
+  else if Key = 'x' then
+    Key := 'y';
+end;
+procedure TKeyForm.FormKeyUp(Sender: TObject; var Key: Word; Shift: TShiftState);
+begin
+  Note('form up ' + IntToStr(Key));
+end;
+procedure TKeyForm.Edit1KeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+begin
+  Note('edit down ' + IntToStr(Key));
+end;
+procedure TKeyForm.Edit1KeyPress(Sender: TObject; var Key: Char);
+begin
+  Note('edit press ' + Key);
+end;
+procedure TKeyForm.FormCloseQuery(Sender: TObject; var CanClose: Boolean);
+begin
+  CanClose := CheckBox1.Checked;
+  Note('may close ' + BoolToStr(CanClose, True));
+end;
+end.
+)";
+
+constexpr char kKeysForm[] = R"(object KeyForm: TKeyForm
+  BorderStyle = bsDialog
+  ClientHeight = 120
+  ClientWidth = 300
+  KeyPreview = True
+  OnCloseQuery = FormCloseQuery
+  OnKeyDown = FormKeyDown
+  OnKeyPress = FormKeyPress
+  OnKeyUp = FormKeyUp
+  object Edit1: TEdit
+    Text = 'ab'
+    OnKeyDown = Edit1KeyDown
+    OnKeyPress = Edit1KeyPress
+  end
+  object CheckBox1: TCheckBox
+  end
+  object Button1: TButton
+    ModalResult = 1
+  end
+end
+)";
+
+TEST_F(FormRunnerTest, AFormWithKeyPreviewSeesTheKeysFirstAndMayRefuseToClose)
+{
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.load(QString::fromLatin1(kKeysUnit), kKeysForm, noting());
+    QString typed;
+    QString afterF2;
+    QString afterDelete;
+    QStringList keyNotes;
+    bool openAfterRefusal = false;
+    QSize fixedSize;
+    whileModal([&](ScriptForm &form) {
+        fixedSize = form.maximumSize();
+        auto *edit = child<QLineEdit>(&form, "Edit1");
+        edit->setFocus();
+        edit->setCursorPosition(2);
+        QTest::keyClick(edit, Qt::Key_X); // the form makes it a y
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        typed = edit->text();
+        keyNotes = notes;
+        notes.clear();
+        QTest::keyClick(edit, Qt::Key_F2); // the form's shortcut; the edit never sees it
+        afterF2 = edit->text();
+        edit->setCursorPosition(0);
+        QTest::keyClick(edit, Qt::Key_Delete); // stopped in the form's OnKeyDown
+        afterDelete = edit->text();
+        QTest::keyClick(edit, Qt::Key_Return); // #0 in the form's OnKeyPress
+        form.setKeyPreview(false);
+        QTest::keyClick(edit, Qt::Key_Z);
+        child<QPushButton>(&form, "Button1")->click();
+        QCoreApplication::processEvents();
+        openAfterRefusal = form.isVisible();
+        child<QCheckBox>(&form, "CheckBox1")->setChecked(true);
+        child<QPushButton>(&form, "Button1")->click();
+    });
+    EXPECT_EQ(runner.exec(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(typed, QStringLiteral("aby"));
+    EXPECT_EQ(keyNotes,
+        QStringList({ "form down 88 False", "edit down 88", "edit press y", "form up 88", "form down 17 True",
+            "edit down 17", "form down 67 True", "edit down 67", "edit press c", "form up 67",
+            "form up 17" }));
+    EXPECT_EQ(afterF2, QStringLiteral("F2"));
+    EXPECT_EQ(afterDelete, QStringLiteral("F2")) << "Key := 0 keeps the key from the edit";
+    EXPECT_TRUE(openAfterRefusal) << "OnCloseQuery refused";
+    EXPECT_EQ(notes,
+        QStringList({ "form down 113 False", "form up 113", "form down 46 False", "form up 46",
+            "form down 13 False", "edit down 13", "form up 13", "edit down 90", "edit press z",
+            "may close False", "may close True" }));
+    EXPECT_EQ(fixedSize, QSize(300, 120)) << "bsDialog keeps its size";
 }
 
 TEST_F(FormRunnerTest, EventsTheTableDoesNotKnowAreListed)
