@@ -257,7 +257,11 @@ Value ScriptBinding::objectFor(QObject *object)
         return m_formInstance;
     if (const auto found = m_objects.constFind(object); found != m_objects.constEnd())
         return *found;
-    const ComponentClass *row = m_rows.value(object, m_table.find(u"TComponent"));
+    const ComponentClass *row = m_rows.value(object);
+    if (!row) {
+        const QString rowName = object->property(kComponentRow).toString();
+        row = m_table.find(rowName.isEmpty() ? QStringLiteral("TComponent") : rowName);
+    }
     const Value made = Value::object(new HostObject(adapter(*row), object));
     remember(object, made);
     return made;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -552,6 +553,128 @@ TEST_F(FormRunnerTest, AFormWithKeyPreviewSeesTheKeysFirstAndMayRefuseToClose)
             "form down 13 False", "edit down 13", "form up 13", "edit down 90", "edit press z",
             "may close False", "may close True" }));
     EXPECT_EQ(fixedSize, QSize(300, 120)) << "bsDialog keeps its size";
+}
+
+constexpr char kGridsUnit[] = R"(unit Grids;
+interface
+type
+  TGridForm = class(TForm)
+    procedure FormCreate(Sender: TObject);
+    procedure StringGrid1SelectCell(Sender: TObject; ACol, ARow: Integer; var CanSelect: Boolean);
+    procedure StringGrid1SetEditText(Sender: TObject; ACol, ARow: Integer; const Value: string);
+    procedure DBGrid1CellClick(Column: TColumn);
+    procedure DBGrid1TitleClick(Column: TColumn);
+    procedure DBGrid1ColEnter(Sender: TObject);
+  end;
+implementation
+procedure TGridForm.FormCreate(Sender: TObject);
+begin
+  StringGrid1.Options := StringGrid1.Options + [goEditing];
+  StringGrid1.Cells[1, 2] := 'old';
+  DataSource1.DataSet := TestData;
+end;
+procedure TGridForm.StringGrid1SelectCell(Sender: TObject; ACol, ARow: Integer; var CanSelect: Boolean);
+begin
+  CanSelect := ACol <> 3;
+  Note('select ' + IntToStr(ACol) + ' ' + IntToStr(ARow) + ' ' + BoolToStr(CanSelect, True));
+end;
+procedure TGridForm.StringGrid1SetEditText(Sender: TObject; ACol, ARow: Integer; const Value: string);
+begin
+  Note('edited ' + IntToStr(ACol) + ' ' + IntToStr(ARow) + ' ' + Value);
+end;
+procedure TGridForm.DBGrid1CellClick(Column: TColumn);
+begin
+  Note('cell ' + Column.FieldName + ' ' + IntToStr(Column.Index));
+end;
+procedure TGridForm.DBGrid1TitleClick(Column: TColumn);
+begin
+  Note('title ' + Column.FieldName);
+end;
+procedure TGridForm.DBGrid1ColEnter(Sender: TObject);
+begin
+  Note('column entered');
+end;
+end.
+)";
+
+constexpr char kGridsForm[] = R"(object GridForm: TGridForm
+  ClientHeight = 400
+  ClientWidth = 500
+  OnCreate = FormCreate
+  object StringGrid1: TStringGrid
+    Height = 150
+    Width = 400
+    OnSelectCell = StringGrid1SelectCell
+    OnSetEditText = StringGrid1SetEditText
+  end
+  object DataSource1: TDataSource
+  end
+  object DBGrid1: TDBGrid
+    Top = 200
+    Height = 150
+    Width = 400
+    DataSource = DataSource1
+    OnCellClick = DBGrid1CellClick
+    OnTitleClick = DBGrid1TitleClick
+    OnColEnter = DBGrid1ColEnter
+  end
+end
+)";
+
+TEST_F(FormRunnerTest, GridCellEventsReachTheScript)
+{
+    dataset::ClientDataset patients;
+    dataset::DataPacket packet;
+    for (const char *name : { "hn", "fname" }) {
+        dataset::FieldDef field;
+        field.name = QLatin1String(name);
+        field.kind = dataset::FieldKind::WideString;
+        field.size = 20;
+        packet.fields.push_back(field);
+    }
+    packet.rows = { { QStringLiteral("000000001"), QStringLiteral("Ann") } };
+    patients.open(packet);
+    auto datasetClass = std::make_shared<pascal::ObjectClass>(QStringLiteral("TClientDataSet"));
+    const Value patientsObject = Value::object(new pascal::HostObject(*datasetClass, &patients));
+    auto setup = [&, noting = noting()](Engine &engine) {
+        noting(engine);
+        engine.registerFunction(
+            QStringLiteral("function TestData: TObject;"), [&](Arguments &) { return patientsObject; });
+    };
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.load(QString::fromLatin1(kGridsUnit), kGridsForm, setup);
+    QPoint refusedAt;
+    QStringList gridNotes;
+    whileModal([&](ScriptForm &form) {
+        auto *grid = child<QTableWidget>(&form, "StringGrid1");
+        grid->setCurrentCell(2, 1); // row, column
+        grid->setCurrentCell(2, 3);
+        refusedAt = QPoint(grid->currentColumn(), grid->currentRow());
+        grid->editItem(grid->item(2, 1));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("new"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits on a queued call
+        gridNotes = notes;
+        notes.clear();
+
+        QTableView *table = child<DataGrid>(&form, "DBGrid1")->gridView()->tableView();
+        const QModelIndex fname = table->model()->index(0, 1);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(fname).center());
+        QHeaderView *header = table->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        form.done(0);
+    });
+    runner.exec();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(refusedAt, QPoint(1, 2)) << "CanSelect := False keeps the current cell";
+    EXPECT_EQ(gridNotes, QStringList({ "select 1 2 True", "select 3 2 False", "edited 1 2 new" }));
+    EXPECT_EQ(child<QTableWidget>(runner.form(), "StringGrid1")->item(2, 1)->text(), QStringLiteral("new"));
+    EXPECT_TRUE(notes.contains(QStringLiteral("cell fname 1"))) << notes.join('\n').toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("title hn"))) << notes.join('\n').toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("column entered"))) << notes.join('\n').toStdString();
 }
 
 TEST_F(FormRunnerTest, EventsTheTableDoesNotKnowAreListed)
