@@ -94,11 +94,10 @@ void ScriptBinding::addMembers(ObjectClass &adapterClass, const ComponentClass &
             MemberWriter assign;
             // Memo1.Lines := List assigns the lines, as the platform's Lines property does.
             if (def.facetClass == QLatin1String(kStringsFacet)) {
-                assign = [this, part](Object &self, Arguments &, const Value &value) {
+                assign = [part](Object &self, Arguments &, const Value &value) {
                     const Value lines = part(self);
-                    Value source = value;
-                    Arguments args(m_engine, u"Assign", &source, 1);
-                    lines.asObject()->objectClass().findMember(u"Assign")->read(*lines.asObject(), args);
+                    static_cast<const pascal::HostStringsClass &>(lines.asObject()->objectClass())
+                        .assign(*lines.asObject(), value);
                 };
             }
             adapterClass.addProperty(

@@ -73,38 +73,38 @@ namespace {
         return true;
     }
 
-    Value setOperation(BinaryOp op, const Value &a, const Value &b)
-    {
-        std::bitset<256> x;
-        std::bitset<256> y;
-        if (!setBits(a, x) || !setBits(b, y))
-            failOperator(op, a, b);
-        auto made = [](std::bitset<256> bits) {
-            auto *set = new SetData;
-            set->bits = bits;
-            return Value::set(set);
-        };
-        switch (op) {
-        case BinaryOp::Add:
-            return made(x | y);
-        case BinaryOp::Subtract:
-            return made(x & ~y);
-        case BinaryOp::Multiply:
-            return made(x & y);
-        case BinaryOp::Equal:
-            return x == y;
-        case BinaryOp::NotEqual:
-            return x != y;
-        case BinaryOp::LessEqual:
-            return (x & ~y).none();
-        case BinaryOp::GreaterEqual:
-            return (y & ~x).none();
-        default:
-            failOperator(op, a, b);
-        }
-    }
-
 } // namespace
+
+Value setOperation(BinaryOp op, const Value &a, const Value &b)
+{
+    std::bitset<256> x;
+    std::bitset<256> y;
+    if (!setBits(a, x) || !setBits(b, y))
+        failOperator(op, a, b);
+    auto made = [](std::bitset<256> bits) {
+        auto *set = new SetData;
+        set->bits = bits;
+        return Value::set(set);
+    };
+    switch (op) {
+    case BinaryOp::Add:
+        return made(x | y);
+    case BinaryOp::Subtract:
+        return made(x & ~y);
+    case BinaryOp::Multiply:
+        return made(x & y);
+    case BinaryOp::Equal:
+        return x == y;
+    case BinaryOp::NotEqual:
+        return x != y;
+    case BinaryOp::LessEqual:
+        return (x & ~y).none();
+    case BinaryOp::GreaterEqual:
+        return (y & ~x).none();
+    default:
+        failOperator(op, a, b);
+    }
+}
 
 qint64 integerDivide(qint64 a, qint64 b)
 {

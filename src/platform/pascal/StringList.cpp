@@ -140,6 +140,16 @@ void StringListObject::addStrings(const StringListObject &other)
     }
 }
 
+void StringListObject::assign(const StringListObject &other)
+{
+    delimiter = other.delimiter;
+    quoteChar = other.quoteChar;
+    nameValueSeparator = other.nameValueSeparator;
+    strictDelimiter = other.strictDelimiter;
+    clear();
+    addStrings(other);
+}
+
 void StringListObject::clear()
 {
     strings.clear();
@@ -423,6 +433,14 @@ Value HostStringsClass::loadCopy(Object &self) const
     return holder;
 }
 
+void HostStringsClass::assign(Object &self, const Value &source) const
+{
+    const Value holder = loadCopy(self);
+    auto &lines = static_cast<StringListObject &>(*holder.asObject());
+    lines.assign(static_cast<const StringListObject &>(*stringsSource(source, lines.className()).asObject()));
+    store(self, lines, true);
+}
+
 Value stringsSource(const Value &value, const QString &receiver)
 {
     Object *object = value.kind() == ValueKind::Object ? value.asObject() : nullptr;
@@ -594,17 +612,10 @@ void addStringListClasses(const ObjectClass &objectClass, std::vector<std::uniqu
                 l.addStrings(static_cast<const L &>(*source.asObject()));
                 return Value();
             })
-        // As the platform: the settings come along, and a list assigned to itself ends empty.
         .method(QStringLiteral("Assign"),
             [](L &l, Arguments &a) {
                 const Value source = stringsSource(a[0], l.className());
-                const L &other = static_cast<const L &>(*source.asObject());
-                l.delimiter = other.delimiter;
-                l.quoteChar = other.quoteChar;
-                l.nameValueSeparator = other.nameValueSeparator;
-                l.strictDelimiter = other.strictDelimiter;
-                l.clear();
-                l.addStrings(other);
+                l.assign(static_cast<const L &>(*source.asObject()));
                 return Value();
             })
         .method(QStringLiteral("BeginUpdate"), [](L &, Arguments &) { return Value(); })

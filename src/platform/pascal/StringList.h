@@ -33,6 +33,9 @@ public:
     void clear();
     // Adds the lines of other with their objects, as Add does (a sorted list sorts them in).
     void addStrings(const StringListObject &other);
+    // Assign: the lines of other and its settings, as the platform does; a list assigned to
+    // itself ends empty.
+    void assign(const StringListObject &other);
     Value objectAt(qsizetype index) const;
     void setObject(qsizetype index, Value object);
     void exchange(qsizetype i, qsizetype j);
@@ -72,6 +75,8 @@ public:
 
     // A string list of its own holding the lines of self.
     Value loadCopy(Object &self) const;
+    // What Lines := List does: Assign.
+    void assign(Object &self, const Value &source) const;
 
 protected:
     virtual void load(Object &self, StringListObject &into) const = 0;
