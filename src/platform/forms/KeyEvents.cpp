@@ -90,6 +90,22 @@ namespace {
             | (m & Qt::ControlModifier ? kCtrl : 0);
     }
 
+    // OnKeyDown or OnKeyUp along the chain, each handler getting the code the one before left;
+    // 0 ends it.
+    int fireKeyCode(
+        KeyEvents::Kind kind, int code, const QKeyEvent &event, const std::vector<KeyEvents *> &chain)
+    {
+        for (KeyEvents *events : chain) {
+            const EventFire &fire = events->handler(kind);
+            if (!fire || code == 0)
+                continue;
+            QVariantList extra { qint64(code), QVariant::fromValue(SetArgument { shiftOf(event) }) };
+            if (fire(extra))
+                code = extra.value(0).toInt();
+        }
+        return code;
+    }
+
     // The key of a code, for a key a handler changed.
     Qt::Key qtKeyOf(int code, Qt::KeyboardModifiers &modifiers)
     {
@@ -222,15 +238,7 @@ void KeyRouter::replay(QWidget &receiver, QKeyEvent &replacement)
 bool KeyRouter::keyDown(QWidget &receiver, QKeyEvent &event, const std::vector<KeyEvents *> &chain)
 {
     const int code = virtualKeyOf(event);
-    int current = code;
-    for (KeyEvents *events : chain) {
-        const EventFire &down = events->handler(KeyEvents::Kind::Down);
-        if (!down || current == 0)
-            continue;
-        QVariantList extra { qint64(current), QVariant::fromValue(SetArgument { shiftOf(event) }) };
-        if (down(extra))
-            current = extra.value(0).toInt();
-    }
+    const int current = fireKeyCode(KeyEvents::Kind::Down, code, event, chain);
     const bool keyStopped = code != 0 && current == 0;
     if (current != code && !keyStopped) {
         Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -264,16 +272,8 @@ bool KeyRouter::keyDown(QWidget &receiver, QKeyEvent &event, const std::vector<K
 
 bool KeyRouter::keyUp(QKeyEvent &event, const std::vector<KeyEvents *> &chain)
 {
-    int current = virtualKeyOf(event);
-    for (KeyEvents *events : chain) {
-        const EventFire &up = events->handler(KeyEvents::Kind::Up);
-        if (!up || current == 0)
-            continue;
-        QVariantList extra { qint64(current), QVariant::fromValue(SetArgument { shiftOf(event) }) };
-        if (up(extra))
-            current = extra.value(0).toInt();
-    }
-    return current == 0 && virtualKeyOf(event) != 0;
+    const int code = virtualKeyOf(event);
+    return code != 0 && fireKeyCode(KeyEvents::Kind::Up, code, event, chain) == 0;
 }
 
 } // namespace vintrak::platform::forms

@@ -58,6 +58,37 @@ protected:
         };
     }
 
+    // Note, and TestData: the script's object of a dataset of the test.
+    FormRunner::HostSetup notingWithData(dataset::ClientDataset &data)
+    {
+        testData = Value::object(new pascal::HostObject(*datasetClass, &data));
+        return [this, noting = noting()](Engine &engine) {
+            noting(engine);
+            engine.registerFunction(
+                QStringLiteral("function TestData: TObject;"), [this](Arguments &) { return testData; });
+        };
+    }
+
+    static void openTexts(dataset::ClientDataset &data, std::initializer_list<const char *> fields,
+        std::initializer_list<std::initializer_list<const char *>> rows)
+    {
+        dataset::DataPacket packet;
+        for (const char *name : fields) {
+            dataset::FieldDef field;
+            field.name = QLatin1String(name);
+            field.kind = dataset::FieldKind::WideString;
+            field.size = 20;
+            packet.fields.push_back(field);
+        }
+        for (const auto &row : rows) {
+            QVariantList values;
+            for (const char *value : row)
+                values.append(QString::fromUtf8(value));
+            packet.rows.push_back(values);
+        }
+        data.open(packet);
+    }
+
     // Acts on the modal form once its loop runs; a form the action leaves open is closed
     // after a while, so that a failing test ends.
     static void whileModal(std::function<void(ScriptForm &)> act)
@@ -73,6 +104,9 @@ protected:
     QStringList errors;
     vintrak::test::ErrorRecorder errorRecorder { errors };
     QStringList notes;
+    std::shared_ptr<pascal::ObjectClass> datasetClass
+        = std::make_shared<pascal::ObjectClass>(QStringLiteral("TClientDataSet"));
+    Value testData;
 };
 
 TEST_F(FormRunnerTest, RunsTheFormFileUntilItsButtonClosesIt)
@@ -291,24 +325,9 @@ end
 TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
 {
     dataset::ClientDataset patients;
-    dataset::DataPacket packet;
-    dataset::FieldDef hn;
-    hn.name = QStringLiteral("hn");
-    hn.kind = dataset::FieldKind::WideString;
-    hn.size = 9;
-    packet.fields = { hn };
-    packet.rows = { { QStringLiteral("000000001") }, { QStringLiteral("000000002") } };
-    patients.open(packet);
-    auto datasetClass = std::make_shared<pascal::ObjectClass>(QStringLiteral("TClientDataSet"));
-    const Value patientsObject = Value::object(new pascal::HostObject(*datasetClass, &patients));
-    auto setup = [&, noting = noting()](Engine &engine) {
-        noting(engine);
-        engine.registerFunction(
-            QStringLiteral("function TestData: TObject;"), [&](Arguments &) { return patientsObject; });
-    };
-
+    openTexts(patients, { "hn" }, { { "000000001" }, { "000000002" } });
     FormRunner runner { vintrak::test::fixedClock() };
-    runner.load(QString::fromLatin1(kComponentsUnit), kComponentsForm, setup);
+    runner.load(QString::fromLatin1(kComponentsUnit), kComponentsForm, notingWithData(patients));
     ScriptForm &form = *runner.form();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(notes,
@@ -624,25 +643,9 @@ end
 TEST_F(FormRunnerTest, GridCellEventsReachTheScript)
 {
     dataset::ClientDataset patients;
-    dataset::DataPacket packet;
-    for (const char *name : { "hn", "fname" }) {
-        dataset::FieldDef field;
-        field.name = QLatin1String(name);
-        field.kind = dataset::FieldKind::WideString;
-        field.size = 20;
-        packet.fields.push_back(field);
-    }
-    packet.rows = { { QStringLiteral("000000001"), QStringLiteral("Ann") } };
-    patients.open(packet);
-    auto datasetClass = std::make_shared<pascal::ObjectClass>(QStringLiteral("TClientDataSet"));
-    const Value patientsObject = Value::object(new pascal::HostObject(*datasetClass, &patients));
-    auto setup = [&, noting = noting()](Engine &engine) {
-        noting(engine);
-        engine.registerFunction(
-            QStringLiteral("function TestData: TObject;"), [&](Arguments &) { return patientsObject; });
-    };
+    openTexts(patients, { "hn", "fname" }, { { "000000001", "Ann" } });
     FormRunner runner { vintrak::test::fixedClock() };
-    runner.load(QString::fromLatin1(kGridsUnit), kGridsForm, setup);
+    runner.load(QString::fromLatin1(kGridsUnit), kGridsForm, notingWithData(patients));
     QPoint refusedAt;
     QStringList gridNotes;
     whileModal([&](ScriptForm &form) {
