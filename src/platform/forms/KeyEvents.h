@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -64,7 +65,7 @@ private:
     bool m_replaying = false;
     // The delivery seen last, to tell it from its passing on to the receiver's parents.
     const QEvent *m_lastEvent = nullptr;
-    QWidget *m_lastReceiver = nullptr;
+    QPointer<QWidget> m_lastReceiver;
     QEvent::Type m_lastType = QEvent::None;
     int m_lastKey = 0;
     quint64 m_lastTimestamp = 0;
