@@ -3,11 +3,10 @@
 #include "platform/forms/ComponentState.h"
 #include "platform/forms/ControlLayout.h"
 #include "platform/forms/ControlLines.h"
+#include "platform/forms/KeyEvents.h"
 #include "platform/forms/TabOrder.h"
 #include "platform/forms/TableHelpers.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -162,31 +161,11 @@ namespace {
         return c;
     }
 
-    // OnKeyPress: the method gets the typed character as Key and may change it; #0 drops the key.
-    void connectKeyPress(QObject &o, EventFire fire)
+    EventDef keyEvent(const char *name, KeyEvents::Kind kind)
     {
-        QWidget &w = as<QWidget>(o);
-        auto replaying = std::make_shared<bool>(false);
-        hookEvent(w, QEvent::KeyPress, [&w, fire, replaying](QEvent *e) {
-            auto *key = static_cast<QKeyEvent *>(e);
-            if (*replaying || key->text().size() != 1)
-                return false;
-            const QChar typed = key->text().at(0);
-            QVariantList extra { QVariant(typed) };
-            if (!fire(extra))
-                return false;
-            const QString result = extra.value(0).toString();
-            const QChar changed = result.isEmpty() ? QChar() : result.at(0);
-            if (changed == typed)
-                return false;
-            if (!changed.isNull()) {
-                QKeyEvent replacement(QEvent::KeyPress, 0, key->modifiers(), QString(changed));
-                *replaying = true;
-                QCoreApplication::sendEvent(&w, &replacement);
-                *replaying = false;
-            }
-            return true;
-        });
+        return EventDef { QLatin1String(name), [kind](QObject &o, EventFire fire) {
+                             KeyEvents::of(as<QWidget>(o)).setHandler(kind, std::move(fire));
+                         } };
     }
 
     ComponentClass winControlClass()
@@ -237,7 +216,9 @@ namespace {
                         return false;
                     });
                 } },
-            EventDef { QStringLiteral("OnKeyPress"), connectKeyPress },
+            keyEvent("OnKeyDown", KeyEvents::Kind::Down),
+            keyEvent("OnKeyPress", KeyEvents::Kind::Press),
+            keyEvent("OnKeyUp", KeyEvents::Kind::Up),
         };
         return c;
     }

@@ -67,8 +67,9 @@ struct MethodDef {
 };
 
 // Calls the script method bound to an event. `extra` holds the arguments after Sender (a
-// QChar Key, a qint64 Action); after the call it holds what the method left in its var
-// parameters. False when the method ended with an error, which the guard has shown.
+// QChar Key, a qint64 Action, a QObject * that scripts receive as its object); after the call it holds what
+// the method left in its var parameters. False when the method ended with an error, which the guard has
+// shown.
 using EventFire = std::function<bool(QVariantList &extra)>;
 inline bool fireEvent(const EventFire &fire)
 {
@@ -80,6 +81,9 @@ struct EventDef {
     QString name; // "OnClick"
     // Makes the component call fire whenever the event happens.
     std::function<void(QObject &component, EventFire fire)> connect;
+    // The method gets the component as Sender before the other arguments (not so
+    // OnCellClick(Column)).
+    bool withSender = true;
 };
 
 enum class ComponentKind {

@@ -14,6 +14,7 @@ inline constexpr char kKind[] = "vintrak_kind"; // of a bit button or a date pic
 inline constexpr char kGroupIndex[] = "vintrak_group";
 inline constexpr char kDisplayFormat[] = "vintrak_format";
 inline constexpr char kGridOptions[] = "vintrak_options";
+inline constexpr char kComponentRow[] = "vintrak_row"; // of objects that are no components (TColumn)
 inline constexpr char kStringsSettings[] = "vintrak_strings_settings"; // delimiters of Items and Lines
 
 } // namespace vintrak::platform::forms

@@ -25,10 +25,29 @@ namespace {
             else
                 w.setDesignedPosition(position);
         };
+        auto size = [](const char *name, bool width) {
+            return property<W>(
+                QLatin1String(name), PropertyType::Integer,
+                [width](W &w) { return qint64(width ? w.width() : w.height()); },
+                [width](W &w, const QVariant &v) {
+                    w.resizeForm(width ? QSize(v.toInt(), w.height()) : QSize(w.width(), v.toInt()));
+                });
+        };
         c.properties = {
             property<W>(
                 QStringLiteral("Caption"), PropertyType::Text, [](W &w) { return w.windowTitle(); },
                 [](W &w, const QVariant &v) { w.setWindowTitle(v.toString()); }),
+            size("Width", true),
+            size("Height", false),
+            size("ClientWidth", true),
+            size("ClientHeight", false),
+            enumProperty<W>(
+                QStringLiteral("BorderStyle"), Enums::borderStyle(),
+                [](W &w) { return qint64(w.borderStyle()); },
+                [](W &w, const QVariant &v) { w.setBorderStyle(v.toInt()); }),
+            property<W>(
+                QStringLiteral("KeyPreview"), PropertyType::Boolean, [](W &w) { return w.keyPreview(); },
+                [](W &w, const QVariant &v) { w.setKeyPreview(v.toBool()); }),
             property<W>(
                 QStringLiteral("Left"), PropertyType::Integer, [](W &w) { return qint64(w.x()); },
                 [moveForm](W &w, const QVariant &v) { moveForm(w, QPoint(v.toInt(), w.y())); }),
@@ -64,6 +83,13 @@ namespace {
             signalEvent<W>(QStringLiteral("OnShow"), &W::shown),
             signalEvent<W>(QStringLiteral("OnActivate"), &W::activated),
             signalEvent<W>(QStringLiteral("OnDestroy"), &W::destroying),
+            EventDef { QStringLiteral("OnCloseQuery"),
+                [](QObject &o, EventFire fire) {
+                    as<W>(o).setCloseQueryHandler([fire] {
+                        QVariantList extra { true };
+                        return fire(extra) && extra.value(0).toBool();
+                    });
+                } },
             EventDef { QStringLiteral("OnClose"),
                 [](QObject &o, EventFire fire) {
                     as<W>(o).setCloseHandler([fire](int &action) {

@@ -89,4 +89,9 @@ void setControlLines(QObject &control, const QStringList &lines)
     }
 }
 
+bool linesKeepObjects(const QObject &control)
+{
+    return !qobject_cast<const QPlainTextEdit *>(&control);
+}
+
 } // namespace vintrak::platform::forms

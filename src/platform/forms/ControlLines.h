@@ -13,5 +13,7 @@ namespace vintrak::platform::forms {
 // a memo fires its change event.
 QStringList controlLines(const QObject &control);
 void setControlLines(QObject &control, const QStringList &lines);
+// Whether the lines keep objects of their own (AddObject): those of lists, not a memo's.
+bool linesKeepObjects(const QObject &control);
 
 } // namespace vintrak::platform::forms

@@ -101,6 +101,24 @@ namespace {
         c.events = {
             signalEvent<W>(QStringLiteral("OnClick"), &W::currentCellChanged),
             signalEvent<W>(QStringLiteral("OnDblClick"), &W::cellDoubleClicked),
+            // OnSelectCell(Sender; ACol, ARow: Integer; var CanSelect: Boolean); a handler that
+            // fails keeps the current cell.
+            EventDef { QStringLiteral("OnSelectCell"),
+                [](QObject &o, EventFire fire) {
+                    as<W>(o).setCanSelect([fire](int column, int row) {
+                        QVariantList extra { qint64(column), qint64(row), true };
+                        return fire(extra) && extra.value(2).toBool();
+                    });
+                } },
+            // OnSetEditText(Sender; ACol, ARow: Integer; const Value: string)
+            EventDef { QStringLiteral("OnSetEditText"),
+                [](QObject &o, EventFire fire) {
+                    QObject::connect(
+                        &as<W>(o), &W::cellEdited, &o, [fire](int column, int row, const QString &text) {
+                            QVariantList extra { qint64(column), qint64(row), text };
+                            fire(extra);
+                        });
+                } },
         };
         return c;
     }
@@ -133,7 +151,36 @@ namespace {
                     w.setColumns(columns);
                 })),
         };
-        c.events = { signalEvent<W>(QStringLiteral("OnDblClick"), &W::doubleClicked) };
+        // OnCellClick(Column: TColumn) and OnTitleClick(Column: TColumn) get no Sender.
+        auto columnEvent = [](const char *name, void (W::*signal)(QObject *)) {
+            EventDef def { QLatin1String(name), [signal](QObject &o, EventFire fire) {
+                              QObject::connect(&as<W>(o), signal, &o, [fire](QObject *column) {
+                                  QVariantList extra { QVariant::fromValue(column) };
+                                  fire(extra);
+                              });
+                          } };
+            def.withSender = false;
+            return def;
+        };
+        c.events = {
+            signalEvent<W>(QStringLiteral("OnDblClick"), &W::doubleClicked),
+            columnEvent("OnCellClick", &W::cellClicked),
+            columnEvent("OnTitleClick", &W::titleClicked),
+            signalEvent<W>(QStringLiteral("OnColEnter"), &W::columnEntered),
+            signalEvent<W>(QStringLiteral("OnColExit"), &W::columnExited),
+        };
+        return c;
+    }
+
+    ComponentClass columnClass()
+    {
+        using W = DataGridColumn;
+        ComponentClass c = makeRow(QStringLiteral("TColumn"), QString(), ComponentKind::Abstract);
+        c.properties = {
+            property<W>(QStringLiteral("FieldName"), PropertyType::Text, [](W &w) { return w.fieldName(); }),
+            property<W>(
+                QStringLiteral("Index"), PropertyType::Integer, [](W &w) { return qint64(w.index()); }),
+        };
         return c;
     }
 
@@ -180,6 +227,7 @@ void addDataClasses(ComponentTable &table)
 {
     table.add(stringGridClass());
     table.add(dbGridClass());
+    table.add(columnClass());
     table.add(dataSourceClass());
     table.add(timerClass());
 }

@@ -1,8 +1,10 @@
 #include "platform/forms/DataGrid.h"
 
 #include "platform/datawidgets/DatasetGridView.h"
+#include "platform/forms/ComponentState.h"
 #include "platform/forms/DataSourceLink.h"
 
+#include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -10,6 +12,14 @@ namespace vintrak::platform::forms {
 
 using datawidgets::DatasetGridView;
 using datawidgets::GridColumn;
+
+DataGridColumn::DataGridColumn(const QString &fieldName, int index, QObject *parent)
+    : QObject(parent)
+    , m_fieldName(fieldName)
+    , m_index(index)
+{
+    setProperty(kComponentRow, QStringLiteral("TColumn"));
+}
 
 DataGrid::DataGrid(QWidget *parent)
     : QWidget(parent)
@@ -54,16 +64,21 @@ void DataGrid::rebuild()
 {
     delete m_view;
     m_view = nullptr;
+    for (DataGridColumn *column : m_shownColumns)
+        column->deleteLater();
+    m_shownColumns.clear();
     dataset::ClientDataset *data = m_source ? m_source->dataset() : nullptr;
     if (!data)
         return;
     QList<GridColumn> gridColumns;
     QList<int> widths;
+    QStringList fields;
     if (m_columns.isEmpty()) {
         m_shownFields = datasetFields();
         for (const QString &field : std::as_const(m_shownFields)) {
             gridColumns.append(GridColumn::text(field, field));
             widths.append(-1);
+            fields.append(field);
         }
     } else {
         for (const Column &c : std::as_const(m_columns)) {
@@ -74,8 +89,11 @@ void DataGrid::rebuild()
                 column.readOnly();
             gridColumns.append(column);
             widths.append(c.width);
+            fields.append(c.field);
         }
     }
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        m_shownColumns.push_back(new DataGridColumn(fields[i], int(i), this));
     if (m_readOnly) {
         for (GridColumn &column : gridColumns)
             column.readOnly();
@@ -87,7 +105,26 @@ void DataGrid::rebuild()
             m_view->tableView()->setColumnWidth(i, widths[i]);
     }
     layout()->addWidget(m_view);
-    connect(m_view->tableView(), &QTableView::doubleClicked, this, &DataGrid::doubleClicked);
+    QTableView *table = m_view->tableView();
+    connect(table, &QTableView::doubleClicked, this, &DataGrid::doubleClicked);
+    auto columnAt = [this](int index) -> QObject * {
+        return index >= 0 && size_t(index) < m_shownColumns.size() ? m_shownColumns[size_t(index)] : nullptr;
+    };
+    connect(table, &QTableView::clicked, this, [this, columnAt](const QModelIndex &index) {
+        if (QObject *column = columnAt(index.column()))
+            emit cellClicked(column);
+    });
+    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, columnAt](int index) {
+        if (QObject *column = columnAt(index))
+            emit titleClicked(column);
+    });
+    connect(table->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+        [this](const QModelIndex &current, const QModelIndex &previous) {
+            if (!previous.isValid() || !current.isValid())
+                return;
+            emit columnExited();
+            emit columnEntered();
+        });
     if (m_columns.isEmpty()) {
         connect(data, &dataset::ClientDataset::reset, m_view, [this] {
             if (datasetFields() != m_shownFields)

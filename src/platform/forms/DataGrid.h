@@ -12,6 +12,20 @@ class DatasetGridView;
 
 namespace vintrak::platform::forms {
 
+// A shown column of a data grid as the column events hand it to scripts (TColumn).
+class DataGridColumn : public QObject {
+    Q_OBJECT
+public:
+    DataGridColumn(const QString &fieldName, int index, QObject *parent);
+
+    QString fieldName() const { return m_fieldName; }
+    int index() const { return m_index; }
+
+private:
+    QString m_fieldName;
+    int m_index;
+};
+
 // A data grid on a script form: the dataset grid of whatever dataset its data source holds,
 // made anew when the data source gets another dataset. Without streamed columns it shows
 // every field of the dataset, and follows the fields when the dataset is opened with others.
@@ -40,6 +54,12 @@ public:
 
 signals:
     void doubleClicked();
+    // A click on a cell (OnCellClick) or a title (OnTitleClick) of the column.
+    void cellClicked(QObject *column);
+    void titleClicked(QObject *column);
+    // The current cell moved to another column: OnColExit, then OnColEnter.
+    void columnExited();
+    void columnEntered();
 
 private:
     void rebuild();
@@ -50,6 +70,7 @@ private:
     bool m_readOnly = false;
     datawidgets::DatasetGridView *m_view = nullptr;
     QStringList m_shownFields; // of a grid without streamed columns
+    std::vector<DataGridColumn *> m_shownColumns;
 };
 
 } // namespace vintrak::platform::forms

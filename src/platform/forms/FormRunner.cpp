@@ -4,6 +4,7 @@
 #include "platform/dfm/DfmReader.h"
 #include "platform/forms/FormError.h"
 #include "platform/forms/FormTimer.h"
+#include "platform/forms/KeyEvents.h"
 #include "platform/forms/ScriptBinding.h"
 #include "platform/ini/CodePage.h"
 
@@ -135,18 +136,30 @@ void FormRunner::bindEvents()
                                         .arg(link.component->objectName(), link.event, link.method));
             continue;
         }
-        event->connect(*link.component, fireFor(link.component, link.method));
+        event->connect(*link.component, fireFor(link.component, link.method, event->withSender));
     }
 }
 
-EventFire FormRunner::fireFor(QObject *component, const QString &method)
+Value FormRunner::eventArgument(const QVariant &value)
 {
-    return [this, component = QPointer<QObject>(component), method](QVariantList &extra) {
+    if (value.metaType() == QMetaType::fromType<SetArgument>())
+        return m_binding->toScript(value.value<SetArgument>().bits, PropertyType::Set);
+    if (value.metaType().flags() & QMetaType::PointerToQObject)
+        return m_binding->objectFor(value.value<QObject *>());
+    return Value::fromVariant(value);
+}
+
+EventFire FormRunner::fireFor(QObject *component, const QString &method, bool withSender)
+{
+    return [this, component = QPointer<QObject>(component), method, withSender](QVariantList &extra) {
         ScriptForm *window = form();
         return datawidgets::runGuarded(window, [&] {
-            QList<Value> args { m_binding->objectFor(component) };
+            QList<Value> args;
+            if (withSender)
+                args.append(m_binding->objectFor(component));
+            const qsizetype first = args.size();
             for (const QVariant &value : std::as_const(extra))
-                args.append(Value::fromVariant(value));
+                args.append(eventArgument(value));
             try {
                 m_engine->callMethodInOut(m_instance, method, args);
             } catch (const pascal::ScriptHalted &) {
@@ -155,7 +168,7 @@ EventFire FormRunner::fireFor(QObject *component, const QString &method)
                 return;
             }
             for (qsizetype i = 0; i < extra.size(); ++i)
-                extra[i] = args[i + 1].toVariant();
+                extra[i] = args[first + i].toVariant();
         });
     };
 }

@@ -55,7 +55,8 @@ public:
 
 private:
     void bindEvents();
-    EventFire fireFor(QObject *component, const QString &method);
+    EventFire fireFor(QObject *component, const QString &method, bool withSender);
+    pascal::Value eventArgument(const QVariant &value);
 
     ComponentTable m_table;
     // Its classes outlive the engine, whose objects may still use them; its objects do not.

@@ -2,6 +2,7 @@
 
 #include "platform/forms/ComponentState.h"
 #include "platform/forms/ControlLines.h"
+#include "platform/forms/KeyEvents.h"
 #include "platform/pascal/StringList.h"
 
 #include <QPointer>
@@ -21,40 +22,6 @@ using pascal::Value;
 using pascal::ValueKind;
 
 namespace {
-
-    // What a control's lines offer of TStrings; each runs on a string list holding the lines,
-    // which go back to the control when the member changed them.
-    const char *const kStringsMembers[] = {
-        "Count",
-        "Strings",
-        "Text",
-        "CommaText",
-        "DelimitedText",
-        "Delimiter",
-        "QuoteChar",
-        "NameValueSeparator",
-        "StrictDelimiter",
-        "Values",
-        "Names",
-        "ValueFromIndex",
-        "Capacity",
-        "Add",
-        "Append",
-        "Insert",
-        "Delete",
-        "Clear",
-        "IndexOf",
-        "IndexOfName",
-        "Exchange",
-        "Move",
-        "AddStrings",
-        "Assign",
-        "BeginUpdate",
-        "EndUpdate",
-    };
-
-    // Members of TStringList alone.
-    const char *const kStringListOnly[] = { "Sorted", "Duplicates", "CaseSensitive", "Sort" };
 
     QObject &targetOf(Object &self)
     {
@@ -86,6 +53,7 @@ ScriptBinding::ScriptBinding(pascal::Engine &engine, const ComponentTable &table
     , m_table(table)
 {
     engine.declare(scriptDeclarations());
+    engine.declare(virtualKeyDeclarations());
     for (const ComponentClass &cls : table.classes()) {
         adapter(cls);
         if (cls.kind != ComponentKind::Facet && cls.name.compare(u"TForm", Qt::CaseInsensitive) != 0)
@@ -120,10 +88,20 @@ void ScriptBinding::addMembers(ObjectClass &adapterClass, const ComponentClass &
             continue;
         const PropertyDef *d = &def;
         if (def.type == PropertyType::Facet) {
-            adapterClass.addProperty(def.name, [this, d](Object &self, Arguments &) {
-                const ComponentClass *part = m_table.find(d->facetClass);
-                return Value::object(new HostObject(adapter(*part), &targetOf(self)));
-            });
+            auto part = [this, d](Object &self) {
+                return Value::object(new HostObject(adapter(*m_table.find(d->facetClass)), &targetOf(self)));
+            };
+            MemberWriter assign;
+            // Memo1.Lines := List assigns the lines, as the platform's Lines property does.
+            if (def.facetClass == QLatin1String(kStringsFacet)) {
+                assign = [part](Object &self, Arguments &, const Value &value) {
+                    const Value lines = part(self);
+                    static_cast<const pascal::HostStringsClass &>(lines.asObject()->objectClass())
+                        .assign(*lines.asObject(), value);
+                };
+            }
+            adapterClass.addProperty(
+                def.name, [part](Object &self, Arguments &) { return part(self); }, assign);
             continue;
         }
         MemberFunction read = [this, d](Object &self, Arguments &) -> Value {
@@ -173,67 +151,54 @@ void ScriptBinding::addMembers(ObjectClass &adapterClass, const ComponentClass &
     }
 }
 
+namespace {
+
+    // The Items and Lines of controls. Their objects (AddObject, Objects[]) are kept beside
+    // the control by the binding, but a memo's, whose lines the user edits, as the platform's
+    // memo keeps none.
+    class ControlLinesClass final : public pascal::HostStringsClass {
+    public:
+        ControlLinesClass(const ObjectClass &strings, const ObjectClass &stringList,
+            QHash<const QObject *, std::vector<Value>> &objects)
+            : HostStringsClass(QString::fromLatin1(kStringsFacet), strings, stringList)
+            , m_objects(objects)
+        {
+        }
+
+    protected:
+        void load(Object &self, StringListObject &into) const override
+        {
+            const QObject &control = targetOf(self);
+            into.strings = controlLines(control);
+            loadSettings(control, into);
+            into.objects = m_objects.value(&control);
+            if (qsizetype(into.objects.size()) > into.strings.size())
+                into.objects.resize(size_t(into.strings.size()));
+        }
+
+        void store(Object &self, const StringListObject &lines, bool linesChanged) const override
+        {
+            QObject &control = targetOf(self);
+            saveSettings(control, lines);
+            if (!linesChanged)
+                return;
+            setControlLines(control, lines.strings);
+            if (linesKeepObjects(control) && !lines.objects.empty())
+                m_objects.insert(&control, lines.objects);
+            else
+                m_objects.remove(&control);
+        }
+
+    private:
+        QHash<const QObject *, std::vector<Value>> &m_objects;
+    };
+
+} // namespace
+
 std::shared_ptr<ObjectClass> ScriptBinding::stringsAdapter()
 {
-    const ObjectClass *strings = m_engine.builtinClass(QStringLiteral("TStrings"));
-    const ObjectClass *listClass = m_engine.builtinClass(QStringLiteral("TStringList"));
-    auto cls = std::make_shared<ObjectClass>(QString::fromLatin1(kStringsFacet), strings);
-    const ObjectClass *self = cls.get();
-    // Runs a TStrings member on a string list of the control's lines. Other controls' lines
-    // among the arguments (Assign, AddStrings) take part as string lists of their own.
-    auto onLines = [listClass, self](
-                       Object &facet, Arguments &args, const std::function<Value(Object &)> &call) {
-        QObject &control = targetOf(facet);
-        const Value holder = Value::object(new StringListObject(*listClass));
-        auto &lines = static_cast<StringListObject &>(*holder.asObject());
-        lines.strings = controlLines(control);
-        loadSettings(control, lines);
-        const QStringList before = lines.strings;
-        for (int i = 0; i < args.count(); ++i) {
-            const Value &arg = args[i];
-            if (arg.kind() == ValueKind::Object && arg.asObject() && &arg.asObject()->objectClass() == self) {
-                const Value copy = Value::object(new StringListObject(*listClass));
-                static_cast<StringListObject &>(*copy.asObject()).strings
-                    = controlLines(targetOf(*arg.asObject()));
-                args.set(i, copy);
-            }
-        }
-        Value result = call(lines);
-        saveSettings(control, lines);
-        if (lines.strings != before)
-            setControlLines(control, lines.strings);
-        return result;
-    };
-    for (const char *name : kStringsMembers) {
-        const Member *inherited = strings->findMember(QString::fromLatin1(name));
-        if (!inherited)
-            continue;
-        Member member = *inherited;
-        if (inherited->read) {
-            member.read = [onLines, read = inherited->read](Object &facet, Arguments &args) {
-                return onLines(facet, args, [&](Object &lines) { return read(lines, args); });
-            };
-        }
-        if (inherited->write) {
-            member.write
-                = [onLines, write = inherited->write](Object &facet, Arguments &args, const Value &value) {
-                      onLines(facet, args, [&](Object &lines) {
-                          write(lines, args, value);
-                          return Value();
-                      });
-                  };
-        }
-        cls->addMember(std::move(member));
-    }
-    for (const char *name : kStringListOnly) {
-        cls->addMethod(QLatin1String(name), [name](Object &, Arguments &) -> Value {
-            throw RuntimeError(QStringLiteral("EScriptError"),
-                QStringLiteral("%1 belongs to TStringList, not to the lines of a control")
-                    .arg(QLatin1String(name)));
-        });
-    }
-    cls->setDefaultProperty(QStringLiteral("Strings"));
-    return cls;
+    return std::make_shared<ControlLinesClass>(*m_engine.builtinClass(QStringLiteral("TStrings")),
+        *m_engine.builtinClass(QStringLiteral("TStringList")), m_lineObjects);
 }
 
 Value ScriptBinding::formObject(const BuiltForm &form)
@@ -244,6 +209,7 @@ Value ScriptBinding::formObject(const BuiltForm &form)
         QObject::connect(c.object, &QObject::destroyed, &m_watcher, [this, object = c.object] {
             m_rows.remove(object);
             m_objects.remove(object);
+            m_lineObjects.remove(object);
         });
     }
     auto cls = std::make_shared<ObjectClass>(QStringLiteral("TForm"), &adapter(*m_table.find(u"TForm")));
@@ -268,6 +234,7 @@ void ScriptBinding::setFormInstance(QObject *form, const Value &instance)
 void ScriptBinding::releaseObjects()
 {
     m_objects.clear();
+    m_lineObjects.clear();
     m_formInstance = Value();
 }
 
@@ -289,7 +256,11 @@ Value ScriptBinding::objectFor(QObject *object)
         return m_formInstance;
     if (const auto found = m_objects.constFind(object); found != m_objects.constEnd())
         return *found;
-    const ComponentClass *row = m_rows.value(object, m_table.find(u"TComponent"));
+    const ComponentClass *row = m_rows.value(object);
+    if (!row) {
+        const QString rowName = object->property(kComponentRow).toString();
+        row = m_table.find(rowName.isEmpty() ? QStringLiteral("TComponent") : rowName);
+    }
     const Value made = Value::object(new HostObject(adapter(*row), object));
     remember(object, made);
     return made;
@@ -374,7 +345,7 @@ QVariant ScriptBinding::fromScript(const Value &value, PropertyType type)
     case PropertyType::DateTime:
         return value.toDateTime(settings);
     case PropertyType::Set: {
-        // A set constructor reaches a host property as an array of ordinals.
+        // A set arrives as a set; a bracket list passed to a method as an array of ordinals.
         qint64 bits = 0;
         if (value.kind() == ValueKind::Set) {
             for (int i = 0; i < 64; ++i) {

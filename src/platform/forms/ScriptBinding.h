@@ -55,6 +55,7 @@ private:
     std::vector<std::shared_ptr<pascal::ObjectClass>> m_formClasses;
     QHash<const QObject *, const ComponentClass *> m_rows; // the components of bound forms
     QHash<const QObject *, pascal::Value> m_objects; // their script objects, made on first use
+    QHash<const QObject *, std::vector<pascal::Value>> m_lineObjects; // the objects of their Items
     QObject m_watcher; // context of the connections that forget destroyed objects
     QObject *m_form = nullptr;
     pascal::Value m_formInstance;

@@ -1,6 +1,7 @@
 #include "platform/forms/ScriptForm.h"
 
 #include "platform/forms/ComponentState.h"
+#include "platform/forms/KeyEvents.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -15,11 +16,14 @@ namespace {
     constexpr int kCloseActionHide = 1;
     constexpr int kModalResultCancel = 2;
 
+    enum BorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
 } // namespace
 
 ScriptForm::ScriptForm(QWidget *parent)
     : QDialog(parent)
 {
+    new KeyRouter(*this, [this] { return m_keyPreview; });
 }
 
 void ScriptForm::setModalResult(int result)
@@ -53,6 +57,10 @@ void ScriptForm::closeIfResultSet()
 {
     if (m_modalResult == 0 || !isVisible())
         return;
+    if (m_closeQueryHandler && !m_closeQueryHandler()) {
+        m_modalResult = 0;
+        return;
+    }
     int action = kCloseActionHide;
     if (m_closeHandler && !m_closeHandler(action))
         action = kCloseActionNone;
@@ -61,6 +69,42 @@ void ScriptForm::closeIfResultSet()
         return;
     }
     done(m_modalResult);
+}
+
+void ScriptForm::setBorderStyle(int style)
+{
+    m_borderStyle = std::clamp(style, int(bsNone), int(bsSizeToolWin));
+    const bool tool = m_borderStyle == bsToolWindow || m_borderStyle == bsSizeToolWin;
+    Qt::WindowFlags flags = tool ? Qt::Tool : Qt::Dialog;
+    if (m_borderStyle == bsNone)
+        flags |= Qt::FramelessWindowHint;
+    else
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (m_borderStyle == bsSingle || m_borderStyle == bsSizeable)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    if (keepsSize()) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (shown)
+        show();
+}
+
+bool ScriptForm::keepsSize() const
+{
+    return m_borderStyle == bsSingle || m_borderStyle == bsDialog || m_borderStyle == bsToolWindow;
+}
+
+void ScriptForm::resizeForm(QSize size)
+{
+    if (keepsSize())
+        setFixedSize(size);
+    else
+        resize(size);
 }
 
 void ScriptForm::setActiveControl(QWidget *control)

@@ -23,6 +23,9 @@ public:
     // Shows the form modally and returns its modal result.
     int runModal();
 
+    // OnCloseQuery: false keeps the form open, and so does a handler that fails.
+    using CloseQueryHandler = std::function<bool()>;
+    void setCloseQueryHandler(CloseQueryHandler handler) { m_closeQueryHandler = std::move(handler); }
     // OnClose: receives the close action (caHide) and may change it; caNone keeps the form
     // open, and so does a handler that fails (it returns false).
     using CloseHandler = std::function<bool(int &action)>;
@@ -30,6 +33,18 @@ public:
 
     QWidget *activeControl() const { return m_activeControl; }
     void setActiveControl(QWidget *control);
+
+    // TFormBorderStyle: bsNone shows no frame; bsSingle, bsDialog and bsToolWindow keep the
+    // size the form shows with, which only the script changes; the tool windows have a small
+    // title bar.
+    int borderStyle() const { return m_borderStyle; }
+    void setBorderStyle(int style);
+    // Width and height, also of a form that keeps its size.
+    void resizeForm(QSize size);
+
+    // KeyPreview: the form's key events see the keys of its controls first.
+    bool keyPreview() const { return m_keyPreview; }
+    void setKeyPreview(bool preview) { m_keyPreview = preview; }
 
     // Where the form shows (TPosition): at its designed position for poDesigned, centred on
     // the screen for poScreenCenter and poDesktopCenter, over its parent otherwise.
@@ -56,13 +71,17 @@ protected:
 private:
     void closeIfResultSet();
     void place();
+    bool keepsSize() const;
 
     int m_modalResult = 0;
     bool m_closeQueued = false;
+    CloseQueryHandler m_closeQueryHandler;
     CloseHandler m_closeHandler;
     QPointer<QWidget> m_activeControl;
     int m_placement = 2; // poDefaultPosOnly
     QPoint m_designedPosition;
+    int m_borderStyle = 2; // bsSizeable
+    bool m_keyPreview = false;
 };
 
 } // namespace vintrak::platform::forms

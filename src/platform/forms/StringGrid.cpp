@@ -4,6 +4,46 @@
 
 namespace vintrak::platform::forms {
 
+namespace {
+
+    // Asks before a cell becomes current. A click moves the current cell and then selects what
+    // it clicked, so a refused cell is not selected either.
+    class CellSelection final : public QItemSelectionModel {
+    public:
+        using QItemSelectionModel::QItemSelectionModel;
+
+        void setCanSelect(StringGrid::CanSelect canSelect) { m_canSelect = std::move(canSelect); }
+
+        void setCurrentIndex(const QModelIndex &index, SelectionFlags command) override
+        {
+            m_refused = QPersistentModelIndex();
+            if (m_canSelect && index.isValid() && index != currentIndex()
+                && !m_canSelect(index.column(), index.row())) {
+                m_refused = index;
+                return;
+            }
+            QItemSelectionModel::setCurrentIndex(index, command);
+        }
+
+        void select(const QModelIndex &index, SelectionFlags command) override
+        {
+            if (!m_refused.isValid() || index != m_refused)
+                QItemSelectionModel::select(index, command);
+        }
+
+        void select(const QItemSelection &selection, SelectionFlags command) override
+        {
+            if (!m_refused.isValid() || !selection.contains(m_refused))
+                QItemSelectionModel::select(selection, command);
+        }
+
+    private:
+        StringGrid::CanSelect m_canSelect;
+        QPersistentModelIndex m_refused;
+    };
+
+} // namespace
+
 StringGrid::StringGrid(QWidget *parent)
     : QTableWidget(5, 5, parent)
 {
@@ -13,6 +53,16 @@ StringGrid::StringGrid(QWidget *parent)
     verticalHeader()->setDefaultSectionSize(24);
     setEditable(false);
     styleCells();
+    // The table's own signals followed the selection model it made, which this one replaces.
+    QItemSelectionModel *made = selectionModel();
+    auto *selection = new CellSelection(model(), this);
+    setSelectionModel(selection);
+    delete made;
+    connect(selection, &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current, const QModelIndex &previous) {
+            emit currentCellChanged(current.row(), current.column(), previous.row(), previous.column());
+        });
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &QTableWidget::itemSelectionChanged);
 }
 
 QString StringGrid::cell(int column, int row) const
@@ -64,6 +114,19 @@ void StringGrid::setEditable(bool editable)
     setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                 | QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);
+}
+
+void StringGrid::setCanSelect(CanSelect canSelect)
+{
+    static_cast<CellSelection *>(selectionModel())->setCanSelect(std::move(canSelect));
+}
+
+void StringGrid::commitData(QWidget *editor)
+{
+    QTableWidget::commitData(editor);
+    const QModelIndex edited = currentIndex();
+    if (edited.isValid())
+        emit cellEdited(edited.column(), edited.row(), cell(edited.column(), edited.row()));
 }
 
 void StringGrid::styleCells()

@@ -2,6 +2,8 @@
 
 #include <QTableWidget>
 
+#include <functional>
+
 namespace vintrak::platform::forms {
 
 // A grid of texts addressed by column and row. The fixed rows and columns at the top and
@@ -20,6 +22,18 @@ public:
     // The whole grid, fixed cells included.
     void resizeGrid(int columns, int rows);
     void setEditable(bool editable);
+
+    // OnSelectCell: asked before a cell becomes the current one, by the user or by code; false
+    // keeps the current cell.
+    using CanSelect = std::function<bool(int column, int row)>;
+    void setCanSelect(CanSelect canSelect);
+
+signals:
+    // A cell the user edited, with its new text (OnSetEditText).
+    void cellEdited(int column, int row, const QString &text);
+
+protected:
+    void commitData(QWidget *editor) override;
 
 private:
     bool isFixed(int column, int row) const { return column < m_fixedColumns || row < m_fixedRows; }

@@ -217,6 +217,8 @@ private:
     Typed comparison(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
     Typed variantOperation(ast::BinaryOp op, Typed left, Typed right, SourcePos pos);
     Typed compileSet(const ast::SetConstructor &expr, const Type *expected);
+    // The type of a name that stands for an ordinal constant of the library or the script.
+    const Type *ordinalConstantType(const ast::Expr &expr);
     Typed compileInherited(const ast::Inherited &expr);
 
     // intrinsic routines

@@ -517,7 +517,11 @@ Compiler::Typed Compiler::compileMember(const ast::Member &expr, const ast::Expr
 {
     if (expr.object->kind == ast::ExprKind::Name) {
         const Lookup found = lookup(static_cast<const ast::Name &>(*expr.object).name);
-        if (found.symbol && found.symbol->kind == Symbol::Kind::Type && found.dynamicScopes.empty()) {
+        // A class name stays the class inside the methods of a form class too, where other names
+        // are first looked for on the host's form (TStringList.Create).
+        const bool typeName = found.symbol && found.symbol->kind == Symbol::Kind::Type
+            && (found.dynamicScopes.empty() || found.symbol->type->cls == TypeClass::Class);
+        if (typeName) {
             const Type *type = found.symbol->type;
             const bool classQuery = expr.name.compare(u"ClassName", Qt::CaseInsensitive) == 0
                 || expr.name.compare(u"ClassParent", Qt::CaseInsensitive) == 0;
@@ -951,6 +955,16 @@ Compiler::Typed Compiler::comparison(BinaryOp op, Typed left, Typed right, Sourc
     return result;
 }
 
+const Type *Compiler::ordinalConstantType(const ast::Expr &expr)
+{
+    if (expr.kind != ast::ExprKind::Name)
+        return nullptr;
+    const Lookup found = lookup(static_cast<const ast::Name &>(expr).name);
+    const bool ordinal = found.symbol && found.symbol->kind == Symbol::Kind::Constant && found.symbol->type
+        && found.symbol->type->isOrdinal();
+    return ordinal ? found.symbol->type : nullptr;
+}
+
 Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type *expected)
 {
     bool wantArray = expected
@@ -958,13 +972,19 @@ Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type
             || expected->cls == TypeClass::DynamicArray);
     std::vector<Typed> lows;
     std::vector<Typed> highs;
+    const Type *firstElement = nullptr;
     for (const ast::Range &range : expr.elements) {
         const Type *elementType = expected && expected->element ? expected->element : nullptr;
         Typed low = compileExpr(*range.low, elementType);
         if (!low.node || low.noValue)
             fail(QStringLiteral("Expression expected"), range.low->pos);
-        if (!low.type->isOrdinal())
+        // In a method of a form class a name is first looked for on the host's form at run
+        // time; an enumeration value of the library (fsBold) still makes this a set.
+        const Type *ordinal = low.type->isOrdinal() ? low.type : ordinalConstantType(*range.low);
+        if (!ordinal)
             wantArray = true;
+        if (!firstElement)
+            firstElement = ordinal;
         lows.push_back(std::move(low));
         Typed high;
         if (range.high) {
@@ -1001,7 +1021,7 @@ Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type
         result.type = expected;
     } else {
         Type &setType = newType(TypeClass::Set, QString());
-        setType.element = lows.empty() ? m_symbols.integerType : lows[0].type;
+        setType.element = firstElement ? firstElement : m_symbols.integerType;
         setType.defaultValue = Value::set(new SetData);
         result.type = &setType;
     }

@@ -63,7 +63,48 @@ namespace {
         }
     }
 
+    // Sets held by variants (a host's set property): Empty stands for [].
+    bool setBits(const Value &v, std::bitset<256> &bits)
+    {
+        if (v.kind() == ValueKind::Set)
+            bits = v.asSet()->bits;
+        else if (!v.isEmpty())
+            return false;
+        return true;
+    }
+
 } // namespace
+
+Value setOperation(BinaryOp op, const Value &a, const Value &b)
+{
+    std::bitset<256> x;
+    std::bitset<256> y;
+    if (!setBits(a, x) || !setBits(b, y))
+        failOperator(op, a, b);
+    auto made = [](std::bitset<256> bits) {
+        auto *set = new SetData;
+        set->bits = bits;
+        return Value::set(set);
+    };
+    switch (op) {
+    case BinaryOp::Add:
+        return made(x | y);
+    case BinaryOp::Subtract:
+        return made(x & ~y);
+    case BinaryOp::Multiply:
+        return made(x & y);
+    case BinaryOp::Equal:
+        return x == y;
+    case BinaryOp::NotEqual:
+        return x != y;
+    case BinaryOp::LessEqual:
+        return (x & ~y).none();
+    case BinaryOp::GreaterEqual:
+        return (y & ~x).none();
+    default:
+        failOperator(op, a, b);
+    }
+}
 
 qint64 integerDivide(qint64 a, qint64 b)
 {
@@ -96,6 +137,8 @@ double realDivide(double a, double b)
 
 Value binaryOperation(BinaryOp op, const Value &a, const Value &b, const format::FormatSettings &settings)
 {
+    if ((a.kind() == ValueKind::Set || b.kind() == ValueKind::Set) && !a.isNull() && !b.isNull())
+        return setOperation(op, a, b);
     switch (op) {
     case BinaryOp::Equal:
         return valuesEqual(a, b, settings);

@@ -14,6 +14,8 @@ namespace vintrak::platform::pascal {
 
 Value binaryOperation(
     ast::BinaryOp op, const Value &a, const Value &b, const format::FormatSettings &settings);
+// + - * = <> <= >= of two sets (Empty counts as []); anything else is an EVariantTypeCastError.
+Value setOperation(ast::BinaryOp op, const Value &a, const Value &b);
 Value negateValue(const Value &v, const format::FormatSettings &settings);
 Value notValue(const Value &v);
 

@@ -367,27 +367,7 @@ namespace {
         {
             const Value a = m_left->eval(f);
             const Value b = m_right->eval(f);
-            const std::bitset<256> &x = bitsOf(a);
-            const std::bitset<256> &y = bitsOf(b);
-            switch (m_op) {
-            case BinaryOp::Add:
-                return makeSet(x | y);
-            case BinaryOp::Subtract:
-                return makeSet(x & ~y);
-            case BinaryOp::Multiply:
-                return makeSet(x & y);
-            case BinaryOp::Equal:
-                return x == y;
-            case BinaryOp::NotEqual:
-                return x != y;
-            case BinaryOp::LessEqual:
-                return (x & ~y).none();
-            case BinaryOp::GreaterEqual:
-                return (y & ~x).none();
-            default:
-                f.runtime->raise(
-                    QStringLiteral("EScriptError"), QStringLiteral("Invalid set operation"), pos());
-            }
+            return setOperation(m_op, a, b);
         }
 
     private:

@@ -17,6 +17,41 @@ namespace {
         return c.unicode() >= 1 && c.unicode() <= u' ';
     }
 
+    // The members of the platform's TStrings, which host lines offer.
+    const char *const kStringsMembers[] = {
+        "Count",
+        "Strings",
+        "Text",
+        "CommaText",
+        "DelimitedText",
+        "Delimiter",
+        "QuoteChar",
+        "NameValueSeparator",
+        "StrictDelimiter",
+        "Values",
+        "Names",
+        "ValueFromIndex",
+        "Capacity",
+        "Objects",
+        "Add",
+        "AddObject",
+        "Append",
+        "Insert",
+        "Delete",
+        "Clear",
+        "IndexOf",
+        "IndexOfName",
+        "Exchange",
+        "Move",
+        "AddStrings",
+        "Assign",
+        "BeginUpdate",
+        "EndUpdate",
+    };
+
+    // Members of TStringList alone.
+    const char *const kStringListOnly[] = { "Sorted", "Duplicates", "CaseSensitive", "Sort", "Find" };
+
 } // namespace
 
 StringListObject::StringListObject(const ObjectClass &cls)
@@ -92,6 +127,27 @@ void StringListObject::remove(qsizetype index)
     strings.removeAt(index);
     if (index < qsizetype(objects.size()))
         objects.erase(objects.begin() + index);
+}
+
+void StringListObject::addStrings(const StringListObject &other)
+{
+    // Counted once, so that a list added to itself doubles rather than grows for ever.
+    const qsizetype count = other.strings.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const int at = add(other.strings[i]);
+        if (i < qsizetype(other.objects.size()))
+            setObject(at, other.objects[size_t(i)]);
+    }
+}
+
+void StringListObject::assign(const StringListObject &other)
+{
+    delimiter = other.delimiter;
+    quoteChar = other.quoteChar;
+    nameValueSeparator = other.nameValueSeparator;
+    strictDelimiter = other.strictDelimiter;
+    clear();
+    addStrings(other);
 }
 
 void StringListObject::clear()
@@ -327,6 +383,82 @@ void StringListObject::setValue(const QString &name, const QString &value)
         add(line);
 }
 
+HostStringsClass::HostStringsClass(
+    const QString &name, const ObjectClass &strings, const ObjectClass &stringList)
+    : ObjectClass(name, &strings)
+    , m_stringList(stringList)
+{
+    auto onLines = [this](Object &self, const std::function<Value(Object &)> &call) {
+        const Value holder = loadCopy(self);
+        auto &lines = static_cast<StringListObject &>(*holder.asObject());
+        const QStringList strings = lines.strings;
+        const std::vector<Value> objects = lines.objects;
+        Value result = call(lines);
+        store(self, lines, lines.strings != strings || lines.objects != objects);
+        return result;
+    };
+    for (const char *name : kStringsMembers) {
+        const Member *inherited = strings.findMember(QString::fromLatin1(name));
+        Member member = *inherited;
+        if (inherited->read) {
+            member.read = [onLines, read = inherited->read](Object &self, Arguments &args) {
+                return onLines(self, [&](Object &lines) { return read(lines, args); });
+            };
+        }
+        if (inherited->write) {
+            member.write
+                = [onLines, write = inherited->write](Object &self, Arguments &args, const Value &value) {
+                      onLines(self, [&](Object &lines) {
+                          write(lines, args, value);
+                          return Value();
+                      });
+                  };
+        }
+        addMember(std::move(member));
+    }
+    for (const char *name : kStringListOnly) {
+        addMethod(QLatin1String(name), [this, name](Object &, Arguments &) -> Value {
+            throw RuntimeError(QStringLiteral("EScriptError"),
+                QStringLiteral("%1 belongs to TStringList, not to %2")
+                    .arg(QLatin1String(name), this->name()));
+        });
+    }
+    setDefaultProperty(QStringLiteral("Strings"));
+}
+
+Value HostStringsClass::loadCopy(Object &self) const
+{
+    const Value holder = Value::object(new StringListObject(m_stringList));
+    load(self, static_cast<StringListObject &>(*holder.asObject()));
+    return holder;
+}
+
+void HostStringsClass::assign(Object &self, const Value &source) const
+{
+    const Value holder = loadCopy(self);
+    auto &lines = static_cast<StringListObject &>(*holder.asObject());
+    lines.assign(static_cast<const StringListObject &>(*stringsSource(source, lines.className()).asObject()));
+    store(self, lines, true);
+}
+
+Value stringsSource(const Value &value, const QString &receiver)
+{
+    Object *object = value.kind() == ValueKind::Object ? value.asObject() : nullptr;
+    if (object) {
+        if (object->isFreed())
+            failObjectGone(*object);
+        if (dynamic_cast<StringListObject *>(object))
+            return value;
+        if (const auto *host = dynamic_cast<const HostStringsClass *>(&object->objectClass()))
+            return host->loadCopy(*object);
+    }
+    const QString given = object ? object->className()
+        : value.isNil()          ? QStringLiteral("nil")
+                                 : value.typeName();
+    throw RuntimeError(
+        QStringLiteral("EConvertError"), QStringLiteral("Cannot assign a %1 to a %2.").arg(given, receiver));
+}
+
 void addStringListClasses(const ObjectClass &objectClass, std::vector<std::unique_ptr<ObjectClass>> &into)
 {
     auto strings = std::make_unique<ObjectClass>(QStringLiteral("TStrings"), &objectClass);
@@ -476,19 +608,14 @@ void addStringListClasses(const ObjectClass &objectClass, std::vector<std::uniqu
             })
         .method(QStringLiteral("AddStrings"),
             [](L &l, Arguments &a) {
-                const L &other = memberTarget<L>(a.object(0));
-                for (qsizetype i = 0; i < other.strings.size(); ++i) {
-                    const int at = l.add(other.strings[i]);
-                    if (i < qsizetype(other.objects.size()))
-                        l.setObject(at, other.objects[size_t(i)]);
-                }
+                const Value source = stringsSource(a[0], l.className());
+                l.addStrings(static_cast<const L &>(*source.asObject()));
                 return Value();
             })
         .method(QStringLiteral("Assign"),
             [](L &l, Arguments &a) {
-                const L &other = memberTarget<L>(a.object(0));
-                l.strings = other.strings;
-                l.objects = other.objects;
+                const Value source = stringsSource(a[0], l.className());
+                l.assign(static_cast<const L &>(*source.asObject()));
                 return Value();
             })
         .method(QStringLiteral("BeginUpdate"), [](L &, Arguments &) { return Value(); })

@@ -31,6 +31,11 @@ public:
     void insert(qsizetype index, const QString &s);
     void remove(qsizetype index);
     void clear();
+    // Adds the lines of other with their objects, as Add does (a sorted list sorts them in).
+    void addStrings(const StringListObject &other);
+    // Assign: the lines of other and its settings, as the platform does; a list assigned to
+    // itself ends empty.
+    void assign(const StringListObject &other);
     Value objectAt(qsizetype index) const;
     void setObject(qsizetype index, Value object);
     void exchange(qsizetype i, qsizetype j);
@@ -58,6 +63,33 @@ private:
     int compare(const QString &a, const QString &b) const;
     void insertObjectSlot(qsizetype index);
 };
+
+// A host class whose objects stand for lines the host keeps (a memo's Lines, a query's SQL).
+// Scripts use them as TStrings: each member runs on a string list loaded from the host and
+// stored back afterwards; the members of TStringList alone are refused, as the platform's
+// TStrings has none of them.
+class HostStringsClass : public ObjectClass {
+public:
+    // strings and stringList: the engine's built-in TStrings and TStringList.
+    HostStringsClass(const QString &name, const ObjectClass &strings, const ObjectClass &stringList);
+
+    // A string list of its own holding the lines of self.
+    Value loadCopy(Object &self) const;
+    // What Lines := List does: Assign.
+    void assign(Object &self, const Value &source) const;
+
+protected:
+    virtual void load(Object &self, StringListObject &into) const = 0;
+    // linesChanged: the member changed the lines or their objects, not only a setting.
+    virtual void store(Object &self, const StringListObject &lines, bool linesChanged) const = 0;
+
+private:
+    const ObjectClass &m_stringList;
+};
+
+// The lines of any TStrings object as a string list: the list itself, or a loaded copy of host
+// lines. Anything else raises EConvertError, naming the class that was to receive it.
+Value stringsSource(const Value &value, const QString &receiver);
 
 // Adds TStrings and TStringList (parent TObject) to a class list.
 void addStringListClasses(const ObjectClass &objectClass, std::vector<std::unique_ptr<ObjectClass>> &into);

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,6 +58,37 @@ protected:
         };
     }
 
+    // Note, and TestData: the script's object of a dataset of the test.
+    FormRunner::HostSetup notingWithData(dataset::ClientDataset &data)
+    {
+        testData = Value::object(new pascal::HostObject(*datasetClass, &data));
+        return [this, noting = noting()](Engine &engine) {
+            noting(engine);
+            engine.registerFunction(
+                QStringLiteral("function TestData: TObject;"), [this](Arguments &) { return testData; });
+        };
+    }
+
+    static void openTexts(dataset::ClientDataset &data, std::initializer_list<const char *> fields,
+        std::initializer_list<std::initializer_list<const char *>> rows)
+    {
+        dataset::DataPacket packet;
+        for (const char *name : fields) {
+            dataset::FieldDef field;
+            field.name = QLatin1String(name);
+            field.kind = dataset::FieldKind::WideString;
+            field.size = 20;
+            packet.fields.push_back(field);
+        }
+        for (const auto &row : rows) {
+            QVariantList values;
+            for (const char *value : row)
+                values.append(QString::fromUtf8(value));
+            packet.rows.push_back(values);
+        }
+        data.open(packet);
+    }
+
     // Acts on the modal form once its loop runs; a form the action leaves open is closed
     // after a while, so that a failing test ends.
     static void whileModal(std::function<void(ScriptForm &)> act)
@@ -72,6 +104,9 @@ protected:
     QStringList errors;
     vintrak::test::ErrorRecorder errorRecorder { errors };
     QStringList notes;
+    std::shared_ptr<pascal::ObjectClass> datasetClass
+        = std::make_shared<pascal::ObjectClass>(QStringLiteral("TClientDataSet"));
+    Value testData;
 };
 
 TEST_F(FormRunnerTest, RunsTheFormFileUntilItsButtonClosesIt)
@@ -180,6 +215,8 @@ type
   end;
 implementation
 procedure TPartsForm.FormCreate(Sender: TObject);
+var
+  List: TStringList;
 begin
   ComboBox1.Items.Add('c');
   ComboBox1.ItemIndex := ComboBox1.Items.IndexOf('c');
@@ -190,8 +227,9 @@ begin
   Note('list ' + ListBox1.Items.CommaText);
   CheckBox1.Checked := True;
   Button1.Enabled := False;
-  Label1.Font.Style := [fsBold, fsItalic];
-  if fsBold in Label1.Font.Style then
+  Label1.Font.Style := [fsBold];
+  Label1.Font.Style := Label1.Font.Style + [fsItalic];
+  if Label1.Font.Style = [fsBold, fsItalic] then
     Note('bold');
   Label1.Caption := 'Total: ' + IntToStr(ComboBox1.Items.Count);
   StringGrid1.Cells[2, 1] := 'cell';
@@ -201,6 +239,15 @@ begin
   Panel1.Align := alBottom;
   DataSource1.DataSet := TestData;
   Note('data ' + BoolToStr(DataSource1.DataSet = TestData, True));
+  List := TStringList.Create;
+  List.Assign(Memo1.Lines);
+  List.AddStrings(ComboBox1.Items);
+  Note('copied ' + List.CommaText);
+  List.Delete(0);
+  Memo1.Lines := List;
+  List.Free;
+  ComboBox1.Items.AddObject('d', CheckBox1);
+  Note('object ' + TComponent(ComboBox1.Items.Objects[3]).Name + ' ' + BoolToStr(Memo1.Lines.Objects[0] = nil, True));
 end;
 procedure TPartsForm.CheckBox1Click(Sender: TObject);
 begin
@@ -278,33 +325,21 @@ end
 TEST_F(FormRunnerTest, ScriptsReachTheComponentsByName)
 {
     dataset::ClientDataset patients;
-    dataset::DataPacket packet;
-    dataset::FieldDef hn;
-    hn.name = QStringLiteral("hn");
-    hn.kind = dataset::FieldKind::WideString;
-    hn.size = 9;
-    packet.fields = { hn };
-    packet.rows = { { QStringLiteral("000000001") }, { QStringLiteral("000000002") } };
-    patients.open(packet);
-    auto datasetClass = std::make_shared<pascal::ObjectClass>(QStringLiteral("TClientDataSet"));
-    const Value patientsObject = Value::object(new pascal::HostObject(*datasetClass, &patients));
-    auto setup = [&, noting = noting()](Engine &engine) {
-        noting(engine);
-        engine.registerFunction(
-            QStringLiteral("function TestData: TObject;"), [&](Arguments &) { return patientsObject; });
-    };
-
+    openTexts(patients, { "hn" }, { { "000000001" }, { "000000002" } });
     FormRunner runner { vintrak::test::fixedClock() };
-    runner.load(QString::fromLatin1(kComponentsUnit), kComponentsForm, setup);
+    runner.load(QString::fromLatin1(kComponentsUnit), kComponentsForm, notingWithData(patients));
     ScriptForm &form = *runner.form();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(notes,
-        QStringList({ "lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True" }));
+        QStringList({ "lines 3 two", "list a,b,c", "clicked True", "bold", "page TabSheet2", "data True",
+            "copied one,two,three,a,b,c", "object CheckBox1 True" }));
     EXPECT_EQ(child<QComboBox>(&form, "ComboBox1")->currentText(), QStringLiteral("c"));
-    EXPECT_EQ(child<QPlainTextEdit>(&form, "Memo1")->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(child<QPlainTextEdit>(&form, "Memo1")->toPlainText(), QStringLiteral("two\nthree\na\nb\nc"));
+    EXPECT_EQ(child<QComboBox>(&form, "ComboBox1")->count(), 4);
     EXPECT_EQ(child<QListWidget>(&form, "ListBox1")->count(), 3);
     EXPECT_FALSE(child<QPushButton>(&form, "Button1")->isEnabled());
     EXPECT_TRUE(child<QLabel>(&form, "Label1")->font().italic());
+    EXPECT_TRUE(child<QLabel>(&form, "Label1")->font().bold());
     EXPECT_EQ(child<QLabel>(&form, "Label1")->text(), QStringLiteral("Total: 3"));
     EXPECT_EQ(child<QTableWidget>(&form, "StringGrid1")->item(1, 2)->text(), QStringLiteral("cell"));
     EXPECT_EQ(child<QDateTimeEdit>(&form, "DateTimePicker1")->date(), QDate(2024, 2, 29));
@@ -414,6 +449,235 @@ TEST_F(FormRunnerTest, FormsThatCannotRunEndWithAReadableError)
     } catch (const FormError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Lonely.dfm"))) << e.what();
     }
+}
+
+constexpr char kKeysUnit[] = R"(unit Keys;
+interface
+type
+  TKeyForm = class(TForm)
+    procedure FormKeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+    procedure FormKeyPress(Sender: TObject; var Key: Char);
+    procedure FormKeyUp(Sender: TObject; var Key: Word; Shift: TShiftState);
+    procedure Edit1KeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+    procedure Edit1KeyPress(Sender: TObject; var Key: Char);
+    procedure FormCloseQuery(Sender: TObject; var CanClose: Boolean);
+  end;
+implementation
+procedure TKeyForm.FormKeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+begin
+  Note('form down ' + IntToStr(Key) + ' ' + BoolToStr(ssCtrl in Shift, True));
+  if Key = VK_F2 then
+  begin
+    Edit1.Text := 'F2';
+    Key := 0;
+  end;
+  if Key = VK_DELETE then
+    Key := 0;
+end;
+procedure TKeyForm.FormKeyPress(Sender: TObject; var Key: Char);
+begin
+  if Key = #13 then
+    Key := #0
+  else if Key = 'x' then
+    Key := 'y';
+end;
+procedure TKeyForm.FormKeyUp(Sender: TObject; var Key: Word; Shift: TShiftState);
+begin
+  Note('form up ' + IntToStr(Key));
+end;
+procedure TKeyForm.Edit1KeyDown(Sender: TObject; var Key: Word; Shift: TShiftState);
+begin
+  Note('edit down ' + IntToStr(Key));
+end;
+procedure TKeyForm.Edit1KeyPress(Sender: TObject; var Key: Char);
+begin
+  Note('edit press ' + Key);
+end;
+procedure TKeyForm.FormCloseQuery(Sender: TObject; var CanClose: Boolean);
+begin
+  CanClose := CheckBox1.Checked;
+  Note('may close ' + BoolToStr(CanClose, True));
+end;
+end.
+)";
+
+constexpr char kKeysForm[] = R"(object KeyForm: TKeyForm
+  BorderStyle = bsDialog
+  ClientHeight = 120
+  ClientWidth = 300
+  KeyPreview = True
+  OnCloseQuery = FormCloseQuery
+  OnKeyDown = FormKeyDown
+  OnKeyPress = FormKeyPress
+  OnKeyUp = FormKeyUp
+  object Edit1: TEdit
+    Text = 'ab'
+    OnKeyDown = Edit1KeyDown
+    OnKeyPress = Edit1KeyPress
+  end
+  object CheckBox1: TCheckBox
+  end
+  object Button1: TButton
+    ModalResult = 1
+  end
+end
+)";
+
+TEST_F(FormRunnerTest, AFormWithKeyPreviewSeesTheKeysFirstAndMayRefuseToClose)
+{
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.load(QString::fromLatin1(kKeysUnit), kKeysForm, noting());
+    QString typed;
+    QString afterF2;
+    QString afterDelete;
+    QStringList keyNotes;
+    bool openAfterRefusal = false;
+    QSize fixedSize;
+    whileModal([&](ScriptForm &form) {
+        fixedSize = form.maximumSize();
+        auto *edit = child<QLineEdit>(&form, "Edit1");
+        edit->setFocus();
+        edit->setCursorPosition(2);
+        QTest::keyClick(edit, Qt::Key_X); // the form makes it a y
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        typed = edit->text();
+        keyNotes = notes;
+        notes.clear();
+        QTest::keyClick(edit, Qt::Key_F2); // the form's shortcut; the edit never sees it
+        afterF2 = edit->text();
+        edit->setCursorPosition(0);
+        QTest::keyClick(edit, Qt::Key_Delete); // stopped in the form's OnKeyDown
+        afterDelete = edit->text();
+        QTest::keyClick(edit, Qt::Key_Return); // #0 in the form's OnKeyPress
+        form.setKeyPreview(false);
+        QTest::keyClick(edit, Qt::Key_Z);
+        child<QPushButton>(&form, "Button1")->click();
+        QCoreApplication::processEvents();
+        openAfterRefusal = form.isVisible();
+        child<QCheckBox>(&form, "CheckBox1")->setChecked(true);
+        child<QPushButton>(&form, "Button1")->click();
+    });
+    EXPECT_EQ(runner.exec(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(typed, QStringLiteral("aby"));
+    EXPECT_EQ(keyNotes,
+        QStringList({ "form down 88 False", "edit down 88", "edit press y", "form up 88", "form down 17 True",
+            "edit down 17", "form down 67 True", "edit down 67", "edit press c", "form up 67",
+            "form up 17" }));
+    EXPECT_EQ(afterF2, QStringLiteral("F2"));
+    EXPECT_EQ(afterDelete, QStringLiteral("F2")) << "Key := 0 keeps the key from the edit";
+    EXPECT_TRUE(openAfterRefusal) << "OnCloseQuery refused";
+    EXPECT_EQ(notes,
+        QStringList({ "form down 113 False", "form up 113", "form down 46 False", "form up 46",
+            "form down 13 False", "edit down 13", "form up 13", "edit down 90", "edit press z",
+            "may close False", "may close True" }));
+    EXPECT_EQ(fixedSize, QSize(300, 120)) << "bsDialog keeps its size";
+}
+
+constexpr char kGridsUnit[] = R"(unit Grids;
+interface
+type
+  TGridForm = class(TForm)
+    procedure FormCreate(Sender: TObject);
+    procedure StringGrid1SelectCell(Sender: TObject; ACol, ARow: Integer; var CanSelect: Boolean);
+    procedure StringGrid1SetEditText(Sender: TObject; ACol, ARow: Integer; const Value: string);
+    procedure DBGrid1CellClick(Column: TColumn);
+    procedure DBGrid1TitleClick(Column: TColumn);
+    procedure DBGrid1ColEnter(Sender: TObject);
+  end;
+implementation
+procedure TGridForm.FormCreate(Sender: TObject);
+begin
+  StringGrid1.Options := StringGrid1.Options + [goEditing];
+  StringGrid1.Cells[1, 2] := 'old';
+  DataSource1.DataSet := TestData;
+end;
+procedure TGridForm.StringGrid1SelectCell(Sender: TObject; ACol, ARow: Integer; var CanSelect: Boolean);
+begin
+  CanSelect := ACol <> 3;
+  Note('select ' + IntToStr(ACol) + ' ' + IntToStr(ARow) + ' ' + BoolToStr(CanSelect, True));
+end;
+procedure TGridForm.StringGrid1SetEditText(Sender: TObject; ACol, ARow: Integer; const Value: string);
+begin
+  Note('edited ' + IntToStr(ACol) + ' ' + IntToStr(ARow) + ' ' + Value);
+end;
+procedure TGridForm.DBGrid1CellClick(Column: TColumn);
+begin
+  Note('cell ' + Column.FieldName + ' ' + IntToStr(Column.Index));
+end;
+procedure TGridForm.DBGrid1TitleClick(Column: TColumn);
+begin
+  Note('title ' + Column.FieldName);
+end;
+procedure TGridForm.DBGrid1ColEnter(Sender: TObject);
+begin
+  Note('column entered');
+end;
+end.
+)";
+
+constexpr char kGridsForm[] = R"(object GridForm: TGridForm
+  ClientHeight = 400
+  ClientWidth = 500
+  OnCreate = FormCreate
+  object StringGrid1: TStringGrid
+    Height = 150
+    Width = 400
+    OnSelectCell = StringGrid1SelectCell
+    OnSetEditText = StringGrid1SetEditText
+  end
+  object DataSource1: TDataSource
+  end
+  object DBGrid1: TDBGrid
+    Top = 200
+    Height = 150
+    Width = 400
+    DataSource = DataSource1
+    OnCellClick = DBGrid1CellClick
+    OnTitleClick = DBGrid1TitleClick
+    OnColEnter = DBGrid1ColEnter
+  end
+end
+)";
+
+TEST_F(FormRunnerTest, GridCellEventsReachTheScript)
+{
+    dataset::ClientDataset patients;
+    openTexts(patients, { "hn", "fname" }, { { "000000001", "Ann" } });
+    FormRunner runner { vintrak::test::fixedClock() };
+    runner.load(QString::fromLatin1(kGridsUnit), kGridsForm, notingWithData(patients));
+    QPoint refusedAt;
+    QStringList gridNotes;
+    whileModal([&](ScriptForm &form) {
+        auto *grid = child<QTableWidget>(&form, "StringGrid1");
+        grid->setCurrentCell(2, 1); // row, column
+        grid->setCurrentCell(2, 3);
+        refusedAt = QPoint(grid->currentColumn(), grid->currentRow());
+        grid->editItem(grid->item(2, 1));
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(QStringLiteral("new"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor commits on a queued call
+        gridNotes = notes;
+        notes.clear();
+
+        QTableView *table = child<DataGrid>(&form, "DBGrid1")->gridView()->tableView();
+        const QModelIndex fname = table->model()->index(0, 1);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(fname).center());
+        QHeaderView *header = table->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        form.done(0);
+    });
+    runner.exec();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(refusedAt, QPoint(1, 2)) << "CanSelect := False keeps the current cell";
+    EXPECT_EQ(gridNotes, QStringList({ "select 1 2 True", "select 3 2 False", "edited 1 2 new" }));
+    EXPECT_EQ(child<QTableWidget>(runner.form(), "StringGrid1")->item(2, 1)->text(), QStringLiteral("new"));
+    EXPECT_TRUE(notes.contains(QStringLiteral("cell fname 1"))) << notes.join('\n').toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("title hn"))) << notes.join('\n').toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("column entered"))) << notes.join('\n').toStdString();
 }
 
 TEST_F(FormRunnerTest, EventsTheTableDoesNotKnowAreListed)

@@ -1,6 +1,7 @@
 // Host objects behind adapters: properties, indexed and default properties, methods, by name
 // without regard to case; a deleted QObject is an error, not a crash.
 #include "platform/pascal/Engine.h"
+#include "platform/pascal/StringList.h"
 #include "vintrak_test/FixedClock.h"
 
 #include <QObject>
@@ -212,6 +213,112 @@ namespace {
             EXPECT_EQ(e.message(), QStringLiteral("The TLabel object no longer exists"));
             EXPECT_EQ(e.exceptionClass(), QStringLiteral("EAccessViolation"));
         }
+    }
+
+    // Statement lines the host keeps, as a query's SQL; counts its loads and stores.
+    struct Statement {
+        QStringList lines;
+        int stores = 0;
+    };
+
+    class StatementLines final : public HostStringsClass {
+    public:
+        using HostStringsClass::HostStringsClass;
+
+    protected:
+        void load(Object &self, StringListObject &into) const override
+        {
+            into.strings = memberTarget<Statement>(self).lines;
+        }
+        void store(Object &self, const StringListObject &lines, bool linesChanged) const override
+        {
+            if (linesChanged) {
+                memberTarget<Statement>(self).lines = lines.strings;
+                ++memberTarget<Statement>(self).stores;
+            }
+        }
+    };
+
+    TEST(ObjectAdapter, HostLinesAndStringListsAssignEachOther)
+    {
+        Engine engine { test::fixedClock() };
+        QString output;
+        engine.setOutputHandler([&](const QString &text) { output += text; });
+        StatementLines cls(QStringLiteral("TStrings"), *engine.builtinClass(QStringLiteral("TStrings")),
+            *engine.builtinClass(QStringLiteral("TStringList")));
+        Statement sql { { QStringLiteral("select hn"), QStringLiteral("from patient") } };
+        Statement other { { QStringLiteral("where 1") } };
+        engine.setValueHandler([&](const QString &name, Arguments &, Value &result) {
+            Statement *target = name.compare(u"SQL", Qt::CaseInsensitive) == 0 ? &sql
+                : name.compare(u"SQL2", Qt::CaseInsensitive) == 0              ? &other
+                                                                               : nullptr;
+            if (target)
+                result = Value::object(new HostObject(cls, static_cast<void *>(target)));
+            return target != nullptr;
+        });
+        engine.load(QStringLiteral("var list: TStringList;\nbegin\n"
+                                   "  list := TStringList.Create;\n"
+                                   "  list.Add('old');\n"
+                                   "  list.Assign(SQL);\n"
+                                   "  list.AddStrings(SQL2);\n"
+                                   "  WriteLn(list.Count, ' ', list[0], ' ', list[2], ' ', SQL.Count);\n"
+                                   "  list.Add('order by hn');\n"
+                                   "  SQL.Assign(list);\n"
+                                   "  SQL2.AddStrings(SQL);\n"
+                                   "  WriteLn(SQL2.Count, ' ', SQL2[4]);\n"
+                                   "  try list.Assign(list.Objects[0]); except on E: EConvertError do\n"
+                                   "    WriteLn(E.Message); end;\n"
+                                   "  try SQL.Sort; except on E: Exception do WriteLn(E.Message); end;\n"
+                                   "  list.Free;\n"
+                                   "end."));
+        engine.run();
+        EXPECT_EQ(output,
+            QStringLiteral("3 select hn where 1 2\n5 order by hn\nCannot assign a nil to a TStringList.\n"
+                           "Sort belongs to TStringList, not to TStrings\n"));
+        EXPECT_EQ(sql.lines.size(), 4);
+        EXPECT_EQ(sql.stores, 1) << "reading the lines stores nothing";
+    }
+
+    TEST(ObjectAdapter, ASetPropertyReadsBackAsASet)
+    {
+        Engine engine { test::fixedClock() };
+        QString output;
+        engine.setOutputHandler([&](const QString &text) { output += text; });
+        engine.declare(QStringLiteral(
+            "type TFontStyle = (fsBold, fsItalic, fsUnderline); TFontStyles = set of TFontStyle;"));
+        auto cls = std::make_shared<ObjectClass>(QStringLiteral("TFont"));
+        Value style = Value::set(new SetData);
+        ValueKind written = ValueKind::Empty;
+        cls->addProperty(
+            QStringLiteral("Style"), [&](Object &, Arguments &) { return style; },
+            [&](Object &, Arguments &, const Value &v) {
+                written = v.kind();
+                style = v;
+            });
+        int font = 0;
+        engine.setValueHandler([&](const QString &, Arguments &, Value &result) {
+            result = Value::object(new HostObject(*cls, static_cast<void *>(&font)));
+            return true;
+        });
+        engine.load(QStringLiteral(
+            "var s: TFontStyles; v: Variant;\nbegin\n"
+            "  Font.Style := [fsBold];\n"
+            "  Font.Style := Font.Style + [fsItalic];\n"
+            "  WriteLn(Font.Style = [fsBold, fsItalic], ' ', [fsItalic] <= Font.Style, ' ',\n"
+            "    Font.Style >= [fsUnderline], ' ', Font.Style * [fsItalic, fsUnderline] = [fsItalic]);\n"
+            "  Font.Style := Font.Style - [fsBold];\n"
+            "  v := Font.Style;\n"
+            "  s := v + [fsUnderline];\n"
+            "  Include(s, fsBold);\n"
+            "  Font.Style := s;\n"
+            "  WriteLn(fsBold in Font.Style, ' ', Font.Style = [fsBold, fsItalic, fsUnderline]);\n"
+            "  Font.Style := [];\n"
+            "  WriteLn(Font.Style = [], ' ', Font.Style <> [], ' ', fsBold in Font.Style);\n"
+            "end."));
+        engine.run();
+        EXPECT_EQ(output, QStringLiteral("TRUE TRUE FALSE TRUE\nTRUE TRUE\nTRUE FALSE FALSE\n"));
+        EXPECT_EQ(written, ValueKind::Set);
+        style = Value();
     }
 
 } // namespace
