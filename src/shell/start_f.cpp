@@ -214,6 +214,18 @@ void Tstart_f::N1Click()
         m_chain->enable(StartupTimer::Timer_setting);
 }
 
+ReportServices &Tstart_f::reports()
+{
+    if (!m_reports) {
+        const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
+        m_reports = std::make_unique<ReportServices>(
+            LookupServices { m_services.dm, m_services.scheduler, m_services.keyboardLayouts },
+            m_services.questions, this, QFileInfo(files.settingsFile).absolutePath(),
+            QFileInfo(files.optionsFile).absolutePath() + QLatin1Char('/'));
+    }
+    return *m_reports;
+}
+
 void Tstart_f::Image1Click()
 {
     const StartupFiles files = m_files ? *m_files : m_services.locateFiles();

@@ -4,6 +4,7 @@
 #include "clinical/RecordTabDatasets.h"
 #include "clinical/SpecialPpTabs.h"
 #include "shell/OptionsFile.h"
+#include "shell/ReportServices.h"
 #include "shell/StartupChain.h"
 #include "shell/StartupWork.h"
 
@@ -63,6 +64,8 @@ public:
     StartupWork *work() const { return m_work.get(); }
     QString statusText(int panel) const;
     StartOptions options() const;
+    // The report runner and the script host, made at their first use.
+    ReportServices &reports();
 
 signals:
     // The window asks for the program to end: main() quits the event loop.
@@ -115,6 +118,7 @@ private:
     std::optional<StartupFiles> m_files;
     std::unique_ptr<StartupWork> m_work;
     std::unique_ptr<StartupChain> m_chain;
+    std::unique_ptr<ReportServices> m_reports;
     bool m_shown = false;
 };
 
