@@ -6,6 +6,7 @@
 #include "data/UserQuestions.h"
 #include "data/YarvDM.h"
 #include "platform/dataset/PacketFile.h"
+#include "platform/dfm/DfmReader.h"
 #include "platform/format/DateTime.h"
 #include "platform/os/EventPump.h"
 #include "platform/pascal/ScriptError.h"
@@ -99,10 +100,12 @@ namespace {
                 QStringLiteral("The work file %1 cannot be written: %2").arg(path, file.errorString()));
     }
 
+    // A text column is read back by the script and form readers, which take unmarked bytes
+    // above ASCII for the workstation's code page; a blob keeps its own bytes.
     QByteArray columnBytes(const QVariant &value)
     {
         return value.metaType().id() == QMetaType::QByteArray ? value.toByteArray()
-                                                              : value.toString().toUtf8();
+                                                              : platform::dfm::markedUtf8(value.toString());
     }
 
 } // namespace

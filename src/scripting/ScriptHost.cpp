@@ -1,6 +1,7 @@
 #include "scripting/ScriptHost.h"
 
 #include "data/YarvDM.h"
+#include "platform/dfm/DfmReader.h"
 #include "platform/forms/FormRunner.h"
 #include "platform/os/OsError.h"
 #include "platform/os/ShellOpener.h"
@@ -153,15 +154,9 @@ void ScriptHost::RunZenvir_ScriptProgram(const QString &name)
     if (!QDir().mkpath(QFileInfo(pasPath).absolutePath()))
         throw platform::os::OsError(QStringLiteral("The folder of stored scripts cannot be made: %1")
                                         .arg(QFileInfo(pasPath).absolutePath()));
-    // The form reader takes unmarked bytes above ASCII for the Thai code page; text that
-    // needs more than ASCII is written as UTF-8 with its mark, which both readers know.
     const auto column = [&](const char *field) {
         const int index = rows.fieldIndex(QLatin1String(field));
-        const QString text = index < 0 ? QString() : rows.rows.first().at(index).toString();
-        QByteArray bytes = text.toUtf8();
-        if (bytes.size() != text.size())
-            bytes.prepend("\xEF\xBB\xBF");
-        return bytes;
+        return platform::dfm::markedUtf8(index < 0 ? QString() : rows.rows.first().at(index).toString());
     };
     writeFile(pasPath, column("script_text"));
     writeFile(pasPath.chopped(4) + QStringLiteral(".dfm"), column("script_dfm"));

@@ -30,4 +30,12 @@ std::vector<DfmStreamItem> readDfmItemStream(const QByteArray &data, const DfmRe
     return DfmBinaryReader(data, options).readItemStream();
 }
 
+QByteArray markedUtf8(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() != text.size())
+        bytes.prepend("\xEF\xBB\xBF");
+    return bytes;
+}
+
 } // namespace vintrak::platform::dfm

@@ -32,4 +32,9 @@ DfmObject readDfmBinary(const QByteArray &data, const DfmReadOptions &options = 
 // value's first byte.
 std::vector<DfmStreamItem> readDfmItemStream(const QByteArray &data, const DfmReadOptions &options = {});
 
+// The bytes of a text file that the readers of both stream forms' text and of script units take
+// back as `text`: UTF-8, with its byte-order mark when the text needs more than ASCII, since
+// unmarked bytes above ASCII are read in the workstation's code page.
+QByteArray markedUtf8(const QString &text);
+
 } // namespace vintrak::platform::dfm

@@ -14,6 +14,7 @@
 #include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/WidgetTest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace vintrak;
 using namespace vintrak::test;
@@ -54,14 +56,15 @@ protected:
         DataModuleTest::TearDown();
     }
 
-    void addTemplate(const QString &name, const QString &script)
+    void addTemplate(const QString &name, const QString &script, const QString &scriptDfm = {})
     {
         QSqlQuery query(connection());
-        query.prepare("insert into reporttemplate (name, template, sqltext, script, sqlparam) "
-                      "values (?, ?, 'select 1 as a', ?, '')");
+        query.prepare("insert into reporttemplate (name, template, sqltext, script, script_dfm, sqlparam) "
+                      "values (?, ?, 'select 1 as a', ?, ?, '')");
         query.addBindValue(name);
         query.addBindValue(kEmptyLayout);
         query.addBindValue(script);
+        query.addBindValue(scriptDfm.isNull() ? QVariant() : scriptDfm);
         ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
     }
 
@@ -117,6 +120,37 @@ TEST_F(ReportServicesTest, ScriptDialogsAreLookupsDialogsOverTheServer)
         "pick", { "", "", "", "", "", "", "", "", "", "" }, QStringLiteral("QUEUE"));
 
     EXPECT_EQ(debugLines(), QStringList { "picked y" });
+}
+
+TEST_F(ReportServicesTest, ATemplatesScriptFormKeepsItsThaiTextAndReachesItsControlsLines)
+{
+    addTemplate("form",
+        "unit ReportForm;\ninterface\ntype\n  TReportForm = class(TForm)\n    Memo1: TMemo;\n"
+        "    Label1: TLabel;\n    procedure FormCreate(Sender: TObject);\n  end;\n"
+        "var\n  ReportForm: TReportForm;\nimplementation\n"
+        "procedure TReportForm.FormCreate(Sender: TObject);\nvar L: TStringList;\nbegin\n"
+        "  L := TStringList.Create;\n  try\n    L.Assign(Memo1.Lines);\n"
+        "    Label1.Font.Style := [fsBold];\n"
+        "    if fsBold in Label1.Font.Style then\n"
+        "      ShowDebugText(IntToStr(L.Count) + ' ' + L[1] + ' ' + report_value(1));\n"
+        "  finally\n    L.Free;\n  end;\nend;\nend.",
+        QString::fromUtf8("object ReportForm: TReportForm\n  Caption = 'พิมพ์ใบนัด'\n"
+                          "  OnCreate = FormCreate\n  object Memo1: TMemo\n"
+                          "    Lines.Strings = (\n      'หนึ่ง'\n      'สอง')\n  end\n"
+                          "  object Label1: TLabel\n  end\nend\n"));
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget *form = QApplication::activeModalWidget();
+        ASSERT_NE(form, nullptr) << "no script form";
+        title = form->windowTitle();
+        form->close();
+    });
+
+    services->runner().PrintReportToPrinterWithParam(
+        "form", { "A", "", "", "", "", "", "", "", "", "" }, QStringLiteral("QUEUE"));
+
+    EXPECT_EQ(title, QString::fromUtf8("พิมพ์ใบนัด"));
+    EXPECT_EQ(debugLines(), QStringList { QString::fromUtf8("2 สอง A") });
 }
 
 } // namespace
