@@ -54,17 +54,16 @@ void Pins::pin(RefCounted *owner)
 
 Value *ValueStack::pushOnNewChunk(std::uint32_t count)
 {
-    if (m_chunks.empty())
-        m_chunks.push_back(std::make_unique<Value[]>(kChunkSize));
-    if (m_top + count > kChunkSize) {
-        if (count > kChunkSize)
-            throw RuntimeError(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
+    if (count > kChunkSize)
+        throw RuntimeError(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
+    if (m_base) {
         ++m_chunk;
         m_top = 0;
-        if (m_chunk == m_chunks.size())
-            m_chunks.push_back(std::make_unique<Value[]>(kChunkSize));
     }
-    Value *base = &m_chunks[m_chunk][m_top];
+    if (m_chunk == m_chunks.size())
+        m_chunks.push_back(std::make_unique<Value[]>(kChunkSize));
+    m_base = m_chunks[m_chunk].get();
+    Value *base = m_base + m_top;
     m_top += count;
     return base;
 }
