@@ -72,8 +72,9 @@ namespace {
         bool byReference() const { return m_byReference; }
         bool openArrays() const { return m_openArrays; }
 
-        // pins: given when byReference(); views: given when openArrays().
-        void bind(Frame &caller, Value *cells, Pins *pins, OpenArrayViews *views) const
+        // pins: given when byReference(); views: given when openArrays(). Inlined into every call,
+        // where a call of its own would cost a tenth of a small routine's call.
+        [[gnu::always_inline]] void bind(Frame &caller, Value *cells, Pins *pins, OpenArrayViews *views) const
         {
             for (const Binding &b : m_bindings) {
                 if (b.kind == Binding::Kind::Integer)

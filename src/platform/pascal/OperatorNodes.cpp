@@ -24,15 +24,47 @@ namespace {
         ExprPtr m_right;
     };
 
-    template <BinaryOp Op> class IntOp final : public BinaryBase {
+    // An operand of the integer operators. A local or a global variable holding an integer, the
+    // usual operand, is read where it lies rather than through a call of its node.
+    class IntOperand {
     public:
-        using BinaryBase::BinaryBase;
+        explicit IntOperand(ExprPtr expr)
+            : m_global(expr->globalStorage())
+            , m_cell(expr->frameCell())
+            , m_expr(std::move(expr))
+        {
+        }
+        qint64 operator()(Frame &f) const
+        {
+            if (m_cell >= 0) {
+                if (const Value &v = f.cells[m_cell]; v.kind() == ValueKind::Integer)
+                    return v.asInteger();
+            } else if (m_global && m_global->kind() == ValueKind::Integer) {
+                return m_global->asInteger();
+            }
+            return m_expr->evalInt(f);
+        }
+
+    private:
+        Value *m_global;
+        int m_cell;
+        ExprPtr m_expr;
+    };
+
+    template <BinaryOp Op> class IntOp final : public Expr {
+    public:
+        IntOp(ExprPtr left, ExprPtr right, SourcePos pos)
+            : Expr(pos)
+            , m_left(std::move(left))
+            , m_right(std::move(right))
+        {
+        }
         Value eval(Frame &f) const override { return evalInt(f); }
         double evalReal(Frame &f) const override { return double(evalInt(f)); }
         qint64 evalInt(Frame &f) const override
         {
-            const qint64 a = m_left->evalInt(f);
-            const qint64 b = m_right->evalInt(f);
+            const qint64 a = m_left(f);
+            const qint64 b = m_right(f);
             if constexpr (Op == BinaryOp::Add)
                 return qint64(quint64(a) + quint64(b));
             else if constexpr (Op == BinaryOp::Subtract)
@@ -56,6 +88,10 @@ namespace {
             else
                 return qint64(quint64(a) >> (b & 63));
         }
+
+    private:
+        IntOperand m_left;
+        IntOperand m_right;
     };
 
     // The same with an integer constant on the right (i + 1, n mod 7), one call fewer.
@@ -71,7 +107,7 @@ namespace {
         double evalReal(Frame &f) const override { return double(evalInt(f)); }
         qint64 evalInt(Frame &f) const override
         {
-            const qint64 a = m_left->evalInt(f);
+            const qint64 a = m_left(f);
             const qint64 b = m_right;
             if constexpr (Op == BinaryOp::Add)
                 return qint64(quint64(a) + quint64(b));
@@ -84,7 +120,7 @@ namespace {
         }
 
     private:
-        ExprPtr m_left;
+        IntOperand m_left;
         qint64 m_right;
     };
 
@@ -184,7 +220,7 @@ namespace {
         Value eval(Frame &f) const override { return evalBool(f); }
         bool evalBool(Frame &f) const override
         {
-            const qint64 a = m_left->evalInt(f);
+            const qint64 a = m_left(f);
             if constexpr (Op == BinaryOp::Equal)
                 return a == m_right;
             else if constexpr (Op == BinaryOp::NotEqual)
@@ -200,7 +236,7 @@ namespace {
         }
 
     private:
-        ExprPtr m_left;
+        IntOperand m_left;
         qint64 m_right;
     };
 

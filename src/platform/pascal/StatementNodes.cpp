@@ -147,6 +147,40 @@ namespace {
         IntWidth m_width;
     };
 
+    // n := n + k and n := n - k on a local or a global: n is read, k evaluated, and the sum stored
+    // in n's place, in that order, without a node for each step.
+    class AddToInteger final : public Stmt {
+    public:
+        AddToInteger(Value *global, int cell, ExprPtr amount, bool subtract, IntWidth width, SourcePos pos)
+            : Stmt(pos)
+            , m_global(global)
+            , m_cell(cell)
+            , m_amount(std::move(amount))
+            , m_subtract(subtract)
+            , m_width(width)
+        {
+        }
+        Flow exec(Frame &f) const override
+        {
+            const Value &current = place(f);
+            const quint64 old
+                = quint64(current.kind() == ValueKind::Integer ? current.asInteger()
+                                                               : current.toInteger(f.runtime->settings));
+            const quint64 amount = quint64(m_amount->evalInt(f));
+            storeInteger(place(f), narrow(qint64(m_subtract ? old - amount : old + amount), m_width));
+            return Flow::Normal;
+        }
+
+    private:
+        Value &place(Frame &f) const { return m_global ? *m_global : f.cells[m_cell]; }
+
+        Value *m_global;
+        int m_cell;
+        ExprPtr m_amount;
+        bool m_subtract;
+        IntWidth m_width;
+    };
+
     class Append final : public Stmt {
     public:
         Append(ExprPtr target, ExprList pieces, SourcePos pos)
@@ -680,6 +714,12 @@ StmtPtr assignInteger(ExprPtr target, ExprPtr value, IntWidth width, SourcePos p
     if (const int cell = target->frameCell(); cell >= 0)
         return std::make_unique<AssignIntegerLocal>(cell, std::move(value), width, pos);
     return std::make_unique<AssignInteger>(std::move(target), std::move(value), width, pos);
+}
+
+StmtPtr addToInteger(const Expr &target, ExprPtr amount, bool subtract, IntWidth width, SourcePos pos)
+{
+    return std::make_unique<AddToInteger>(
+        target.globalStorage(), target.frameCell(), std::move(amount), subtract, width, pos);
 }
 
 StmtPtr append(ExprPtr target, ExprList pieces, SourcePos pos)
