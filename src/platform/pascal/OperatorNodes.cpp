@@ -51,6 +51,31 @@ namespace {
         ExprPtr m_expr;
     };
 
+    // Integer arithmetic wraps as the unchecked types do; a divisor of 0 or -1 is the caller's.
+    template <BinaryOp Op> qint64 intArithmetic(qint64 a, qint64 b)
+    {
+        if constexpr (Op == BinaryOp::Add)
+            return qint64(quint64(a) + quint64(b));
+        else if constexpr (Op == BinaryOp::Subtract)
+            return qint64(quint64(a) - quint64(b));
+        else if constexpr (Op == BinaryOp::Multiply)
+            return qint64(quint64(a) * quint64(b));
+        else if constexpr (Op == BinaryOp::IntDiv)
+            return a / b;
+        else if constexpr (Op == BinaryOp::Mod)
+            return a % b;
+        else if constexpr (Op == BinaryOp::And)
+            return a & b;
+        else if constexpr (Op == BinaryOp::Or)
+            return a | b;
+        else if constexpr (Op == BinaryOp::Xor)
+            return a ^ b;
+        else if constexpr (Op == BinaryOp::Shl)
+            return qint64(quint64(a) << (b & 63));
+        else
+            return qint64(quint64(a) >> (b & 63));
+    }
+
     template <BinaryOp Op> class IntOp final : public Expr {
     public:
         IntOp(ExprPtr left, ExprPtr right, SourcePos pos)
@@ -65,28 +90,13 @@ namespace {
         {
             const qint64 a = m_left(f);
             const qint64 b = m_right(f);
-            if constexpr (Op == BinaryOp::Add)
-                return qint64(quint64(a) + quint64(b));
-            else if constexpr (Op == BinaryOp::Subtract)
-                return qint64(quint64(a) - quint64(b));
-            else if constexpr (Op == BinaryOp::Multiply)
-                return qint64(quint64(a) * quint64(b));
-            else if constexpr (Op == BinaryOp::IntDiv || Op == BinaryOp::Mod) {
+            if constexpr (Op == BinaryOp::IntDiv || Op == BinaryOp::Mod) {
                 if (b == 0)
                     f.runtime->raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"), pos());
                 if (b == -1) // the one quotient that does not fit
                     return Op == BinaryOp::IntDiv ? qint64(0 - quint64(a)) : 0;
-                return Op == BinaryOp::IntDiv ? a / b : a % b;
-            } else if constexpr (Op == BinaryOp::And)
-                return a & b;
-            else if constexpr (Op == BinaryOp::Or)
-                return a | b;
-            else if constexpr (Op == BinaryOp::Xor)
-                return a ^ b;
-            else if constexpr (Op == BinaryOp::Shl)
-                return qint64(quint64(a) << (b & 63));
-            else
-                return qint64(quint64(a) >> (b & 63));
+            }
+            return intArithmetic<Op>(a, b);
         }
 
     private:
@@ -107,16 +117,7 @@ namespace {
         double evalReal(Frame &f) const override { return double(evalInt(f)); }
         qint64 evalInt(Frame &f) const override
         {
-            const qint64 a = m_left(f);
-            const qint64 b = m_right;
-            if constexpr (Op == BinaryOp::Add)
-                return qint64(quint64(a) + quint64(b));
-            else if constexpr (Op == BinaryOp::Subtract)
-                return qint64(quint64(a) - quint64(b));
-            else if constexpr (Op == BinaryOp::Multiply)
-                return qint64(quint64(a) * quint64(b));
-            else
-                return Op == BinaryOp::IntDiv ? a / b : a % b; // the factory keeps 0 and -1 out
+            return intArithmetic<Op>(m_left(f), m_right); // the factory keeps 0 and -1 out of div and mod
         }
 
     private:

@@ -70,6 +70,14 @@ namespace {
         ExprPtr m_value;
     };
 
+    inline void storeInteger(Value &target, qint64 v)
+    {
+        if (target.kind() == ValueKind::Integer)
+            target.integerRef() = v;
+        else
+            target.setInteger(v);
+    }
+
     class AssignInteger final : public Stmt {
     public:
         AssignInteger(ExprPtr target, ExprPtr value, IntWidth width, SourcePos pos)
@@ -82,11 +90,7 @@ namespace {
         Flow exec(Frame &f) const override
         {
             const qint64 v = narrow(m_value->evalInt(f), m_width);
-            Value *target = m_target->ref(f, nullptr);
-            if (target->kind() == ValueKind::Integer)
-                target->integerRef() = v;
-            else
-                target->setInteger(v);
+            storeInteger(*m_target->ref(f, nullptr), v);
             return Flow::Normal;
         }
 
@@ -95,14 +99,6 @@ namespace {
         ExprPtr m_value;
         IntWidth m_width;
     };
-
-    inline void storeInteger(Value &target, qint64 v)
-    {
-        if (target.kind() == ValueKind::Integer)
-            target.integerRef() = v;
-        else
-            target.setInteger(v);
-    }
 
     class AssignIntegerGlobal final : public Stmt {
     public:
@@ -244,8 +240,8 @@ namespace {
         Flow exec(Frame &f) const override
         {
             if (m_condition->evalBool(f))
-                return m_then ? m_then->exec(f) : Flow::Normal;
-            return m_else ? m_else->exec(f) : Flow::Normal;
+                return execIfAny(m_then, f);
+            return execIfAny(m_else, f);
         }
 
     private:
@@ -283,9 +279,9 @@ namespace {
             // Labels may not overlap, so only the range that starts last at or below code can hold it.
             if (after != m_ranges.begin() && code <= std::prev(after)->high) {
                 const StmtPtr &body = m_bodies[std::prev(after)->branch];
-                return body ? body->exec(f) : Flow::Normal;
+                return execIfAny(body, f);
             }
-            return m_otherwise ? m_otherwise->exec(f) : Flow::Normal;
+            return execIfAny(m_otherwise, f);
         }
 
     private:
@@ -317,7 +313,7 @@ namespace {
                         return branch.body ? branch.body->exec(f) : Flow::Normal;
                 }
             }
-            return m_otherwise ? m_otherwise->exec(f) : Flow::Normal;
+            return execIfAny(m_otherwise, f);
         }
 
     private:
@@ -463,7 +459,7 @@ namespace {
             for (const Value &item : items) {
                 rt.countSteps();
                 m_variable->assign(f, m_type ? coerceValue(item, *m_type, rt.settings) : item);
-                const Flow flow = m_body ? m_body->exec(f) : Flow::Normal;
+                const Flow flow = execIfAny(m_body, f);
                 if (flow == Flow::Break)
                     break;
                 if (flow == Flow::Exit)
@@ -491,7 +487,7 @@ namespace {
         {
             while (m_condition->evalBool(f)) {
                 f.runtime->countSteps();
-                const Flow flow = m_body ? m_body->exec(f) : Flow::Normal;
+                const Flow flow = execIfAny(m_body, f);
                 if (flow == Flow::Break)
                     break;
                 if (flow == Flow::Exit)
@@ -555,7 +551,7 @@ namespace {
                 f.cells[binding.slot] = binding.byReference ? Value::reference(binding.value->ref(f, &pins))
                                                             : binding.value->eval(f);
             }
-            return m_body ? m_body->exec(f) : Flow::Normal;
+            return execIfAny(m_body, f);
         }
 
     private:
