@@ -82,7 +82,7 @@ public:
 
     // Exceptions being handled, innermost last, for a bare "raise".
     std::vector<ScriptException> handling;
-    QSet<ScriptInstance *> liveInstances;
+    ValueHolders valueHolders;
 
     const ObjectClass *builtinClass(const QString &name) const;
     const ObjectClass &exceptionClass(const QString &name) const;

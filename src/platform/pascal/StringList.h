@@ -53,6 +53,7 @@ public:
 
 protected:
     void onFree() override { clear(); }
+    void dropValues() override { objects.clear(); }
 
 private:
     int compare(const QString &a, const QString &b) const;
@@ -60,6 +61,7 @@ private:
 };
 
 // Adds TStrings and TStringList (parent TObject) to a class list.
-void addStringListClasses(const ObjectClass &objectClass, std::vector<std::unique_ptr<ObjectClass>> &into);
+void addStringListClasses(
+    const ObjectClass &objectClass, ValueHolders &holders, std::vector<std::unique_ptr<ObjectClass>> &into);
 
 } // namespace vintrak::platform::pascal
