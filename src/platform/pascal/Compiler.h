@@ -114,6 +114,7 @@ public:
     const Type *charType = nullptr;
     const Type *stringType = nullptr;
     const Type *dateTimeType = nullptr;
+    const Type *currencyType = nullptr;
     const Type *nilType = nullptr;
     const Type *objectType = nullptr;
     const Type *arrayOfConstType = nullptr;
@@ -149,6 +150,8 @@ private:
         bool callsScript = false; // calls script routines or the host
         const Type *typeRef = nullptr; // the expression names a type
         bool noValue = false; // a procedure call
+        // A real computed from a Currency: the real constants it meets become Currency too.
+        bool fromCurrency = false;
     };
 
     struct Lookup {
@@ -277,6 +280,7 @@ private:
     Typed compileTarget(const ast::Expr &expr);
     Typed coerced(Typed value, const Type *type, SourcePos pos);
     Typed folded(Typed value, SourcePos pos);
+    bool currencyMeetsConstant(Typed &left, Typed &right, SourcePos pos);
     Typed constantTyped(Value value, const Type *type, SourcePos pos);
     ExprPtr condition(const ast::Expr &expr);
     ExprList compileValues(const ast::ExprList &args);
