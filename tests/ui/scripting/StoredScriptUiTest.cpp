@@ -21,6 +21,7 @@ interface
 type
   TStoredForm = class(TForm)
     Label1: TLabel;
+    Memo1: TMemo;
     DataSource1: TDataSource;
     DBGrid1: TDBGrid;
     procedure FormCreate(Sender: TObject);
@@ -29,11 +30,19 @@ var
   StoredForm: TStoredForm;
 implementation
 procedure TStoredForm.FormCreate(Sender: TObject);
+var Lines: TStringList;
 begin
   Label1.Caption := getpickuplist('select name from ward') + ' ' + IntToStr(getserialnumber('stored'));
+  Label1.Font.Style := [fsBold];
   datarequest('select ward, name from ward order by ward');
   DataSource1.DataSet := fcds;
-  ShowDebugText('created');
+  Lines := TStringList.Create;
+  try
+    Lines.Assign(Memo1.Lines);
+    ShowDebugText('created ' + Lines[1]);
+  finally
+    Lines.Free;
+  end;
 end;
 end.
 )";
@@ -47,6 +56,12 @@ const char *const kForm = R"(object StoredForm: TStoredForm
     Left = 8
     Top = 8
     Caption = 'none'
+  end
+  object Memo1: TMemo
+    Top = 100
+    Lines.Strings = (
+      'หนึ่ง'
+      'สอง')
   end
   object DataSource1: TDataSource
   end
@@ -101,12 +116,14 @@ TEST_F(StoredScriptTest, AStoredScriptRunsAsAFormFromAFileInsideTheScriptFolder)
     bench->services.pickAnswer = QStringLiteral("ward two");
     QString title;
     QString caption;
+    bool bold = false;
     int gridRows = -1;
     QTimer::singleShot(0, [&] {
         QWidget *form = QApplication::activeModalWidget();
         ASSERT_NE(form, nullptr) << "no modal form";
         title = form->windowTitle();
         caption = child<QLabel>(form, "Label1")->text();
+        bold = child<QLabel>(form, "Label1")->font().bold();
         if (auto *view = child<QWidget>(form, "DBGrid1")->findChild<QTableView *>())
             gridRows = view->model()->rowCount();
         form->close();
@@ -117,7 +134,9 @@ TEST_F(StoredScriptTest, AStoredScriptRunsAsAFormFromAFileInsideTheScriptFolder)
     EXPECT_EQ(caption, QStringLiteral("ward two 1"));
     EXPECT_EQ(gridRows, 2) << "the form's grid shows fcds";
     EXPECT_EQ(bench->services.pickStatements, QStringList { "select name from ward" });
-    EXPECT_EQ(bench->screen.debugLines, QStringList { "created" });
+    EXPECT_TRUE(bold) << "[fsBold] reaches the label's font";
+    EXPECT_EQ(bench->screen.debugLines, QStringList { QString::fromUtf8("created สอง") })
+        << "the memo's lines reach a string list";
     EXPECT_EQ(programFiles(),
         QStringList({ "program/zenvir_script/a_b____c_d.dfm", "program/zenvir_script/a_b____c_d.pas" }));
 }
