@@ -361,10 +361,13 @@ qint64 Generator::groupHeight(Body &body, size_t group)
         endRow();
         height += bandHeight(body, band);
     };
+    std::vector<int> detailsInGroup(groupCount, 0);
     const auto addFooters = [&](size_t downTo) {
         cursor.showPrevious = true;
-        for (size_t g = groupCount; g-- > downTo;)
-            addBand(layout.groups[g].footer);
+        for (size_t g = groupCount; g-- > downTo;) {
+            if (!(layout.groups[g].footer.hideWhenOneDetail && detailsInGroup[g] == 1))
+                addBand(layout.groups[g].footer);
+        }
         cursor.showPrevious = false;
     };
     std::vector<QVariant> values(groupCount);
@@ -383,8 +386,12 @@ qint64 Generator::groupHeight(Body &body, size_t group)
             level = group;
         else if (level < groupCount)
             addFooters(level);
-        for (size_t g = level; g < groupCount; ++g)
+        for (size_t g = level; g < groupCount; ++g) {
+            detailsInGroup[g] = 0;
             addBand(layout.groups[g].header);
+        }
+        for (int &details : detailsInGroup)
+            ++details;
         const qint64 detail = bandHeight(body, layout.detail);
         if (across) {
             rowHeight = std::max(rowHeight, detail);

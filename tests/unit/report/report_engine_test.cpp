@@ -346,6 +346,14 @@ TEST(ReportEngineTest, AGroupKeptTogetherMovesToTheNextColumnOrPage)
     const Document across = generate(columnsReport(2, "    ColumnTraversal = ctLeftToRight\n", group),
         rows({ "ward", "n" }, { { "A", 1 }, { "A", 2 }, { "A", 3 }, { "B", 4 } }));
     EXPECT_EQ(picture(across, texts), "A / 1 2 / 3 | B / 4");
+    // A footer hidden under a single row takes no room: B fits under A.
+    const QByteArray hiddenFooter = band("TppGroupFooterBand", "ppGroupFooterBand1", 10000,
+        component("TppLabel", "ppLabel2", "      Caption = 'F'"), "    HideWhenOneDetail = True\n");
+    QByteArray withFooter = group;
+    withFooter.insert(withFooter.lastIndexOf("  end\n"), hiddenFooter);
+    const Document single
+        = generate(columnsReport(1, {}, withFooter), rows({ "ward", "n" }, { { "A", 1 }, { "B", 2 } }));
+    EXPECT_EQ(picture(single, texts), "A / 1 / B / 2");
 }
 
 TEST(ReportEngineTest, ALayoutWithoutAReportIsRefused)
