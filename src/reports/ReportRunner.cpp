@@ -47,6 +47,8 @@ namespace {
         void first() override { m_row = 0; }
         void next() override { ++m_row; }
         bool eof() const override { return !m_dataset.isActive() || m_row >= m_dataset.recordCount(); }
+        qsizetype position() const override { return m_row; }
+        void setPosition(qsizetype row) override { m_row = int(row); }
         bool hasField(const QString &field) const override { return m_dataset.fieldIndex(field) >= 0; }
         QStringList fieldNames() const override
         {

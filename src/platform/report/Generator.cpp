@@ -170,6 +170,13 @@ Document Generator::run()
 {
     m_document.page = m_layout.page;
     m_document.title = m_layout.page.documentName;
+    const PageSetup &page = m_layout.page;
+    const int columns = m_layout.columns;
+    const std::vector<qint64> &positions = m_layout.columnPositions;
+    const qint64 width = page.paperWidth - page.marginLeft - page.marginRight;
+    for (int i = 0; i < columns; ++i)
+        m_columnLefts.push_back(positions.size() >= size_t(columns) ? positions[i] : width * i / columns);
+    m_across = columns > 1 && m_layout.detail.columnTraversal == ColumnTraversal::Across;
     Body body;
     collectBody(body, m_layout);
     m_mainBody = &body;
@@ -277,11 +284,7 @@ void Generator::runBody(Body &body)
         while (!body.cursor->eof()) {
             size_t level = groupCount;
             for (size_t g = 0; g < groupCount; ++g) {
-                Cursor *groupCursor = layout.groups[g].dataPipeline.isEmpty()
-                    ? body.cursor
-                    : cursorFor(layout.groups[g].dataPipeline);
-                const QVariant value
-                    = groupCursor ? groupCursor->value(layout.groups[g].breakName) : QVariant();
+                const QVariant value = breakValue(body, g);
                 if (firstRecord || value != breakValues[g]) {
                     level = std::min(level, g);
                 }
@@ -303,6 +306,14 @@ void Generator::runBody(Body &body)
                         startPage();
                     }
                 }
+                if (group.keepTogether && !m_columnFresh) {
+                    if (&body == m_mainBody)
+                        finishRow();
+                    const bool columnar = inColumns(body, group.header);
+                    const qint64 height = groupHeight(body, g);
+                    if (m_y + height > m_limit && height <= freshSpace(columnar))
+                        breakFlow(columnar);
+                }
                 printBand(body, group.header);
             }
             body.openGroups.clear();
@@ -319,6 +330,83 @@ void Generator::runBody(Body &body)
         body.openGroups.clear();
     }
     printBand(body, layout.summary);
+}
+
+QVariant Generator::breakValue(Body &body, size_t group)
+{
+    const Group &g = body.layout->groups[group];
+    Cursor *cursor = g.dataPipeline.isEmpty() ? body.cursor : cursorFor(g.dataPipeline);
+    return cursor ? cursor->value(g.breakName) : QVariant();
+}
+
+// How tall the group prints from the current row on: its header, its rows with the groups inside
+// it, its footer. The rows are read ahead and the cursor put back; layout code does not run.
+qint64 Generator::groupHeight(Body &body, size_t group)
+{
+    Layout &layout = *body.layout;
+    Cursor &cursor = *body.cursor;
+    const Cursor saved = cursor;
+    const qsizetype position = cursor.pipeline->position();
+    const size_t groupCount = layout.groups.size();
+    const bool across = isCell(body, layout.detail);
+    qint64 height = 0;
+    qint64 rowHeight = 0;
+    size_t cells = 0;
+    const auto endRow = [&] {
+        height += rowHeight;
+        rowHeight = 0;
+        cells = 0;
+    };
+    const auto addBand = [&](Band &band) {
+        endRow();
+        height += bandHeight(body, band);
+    };
+    std::vector<int> detailsInGroup(groupCount, 0);
+    const auto addFooters = [&](size_t downTo) {
+        cursor.showPrevious = true;
+        for (size_t g = groupCount; g-- > downTo;) {
+            if (!(layout.groups[g].footer.hideWhenOneDetail && detailsInGroup[g] == 1))
+                addBand(layout.groups[g].footer);
+        }
+        cursor.showPrevious = false;
+    };
+    std::vector<QVariant> values(groupCount);
+    bool first = true;
+    while (!cursor.eof()) {
+        size_t level = groupCount;
+        for (size_t g = 0; g < groupCount; ++g) {
+            const QVariant value = breakValue(body, g);
+            if (!first && value != values[g])
+                level = std::min(level, g);
+            values[g] = value;
+        }
+        if (level <= group)
+            break;
+        if (first)
+            level = group;
+        else if (level < groupCount)
+            addFooters(level);
+        for (size_t g = level; g < groupCount; ++g) {
+            detailsInGroup[g] = 0;
+            addBand(layout.groups[g].header);
+        }
+        for (int &details : detailsInGroup)
+            ++details;
+        const qint64 detail = bandHeight(body, layout.detail);
+        if (across) {
+            rowHeight = std::max(rowHeight, detail);
+            if (++cells == m_columnLefts.size())
+                endRow();
+        } else {
+            height += detail;
+        }
+        first = false;
+        cursor.next();
+    }
+    addFooters(group);
+    cursor = saved;
+    cursor.pipeline->setPosition(position);
+    return height;
 }
 
 void Generator::accumulate(Body &body)
@@ -369,6 +457,8 @@ void Generator::startPage()
     m_pageOpen = true;
     const PageSetup &page = m_layout.page;
     m_y = page.marginTop;
+    m_column = 0;
+    m_rowHeight = 0;
     m_limit = page.paperHeight - page.marginBottom;
     if (m_layout.footer.visible)
         m_limit -= m_layout.footer.height;
@@ -387,12 +477,20 @@ void Generator::startPage()
         printBand(body, m_layout.header, true);
     if (firstPage)
         printBand(body, m_layout.title, true);
-    printBand(body, m_layout.columnHeader, true);
+    const qint64 columnHeaderTop = m_y;
+    for (m_column = 0; m_column < int(m_columnLefts.size()); ++m_column) {
+        m_y = columnHeaderTop;
+        printBand(body, m_layout.columnHeader, true);
+    }
+    m_column = 0;
+    m_columnTop = m_y;
     for (int g : body.openGroups) {
         if (m_layout.groups[g].reprintOnSubsequentPage)
             printBand(body, m_layout.groups[g].header, true);
     }
+    m_flowBottom = m_y;
     m_pageFresh = true;
+    m_columnFresh = true;
 }
 
 void Generator::endPage(bool last)
@@ -401,8 +499,16 @@ void Generator::endPage(bool last)
         return;
     Body &body = *m_mainBody;
     const PageSetup &page = m_layout.page;
-    if (m_layout.columnFooter.visible && !m_layout.columnFooter.components.empty())
-        printBand(body, m_layout.columnFooter, true);
+    finishRow();
+    if (m_layout.columnFooter.visible && !m_layout.columnFooter.components.empty()) {
+        // Every column's footer lines up under the deepest column.
+        const qint64 y = flowBottom();
+        for (m_column = 0; m_column < int(m_columnLefts.size()); ++m_column) {
+            m_y = y;
+            printBand(body, m_layout.columnFooter, true);
+        }
+        m_column = 0;
+    }
     if (!(last && !m_layout.footer.printOnLastPage)) {
         m_y = page.paperHeight - page.marginBottom - m_layout.footer.height;
         printBand(body, m_layout.footer, true);
@@ -424,23 +530,115 @@ void Generator::printBand(Body &body, Band &band, bool pageBand)
         endPage(false);
         startPage();
     }
-    const qint64 x = m_layout.page.marginLeft + body.x;
-    qint64 height = band.height;
-    if (band.dynamicHeight)
-        height = std::max(height, emitComponents(body, band.components, x, m_y, true, true));
-    if (!pageBand && m_y + height > m_limit && !m_pageFresh) {
-        endPage(false);
-        startPage();
-    }
-    const qint64 extent = emitComponents(body, band.components, x, m_y, band.dynamicHeight, false);
-    if (m_flowMoved)
-        m_flowMoved = false;
-    else
-        m_y += std::max(height, extent > band.height && hasSubReport(band) ? extent : height);
     if (!pageBand)
+        enterFlow(body, band);
+    const qint64 height = bandHeight(body, band);
+    if (!pageBand && m_y + height > m_limit && !m_columnFresh)
+        breakFlow(inColumns(body, band));
+    const qint64 x
+        = m_layout.page.marginLeft + body.x + (inColumns(body, band) ? m_columnLefts[m_column] : 0);
+    const qint64 extent = emitComponents(body, band.components, x, m_y, band.dynamicHeight, false);
+    const qint64 advance = std::max(height, extent > band.height && hasSubReport(band) ? extent : height);
+    if (m_flowMoved) {
+        m_flowMoved = false;
+    } else if (!pageBand && isCell(body, band)) {
+        m_rowHeight = std::max(m_rowHeight, advance);
+        if (++m_column == int(m_columnLefts.size()))
+            finishRow();
+    } else {
+        m_y += advance;
+    }
+    if (!pageBand) {
         m_pageFresh = false;
+        m_columnFresh = false;
+    }
     if (m_script)
         m_script->fire(&band, LayoutEvent::AfterPrint);
+}
+
+// The height a band prints at: nothing when it does not print, its stretched height when dynamic.
+qint64 Generator::bandHeight(Body &body, Band &band)
+{
+    if ((band.name.isEmpty() && band.components.empty()) || !band.visible)
+        return 0;
+    if (!band.dynamicHeight)
+        return band.height;
+    return std::max(band.height, emitComponents(body, band.components, 0, m_y, true, true));
+}
+
+// ---- columns
+
+// Detail and group bands of the main report, and its column header and footer, print in its columns.
+bool Generator::inColumns(const Body &body, const Band &band) const
+{
+    if (&body != m_mainBody || m_columnLefts.size() < 2)
+        return false;
+    switch (band.kind) {
+    case BandKind::Detail:
+    case BandKind::GroupHeader:
+    case BandKind::GroupFooter:
+    case BandKind::ColumnHeader:
+    case BandKind::ColumnFooter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Across, each detail band is one cell of a row.
+bool Generator::isCell(const Body &body, const Band &band) const
+{
+    return m_across && &body == m_mainBody && &band == &m_layout.detail;
+}
+
+// A group band across takes a row of its own; a band outside the columns (the summary) goes
+// under every column, across the page.
+void Generator::enterFlow(Body &body, const Band &band)
+{
+    if (&body != m_mainBody || m_columnLefts.size() < 2 || isCell(body, band))
+        return;
+    finishRow();
+    if (!inColumns(body, band)) {
+        m_y = flowBottom();
+        m_column = 0;
+    }
+}
+
+void Generator::finishRow()
+{
+    if (!m_across || (m_column == 0 && m_rowHeight == 0))
+        return;
+    m_y += m_rowHeight;
+    m_rowHeight = 0;
+    m_column = 0;
+}
+
+// Down, a full column moves the flow to the top of the next; the last column, or a band outside
+// the columns, moves it to the next page.
+void Generator::breakFlow(bool columnar)
+{
+    if (columnar && !m_across && m_column + 1 < int(m_columnLefts.size())) {
+        m_flowBottom = std::max(m_flowBottom, m_y);
+        ++m_column;
+        m_y = m_columnTop;
+        m_columnFresh = true;
+        return;
+    }
+    endPage(false);
+    startPage();
+}
+
+// The room breakFlow gives: the rest of a fresh column, or a page under its header and column header.
+qint64 Generator::freshSpace(bool columnar) const
+{
+    if (columnar && !m_across && m_column + 1 < int(m_columnLefts.size()))
+        return m_limit - m_columnTop;
+    qint64 top = m_layout.page.marginTop;
+    for (const Band *band : { &m_layout.header, &m_layout.columnHeader }) {
+        if (band->visible && !(band->name.isEmpty() && band->components.empty()))
+            top += band->height;
+    }
+    return m_limit - top;
 }
 
 // Emits the components at the band's place; returns how far down they reach (their stretched

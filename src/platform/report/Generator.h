@@ -86,6 +86,16 @@ private:
     void startPage();
     void endPage(bool last);
     void printBand(Body &body, Band &band, bool pageBand = false);
+    qint64 bandHeight(Body &body, Band &band);
+    QVariant breakValue(Body &body, size_t group);
+    qint64 groupHeight(Body &body, size_t group);
+    bool inColumns(const Body &body, const Band &band) const;
+    bool isCell(const Body &body, const Band &band) const;
+    void enterFlow(Body &body, const Band &band);
+    void finishRow();
+    void breakFlow(bool columnar);
+    qint64 freshSpace(bool columnar) const;
+    qint64 flowBottom() const { return std::max(m_flowBottom, m_y + m_rowHeight); }
     qint64 emitComponents(
         Body &body, std::vector<Component> &components, qint64 x, qint64 y, bool dynamic, bool measureOnly);
     QString textOf(const Component &c);
@@ -118,6 +128,14 @@ private:
     int m_pageSet = 0;
     bool m_resetPageNumber = false;
     bool m_flowMoved = false;
+    // Columns of the main report: one entry when it has none.
+    std::vector<qint64> m_columnLefts; // from the left margin
+    bool m_across = false; // detail bands fill rows rather than columns
+    int m_column = 0;
+    qint64 m_columnTop = 0; // where the columns start on this page
+    qint64 m_flowBottom = 0; // how far down the columns left behind reach
+    qint64 m_rowHeight = 0; // across: the tallest cell of the row being filled
+    bool m_columnFresh = true;
 };
 
 } // namespace vintrak::platform::report

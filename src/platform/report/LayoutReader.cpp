@@ -178,9 +178,10 @@ namespace {
     }
 
     // Lengths beyond ten metres are no layout's; keeping them there keeps page arithmetic in range.
+    constexpr qint64 kLongest = 10'000'000;
+
     qint64 microns(const DfmObject &object, QStringView name, qint64 fallback = 0)
     {
-        constexpr qint64 kLongest = 10'000'000;
         return std::clamp(integer(object, name, fallback), -kLongest, kLongest);
     }
 
@@ -190,6 +191,25 @@ namespace {
         if (!value || (value->kind() != DfmValueKind::Integer && value->kind() != DfmValueKind::Float))
             return fallback;
         return std::isfinite(value->toFloat()) ? value->toFloat() : fallback;
+    }
+
+    // The positions are a string list of lengths in microns, as every stored length is.
+    std::vector<qint64> columnPositions(const DfmObject &object)
+    {
+        const DfmValue *list = object.property(u"ColumnPositions.Strings");
+        if (!list)
+            list = object.property(u"ColumnPositions");
+        if (!list || list->kind() != DfmValueKind::List)
+            return {};
+        std::vector<qint64> positions;
+        for (const DfmValue &item : list->listItems()) {
+            bool ok = item.kind() == DfmValueKind::Integer;
+            const qint64 position = ok ? item.toInteger() : item.text().trimmed().toLongLong(&ok);
+            if (!ok)
+                return {};
+            positions.push_back(std::clamp(position, -kLongest, kLongest));
+        }
+        return positions;
     }
 
     bool boolean(const DfmObject &object, QStringView name, bool fallback)
@@ -314,7 +334,10 @@ std::shared_ptr<Layout> Reader::report(const DfmObject &object)
     report->userName = text(object, u"UserName", object.name);
     report->dataPipeline = pipelineOf(object);
     report->twoPass = text(object, u"PassSetting") == QLatin1String("psTwoPass");
-    report->columns = int(std::max<qint64>(1, integer(object, u"Columns", 1)));
+    // More columns than a page has room for are no layout's; the bound keeps a broken stream small.
+    constexpr qint64 kMostColumns = 100;
+    report->columns = int(std::clamp<qint64>(integer(object, u"Columns", 1), 1, kMostColumns));
+    report->columnPositions = columnPositions(object);
     readPage(object, report->page);
     noteEvents(object);
     for (const DfmObject &child : object.children) {
@@ -419,6 +442,9 @@ void Reader::readBand(const DfmObject &object, Band &band)
     band.printOnFirstPage = boolean(object, u"PrintOnFirstPage", true);
     band.printOnLastPage = boolean(object, u"PrintOnLastPage", true);
     band.hideWhenOneDetail = boolean(object, u"HideWhenOneDetail", false);
+    band.columnTraversal = text(object, u"ColumnTraversal") == QLatin1String("ctLeftToRight")
+        ? ColumnTraversal::Across
+        : ColumnTraversal::Down;
     noteEvents(object);
     readComponents(object, band.components);
 }

@@ -133,6 +133,9 @@ enum class BandKind {
     PageStyle
 };
 
+// How a detail band fills several columns: down each column first, or across each row.
+enum class ColumnTraversal { Down, Across };
+
 struct Band {
     explicit Band(BandKind bandKind = BandKind::Detail)
         : kind(bandKind)
@@ -150,6 +153,7 @@ struct Band {
     bool printOnFirstPage = true;
     bool printOnLastPage = true;
     bool hideWhenOneDetail = false;
+    ColumnTraversal columnTraversal = ColumnTraversal::Down;
     std::vector<Component> components;
 };
 
@@ -206,6 +210,7 @@ struct Layout {
     QString dataPipeline; // the user name of the main pipeline
     bool twoPass = false;
     int columns = 1;
+    std::vector<qint64> columnPositions; // each column's left edge from the left margin; empty: even
     Band title { BandKind::Title };
     Band header { BandKind::Header };
     Band columnHeader { BandKind::ColumnHeader };

@@ -6,6 +6,7 @@
 #include "vintrak_test/ReportFixtures.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace vintrak::platform;
 using namespace vintrak::platform::report;
@@ -254,6 +255,105 @@ TEST(ReportEngineTest, BrokenLayoutCodeIsAReportErrorNamingTheHandler)
         EXPECT_TRUE(error.message().contains(QLatin1String("ppDetailBand1.BeforePrint"))) << error.what();
         EXPECT_TRUE(error.message().contains(QLatin1String("boom"))) << error.what();
     }
+}
+
+// The texts of the given components as they lie on the pages: a page's lines top to bottom
+// (" / "), each line's texts left to right, pages apart (" | ").
+QString picture(const Document &document, const QStringList &components)
+{
+    QStringList pages;
+    for (const Page &page : document.pages) {
+        std::map<qint64, std::map<qint64, QString>> lines;
+        for (const DrawItem &item : page.items) {
+            if (components.contains(item.component))
+                lines[item.rect.top][item.rect.left] = item.text;
+        }
+        QStringList texts;
+        for (const auto &[top, line] : lines) {
+            QStringList words;
+            for (const auto &[left, text] : line)
+                words << text;
+            texts << words.join(' ');
+        }
+        pages << texts.join(QStringLiteral(" / "));
+    }
+    return pages.join(QStringLiteral(" | "));
+}
+
+// A4 landscape cut to 60 mm high, with 10 mm margins: under a 5 mm column header, three 10 mm rows a column.
+QByteArray columnsReport(int columns, const QByteArray &detailProperties, const QByteArray &rest = {})
+{
+    return layoutWith(band("TppColumnHeaderBand", "ppColumnHeaderBand1", 5000,
+                          component("TppLabel", "ppLabel1", "      Caption = 'H'"))
+            + band("TppDetailBand", "ppDetailBand1", 10000,
+                component("TppDBText", "ppDBText1", "      DataField = 'n'"), detailProperties)
+            + rest,
+        "DataPipelineName = 'DBPipeline'\n  Columns = " + QByteArray::number(columns)
+            + "\n  PrinterSetup.Orientation = poLandscape\n  PrinterSetup.mmPaperWidth = 60000");
+}
+
+TEST(ReportEngineTest, ColumnsFillDownOrAcrossAndBreakPagesWithTheirHeaders)
+{
+    const struct {
+        int columns;
+        const char *traversal;
+        const char *picture;
+    } cases[] = {
+        { 2, "", "H H / 1 4 / 2 5 / 3 6 | H H / 7 / 8" },
+        { 3, "", "H H H / 1 4 7 / 2 5 8 / 3 6" },
+        { 2, "ctLeftToRight", "H H / 1 2 / 3 4 / 5 6 | H H / 7 8" },
+        { 3, "ctLeftToRight", "H H H / 1 2 3 / 4 5 6 / 7 8" },
+        { 1, "ctLeftToRight", "H / 1 / 2 / 3 | H / 4 / 5 / 6 | H / 7 / 8" },
+    };
+    QList<dataset::Row> values;
+    for (int i = 1; i <= 8; ++i)
+        values.append(dataset::Row { i });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + c.traversal);
+        const QByteArray traversal
+            = *c.traversal ? "    ColumnTraversal = " + QByteArray(c.traversal) + "\n" : QByteArray();
+        const Document document = generate(columnsReport(c.columns, traversal), rows({ "n" }, values));
+        EXPECT_EQ(picture(document, { "ppLabel1", "ppDBText1" }), QString(c.picture));
+        // Without positions the columns share the width between the margins evenly.
+        for (const Page &page : document.pages) {
+            QList<qint64> lefts;
+            for (const DrawItem &item : page.items) {
+                if (item.component == "ppLabel1")
+                    lefts << item.rect.left;
+            }
+            ASSERT_EQ(lefts.size(), c.columns);
+            for (int i = 0; i < c.columns; ++i)
+                EXPECT_EQ(lefts[i], 10000 + 277000 * i / c.columns);
+        }
+    }
+}
+
+TEST(ReportEngineTest, AGroupKeptTogetherMovesToTheNextColumnOrPage)
+{
+    const QByteArray group = "  object ppGroup1: TppGroup\n    BreakName = 'ward'\n    KeepTogether = True\n"
+        + band("TppGroupHeaderBand", "ppGroupHeaderBand1", 5000,
+            component("TppDBText", "ppDBText2", "      DataField = 'ward'"))
+        + "  end\n";
+    const QStringList texts { "ppDBText1", "ppDBText2" };
+    // A takes 25 mm of a column's 35; B, as tall, starts the second column and C the next page.
+    // D, taller than a column, starts under C and runs on into the second column and a third page.
+    const Document document = generate(columnsReport(2, {}, group),
+        rows({ "ward", "n" },
+            { { "A", 1 }, { "A", 2 }, { "B", 3 }, { "B", 4 }, { "C", 5 }, { "C", 6 }, { "D", 7 }, { "D", 8 },
+                { "D", 9 }, { "D", 10 } }));
+    EXPECT_EQ(picture(document, texts), "A B / 1 3 / 2 4 | C 7 / 5 / 8 / 6 / 9 / D | 10");
+    // Across, a group header takes a row of its own.
+    const Document across = generate(columnsReport(2, "    ColumnTraversal = ctLeftToRight\n", group),
+        rows({ "ward", "n" }, { { "A", 1 }, { "A", 2 }, { "A", 3 }, { "B", 4 } }));
+    EXPECT_EQ(picture(across, texts), "A / 1 2 / 3 | B / 4");
+    // A footer hidden under a single row takes no room: B fits under A.
+    const QByteArray hiddenFooter = band("TppGroupFooterBand", "ppGroupFooterBand1", 10000,
+        component("TppLabel", "ppLabel2", "      Caption = 'F'"), "    HideWhenOneDetail = True\n");
+    QByteArray withFooter = group;
+    withFooter.insert(withFooter.lastIndexOf("  end\n"), hiddenFooter);
+    const Document single
+        = generate(columnsReport(1, {}, withFooter), rows({ "ward", "n" }, { { "A", 1 }, { "B", 2 } }));
+    EXPECT_EQ(picture(single, texts), "A / 1 / B / 2");
 }
 
 TEST(ReportEngineTest, ALayoutWithoutAReportIsRefused)

@@ -25,6 +25,11 @@ const GoldenCase kCases[] = {
     { "report_layout", { { "DBPipeline", "rabies.xml" }, { "DBPipeLineLink1", "rabies_paid.xml" } } },
     // The same layouts with no data: titles, headings and summaries only.
     { "debt_screen", {} },
+    // Two columns down and three across, each with a column header and footer, over pages.
+    { "columns_down", { { "DBPipeline", "patients.xml" } } },
+    { "columns_across", { { "DBPipeline", "patients.xml" } } },
+    // Ward B moves whole to the next page; ward C, longer than a page, starts where it is.
+    { "keep_together", { { "DBPipeline", "patients.xml" } } },
 };
 
 QString fixture(const QString &name)
