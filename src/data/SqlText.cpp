@@ -21,7 +21,7 @@ namespace {
 
 QString DoubleToSingleQuotes(const QString &sql)
 {
-    return ReplaceEvery(sql, QStringLiteral("\""), QStringLiteral("'"));
+    return QString(sql).replace(u'"', u'\'');
 }
 
 QString PrepareSQL(const QString &sql)
@@ -32,9 +32,9 @@ QString PrepareSQL(const QString &sql)
 bool IsDataChangingStatement(const QString &sql)
 {
     static constexpr std::array kVerbs { u"UPDATE", u"DROP", u"CREATE", u"ALTER", u"DELETE", u"INSERT" };
-    const QString text = withoutLeadingBlanks(sql).left(6).toString().toUpper();
+    const QStringView text = withoutLeadingBlanks(sql);
     for (const char16_t *verb : kVerbs) {
-        if (text.startsWith(QStringView(verb)))
+        if (text.startsWith(QStringView(verb), Qt::CaseInsensitive))
             return true;
     }
     return false;

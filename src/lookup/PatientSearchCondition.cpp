@@ -26,15 +26,15 @@ namespace {
 
     QString placeholders(qsizetype count)
     {
-        QStringList marks;
-        for (qsizetype i = 0; i < count; ++i)
-            marks << QStringLiteral("?");
-        return marks.join(u',');
+        QString marks = QStringLiteral("?,").repeated(count);
+        marks.chop(1);
+        return marks;
     }
 
     PatientSearchCondition oneOf(PatientSearchKind kind, const QString &sql, const QStringList &values)
     {
         PatientSearchCondition condition { kind, sql.arg(placeholders(values.size())), {} };
+        condition.values.reserve(values.size());
         for (const QString &value : values)
             condition.values << value;
         return condition;
@@ -43,10 +43,15 @@ namespace {
     QStringList hnCandidates(const QString &digits, int hnLength, int buddhistYear)
     {
         const QString padded = PadLeftZeros(digits, hnLength - 2);
-        QStringList candidates { QStringLiteral("00") + padded };
+        QStringList candidates;
+        candidates.reserve(kCandidateYears + 2);
+        candidates << QStringLiteral("00") + padded;
         for (int k = 0; k < kCandidateYears; ++k) {
             const int year = ((buddhistYear - k) % 100 + 100) % 100;
-            candidates << QString::number(year).rightJustified(2, u'0') + padded;
+            QString candidate;
+            candidate.reserve(2 + padded.size());
+            candidate.append(QChar(u'0' + year / 10)).append(QChar(u'0' + year % 10)).append(padded);
+            candidates << candidate;
         }
         candidates << PadLeftZeros(digits, hnLength);
         return candidates;

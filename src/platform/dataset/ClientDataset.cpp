@@ -236,7 +236,7 @@ void ClientDataset::loadChangeLog(const DataPacket &packet)
 Row ClientDataset::checkedRow(const Row &row) const
 {
     const auto canonical = [&](int f) {
-        return row[f].isNull() || row[f].metaType().id() == canonicalTypeId(m_fields[f].kind);
+        return row[f].metaType().id() == canonicalTypeId(m_fields[f].kind) || row[f].isNull();
     };
     int f = 0;
     while (f < row.size() && canonical(f))

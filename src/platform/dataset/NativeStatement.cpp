@@ -31,29 +31,29 @@ namespace {
 
     // The values in the client library's form, alive until the execution ends.
     struct Bindings {
+        // What one bind's buffer points at.
+        struct Held {
+            QByteArray bytes;
+            MYSQL_TIME time;
+            qint64 integer;
+            double real;
+            unsigned long length;
+        };
+
         std::vector<MYSQL_BIND> binds;
-        std::vector<QByteArray> bytes;
-        std::vector<MYSQL_TIME> times;
-        std::vector<qint64> integers;
-        std::vector<double> reals;
-        std::vector<unsigned long> lengths;
+        std::vector<Held> held;
 
         explicit Bindings(const QVariantList &values)
             : binds(values.size())
-            , bytes(values.size())
-            , times(values.size())
-            , integers(values.size())
-            , reals(values.size())
-            , lengths(values.size())
+            , held(values.size())
         {
+            std::memset(binds.data(), 0, binds.size() * sizeof(MYSQL_BIND));
             for (qsizetype i = 0; i < values.size(); ++i)
-                bind(size_t(i), values[i]);
+                bind(binds[size_t(i)], held[size_t(i)], values[i]);
         }
 
-        void bind(size_t i, const QVariant &value)
+        static void bind(MYSQL_BIND &b, Held &h, const QVariant &value)
         {
-            MYSQL_BIND &b = binds[i];
-            std::memset(&b, 0, sizeof b);
             if (value.isNull()) {
                 b.buffer_type = MYSQL_TYPE_NULL;
                 return;
@@ -69,53 +69,53 @@ namespace {
             case QMetaType::UInt:
             case QMetaType::Long:
             case QMetaType::LongLong:
-                integers[i] = value.toLongLong();
+                h.integer = value.toLongLong();
                 b.buffer_type = MYSQL_TYPE_LONGLONG;
-                b.buffer = &integers[i];
+                b.buffer = &h.integer;
                 return;
             case QMetaType::ULong:
             case QMetaType::ULongLong:
-                integers[i] = qint64(value.toULongLong());
+                h.integer = qint64(value.toULongLong());
                 b.buffer_type = MYSQL_TYPE_LONGLONG;
-                b.buffer = &integers[i];
+                b.buffer = &h.integer;
                 b.is_unsigned = true;
                 return;
             case QMetaType::Float:
             case QMetaType::Double:
-                reals[i] = value.toDouble();
+                h.real = value.toDouble();
                 b.buffer_type = MYSQL_TYPE_DOUBLE;
-                b.buffer = &reals[i];
+                b.buffer = &h.real;
                 return;
             case QMetaType::QDate:
-                times[i] = moment(value.toDate(), QTime(), MYSQL_TIMESTAMP_DATE);
+                h.time = moment(value.toDate(), QTime(), MYSQL_TIMESTAMP_DATE);
                 b.buffer_type = MYSQL_TYPE_DATE;
-                b.buffer = &times[i];
+                b.buffer = &h.time;
                 return;
             case QMetaType::QTime:
-                times[i] = moment(QDate(), value.toTime(), MYSQL_TIMESTAMP_TIME);
+                h.time = moment(QDate(), value.toTime(), MYSQL_TIMESTAMP_TIME);
                 b.buffer_type = MYSQL_TYPE_TIME;
-                b.buffer = &times[i];
+                b.buffer = &h.time;
                 return;
             case QMetaType::QDateTime: {
                 const QDateTime stamp = value.toDateTime();
-                times[i] = moment(stamp.date(), stamp.time(), MYSQL_TIMESTAMP_DATETIME);
+                h.time = moment(stamp.date(), stamp.time(), MYSQL_TIMESTAMP_DATETIME);
                 b.buffer_type = MYSQL_TYPE_DATETIME;
-                b.buffer = &times[i];
+                b.buffer = &h.time;
                 return;
             }
             case QMetaType::QByteArray:
-                bytes[i] = value.toByteArray();
+                h.bytes = value.toByteArray();
                 b.buffer_type = MYSQL_TYPE_BLOB;
                 break;
             default:
-                bytes[i] = value.toString().toUtf8();
+                h.bytes = value.toString().toUtf8();
                 b.buffer_type = MYSQL_TYPE_STRING;
                 break;
             }
-            lengths[i] = static_cast<unsigned long>(bytes[i].size());
-            b.buffer = bytes[i].data();
-            b.buffer_length = lengths[i];
-            b.length = &lengths[i];
+            h.length = static_cast<unsigned long>(h.bytes.size());
+            b.buffer = h.bytes.data();
+            b.buffer_length = h.length;
+            b.length = &h.length;
         }
     };
 

@@ -19,6 +19,9 @@
 #include <cstring>
 #include <memory>
 #include <mysql.h>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vintrak::platform::dataset {
@@ -189,12 +192,15 @@ namespace {
     void renameDuplicates(Fields &fields)
     {
         QSet<QString> used;
+        used.reserve(fields.size());
         for (FieldDef &field : fields) {
-            QString name = field.name;
-            for (int n = 1; used.contains(name.toLower()); ++n)
-                name = QStringLiteral("%1_%2").arg(field.name).arg(n);
-            field.name = name;
-            used.insert(name.toLower());
+            const QString name = field.name;
+            QString key = name.toLower();
+            for (int n = 1; used.contains(key); ++n) {
+                field.name = QStringLiteral("%1_%2").arg(name).arg(n);
+                key = field.name.toLower();
+            }
+            used.insert(key);
         }
     }
 
@@ -513,6 +519,7 @@ namespace {
         Fields fields;
         const unsigned count = mysql_num_fields(result);
         const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(result);
+        fields.reserve(count);
         for (unsigned i = 0; i < count; ++i)
             fields.append(mysqlField(mysqlFields[i]));
         renameDuplicates(fields);
@@ -682,12 +689,30 @@ DataPacket packetFromStatement(NativeStatement &statement)
     StoredRowReader reader(packet.fields, mysqlFields, false);
     StatementColumns columns(handle, mysqlFields, fieldCount);
     packet.rows.reserve(qsizetype(mysql_stmt_num_rows(handle)));
+    // Codes, flags and names repeat down a column: a text the row above held in the same
+    // column shares that row's value instead of being decoded again.
+    std::vector<std::optional<std::string>> textsAbove(fieldCount);
     while (columns.fetch()) {
         QVariant *row = packet.rows.emplaceBack(fieldCount).data();
+        const QVariant *above
+            = packet.rows.size() > 1 ? packet.rows[packet.rows.size() - 2].constData() : nullptr;
         for (unsigned i = 0; i < fieldCount; ++i) {
-            if (!columns.isNull(i))
-                row[i] = columns.isReal(i) ? QVariant(columns.real(i))
-                                           : reader.value(int(i), columns.text(i), columns.length(i));
+            std::optional<std::string> &textAbove = textsAbove[i];
+            if (columns.isNull(i)) {
+                textAbove.reset();
+                continue;
+            }
+            if (columns.isReal(i)) {
+                row[i] = QVariant(columns.real(i));
+                continue;
+            }
+            const std::string_view text(columns.text(i), columns.length(i));
+            if (textAbove && *textAbove == text) {
+                row[i] = above[i];
+            } else {
+                row[i] = reader.value(int(i), text.data(), text.size());
+                textAbove = text;
+            }
         }
     }
     return packet;

@@ -244,7 +244,13 @@ namespace {
             " '2024-02-29', '23:59:58', '2024-01-05 08:03:07', 'Y', 'ไทย'),"
             "(2, null, null, null, null, null, null, null, null, null, null, null, null, null, null),"
             "(3, 0, 0, 0, 0, 0, 0, 0, '', '', '1899-12-30', '00:00:00', '1970-01-01 00:00:00', '', ''),"
-            "(4, 1, 1, 1, 1, 1, 1, 1, 'x', 'x', '2024-00-00', '12:00:00', '2024-05-00 10:00:00', 'N', 'x');");
+            "(4, 1, 1, 1, 1, 1, 1, 1, 'x', 'x', '2024-00-00', '12:00:00', '2024-05-00 10:00:00', 'N', 'x'),"
+            // Values repeating down a column, and others of the same length or a prefix.
+            "(5, 1, 1, 1, 1, 1, 1, 1, 'x', 'x', '2024-00-00', '12:00:00', '2024-05-00 10:00:00', 'N', 'x'),"
+            "(6, 2, 1, 1, 1, 1, 1, 1, 'y', 'y', '2024-02-29', '12:00:01', '2024-05-01 10:00:00', 'Y', 'ไทย'),"
+            "(7, 2, null, 1, 1, 1, 1, 1, null, 'y', '2024-02-29', null, null, 'Y', 'ไท'),"
+            "(8, 2, 1, 1, 1, 1, 1, 1, 'y', 'y', '2024-02-29', '12:00:01', '2024-05-01 10:00:00', 'Y', "
+            "'ไทยไ');");
         const QString columns = "*, cast('0000-00-00' as date) as zero_date, id + 0.5 as fraction, "
                                 "cast('12:00:00.25' as time(2)) as fine_time";
         const auto plain = requireRows(dm().GetCDSData("select " + columns + " from test_kinds order by id"));
@@ -253,9 +259,9 @@ namespace {
         ASSERT_EQ(plain.fields.size(), bound.fields.size());
         for (int f = 0; f < plain.fields.size(); ++f)
             EXPECT_EQ(plain.fields[f].kind, bound.fields[f].kind) << plain.fields[f].name.toStdString();
-        ASSERT_EQ(plain.rows.size(), 4);
-        ASSERT_EQ(bound.rows.size(), 4);
-        for (int r = 0; r < 4; ++r) {
+        ASSERT_EQ(plain.rows.size(), 8);
+        ASSERT_EQ(bound.rows.size(), 8);
+        for (int r = 0; r < 8; ++r) {
             for (int f = 0; f < plain.fields.size(); ++f) {
                 EXPECT_TRUE(platform::dataset::sameValue(plain.rows[r][f], bound.rows[r][f]))
                     << "row " << r << " " << plain.fields[f].name.toStdString() << ": "
