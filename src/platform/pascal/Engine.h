@@ -73,9 +73,9 @@ public:
     // A library function from its declaration text, "function ThaiMoney(m:double): string;".
     // Arguments arrive converted to the declared types; var parameters are written back from
     // Arguments::set. writtenBack names value parameters (0 for the first) that are written back
-    // too, when the caller passes a variable, field or array element: it arrives as it stands and
-    // receives what Arguments::set gave it, while any other actual is an ordinary value. So a
-    // fixed declaration text can still hand values back. A later registration of the same name
+    // in the same way when the actual is a variable, field or array element, which then arrives
+    // as it stands; any other actual stays an ordinary value. So a declaration text that stored
+    // code is compiled against can still hand values back. A later registration of the same name
     // replaces the earlier one.
     void registerFunction(
         const QString &declaration, HostFunction function, const QList<int> &writtenBack = {});
