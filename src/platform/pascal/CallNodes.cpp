@@ -63,36 +63,26 @@ namespace {
                 m_bindings.push_back(
                     { arg.value.get(), arg.sliceCount.get(), routine.params[i].slot, kind, arg.width });
                 m_byReference = m_byReference || arg.byReference;
+                m_openArrays = m_openArrays || arg.openArray;
             }
             for (size_t i = args.size(); i < routine.params.size(); ++i)
                 m_defaults.emplace_back(routine.params[i].slot, routine.params[i].defaultValue);
         }
 
         bool byReference() const { return m_byReference; }
+        bool openArrays() const { return m_openArrays; }
 
-        void bind(Frame &caller, Value *cells, Pins *pins, OpenArrayViews &views) const
+        // pins: given when byReference(); views: given when openArrays(). Inlined into every call,
+        // where a call of its own would cost a tenth of a small routine's call.
+        [[gnu::always_inline]] void bind(Frame &caller, Value *cells, Pins *pins, OpenArrayViews *views) const
         {
             for (const Binding &b : m_bindings) {
-                switch (b.kind) {
-                case Binding::Kind::Integer:
+                if (b.kind == Binding::Kind::Integer)
                     cells[b.slot].setInteger(narrow(b.value->evalInt(caller), b.width));
-                    break;
-                case Binding::Kind::Value:
+                else if (b.kind == Binding::Kind::Value)
                     cells[b.slot] = b.value->eval(caller);
-                    break;
-                case Binding::Kind::Reference:
-                    cells[b.slot] = Value::reference(b.value->ref(caller, pins));
-                    break;
-                case Binding::Kind::OpenArray: {
-                    Value *source = b.value->ref(caller, pins);
-                    const bool fromZero = source->kind() != ValueKind::Array || !source->asArray()
-                        || source->asArray()->low == 0;
-                    cells[b.slot] = Value::reference(!b.count && fromZero
-                            ? source
-                            : views.add(source, b.count ? b.count->evalInt(caller) : -1));
-                    break;
-                }
-                }
+                else
+                    bindReference(b, caller, cells[b.slot], pins, views);
             }
             for (const auto &[slot, value] : m_defaults)
                 cells[slot] = value;
@@ -107,9 +97,23 @@ namespace {
             Kind kind;
             IntWidth width;
         };
+        static void bindReference(
+            const Binding &b, Frame &caller, Value &cell, Pins *pins, OpenArrayViews *views)
+        {
+            Value *source = b.value->ref(caller, pins);
+            if (b.kind == Binding::Kind::OpenArray) {
+                const bool fromZero
+                    = source->kind() != ValueKind::Array || !source->asArray() || source->asArray()->low == 0;
+                if (b.count || !fromZero)
+                    source = views->add(source, b.count ? b.count->evalInt(caller) : -1);
+            }
+            cell = Value::reference(source);
+        }
+
         std::vector<Binding> m_bindings;
         std::vector<std::pair<int, Value>> m_defaults;
         bool m_byReference = false;
+        bool m_openArrays = false;
     };
 
     // Argument values for calls that take them as an array (constructors, library routines).
@@ -159,18 +163,33 @@ namespace {
     private:
         template <class Take> auto call(Frame &f, Take take) const -> decltype(take(std::declval<Value &>()))
         {
-            Runtime &rt = *f.runtime;
-            std::optional<Pins> pins;
-            if (m_binder.byReference())
-                pins.emplace();
-            CallScope scope(rt, m_routine, pos());
-            Value *cells = scope.cells();
-            OpenArrayViews views;
-            m_binder.bind(f, cells, pins ? &*pins : nullptr, views);
-            Frame callee { cells, staticLink(f), &rt };
+            // Calls that pass values only, the common case, set up nothing beyond the frame.
+            if (!m_binder.byReference()) {
+                CallScope scope(*f.runtime, m_routine, pos());
+                m_binder.bind(f, scope.cells(), nullptr, nullptr);
+                runBody(f, scope.cells());
+                return takeResult(scope.cells(), take);
+            }
+            Pins pins;
+            std::optional<OpenArrayViews> views;
+            if (m_binder.openArrays())
+                views.emplace();
+            CallScope scope(*f.runtime, m_routine, pos());
+            m_binder.bind(f, scope.cells(), &pins, views ? &*views : nullptr);
+            runBody(f, scope.cells());
+            if (views)
+                views->writeBack();
+            return takeResult(scope.cells(), take);
+        }
+
+        void runBody(Frame &f, Value *cells) const
+        {
+            Frame callee { cells, staticLink(f), f.runtime };
             m_routine.body->exec(callee);
-            if (!views.empty())
-                views.writeBack();
+        }
+
+        template <class Take> auto takeResult(Value *cells, Take take) const
+        {
             Value none;
             return take(m_routine.resultSlot >= 0 ? cells[m_routine.resultSlot] : none);
         }
@@ -220,19 +239,23 @@ namespace {
             if (!routine->hasBody)
                 rt.raise(QStringLiteral("EAbstractError"),
                     QStringLiteral("Abstract method %1 called").arg(routine->qualifiedName), pos());
-            Pins pins;
+            std::optional<Pins> pins;
+            if (m_binder.byReference())
+                pins.emplace();
+            std::optional<OpenArrayViews> views;
+            if (m_binder.openArrays())
+                views.emplace();
             Value result;
             {
                 CallScope scope(rt, *routine, pos());
                 Value *cells = scope.cells();
                 // An override takes the arguments in the same cells as the method it overrides.
-                OpenArrayViews views;
-                m_binder.bind(f, cells, &pins, views);
+                m_binder.bind(f, cells, pins ? &*pins : nullptr, views ? &*views : nullptr);
                 cells[routine->selfSlot] = self;
                 Frame callee { cells, nullptr, &rt };
                 routine->body->exec(callee);
-                if (!views.empty())
-                    views.writeBack();
+                if (views)
+                    views->writeBack();
                 if (routine->resultSlot >= 0)
                     result = std::move(cells[routine->resultSlot]);
             }

@@ -364,6 +364,7 @@ void Compiler::installSystem()
     m_symbols.charType = typeNamed(u"Char");
     m_symbols.stringType = typeNamed(u"string");
     m_symbols.dateTimeType = typeNamed(u"TDateTime");
+    m_symbols.currencyType = typeNamed(u"Currency");
     Type &nil = newType(TypeClass::Class, QStringLiteral("nil"));
     nil.defaultValue = Value::nil();
     m_symbols.nilType = &nil;

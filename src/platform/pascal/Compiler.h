@@ -115,6 +115,7 @@ public:
     const Type *charType = nullptr;
     const Type *stringType = nullptr;
     const Type *dateTimeType = nullptr;
+    const Type *currencyType = nullptr;
     const Type *nilType = nullptr;
     const Type *objectType = nullptr;
     const Type *arrayOfConstType = nullptr;
@@ -150,6 +151,8 @@ private:
         bool callsScript = false; // calls script routines or the host
         const Type *typeRef = nullptr; // the expression names a type
         bool noValue = false; // a procedure call
+        // A real computed from a Currency: the real constants it meets become Currency too.
+        bool fromCurrency = false;
     };
 
     struct Lookup {
@@ -279,6 +282,7 @@ private:
     static bool receivesWriteBack(const ast::Expr &arg, const Typed &value);
     Typed coerced(Typed value, const Type *type, SourcePos pos);
     Typed folded(Typed value, SourcePos pos);
+    bool currencyMeetsConstant(Typed &left, Typed &right, SourcePos pos);
     Typed constantTyped(Value value, const Type *type, SourcePos pos);
     ExprPtr condition(const ast::Expr &expr);
     ExprList compileValues(const ast::ExprList &args);

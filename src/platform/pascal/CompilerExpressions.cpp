@@ -105,7 +105,9 @@ Compiler::Typed Compiler::folded(Typed value, SourcePos pos)
     Frame frame { nullptr, nullptr, &m_runtime };
     try {
         Value constant = value.node->eval(frame);
-        return constantTyped(std::move(constant), value.type, pos);
+        Typed result = constantTyped(std::move(constant), value.type, pos);
+        result.fromCurrency = value.fromCurrency;
+        return result;
     } catch (const ScriptException &e) {
         fail(Runtime::exceptionMessage(e.exception), pos);
     } catch (const RuntimeError &e) {
@@ -126,6 +128,9 @@ Compiler::Typed Compiler::coerced(Typed value, const Type *type, SourcePos pos)
         return value;
     if (value.isConstant) {
         try {
+            if (type->cls == TypeClass::Currency && value.constant.kind() == ValueKind::Double)
+                return constantTyped(
+                    Value::currency(constantToCurrency(value.constant.asDouble())), type, pos);
             Typed result = constantTyped(coerceValue(value.constant, *type, m_runtime.settings), type, pos);
             return result;
         } catch (const RuntimeError &) {
@@ -746,6 +751,7 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
             result.node = nodes::negate(std::move(operand.node), TypeClass::Integer, expr.pos);
             result.type = m_symbols.int64Type;
         } else if (category == Category::Real) {
+            result.fromCurrency = operand.type->cls == TypeClass::Currency || operand.fromCurrency;
             result.node = nodes::negate(std::move(operand.node), TypeClass::Real, expr.pos);
             result.type = m_symbols.realType;
         } else {
@@ -824,6 +830,7 @@ Compiler::Typed Compiler::compileBinaryStep(const ast::Binary &expr, Typed left)
         fail(QStringLiteral("Expression expected"), expr.left->pos);
     if (!right.node || right.noValue)
         fail(QStringLiteral("Expression expected"), expr.right->pos);
+    const bool currency = op != BinaryOp::In && currencyMeetsConstant(left, right, expr.pos);
     const bool constant = left.isConstant && right.isConstant;
     const bool callsScript = left.callsScript || right.callsScript;
     Typed result;
@@ -851,7 +858,23 @@ Compiler::Typed Compiler::compileBinaryStep(const ast::Binary &expr, Typed left)
         break;
     }
     result.callsScript = callsScript;
+    result.fromCurrency = currency && categoryOf(result.type) == Category::Real;
     return constant ? folded(std::move(result), expr.pos) : std::move(result);
+}
+
+// As the platform compiles it, a real constant that meets a Currency in an operation is rounded to
+// Currency first, and so is every constant further along: C * 1.00001 is C, and C = 1.23451 is
+// true for C = 1.2345. Variables of a real type keep their digits.
+bool Compiler::currencyMeetsConstant(Typed &left, Typed &right, SourcePos pos)
+{
+    auto isCurrency = [](const Typed &t) { return t.type->cls == TypeClass::Currency || t.fromCurrency; };
+    if (!isCurrency(left) && !isCurrency(right))
+        return false;
+    for (Typed *side : { &left, &right }) {
+        if (side->isConstant && side->type->cls == TypeClass::Real)
+            *side = coerced(std::move(*side), m_symbols.currencyType, pos);
+    }
+    return true;
 }
 
 // is / as: the right side names a class, perhaps one only the host knows.

@@ -117,6 +117,20 @@ StmtPtr Compiler::compileAssign(const ast::Assign &stmt)
                 return nodes::append(std::move(target.node), std::move(pieces), stmt.pos);
         }
     }
+    // n := n + k and n := n - k, the counters and totals of every script, add in place.
+    if (type->cls == TypeClass::Integer && target.variable
+        && (target.node->globalStorage() || target.node->frameCell() >= 0)
+        && stmt.value->kind == ast::ExprKind::Binary) {
+        const auto &sum = static_cast<const ast::Binary &>(*stmt.value);
+        if ((sum.op == ast::BinaryOp::Add || sum.op == ast::BinaryOp::Subtract)
+            && sum.left->kind == ast::ExprKind::Name
+            && lookup(static_cast<const ast::Name &>(*sum.left).name).symbol == target.variable) {
+            Typed amount = compileExpr(*sum.right, type);
+            if (amount.node && !amount.noValue && amount.type->cls == TypeClass::Integer)
+                return nodes::addToInteger(*target.node, std::move(amount.node),
+                    sum.op == ast::BinaryOp::Subtract, type->width, stmt.pos);
+        }
+    }
     Typed value = compileExpr(*stmt.value, type);
     // An integer store narrows to the variable's width itself.
     if (type->cls == TypeClass::Integer && target.node->hasStorage() && value.node && !value.noValue

@@ -12,8 +12,8 @@ namespace {
     QString itemText(const WriteItem &item, Frame &f)
     {
         const Value v = item.value->eval(f);
-        const int width = item.width ? int(item.width->evalInt(f)) : -1;
-        const int precision = item.precision ? int(item.precision->evalInt(f)) : -1;
+        const int width = int(evalIntOr(item.width, f, -1));
+        const int precision = int(evalIntOr(item.precision, f, -1));
         if (item.variant && precision < 0 && !v.isNull())
             return writeText(Value(v.toString(f.runtime->settings)), width, precision, f.runtime->settings);
         return writeText(v, width, precision, f.runtime->settings);
@@ -78,7 +78,7 @@ namespace {
         }
         Value eval(Frame &f) const override
         {
-            qint64 amount = m_amount ? m_amount->evalInt(f) : 1;
+            qint64 amount = evalIntOr(m_amount, f, 1);
             if (m_decrement)
                 amount = -amount;
             if (m_target->hasStorage() && m_type->cls == TypeClass::Integer) {
@@ -395,7 +395,7 @@ namespace {
             , m_code(std::move(code))
         {
         }
-        Value eval(Frame &f) const override { throw ScriptHalted(m_code ? int(m_code->evalInt(f)) : 0); }
+        Value eval(Frame &f) const override { throw ScriptHalted(int(evalIntOr(m_code, f, 0))); }
 
     private:
         ExprPtr m_code;
@@ -415,8 +415,8 @@ namespace {
             const Value source = m_array->eval(f);
             const ArrayData *from = source.kind() == ValueKind::Array ? source.asArray() : nullptr;
             const qint64 size = from ? qint64(from->items.size()) : 0;
-            const qint64 start = std::clamp<qint64>(m_index ? m_index->evalInt(f) : 0, 0, size);
-            const qint64 count = std::clamp<qint64>(m_count ? m_count->evalInt(f) : size, 0, size - start);
+            const qint64 start = std::clamp<qint64>(evalIntOr(m_index, f, 0), 0, size);
+            const qint64 count = std::clamp<qint64>(evalIntOr(m_count, f, size), 0, size - start);
             if (count == 0)
                 return Value::array(nullptr);
             auto *data = new ArrayData;

@@ -367,7 +367,7 @@ void installLibrary(Runtime &runtime, SymbolTable &symbols)
         if (parentName == u"TObject")
             addExceptionMembers(*classes.back());
     }
-    addStringListClasses(root, classes);
+    addStringListClasses(root, runtime.valueHolders, classes);
     classes.push_back(classReferenceClass());
     classes.push_back(formatSettingsClass(root));
     const ObjectClass &settingsClass = *classes.back();

@@ -125,6 +125,9 @@ StmtPtr block(StmtList statements, SourcePos pos);
 StmtPtr assign(ExprPtr target, ExprPtr value, SourcePos pos);
 // An integer variable: the value is narrowed to the width without building a Value.
 StmtPtr assignInteger(ExprPtr target, ExprPtr value, IntWidth width, SourcePos pos);
+// n := n + k (or n - k) for an integer variable that is a local or a global (target has a
+// frameCell() or a globalStorage()).
+StmtPtr addToInteger(const Expr &target, ExprPtr amount, bool subtract, IntWidth width, SourcePos pos);
 // s := s + a + b ... appending in place.
 StmtPtr append(ExprPtr target, ExprList pieces, SourcePos pos);
 StmtPtr evaluate(ExprPtr expr, SourcePos pos);

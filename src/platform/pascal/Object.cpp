@@ -4,9 +4,34 @@
 
 namespace vintrak::platform::pascal {
 
+void ValueHolders::releaseAll()
+{
+    std::vector<Value> held;
+    held.reserve(m_live.size());
+    for (Object *object : std::as_const(m_live))
+        held.push_back(Value::object(object));
+    for (const Value &object : held)
+        object.asObject()->dropValues();
+    for (const Value &object : held)
+        object.asObject()->m_holders = nullptr;
+    m_live.clear();
+}
+
 Object::Object(const ObjectClass &cls)
     : m_class(&cls)
 {
+}
+
+Object::~Object()
+{
+    if (m_holders)
+        m_holders->m_live.remove(this);
+}
+
+void Object::joinValueHolders(ValueHolders &holders)
+{
+    m_holders = &holders;
+    holders.m_live.insert(this);
 }
 
 QString Object::className() const

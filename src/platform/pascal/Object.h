@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -12,14 +13,34 @@
 namespace vintrak::platform::pascal {
 
 class Arguments;
+class Object;
 class ObjectClass;
 struct Routine;
+
+// The objects of one engine that hold script values: instances of script classes, string lists
+// with objects on their lines. They can keep each other alive in a ring, so the engine empties
+// every one still alive when it ends.
+class ValueHolders {
+public:
+    ValueHolders() = default;
+    ValueHolders(const ValueHolders &) = delete;
+    ValueHolders &operator=(const ValueHolders &) = delete;
+
+    // Empties them all, each kept alive meanwhile so that none goes while a ring is taken apart;
+    // what survives (held by the host) belongs here no longer.
+    void releaseAll();
+
+private:
+    friend class Object;
+    QSet<Object *> m_live;
+};
 
 // Anything a script holds by reference: a host object behind an adapter, a built-in object
 // (TStringList, Exception), or an instance of a class that the script declares.
 class Object : public RefCounted {
 public:
     explicit Object(const ObjectClass &cls);
+    ~Object() override;
 
     const ObjectClass &objectClass() const { return *m_class; }
     QString className() const;
@@ -32,9 +53,15 @@ public:
 
 protected:
     virtual void onFree() { }
+    // From the constructor of an object that holds script values.
+    void joinValueHolders(ValueHolders &holders);
+    // Lets go of the script values the object holds, as its engine ends.
+    virtual void dropValues() { }
 
 private:
+    friend class ValueHolders;
     const ObjectClass *m_class;
+    ValueHolders *m_holders = nullptr;
     bool m_freed = false;
 };
 
@@ -104,6 +131,9 @@ public:
     // The indexed property that obj[i] reaches.
     const Member *defaultProperty() const;
     void setDefaultProperty(const QString &name) { m_defaultProperty = name.toLower(); }
+    // The holders of script values that the objects of this class join; null when they hold none.
+    void setValueHolders(ValueHolders *holders) { m_valueHolders = holders; }
+    ValueHolders *valueHolders() const { return m_valueHolders; }
 
 private:
     QString m_name;
@@ -111,6 +141,7 @@ private:
     QHash<QString, Member> m_members; // by lower-case name
     QString m_defaultProperty;
     QHash<QString, Constructor> m_constructors; // by lower-case name
+    ValueHolders *m_valueHolders = nullptr;
     bool m_nameOnly = false;
 };
 

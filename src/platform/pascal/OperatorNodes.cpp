@@ -24,38 +24,84 @@ namespace {
         ExprPtr m_right;
     };
 
-    template <BinaryOp Op> class IntOp final : public BinaryBase {
+    // An operand of the integer operators. A local or a global variable holding an integer, the
+    // usual operand, is read where it lies rather than through a call of its node.
+    class IntOperand {
     public:
-        using BinaryBase::BinaryBase;
+        explicit IntOperand(ExprPtr expr)
+            : m_global(expr->globalStorage())
+            , m_cell(expr->frameCell())
+            , m_expr(std::move(expr))
+        {
+        }
+        qint64 operator()(Frame &f) const
+        {
+            if (m_cell >= 0) {
+                if (const Value &v = f.cells[m_cell]; v.kind() == ValueKind::Integer)
+                    return v.asInteger();
+            } else if (m_global && m_global->kind() == ValueKind::Integer) {
+                return m_global->asInteger();
+            }
+            return m_expr->evalInt(f);
+        }
+
+    private:
+        Value *m_global;
+        int m_cell;
+        ExprPtr m_expr;
+    };
+
+    // Integer arithmetic wraps as the unchecked types do; a divisor of 0 or -1 is the caller's.
+    template <BinaryOp Op> qint64 intArithmetic(qint64 a, qint64 b)
+    {
+        if constexpr (Op == BinaryOp::Add)
+            return qint64(quint64(a) + quint64(b));
+        else if constexpr (Op == BinaryOp::Subtract)
+            return qint64(quint64(a) - quint64(b));
+        else if constexpr (Op == BinaryOp::Multiply)
+            return qint64(quint64(a) * quint64(b));
+        else if constexpr (Op == BinaryOp::IntDiv)
+            return a / b;
+        else if constexpr (Op == BinaryOp::Mod)
+            return a % b;
+        else if constexpr (Op == BinaryOp::And)
+            return a & b;
+        else if constexpr (Op == BinaryOp::Or)
+            return a | b;
+        else if constexpr (Op == BinaryOp::Xor)
+            return a ^ b;
+        else if constexpr (Op == BinaryOp::Shl)
+            return qint64(quint64(a) << (b & 63));
+        else
+            return qint64(quint64(a) >> (b & 63));
+    }
+
+    template <BinaryOp Op> class IntOp final : public Expr {
+    public:
+        IntOp(ExprPtr left, ExprPtr right, SourcePos pos)
+            : Expr(pos)
+            , m_left(std::move(left))
+            , m_right(std::move(right))
+        {
+        }
         Value eval(Frame &f) const override { return evalInt(f); }
         double evalReal(Frame &f) const override { return double(evalInt(f)); }
         qint64 evalInt(Frame &f) const override
         {
-            const qint64 a = m_left->evalInt(f);
-            const qint64 b = m_right->evalInt(f);
-            if constexpr (Op == BinaryOp::Add)
-                return qint64(quint64(a) + quint64(b));
-            else if constexpr (Op == BinaryOp::Subtract)
-                return qint64(quint64(a) - quint64(b));
-            else if constexpr (Op == BinaryOp::Multiply)
-                return qint64(quint64(a) * quint64(b));
-            else if constexpr (Op == BinaryOp::IntDiv || Op == BinaryOp::Mod) {
+            const qint64 a = m_left(f);
+            const qint64 b = m_right(f);
+            if constexpr (Op == BinaryOp::IntDiv || Op == BinaryOp::Mod) {
                 if (b == 0)
                     f.runtime->raise(QStringLiteral("EDivByZero"), QStringLiteral("Division by zero"), pos());
                 if (b == -1) // the one quotient that does not fit
                     return Op == BinaryOp::IntDiv ? qint64(0 - quint64(a)) : 0;
-                return Op == BinaryOp::IntDiv ? a / b : a % b;
-            } else if constexpr (Op == BinaryOp::And)
-                return a & b;
-            else if constexpr (Op == BinaryOp::Or)
-                return a | b;
-            else if constexpr (Op == BinaryOp::Xor)
-                return a ^ b;
-            else if constexpr (Op == BinaryOp::Shl)
-                return qint64(quint64(a) << (b & 63));
-            else
-                return qint64(quint64(a) >> (b & 63));
+            }
+            return intArithmetic<Op>(a, b);
         }
+
+    private:
+        IntOperand m_left;
+        IntOperand m_right;
     };
 
     // The same with an integer constant on the right (i + 1, n mod 7), one call fewer.
@@ -71,20 +117,11 @@ namespace {
         double evalReal(Frame &f) const override { return double(evalInt(f)); }
         qint64 evalInt(Frame &f) const override
         {
-            const qint64 a = m_left->evalInt(f);
-            const qint64 b = m_right;
-            if constexpr (Op == BinaryOp::Add)
-                return qint64(quint64(a) + quint64(b));
-            else if constexpr (Op == BinaryOp::Subtract)
-                return qint64(quint64(a) - quint64(b));
-            else if constexpr (Op == BinaryOp::Multiply)
-                return qint64(quint64(a) * quint64(b));
-            else
-                return Op == BinaryOp::IntDiv ? a / b : a % b; // the factory keeps 0 and -1 out
+            return intArithmetic<Op>(m_left(f), m_right); // the factory keeps 0 and -1 out of div and mod
         }
 
     private:
-        ExprPtr m_left;
+        IntOperand m_left;
         qint64 m_right;
     };
 
@@ -184,7 +221,7 @@ namespace {
         Value eval(Frame &f) const override { return evalBool(f); }
         bool evalBool(Frame &f) const override
         {
-            const qint64 a = m_left->evalInt(f);
+            const qint64 a = m_left(f);
             if constexpr (Op == BinaryOp::Equal)
                 return a == m_right;
             else if constexpr (Op == BinaryOp::NotEqual)
@@ -200,7 +237,7 @@ namespace {
         }
 
     private:
-        ExprPtr m_left;
+        IntOperand m_left;
         qint64 m_right;
     };
 

@@ -88,23 +88,17 @@ public:
     bool declared = false; // false while only forward-declared
 };
 
-// Registered with its runtime while alive, so that the engine can let go of objects that keep
-// each other alive when it goes.
 class ScriptInstance final : public Object {
 public:
     ScriptInstance(const ScriptClass &cls, Runtime &runtime);
-    ~ScriptInstance() override;
     const ScriptClass &scriptClass() const { return static_cast<const ScriptClass &>(objectClass()); }
-    void detach() { m_runtime = nullptr; }
 
     std::vector<Value> fields;
     Value base; // the native part: an Exception, a TStringList, a host object
 
 protected:
     void onFree() override;
-
-private:
-    Runtime *m_runtime;
+    void dropValues() override;
 };
 
 // The built-in Exception classes' objects.

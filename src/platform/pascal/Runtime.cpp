@@ -54,17 +54,16 @@ void Pins::pin(RefCounted *owner)
 
 Value *ValueStack::pushOnNewChunk(std::uint32_t count)
 {
-    if (m_chunks.empty())
-        m_chunks.push_back(std::make_unique<Value[]>(kChunkSize));
-    if (m_top + count > kChunkSize) {
-        if (count > kChunkSize)
-            throw RuntimeError(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
+    if (count > kChunkSize)
+        throw RuntimeError(QStringLiteral("EStackOverflow"), QStringLiteral("Stack overflow"));
+    if (m_base) {
         ++m_chunk;
         m_top = 0;
-        if (m_chunk == m_chunks.size())
-            m_chunks.push_back(std::make_unique<Value[]>(kChunkSize));
     }
-    Value *base = &m_chunks[m_chunk][m_top];
+    if (m_chunk == m_chunks.size())
+        m_chunks.push_back(std::make_unique<Value[]>(kChunkSize));
+    m_base = m_chunks[m_chunk].get();
+    Value *base = m_base + m_top;
     m_top += count;
     return base;
 }
@@ -79,15 +78,14 @@ void CallScope::failStackOverflow(Runtime &runtime, SourcePos pos)
 ScriptInstance::ScriptInstance(const ScriptClass &cls, Runtime &runtime)
     : Object(cls)
     , fields(cls.fieldDefaults)
-    , m_runtime(&runtime)
 {
-    runtime.liveInstances.insert(this);
+    joinValueHolders(runtime.valueHolders);
 }
 
-ScriptInstance::~ScriptInstance()
+void ScriptInstance::dropValues()
 {
-    if (m_runtime)
-        m_runtime->liveInstances.remove(this);
+    fields.clear();
+    base = Value();
 }
 
 void ScriptInstance::onFree()
@@ -111,18 +109,8 @@ Runtime::~Runtime()
 {
     for (Value &v : globals)
         v = Value();
-    // What is still alive keeps itself alive through references in a ring: empty them all, holding
-    // each object meanwhile so that none goes while the ring is being taken apart.
-    std::vector<Value> held;
-    for (ScriptInstance *instance : std::as_const(liveInstances))
-        held.push_back(Value::object(instance));
-    for (const Value &object : held) {
-        auto *instance = static_cast<ScriptInstance *>(object.asObject());
-        instance->fields.clear();
-        instance->base = Value();
-    }
-    for (const Value &object : held)
-        static_cast<ScriptInstance *>(object.asObject())->detach();
+    // What is still alive keeps itself alive through references in a ring.
+    valueHolders.releaseAll();
 }
 
 void Runtime::addBuiltinClass(std::unique_ptr<ObjectClass> cls)

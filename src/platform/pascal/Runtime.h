@@ -26,9 +26,9 @@ public:
     Mark mark() const { return { m_chunk, m_top }; }
     Value *push(std::uint32_t count)
     {
-        if (m_top + count > kChunkSize || m_chunks.empty())
+        if (!m_base || m_top + count > kChunkSize) [[unlikely]]
             return pushOnNewChunk(count);
-        Value *base = &m_chunks[m_chunk][m_top];
+        Value *base = m_base + m_top;
         m_top += count;
         return base;
     }
@@ -36,6 +36,8 @@ public:
     {
         for (std::uint32_t i = 0; i < count; ++i)
             base[i].clear();
+        if (mark.chunk != m_chunk) [[unlikely]]
+            m_base = m_chunks[mark.chunk].get();
         m_chunk = mark.chunk;
         m_top = mark.top;
     }
@@ -44,6 +46,7 @@ private:
     Value *pushOnNewChunk(std::uint32_t count);
     static constexpr std::uint32_t kChunkSize = 1 << 15;
     std::vector<std::unique_ptr<Value[]>> m_chunks;
+    Value *m_base = nullptr; // the chunk m_chunk, null until the first push
     std::uint32_t m_chunk = 0;
     std::uint32_t m_top = 0;
 };
@@ -79,7 +82,7 @@ public:
 
     // Exceptions being handled, innermost last, for a bare "raise".
     std::vector<ScriptException> handling;
-    QSet<ScriptInstance *> liveInstances;
+    ValueHolders valueHolders;
 
     const ObjectClass *builtinClass(const QString &name) const;
     const ObjectClass &exceptionClass(const QString &name) const;

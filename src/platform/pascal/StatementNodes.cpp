@@ -70,6 +70,14 @@ namespace {
         ExprPtr m_value;
     };
 
+    inline void storeInteger(Value &target, qint64 v)
+    {
+        if (target.kind() == ValueKind::Integer)
+            target.integerRef() = v;
+        else
+            target.setInteger(v);
+    }
+
     class AssignInteger final : public Stmt {
     public:
         AssignInteger(ExprPtr target, ExprPtr value, IntWidth width, SourcePos pos)
@@ -82,11 +90,7 @@ namespace {
         Flow exec(Frame &f) const override
         {
             const qint64 v = narrow(m_value->evalInt(f), m_width);
-            Value *target = m_target->ref(f, nullptr);
-            if (target->kind() == ValueKind::Integer)
-                target->integerRef() = v;
-            else
-                target->setInteger(v);
+            storeInteger(*m_target->ref(f, nullptr), v);
             return Flow::Normal;
         }
 
@@ -95,14 +99,6 @@ namespace {
         ExprPtr m_value;
         IntWidth m_width;
     };
-
-    inline void storeInteger(Value &target, qint64 v)
-    {
-        if (target.kind() == ValueKind::Integer)
-            target.integerRef() = v;
-        else
-            target.setInteger(v);
-    }
 
     class AssignIntegerGlobal final : public Stmt {
     public:
@@ -144,6 +140,40 @@ namespace {
     private:
         int m_cell;
         ExprPtr m_value;
+        IntWidth m_width;
+    };
+
+    // n := n + k and n := n - k on a local or a global: n is read, k evaluated, and the sum stored
+    // in n's place, in that order, without a node for each step.
+    class AddToInteger final : public Stmt {
+    public:
+        AddToInteger(Value *global, int cell, ExprPtr amount, bool subtract, IntWidth width, SourcePos pos)
+            : Stmt(pos)
+            , m_global(global)
+            , m_cell(cell)
+            , m_amount(std::move(amount))
+            , m_subtract(subtract)
+            , m_width(width)
+        {
+        }
+        Flow exec(Frame &f) const override
+        {
+            const Value &current = place(f);
+            const quint64 old
+                = quint64(current.kind() == ValueKind::Integer ? current.asInteger()
+                                                               : current.toInteger(f.runtime->settings));
+            const quint64 amount = quint64(m_amount->evalInt(f));
+            storeInteger(place(f), narrow(qint64(m_subtract ? old - amount : old + amount), m_width));
+            return Flow::Normal;
+        }
+
+    private:
+        Value &place(Frame &f) const { return m_global ? *m_global : f.cells[m_cell]; }
+
+        Value *m_global;
+        int m_cell;
+        ExprPtr m_amount;
+        bool m_subtract;
         IntWidth m_width;
     };
 
@@ -210,8 +240,8 @@ namespace {
         Flow exec(Frame &f) const override
         {
             if (m_condition->evalBool(f))
-                return m_then ? m_then->exec(f) : Flow::Normal;
-            return m_else ? m_else->exec(f) : Flow::Normal;
+                return execIfAny(m_then, f);
+            return execIfAny(m_else, f);
         }
 
     private:
@@ -249,9 +279,9 @@ namespace {
             // Labels may not overlap, so only the range that starts last at or below code can hold it.
             if (after != m_ranges.begin() && code <= std::prev(after)->high) {
                 const StmtPtr &body = m_bodies[std::prev(after)->branch];
-                return body ? body->exec(f) : Flow::Normal;
+                return execIfAny(body, f);
             }
-            return m_otherwise ? m_otherwise->exec(f) : Flow::Normal;
+            return execIfAny(m_otherwise, f);
         }
 
     private:
@@ -283,7 +313,7 @@ namespace {
                         return branch.body ? branch.body->exec(f) : Flow::Normal;
                 }
             }
-            return m_otherwise ? m_otherwise->exec(f) : Flow::Normal;
+            return execIfAny(m_otherwise, f);
         }
 
     private:
@@ -429,7 +459,7 @@ namespace {
             for (const Value &item : items) {
                 rt.countSteps();
                 m_variable->assign(f, m_type ? coerceValue(item, *m_type, rt.settings) : item);
-                const Flow flow = m_body ? m_body->exec(f) : Flow::Normal;
+                const Flow flow = execIfAny(m_body, f);
                 if (flow == Flow::Break)
                     break;
                 if (flow == Flow::Exit)
@@ -457,7 +487,7 @@ namespace {
         {
             while (m_condition->evalBool(f)) {
                 f.runtime->countSteps();
-                const Flow flow = m_body ? m_body->exec(f) : Flow::Normal;
+                const Flow flow = execIfAny(m_body, f);
                 if (flow == Flow::Break)
                     break;
                 if (flow == Flow::Exit)
@@ -521,7 +551,7 @@ namespace {
                 f.cells[binding.slot] = binding.byReference ? Value::reference(binding.value->ref(f, &pins))
                                                             : binding.value->eval(f);
             }
-            return m_body ? m_body->exec(f) : Flow::Normal;
+            return execIfAny(m_body, f);
         }
 
     private:
@@ -680,6 +710,12 @@ StmtPtr assignInteger(ExprPtr target, ExprPtr value, IntWidth width, SourcePos p
     if (const int cell = target->frameCell(); cell >= 0)
         return std::make_unique<AssignIntegerLocal>(cell, std::move(value), width, pos);
     return std::make_unique<AssignInteger>(std::move(target), std::move(value), width, pos);
+}
+
+StmtPtr addToInteger(const Expr &target, ExprPtr amount, bool subtract, IntWidth width, SourcePos pos)
+{
+    return std::make_unique<AddToInteger>(
+        target.globalStorage(), target.frameCell(), std::move(amount), subtract, width, pos);
 }
 
 StmtPtr append(ExprPtr target, ExprList pieces, SourcePos pos)

@@ -57,6 +57,9 @@ namespace {
 StringListObject::StringListObject(const ObjectClass &cls)
     : Object(cls)
 {
+    // The objects of its lines may refer back to it.
+    if (cls.valueHolders())
+        joinValueHolders(*cls.valueHolders());
 }
 
 int StringListObject::compare(const QString &a, const QString &b) const
@@ -459,7 +462,8 @@ Value stringsSource(const Value &value, const QString &receiver)
         QStringLiteral("EConvertError"), QStringLiteral("Cannot assign a %1 to a %2.").arg(given, receiver));
 }
 
-void addStringListClasses(const ObjectClass &objectClass, std::vector<std::unique_ptr<ObjectClass>> &into)
+void addStringListClasses(
+    const ObjectClass &objectClass, ValueHolders &holders, std::vector<std::unique_ptr<ObjectClass>> &into)
 {
     auto strings = std::make_unique<ObjectClass>(QStringLiteral("TStrings"), &objectClass);
     using L = StringListObject;
@@ -622,6 +626,7 @@ void addStringListClasses(const ObjectClass &objectClass, std::vector<std::uniqu
         .method(QStringLiteral("EndUpdate"), [](L &, Arguments &) { return Value(); });
 
     auto list = std::make_unique<ObjectClass>(QStringLiteral("TStringList"), strings.get());
+    list->setValueHolders(&holders);
     list->setConstructor(
         [](const ObjectClass &cls, Arguments &) { return Value::object(new StringListObject(cls)); });
     into.push_back(std::move(strings));

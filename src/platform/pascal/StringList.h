@@ -58,6 +58,7 @@ public:
 
 protected:
     void onFree() override { clear(); }
+    void dropValues() override { objects.clear(); }
 
 private:
     int compare(const QString &a, const QString &b) const;
@@ -92,6 +93,7 @@ private:
 Value stringsSource(const Value &value, const QString &receiver);
 
 // Adds TStrings and TStringList (parent TObject) to a class list.
-void addStringListClasses(const ObjectClass &objectClass, std::vector<std::unique_ptr<ObjectClass>> &into);
+void addStringListClasses(
+    const ObjectClass &objectClass, ValueHolders &holders, std::vector<std::unique_ptr<ObjectClass>> &into);
 
 } // namespace vintrak::platform::pascal

@@ -88,4 +88,14 @@ private:
 using StmtPtr = std::unique_ptr<Stmt>;
 using StmtList = std::vector<StmtPtr>;
 
+// An optional argument or branch: its value, or what leaving it out means.
+inline qint64 evalIntOr(const ExprPtr &expr, Frame &f, qint64 absent)
+{
+    return expr ? expr->evalInt(f) : absent;
+}
+inline Flow execIfAny(const StmtPtr &stmt, Frame &f)
+{
+    return stmt ? stmt->exec(f) : Flow::Normal;
+}
+
 } // namespace vintrak::platform::pascal

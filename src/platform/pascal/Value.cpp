@@ -10,7 +10,9 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace vintrak::platform::pascal {
 
@@ -218,12 +220,28 @@ QString currencyToStr(qint64 tenThousandths, const format::FormatSettings &setti
     return negative ? u'-' + text : text;
 }
 
+namespace {
+    template <class Real> qint64 checkedCurrency(Real scaled)
+    {
+        if (!(scaled >= Real(-9223372036854775808.0) && scaled < Real(9223372036854775808.0)))
+            throw RuntimeError(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+        return qint64(scaled);
+    }
+}
+
+qint64 constantToCurrency(double value)
+{
+    char digits[32];
+    const char *end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    long double exact = 0;
+    std::from_chars(digits, end, exact);
+    return checkedCurrency(std::nearbyintl(exact * kCurrencyScale));
+}
+
 qint64 toCurrency(double value)
 {
-    const double scaled = std::round(value * kCurrencyScale);
-    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
-        throw RuntimeError(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
-    return qint64(scaled);
+    // Halves go to the even neighbour, as the platform's floating-point unit rounds.
+    return checkedCurrency(std::nearbyint(value * kCurrencyScale));
 }
 
 QString Value::toString(const format::FormatSettings &settings) const

@@ -36,8 +36,11 @@ enum class ValueKind : std::uint8_t {
 constexpr qint64 kCurrencyScale = 10000;
 // CurrToStr: every digit, without trailing zeros in the fraction.
 QString currencyToStr(qint64 tenThousandths, const format::FormatSettings &settings);
-// The nearest ten-thousandth, halves away from zero; EOverflow outside 64 bits.
+// The nearest ten-thousandth, halves to even; EOverflow outside 64 bits.
 qint64 toCurrency(double value);
+// A real constant of the program as the platform's compiler makes it Currency: from its decimal
+// digits in extended precision, so that 0.00015 is a half and goes to 0.0002.
+qint64 constantToCurrency(double value);
 
 // Reference counting without atomics: an engine and its values live on one thread.
 class RefCounted {

@@ -136,28 +136,44 @@ namespace {
 
     TEST(EngineApi, ObjectsInARingGoWithTheEngine)
     {
-        auto released = std::make_shared<int>(0);
-        {
-            Engine engine { test::fixedClock() };
-            auto cls = std::make_shared<ObjectClass>(QStringLiteral("TProbe"));
-            cls->setConstructor([released](const ObjectClass &c, Arguments &) {
-                // Counts its own destruction through the deleter of what it owns.
-                std::shared_ptr<void> owned(new int(0), [released](void *p) {
-                    ++*released;
-                    delete static_cast<int *>(p);
+        // Each ring holds one probe, which counts its own destruction.
+        const char *const rings[] = {
+            "type TNode = class Next: TNode; Probe: TProbe; end;\n"
+            "var a, b: TNode;\n"
+            "begin\n  a := TNode.Create; b := TNode.Create;\n"
+            "  a.Next := b; b.Next := a; a.Probe := TProbe.Create;\n  a := nil; b := nil;\nend.",
+            "var l: TStringList;\n"
+            "begin\n  l := TStringList.Create; l.AddObject('self', l); l.AddObject('p', "
+            "TProbe.Create);\nend.",
+            "var a, b: TStringList;\n"
+            "begin\n  a := TStringList.Create; b := TStringList.Create;\n"
+            "  a.AddObject('b', b); b.AddObject('a', a); b.AddObject('p', TProbe.Create);\n"
+            "  a := nil; b := nil;\nend.",
+            "type TItem = class Owner: TStringList; Probe: TProbe; end;\n"
+            "var l: TStringList; i: TItem;\n"
+            "begin\n  l := TStringList.Create; i := TItem.Create; i.Owner := l;\n"
+            "  i.Probe := TProbe.Create; l.AddObject('item', i);\nend.",
+        };
+        for (const char *ring : rings) {
+            SCOPED_TRACE(ring);
+            auto released = std::make_shared<int>(0);
+            {
+                Engine engine { test::fixedClock() };
+                auto cls = std::make_shared<ObjectClass>(QStringLiteral("TProbe"));
+                cls->setConstructor([released](const ObjectClass &c, Arguments &) {
+                    std::shared_ptr<void> owned(new int(0), [released](void *p) {
+                        ++*released;
+                        delete static_cast<int *>(p);
+                    });
+                    return Value::object(new HostObject(c, owned));
                 });
-                return Value::object(new HostObject(c, owned));
-            });
-            engine.registerClass(cls);
-            engine.load(QStringLiteral(
-                "type TNode = class Next: TNode; Probe: TProbe; end;\n"
-                "var a, b: TNode;\n"
-                "begin\n  a := TNode.Create; b := TNode.Create;\n"
-                "  a.Next := b; b.Next := a; a.Probe := TProbe.Create;\n  a := nil; b := nil;\nend."));
-            engine.run();
-            EXPECT_EQ(*released, 0) << "the ring keeps itself alive while the engine lives";
+                engine.registerClass(cls);
+                engine.load(QString::fromUtf8(ring));
+                engine.run();
+                EXPECT_EQ(*released, 0) << "the ring keeps itself alive while the engine lives";
+            }
+            EXPECT_EQ(*released, 1);
         }
-        EXPECT_EQ(*released, 1);
     }
 
     TEST(EngineApi, LoadsOnceAndRunsOnlyWhatIsLoaded)
