@@ -330,10 +330,10 @@ const std::vector<ReportFunctionDefinition> &reportFunctionTable()
             QStringLiteral("function ChangeDBPipeLineLink10SQL(sql:string): string;"), changeLinkSQL<10> },
         { QStringLiteral("GetDateRangeDialog"), ReportFunctionCategory::String,
             QStringLiteral("function GetDateRangeDialog(date1,date2:TDateTime): boolean;"),
-            getDateRangeDialog },
+            getDateRangeDialog, { 0, 1 } },
         { QStringLiteral("GetDateTimeRangeDialog"), ReportFunctionCategory::String,
             QStringLiteral("function GetDateTimeRangeDialog(date1,date2:TDateTime): boolean;"),
-            getDateTimeRangeDialog },
+            getDateTimeRangeDialog, { 0, 1 } },
         { QStringLiteral("ThaiMonth"), ReportFunctionCategory::String,
             QStringLiteral("function ThaiMonth(x:string): string;"), thaiMonth },
         { QStringLiteral("ThaiYear"), ReportFunctionCategory::String,
@@ -370,8 +370,10 @@ platform::report::ReportFunctions reportFunctions(ReportFunctionContext &context
 {
     platform::report::ReportFunctions functions;
     for (const ReportFunctionDefinition &definition : reportFunctionTable()) {
-        functions.add(definition.declaration,
-            [&context, execute = definition.execute](Arguments &args) { return execute(context, args); });
+        functions.add(
+            definition.declaration,
+            [&context, execute = definition.execute](Arguments &args) { return execute(context, args); },
+            definition.writtenBack);
     }
     return functions;
 }

@@ -4,6 +4,7 @@
 #include "platform/pascal/Arguments.h"
 #include "platform/report/ReportFunctions.h"
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -26,12 +27,14 @@ struct ReportFunctionContext {
 enum class ReportFunctionCategory { String, DateTime, Math };
 
 // One report-script function: the name layout code calls it by, its family, the declaration
-// text stored layouts are compiled against (character for character) and what it does.
+// text stored layouts are compiled against (character for character), what it does, and the
+// declared parameters it writes into although the text declares them as values.
 struct ReportFunctionDefinition {
     QString name;
     ReportFunctionCategory category;
     QString declaration;
     platform::pascal::Value (*execute)(ReportFunctionContext &context, platform::pascal::Arguments &args);
+    QList<int> writtenBack = {};
 };
 
 // The forty functions in their registration order.

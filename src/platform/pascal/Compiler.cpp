@@ -418,13 +418,20 @@ void Compiler::compilePrelude(const QString &source)
 }
 
 const LibraryFunction &Compiler::declareFunction(
-    const QString &declaration, HostFunction function, bool builtin)
+    const QString &declaration, HostFunction function, bool builtin, const QList<int> &writtenBack)
 {
     const auto heading = Parser(declaration).parseRoutineDeclaration();
     m_scope = &m_symbols.system;
+    std::vector<ParamInfo> params = parameters(heading->params);
+    for (const int i : writtenBack) {
+        if (i < 0 || size_t(i) >= params.size() || params[size_t(i)].mode != ast::ParamMode::Value)
+            fail(QStringLiteral("'%1' has no value parameter %2 to write back").arg(heading->name).arg(i),
+                heading->pos);
+        params[size_t(i)].writtenBack = true;
+    }
     LibraryFunction &entry = m_runtime.library.emplace_back();
     entry.name = heading->name;
-    entry.params = parameters(heading->params);
+    entry.params = std::move(params);
     entry.resultType = heading->result ? resolveType(*heading->result) : nullptr;
     entry.function = std::move(function);
     entry.builtin = builtin;

@@ -10,6 +10,7 @@
 #include "platform/pascal/Runtime.h"
 
 #include <QHash>
+#include <QList>
 
 namespace vintrak::platform::pascal {
 
@@ -129,9 +130,9 @@ public:
     void installSystem();
     // Declarations of the system scope written in Pascal: constants and types of the library.
     void compilePrelude(const QString &source);
-    // A library routine from its declaration text.
-    const LibraryFunction &declareFunction(
-        const QString &declaration, HostFunction function, bool builtin = false);
+    // A library routine from its declaration text; writtenBack as Engine::registerFunction.
+    const LibraryFunction &declareFunction(const QString &declaration, HostFunction function,
+        bool builtin = false, const QList<int> &writtenBack = {});
     // A class scripts may name: built-in or registered by the host.
     void declareClass(const ObjectClass &cls);
     // A constant of the library: Null, Unassigned, the FormatSettings object. Its type is the
@@ -278,6 +279,7 @@ private:
     nodes::CallArg openArrayArgument(const ast::Expr &arg, const ParamInfo &param, bool &callsScript);
     // A variable, field, element or property that can be assigned to or passed by reference.
     Typed compileTarget(const ast::Expr &expr);
+    static bool receivesWriteBack(const ast::Expr &arg, const Typed &value);
     Typed coerced(Typed value, const Type *type, SourcePos pos);
     Typed folded(Typed value, SourcePos pos);
     bool currencyMeetsConstant(Typed &left, Typed &right, SourcePos pos);

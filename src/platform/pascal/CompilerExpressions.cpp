@@ -363,6 +363,11 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
             result.push_back({ std::move(target.node), true, target.type });
         } else {
             Typed value = compileExpr(arg, param.type);
+            if (param.writtenBack && receivesWriteBack(arg, value)) {
+                callsScript = callsScript || value.callsScript;
+                result.push_back({ std::move(value.node), true, value.type });
+                continue;
+            }
             const bool integer = !copyBack && param.type && param.type->cls == TypeClass::Integer
                 && value.node && !value.noValue && value.type->cls == TypeClass::Integer && !value.isConstant;
             if (!integer)
@@ -379,6 +384,16 @@ nodes::CallArgs Compiler::compileArguments(const std::vector<ParamInfo> &params,
             fail(QStringLiteral("Not enough actual parameters for '%1'").arg(name), pos);
     }
     return result;
+}
+
+// Whether an actual of a written-back value parameter is a variable, field or array element;
+// anything else (a literal, Date, an expression) is passed as a value and receives nothing.
+bool Compiler::receivesWriteBack(const ast::Expr &arg, const Typed &value)
+{
+    const bool designator = arg.kind == ast::ExprKind::Name || arg.kind == ast::ExprKind::Member
+        || arg.kind == ast::ExprKind::Index;
+    return designator && value.node && !value.isConstant && value.node->hasStorage()
+        && !(value.variable && value.variable->readOnly);
 }
 
 // An array variable, or Slice(variable, count), for a var open-array parameter.

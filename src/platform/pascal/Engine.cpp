@@ -45,9 +45,10 @@ void Engine::setValueHandler(ValueHandler handler)
     m_runtime->valueHandler = std::move(handler);
 }
 
-void Engine::registerFunction(const QString &declaration, HostFunction function)
+void Engine::registerFunction(
+    const QString &declaration, HostFunction function, const QList<int> &writtenBack)
 {
-    Compiler(*m_runtime, *m_symbols).declareFunction(declaration, std::move(function));
+    Compiler(*m_runtime, *m_symbols).declareFunction(declaration, std::move(function), false, writtenBack);
 }
 
 void Engine::registerClass(std::shared_ptr<ObjectClass> cls)

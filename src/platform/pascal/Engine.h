@@ -72,8 +72,13 @@ public:
     void setValueHandler(ValueHandler handler);
     // A library function from its declaration text, "function ThaiMoney(m:double): string;".
     // Arguments arrive converted to the declared types; var parameters are written back from
-    // Arguments::set. A later registration of the same name replaces the earlier one.
-    void registerFunction(const QString &declaration, HostFunction function);
+    // Arguments::set. writtenBack names value parameters (0 for the first) that are written back
+    // in the same way when the actual is a variable, field or array element, which then arrives
+    // as it stands; any other actual stays an ordinary value. So a declaration text that stored
+    // code is compiled against can still hand values back. A later registration of the same name
+    // replaces the earlier one.
+    void registerFunction(
+        const QString &declaration, HostFunction function, const QList<int> &writtenBack = {});
     // A class scripts can name in declarations, create when it has a constructor, and derive from.
     void registerClass(std::shared_ptr<ObjectClass> cls);
     // Types and constants of the host, in Pascal, that scripts see as the library's own:

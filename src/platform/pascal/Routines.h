@@ -18,6 +18,8 @@ struct ParamInfo {
     int slot = 0;
     bool hasDefault = false;
     Value defaultValue;
+    // A value parameter of a host function that still writes into an actual that is a variable.
+    bool writtenBack = false;
 
     bool byReference() const { return mode == ast::ParamMode::Var || mode == ast::ParamMode::Out; }
 };

@@ -66,7 +66,7 @@ LayoutScript::LayoutScript(Layout &layout, const ReportFunctions &functions, Lay
     buildClasses();
     m_engine->setFormatSettings(settings);
     for (const ReportFunctions::Entry &entry : functions.entries())
-        m_engine->registerFunction(entry.declaration, entry.function);
+        m_engine->registerFunction(entry.declaration, entry.function, entry.writtenBack);
     m_engine->setValueHandler([this](const QString &name, Arguments &, Value &result) {
         result = scriptObject(name);
         return !result.isEmpty();

@@ -12,16 +12,17 @@ QString declaredName(const QString &declaration)
     return heading.match(declaration).captured(1);
 }
 
-void ReportFunctions::add(const QString &declaration, pascal::HostFunction function)
+void ReportFunctions::add(
+    const QString &declaration, pascal::HostFunction function, const QList<int> &writtenBack)
 {
     const QString name = declaredName(declaration);
     for (Entry &entry : m_entries) {
         if (declaredName(entry.declaration).compare(name, Qt::CaseInsensitive) == 0) {
-            entry = { declaration, std::move(function) };
+            entry = { declaration, std::move(function), writtenBack };
             return;
         }
     }
-    m_entries.push_back({ declaration, std::move(function) });
+    m_entries.push_back({ declaration, std::move(function), writtenBack });
 }
 
 QString ReportFunctions::declarationOf(const QString &name) const

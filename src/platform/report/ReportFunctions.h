@@ -2,6 +2,7 @@
 
 #include "platform/pascal/Arguments.h"
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -16,10 +17,11 @@ public:
     struct Entry {
         QString declaration;
         pascal::HostFunction function;
+        QList<int> writtenBack; // value parameters it writes back, as Engine::registerFunction
     };
 
     // A later function of the same name replaces the earlier one, in its place.
-    void add(const QString &declaration, pascal::HostFunction function);
+    void add(const QString &declaration, pascal::HostFunction function, const QList<int> &writtenBack = {});
     const std::vector<Entry> &entries() const { return m_entries; }
     // The declaration text of a name, empty when none is registered.
     QString declarationOf(const QString &name) const;

@@ -29,12 +29,28 @@ protected:
         platform::pascal::Engine engine(clock);
         engine.setFormatSettings(platform::format::FormatSettings::thaiWorkstation());
         for (const auto &entry : runner->functions().entries())
-            engine.registerFunction(entry.declaration, entry.function);
+            engine.registerFunction(entry.declaration, entry.function, entry.writtenBack);
         engine.load("var r: Variant;\nbegin\n  r := " + expression + ";\nend.");
         engine.run();
         return engine.global("r").toString();
     }
 };
+
+// The rows layout with a BeforePrint handler of its detail band; `source` as a stream string holds it.
+QByteArray withDetailCode(const QByteArray &source)
+{
+    QByteArray layout = kRowsLayout;
+    layout.insert(layout.lastIndexOf("end\n"),
+        "  object raCodeModule1: TraCodeModule\n"
+        "    object p1: TraProgramInfo\n"
+        "      raClassName = 'TraEventHandler'\n"
+        "      raProgram.ProgramName = 'DetailBeforePrint'\n"
+        "      raProgram.ComponentName = 'ppDetailBand1'\n"
+        "      raProgram.EventName = 'BeforePrint'\n"
+        "      raProgram.Source = '"
+            + source + "'\n    end\n  end\n");
+    return layout;
+}
 
 TEST_F(ReportFunctionsTest, TheTableHoldsTheFortyInTheirOrderAndEachIsCalledByItsName)
 {
@@ -144,6 +160,30 @@ TEST_F(ReportFunctionsTest, DialogFunctions)
             "multiple a|b|O'Brien \"x\"" }));
 }
 
+// Layout code reads the chosen range from its own variables; a cancelled dialog leaves them alone.
+TEST_F(ReportFunctionsTest, TheRangeDialogsHandTheirDatesBackToLayoutCode)
+{
+    addTemplate("range", "select \"row\" as a", {}, {}, {},
+        withDetailCode(
+            "procedure DetailBeforePrint; var d1, d2, t1, t2: TDateTime; "
+            "begin d1 := EncodeDate(2000, 1, 1); d2 := d1; t1 := d1; t2 := d1; "
+            "  GetDateRangeDialog(d1, d2); GetDateTimeRangeDialog(t1, t2); "
+            "  ChangeReportSQL(''select \"'' + FormatDateTime(''yyyy-mm-dd hh:nn'', d1) + '' '' + "
+            "FormatDateTime(''yyyy-mm-dd hh:nn'', d2) + '' '' + FormatDateTime(''yyyy-mm-dd hh:nn'', t1) "
+            "+ '' '' + FormatDateTime(''yyyy-mm-dd hh:nn'', t2) + ''\" as a''); end;"));
+    QString read;
+    output.duringOutput = [&] { read = runner->outputMainData().value("a").toString(); };
+    dialogs.dateAnswer = ReportDialogs::DateRange { QDate(2024, 1, 1), QDate(2024, 1, 31) };
+    runner->PrintReportWithParam("range", {});
+    EXPECT_EQ(read, "2024-01-01 00:00 2024-01-31 00:00 2000-01-01 00:00 2000-01-01 00:00");
+
+    dialogs.dateAnswer.reset();
+    dialogs.dateTimeAnswer = ReportDialogs::DateTimeRange { QDateTime(QDate(2024, 2, 1), QTime(8, 30)),
+        QDateTime(QDate(2024, 2, 29), QTime(16, 45)) };
+    runner->PrintReportWithParam("range", {});
+    EXPECT_EQ(read, "2000-01-01 00:00 2000-01-01 00:00 2024-02-01 08:30 2024-02-29 16:45");
+}
+
 TEST_F(ReportFunctionsTest, UserParametersAreThoseOfTheRun)
 {
     EXPECT_EQ(eval("GetUserParameter(0)"), "");
@@ -163,20 +203,10 @@ TEST_F(ReportFunctionsTest, DataReplacingFunctionsFillTheDatasetsTheLayoutReads)
     EXPECT_THROW(eval("ChangeDBPipeLineLink1SQL('select 1')"), platform::error::Error);
 
     // Layout code of the detail band replaces the main data and a link pipeline's.
-    const QByteArray code = "  object raCodeModule1: TraCodeModule\n"
-                            "    object p1: TraProgramInfo\n"
-                            "      raClassName = 'TraEventHandler'\n"
-                            "      raProgram.ProgramName = 'DetailBeforePrint'\n"
-                            "      raProgram.ComponentName = 'ppDetailBand1'\n"
-                            "      raProgram.EventName = 'BeforePrint'\n"
-                            "      raProgram.Source = 'procedure DetailBeforePrint; begin "
-                            "ChangeDBPipeLineLink3SQL(''select 1 as n union select 2''); "
-                            "ChangeReportSQL(''select \"changed\" as a''); end;'\n"
-                            "    end\n"
-                            "  end\n";
-    QByteArray layout = kRowsLayout;
-    layout.insert(layout.lastIndexOf("end\n"), code);
-    addTemplate("links", "select \"row\" as a", {}, {}, {}, layout);
+    addTemplate("links", "select \"row\" as a", {}, {}, {},
+        withDetailCode("procedure DetailBeforePrint; begin "
+                       "ChangeDBPipeLineLink3SQL(''select 1 as n union select 2''); "
+                       "ChangeReportSQL(''select \"changed\" as a''); end;"));
     QList<int> seen;
     output.duringOutput = [&] {
         seen << runner->outputLink(3).recordCount() << runner->outputMainData().recordCount()

@@ -164,6 +164,46 @@ namespace {
         EXPECT_FALSE(handlerAsked);
     }
 
+    // A fixed declaration text declares value parameters, yet the host hands values back through
+    // them: each variable actual receives them, any other actual is simply a value.
+    TEST(HostProtocol, WrittenBackValueParametersReachVariableActualsOnly)
+    {
+        Host host;
+        QList<double> seen;
+        host.engine.registerFunction(QStringLiteral("function Later(a,b:TDateTime): boolean;"),
+            [&](Arguments &args) {
+                seen << args.dateTime(0) << args.dateTime(1);
+                args.set(0, Value::dateTime(args.dateTime(0) + 10));
+                args.set(1, Value::dateTime(args.dateTime(1) + 10));
+                return Value(true);
+            },
+            { 0, 1 });
+        host.run("type TSpan = record first: TDateTime; end;\n"
+                 "var d: TDateTime; v: Variant; days: array[1..3] of TDateTime; span: TSpan; i: Integer;\n"
+                 "procedure Fixed(const c: TDateTime);\nbegin Later(c, c); WriteLn(Trunc(c)); end;\n"
+                 "begin\n  d := 1; v := 2; i := 2; days[2] := 3; span.first := 4;\n"
+                 "  Later(d, days[i]);\n  Later(v, span.first);\n"
+                 "  Later(5, d + 1);\n  Later(Date, days[i + 1]);\n  Fixed(6);\n"
+                 "  WriteLn(Trunc(d), ' ', Trunc(days[2]), ' ', Trunc(v), ' ', Trunc(span.first), ' ', "
+                 "Trunc(days[3]), ' ', VarType(v) = varDate);\nend.");
+        EXPECT_EQ(host.output, QStringLiteral("6\n11 13 12 14 10 TRUE\n"));
+        ASSERT_EQ(seen.size(), 10);
+        EXPECT_EQ(seen.mid(0, 6), (QList<double> { 1, 3, 2, 4, 5, 12 })) << "the actuals' own values arrive";
+    }
+
+    TEST(HostProtocol, OnlyValueParametersCanBeWrittenBack)
+    {
+        Engine engine { test::fixedClock() };
+        const auto none = [](Arguments &) { return Value(); };
+        EXPECT_THROW(engine.registerFunction(QStringLiteral("function F(a: Integer): Integer;"), none, { 1 }),
+            ScriptError);
+        EXPECT_THROW(
+            engine.registerFunction(QStringLiteral("procedure P(var a: Integer; b: Integer);"), none, { 0 }),
+            ScriptError);
+        EXPECT_THROW(engine.registerFunction(QStringLiteral("procedure Q(const a: string);"), none, { 0 }),
+            ScriptError);
+    }
+
     TEST(HostProtocol, ARegistrationReplacesTheEarlierOneOfItsName)
     {
         Host host;
