@@ -1,7 +1,6 @@
 #include "clinical/NewbornRecord.h"
 
 #include "clinical/PostpartumCare.h"
-
 #include "data/Counters.h"
 #include "data/DataError.h"
 #include "data/SmallRoutines.h"
@@ -20,7 +19,8 @@ namespace {
     const QString kLabourRow = QStringLiteral("select * from person_labour  where person_id=?");
     const QString kServiceRow
         = QStringLiteral("select * from person_wbc_service  where person_wbc_id=? and service_date=?");
-    const QString kDetailRows = QStringLiteral("select * from person_wbc_vaccine_detail  where person_wbc_service_id=?");
+    const QString kDetailRows
+        = QStringLiteral("select * from person_wbc_vaccine_detail  where person_wbc_service_id=?");
     const QString kChargeLine = QStringLiteral("select * from opitemrece  where hos_guid=?");
 
     // A select's first value as text; an absent row or NULL gives empty text.
@@ -58,10 +58,12 @@ bool loadVisitAdmission(TYarvDM &dm)
 
 NewbornAdmission findNewborn(TYarvDM &dm, const QString &hn, const QString &an)
 {
-    if (dm.GetSQLValue(QStringLiteral("select count(*)as cc from person where patient_hn=?"), { hn }).toInt() <= 0)
+    const auto count
+        = [&dm](const QString &sql, const QVariant &value) { return dm.GetSQLValue(sql, { value }).toInt(); };
+    if (count(QStringLiteral("select count(*)as cc from person where patient_hn=?"), hn) <= 0)
         return { .refusal = kNotInPersonRegister };
-    const int personId = dm.GetSQLValue(QStringLiteral("select person_id from person where patient_hn=?"), { hn }).toInt();
-    if (dm.GetSQLValue(QStringLiteral("select count(*)as cc from person_wbc where person_id=?"), { personId }).toInt() <= 0)
+    const int personId = count(QStringLiteral("select person_id from person where patient_hn=?"), hn);
+    if (count(QStringLiteral("select count(*)as cc from person_wbc where person_id=?"), personId) <= 0)
         return { .refusal = kNotInChildRegister };
     return { {}, an, text(dm, QStringLiteral("select vn from ipt where an=?"), { an }), hn };
 }
@@ -104,7 +106,8 @@ void NewbornRecord::loadLookups()
     for (const auto &lookup : lookups)
         openRows(m_dm, *lookup.dataset, QString::fromLatin1(lookup.sql));
     openRows(m_dm, vaccine_lot_cds,
-        QStringLiteral("select vaccine_lot from person_vaccine_group_lot  where vaccine_group=? and vaccine_lot_active='Y'"),
+        QStringLiteral("select vaccine_lot from person_vaccine_group_lot  where vaccine_group=? and "
+                       "vaccine_lot_active='Y'"),
         { QString() });
 }
 
@@ -121,7 +124,8 @@ QString NewbornRecord::open()
     if (m_personId.isEmpty())
         return kNoPersonRow;
     m_regdate = m_dm.GetSQLValue(QStringLiteral("select regdate from ipt where an=?"), { m_an }).toDate();
-    m_personWbcId = text(m_dm, QStringLiteral("select person_wbc_id from person_wbc where person_id=?"), { m_personId });
+    m_personWbcId = text(
+        m_dm, QStringLiteral("select person_wbc_id from person_wbc where person_id=?"), { m_personId });
 
     openRows(m_dm, person_cds, kPersonRow, { m_personId });
     if (!person_cds.isEmpty()) {
@@ -175,10 +179,15 @@ QString NewbornRecord::fillParent(Parent parent, const QString &hn)
         throw DataError(kNoPersonRow);
     const QString prefix = parent == Parent::Mother ? QStringLiteral("mother") : QStringLiteral("father");
     const QVariantList byHn { hn };
-    const QString id = text(m_dm, QStringLiteral("select person_id  from person  where patient_hn = ?"), byHn);
-    const QString name
-        = text(m_dm, QStringLiteral("select concat(pname,fname,' ',lname) as name  from person  where patient_hn = ?"), byHn);
+    const QString id
+        = text(m_dm, QStringLiteral("select person_id  from person  where patient_hn = ?"), byHn);
+    const QString name = text(m_dm,
+        QStringLiteral("select concat(pname,fname,' ',lname) as name  from person  where patient_hn = ?"),
+        byHn);
     const QString cid = text(m_dm, QStringLiteral("select cid  from person  where patient_hn = ?"), byHn);
+    // A search that found nobody (cancelled, or an hn of no person) keeps what is recorded.
+    if (id.isEmpty())
+        return person_cds.value(prefix + QStringLiteral("_name")).toString();
     editCurrent(person_cds);
     person_cds.setValue(prefix + QStringLiteral("_person_id"), orNull(id));
     person_cds.setValue(prefix + QStringLiteral("_name"), name);
@@ -195,22 +204,25 @@ QString NewbornRecord::vaccineName(const QVariant &vaccineId)
 QString NewbornRecord::vaccineGroup(const QString &vaccineName)
 {
     return text(m_dm,
-        QStringLiteral("select vaccine_group from person_vaccine p1,wbc_vaccine a1   where a1.export_vaccine_code = "
-                       "p1.export_vaccine_code  and  a1.wbc_vaccine_name =?"),
+        QStringLiteral(
+            "select vaccine_group from person_vaccine p1,wbc_vaccine a1   where a1.export_vaccine_code = "
+            "p1.export_vaccine_code  and  a1.wbc_vaccine_name =?"),
         { vaccineName });
 }
 
 void NewbornRecord::loadLots(const QString &group)
 {
     openRows(m_dm, vaccine_lot_cds,
-        QStringLiteral("select vaccine_lot from person_vaccine_group_lot  where vaccine_group=? and vaccine_lot_active='Y'"),
+        QStringLiteral("select vaccine_lot from person_vaccine_group_lot  where vaccine_group=? and "
+                       "vaccine_lot_active='Y'"),
         { group });
 }
 
 void NewbornRecord::lotChosen(const QString &vaccineName, const QString &lot)
 {
     const QVariant expiry = m_dm.GetSQLValue(
-        QStringLiteral("select expire_date from person_vaccine_group_lot  where vaccine_group = ? and vaccine_lot=?"),
+        QStringLiteral(
+            "select expire_date from person_vaccine_group_lot  where vaccine_group = ? and vaccine_lot=?"),
         { vaccineGroup(vaccineName), lot });
     ClientDataset &detail = person_wbc_vaccine_detail_cds;
     if (detail.isEmpty())
@@ -218,7 +230,8 @@ void NewbornRecord::lotChosen(const QString &vaccineName, const QString &lot)
     editCurrent(detail);
     detail.setValue(QStringLiteral("vaccine_lotno"), lot);
     // A lot without an expiry date leaves the detail's date empty.
-    detail.setValue(QStringLiteral("vaccine_expire_date"), expiry.isNull() ? QVariant() : QVariant(expiry.toDate()));
+    detail.setValue(
+        QStringLiteral("vaccine_expire_date"), expiry.isNull() ? QVariant() : QVariant(expiry.toDate()));
 }
 
 void NewbornRecord::removeLot()
@@ -247,11 +260,12 @@ void NewbornRecord::prepareChargeLines()
     const QVariantList byVisit { m_vn };
     const QVariant vsttime = m_dm.GetSQLValue(QStringLiteral("select vsttime from ovst where vn=?"), byVisit);
     const QString hcode = text(m_dm, QStringLiteral("select hospitalcode from opdconfig"));
-    const QString orderNo
-        = text(m_dm, QStringLiteral("select order_no from opitemrece  where an=? and sub_type='1' limit 1"), { m_an });
+    const QString orderNo = text(m_dm,
+        QStringLiteral("select order_no from opitemrece  where an=? and sub_type='1' limit 1"), { m_an });
     const QString pttype = text(m_dm, QStringLiteral("select pttype from ovst where vn=?"), byVisit);
     const QString paidst = text(m_dm,
-        QStringLiteral("select paidst from pttype p   where p.pttype in(select pttype from ovst where vn=?)"), byVisit);
+        QStringLiteral("select paidst from pttype p   where p.pttype in(select pttype from ovst where vn=?)"),
+        byVisit);
     const QDateTime now = m_dm.clock().now();
 
     const ClientDataset &details = person_wbc_vaccine_detail_cds;
@@ -269,7 +283,8 @@ void NewbornRecord::prepareChargeLines()
                                 .arg(m_vn));
         const QString doc = detail("doctor_code").toString();
         const QVariantList byVaccine { vaccine };
-        const QString price = text(m_dm, QStringLiteral("select price from wbc_vaccine  where wbc_vaccine_id=?"), byVaccine);
+        const QString price
+            = text(m_dm, QStringLiteral("select price from wbc_vaccine  where wbc_vaccine_id=?"), byVaccine);
 
         auto line = std::make_unique<ClientDataset>();
         openRows(m_dm, *line, kChargeLine, { guid });
@@ -283,7 +298,8 @@ void NewbornRecord::prepareChargeLines()
             line->setValue(QString::fromLatin1(field), value);
         };
         set("an", m_an);
-        set("icode", text(m_dm, QStringLiteral("select icode from wbc_vaccine  where wbc_vaccine_id=?"), byVaccine));
+        set("icode",
+            text(m_dm, QStringLiteral("select icode from wbc_vaccine  where wbc_vaccine_id=?"), byVaccine));
         set("qty", 1);
         set("idr", QStringLiteral("N/A"));
         set("unitprice", orNull(price));
@@ -305,13 +321,15 @@ void NewbornRecord::prepareChargeLines()
         set("pttype", pttype);
         set("income",
             text(m_dm,
-                QStringLiteral("select income from s_drugitems  where icode in(select icode from wbc_vaccine  where "
-                               "wbc_vaccine_id=?)"),
+                QStringLiteral(
+                    "select income from s_drugitems  where icode in(select icode from wbc_vaccine  where "
+                    "wbc_vaccine_id=?)"),
                 byVaccine));
         set("staff",
             text(m_dm,
-                QStringLiteral("select o.loginname from doctor d  left outer join opduser o on o.doctorcode=d.code   "
-                               "where d.code=?"),
+                QStringLiteral(
+                    "select o.loginname from doctor d  left outer join opduser o on o.doctorcode=d.code   "
+                    "where d.code=?"),
                 { doc }));
         set("doctor_lock", QStringLiteral("N"));
         set("paidst", paidst);
@@ -327,13 +345,15 @@ void NewbornRecord::prepareChargeLines()
 QList<SaveSource> NewbornRecord::sources()
 {
     QList<SaveSource> list {
-        { &person_cds, kPersonRow, { m_personId }, { QStringLiteral("person"), { QStringLiteral("person_id") } } },
+        { &person_cds, kPersonRow, { m_personId },
+            { QStringLiteral("person"), { QStringLiteral("person_id") } } },
         { &person_labour_cds, kLabourRow, { m_personId },
             { QStringLiteral("person_labour"), { QStringLiteral("person_id") } } },
         { &person_wbc_service_cds, kServiceRow, { m_personWbcId, serviceDateText() },
             { QStringLiteral("person_wbc_service"), { QStringLiteral("person_wbc_service_id") } } },
         { &person_wbc_vaccine_detail_cds, kDetailRows, { m_serviceId },
-            { QStringLiteral("person_wbc_vaccine_detail"), { QStringLiteral("person_wbc_vaccine_detail_id") } } },
+            { QStringLiteral("person_wbc_vaccine_detail"),
+                { QStringLiteral("person_wbc_vaccine_detail_id") } } },
     };
     for (const auto &line : m_chargeLines) {
         list << SaveSource { line.get(), kChargeLine, { line->value(QStringLiteral("hos_guid")) },

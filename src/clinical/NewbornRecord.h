@@ -45,7 +45,8 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     enum class Parent { Mother, Father };
-    // The mother's or father's id, name and card from the person row of `hn`; the name.
+    // The mother's or father's id, name and card from the person row of `hn`; the name. An
+    // hn of no person changes nothing.
     QString fillParent(Parent parent, const QString &hn);
 
     // The lot popup: the vaccine's name and group, and the active lots of the group.

@@ -58,17 +58,20 @@ PostpartumMother findPostpartumMother(TYarvDM &dm, const QString &hn)
 {
     if (count(dm, QStringLiteral("select count(*)as cc from person where patient_hn=?"), { hn }) <= 0)
         return { .refusal = kNotInPersonRegister };
-    const QString personId = text(dm, QStringLiteral("select person_id from person where patient_hn=?"), { hn });
-    if (count(dm, QStringLiteral("select count(*)as cc from person_anc where person_id=?"), { personId }) <= 0)
+    const QString personId
+        = text(dm, QStringLiteral("select person_id from person where patient_hn=?"), { hn });
+    if (count(dm, QStringLiteral("select count(*)as cc from person_anc where person_id=?"), { personId })
+        <= 0)
         return { .refusal = kNotInPregnancyRegister };
-    const QVariant ancId
-        = dm.GetSQLValue(QStringLiteral("select person_anc_id from person_anc where person_id=?"), { personId });
+    const QVariant ancId = dm.GetSQLValue(
+        QStringLiteral("select person_anc_id from person_anc where person_id=?"), { personId });
     ClientDataset anc;
     anc.open(requireRows(
         dm.GetCDSData(QStringLiteral("select * from person_anc where person_anc_id=?"), { ancId })));
     if (anc.isEmpty())
         return { .refusal = kNotInPregnancyRegister };
-    return { {}, anc.value(QStringLiteral("person_id")).toInt(), anc.value(QStringLiteral("person_anc_id")).toInt() };
+    return { {}, anc.value(QStringLiteral("person_id")).toInt(),
+        anc.value(QStringLiteral("person_anc_id")).toInt() };
 }
 
 PostpartumCare::PostpartumCare(TYarvDM &dm, int personId, int personAncId, int pregCareId)
@@ -77,9 +80,11 @@ PostpartumCare::PostpartumCare(TYarvDM &dm, int personId, int personAncId, int p
     , m_personAncId(personAncId)
     , m_pregCareId(pregCareId)
 {
-    lcds.open(fixedList({ { QStringLiteral("Y"), QStringLiteral("ปกติ") }, { QStringLiteral("N"), QStringLiteral("ผิดปกติ") } }));
+    lcds.open(fixedList({ { QStringLiteral("Y"), QStringLiteral("ปกติ") },
+        { QStringLiteral("N"), QStringLiteral("ผิดปกติ") } }));
     QList<std::pair<QString, QString>> levels;
-    for (const QString &level : { QStringLiteral("ปกติ"), QStringLiteral("+1"), QStringLiteral("+2"), QStringLiteral("Trace") })
+    for (const QString &level :
+        { QStringLiteral("ปกติ"), QStringLiteral("+1"), QStringLiteral("+2"), QStringLiteral("Trace") })
         levels.append({ level, level });
     levelcds.open(fixedList(levels));
     cds.setBeforePost([this](ClientDataset &row, bool) {
@@ -94,13 +99,15 @@ void PostpartumCare::open()
     if (m_pregCareId == 0)
         m_pregCareId = GetSerialNumber(m_dm, QStringLiteral("person_anc_preg_care_id"));
     cds.open(requireRows(m_dm.GetCDSData(
-        QStringLiteral("select * from person_anc_preg_care where person_anc_preg_care_id = ?"), { m_pregCareId })));
+        QStringLiteral("select * from person_anc_preg_care where person_anc_preg_care_id = ?"),
+        { m_pregCareId })));
     if (!cds.isEmpty()) {
         cds.edit();
         return;
     }
     const int stored = count(m_dm,
-        QStringLiteral("select count(*) as cc from person_anc_preg_care where person_anc_id = ?"), { m_personAncId });
+        QStringLiteral("select count(*) as cc from person_anc_preg_care where person_anc_id = ?"),
+        { m_personAncId });
     cds.append();
     cds.setValue(QStringLiteral("real_preg_care"), QStringLiteral("Y"));
     cds.setValue(QStringLiteral("care_date"), m_dm.clock().now().date());
@@ -129,7 +136,8 @@ CareOutcome PostpartumCare::save(const VisitChooser &chooseVisit)
     if (cds.state() != ClientDataset::State::Browse)
         cds.post();
 
-    const QString cid = text(m_dm, QStringLiteral("select cid from person where person_id = ?"), { m_personId });
+    const QString cid
+        = text(m_dm, QStringLiteral("select cid from person where person_id = ?"), { m_personId });
     const QString hn = cid.isEmpty()
         ? QString()
         : text(m_dm, QStringLiteral("select hn from patient where cid = ?"), { cid });
@@ -179,7 +187,8 @@ PostpartumCare::Visit PostpartumCare::findOrMakeVisit(
     const QString &hn, const QDate &careDate, const QTime &careTime, const VisitChooser &chooseVisit)
 {
     const platform::format::FormatSettings settings = workstationFormatSettings(QLocale::system(), true);
-    const int visitsThatDay = count(m_dm, QStringLiteral("select count(*) as cc from ovst where hn = ? and vstdate=?"),
+    const int visitsThatDay = count(m_dm,
+        QStringLiteral("select count(*) as cc from ovst where hn = ? and vstdate=?"),
         { hn, FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), QDateTime(careDate, QTime(0, 0)), settings) });
     const auto sendAgainIfTaken = [this](const QString &vn) {
         m_dm.ovstcds.open(requireRows(m_dm.GetCDSData(kVisitRow, { vn })));
@@ -208,9 +217,11 @@ PostpartumCare::Visit PostpartumCare::findOrMakeVisit(
             visit.vn = choice.vn;
             if (!visit.vn.isEmpty()) {
                 const QDate date
-                    = m_dm.GetSQLValue(QStringLiteral("select vstdate from ovst where vn = ?"), { visit.vn }).toDate();
+                    = m_dm.GetSQLValue(QStringLiteral("select vstdate from ovst where vn = ?"), { visit.vn })
+                          .toDate();
                 const QTime time
-                    = m_dm.GetSQLValue(QStringLiteral("select vsttime from ovst where vn = ?"), { visit.vn }).toTime();
+                    = m_dm.GetSQLValue(QStringLiteral("select vsttime from ovst where vn = ?"), { visit.vn })
+                          .toTime();
                 visit.moment = QDateTime(date, time);
             }
         } else if (careDate.daysTo(m_dm.clock().now().date()) > kLateVisitDays) {
@@ -263,7 +274,8 @@ void PostpartumCare::prepareVisitRows(const QString &vn, const QString &hn, cons
     diagnoses.open(requireRows(m_dm.GetCDSData(kVisitDiagnoses, { vn })));
     if (diagnoses.isEmpty()) {
         diagnoses.append();
-        diagnoses.setValue(QStringLiteral("ovst_diag_id"), GetSerialNumber(m_dm, QStringLiteral("ovst_diag_id")));
+        diagnoses.setValue(
+            QStringLiteral("ovst_diag_id"), GetSerialNumber(m_dm, QStringLiteral("ovst_diag_id")));
         diagnoses.setValue(QStringLiteral("vn"), vn);
         diagnoses.setValue(QStringLiteral("hn"), hn);
         diagnoses.setValue(QStringLiteral("icd10"), QStringLiteral("Z392"));

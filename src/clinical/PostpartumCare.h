@@ -77,8 +77,8 @@ private:
         QDateTime moment;
         QString stopMessage; // set when the save ends here
     };
-    Visit findOrMakeVisit(const QString &hn, const QDate &careDate, const QTime &careTime,
-        const VisitChooser &chooseVisit);
+    Visit findOrMakeVisit(
+        const QString &hn, const QDate &careDate, const QTime &careTime, const VisitChooser &chooseVisit);
     bool visitNumberTaken(const QString &vn);
     void prepareVisitRows(const QString &vn, const QString &hn, const QDateTime &moment);
     SaveSource checkSource();

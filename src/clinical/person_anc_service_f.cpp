@@ -21,8 +21,10 @@ Tperson_anc_service_f::Tperson_anc_service_f(TYarvDM &dm, VisitChooser chooseVis
     ui->care_time->setTimeOnly(true);
     ui->preg_care_number->setRange(0, 99);
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
-    connect(ui->deleteButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { deleteClick(); }); });
+    connect(
+        ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
+    connect(ui->deleteButton, &QPushButton::clicked, this,
+        [this] { runGuarded(this, [this] { deleteClick(); }); });
 }
 
 Tperson_anc_service_f::~Tperson_anc_service_f() = default;
@@ -45,15 +47,16 @@ void Tperson_anc_service_f::bindControls()
     using platform::datawidgets::LookupSource;
     platform::dataset::ClientDataset &row = m_care->cds;
     const LookupSource normal { &m_care->lcds, QStringLiteral("lookup_id"), QStringLiteral("lookup_name") };
-    const LookupSource levels { &m_care->levelcds, QStringLiteral("lookup_id"), QStringLiteral("lookup_name") };
-    ui->anc_preg_care_location_id->setLookup({ &m_care->LocationCDs, QStringLiteral("anc_preg_care_location_id"),
-        QStringLiteral("anc_preg_care_location_name") });
+    const LookupSource levels { &m_care->levelcds, QStringLiteral("lookup_id"),
+        QStringLiteral("lookup_name") };
+    ui->anc_preg_care_location_id->setLookup({ &m_care->LocationCDs,
+        QStringLiteral("anc_preg_care_location_id"), QStringLiteral("anc_preg_care_location_name") });
     for (auto *box : { ui->uterus_level_normal, ui->lochia_normal, ui->nipple_normal, ui->perineum_normal })
         box->setLookup(normal);
     for (auto *box : { ui->albumin_level, ui->sugar_level })
         box->setLookup(levels);
-    for (auto *box : { ui->anc_preg_care_location_id, ui->uterus_level_normal, ui->lochia_normal, ui->nipple_normal,
-             ui->perineum_normal, ui->albumin_level, ui->sugar_level })
+    for (auto *box : { ui->anc_preg_care_location_id, ui->uterus_level_normal, ui->lochia_normal,
+             ui->nipple_normal, ui->perineum_normal, ui->albumin_level, ui->sugar_level })
         box->bindField(row, box->objectName());
     ui->care_date->bindField(row, QStringLiteral("care_date"));
     ui->care_time->bindField(row, QStringLiteral("care_time"));

@@ -32,21 +32,26 @@ Tperson_wbc_service_f::Tperson_wbc_service_f(TYarvDM &dm, PatientFinder findPati
     , m_findPatient(std::move(findPatient))
 {
     ui->setupUi(this);
-    for (auto *date : { ui->birthdate, ui->thyroid_screen_date, ui->thyroid_confirm_date, ui->thyroid_treatment_date })
+    for (auto *date :
+        { ui->birthdate, ui->thyroid_screen_date, ui->thyroid_confirm_date, ui->thyroid_treatment_date })
         date->setDateOnly(true);
     ui->birthtime->setTimeOnly(true);
     ui->gravida->setRange(0, 10);
     ui->baby_no->setRange(0, 10);
-    for (auto *spin : { ui->ga, ui->birth_weight, ui->body_length, ui->head_length, ui->apgar_score_1, ui->apgar_score_5 })
+    for (auto *spin :
+        { ui->ga, ui->birth_weight, ui->body_length, ui->head_length, ui->apgar_score_1, ui->apgar_score_5 })
         spin->setRange(0, 99999);
-    ui->labour_status->setItems({ { QStringLiteral("ปกติ"), QStringLiteral("Y") }, { QStringLiteral("ผิดปกติ"), QStringLiteral("N") } });
-    ui->thyroid_result->setItems({ { QStringLiteral("ปกติ"), QStringLiteral("1") }, { QStringLiteral("ผิดปกติ"), QStringLiteral("2") },
-                                     { QStringLiteral("ไม่ได้ตรวจ"), QStringLiteral("3") } },
+    ui->labour_status->setItems(
+        { { QStringLiteral("ปกติ"), QStringLiteral("Y") }, { QStringLiteral("ผิดปกติ"), QStringLiteral("N") } });
+    ui->thyroid_result->setItems(
+        { { QStringLiteral("ปกติ"), QStringLiteral("1") }, { QStringLiteral("ผิดปกติ"), QStringLiteral("2") },
+            { QStringLiteral("ไม่ได้ตรวจ"), QStringLiteral("3") } },
         2);
     ui->detailTabs->setTabEnabled(ui->detailTabs->indexOf(ui->operTab), false);
 
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
+    connect(
+        ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
     connect(ui->motherSearchButton, &QPushButton::clicked, this,
         [this] { runGuarded(this, [this] { searchParent(NewbornRecord::Parent::Mother); }); });
     connect(ui->fatherSearchButton, &QPushButton::clicked, this,
@@ -74,7 +79,8 @@ void Tperson_wbc_service_f::showEvent(QShowEvent *event)
 void Tperson_wbc_service_f::bindControls()
 {
     NewbornRecord &r = *m_record;
-    const LookupSource vaccines { &r.wbc_vaccine_cds, QStringLiteral("wbc_vaccine_id"), QStringLiteral("wbc_vaccine_name") };
+    const LookupSource vaccines { &r.wbc_vaccine_cds, QStringLiteral("wbc_vaccine_id"),
+        QStringLiteral("wbc_vaccine_name") };
     const LookupSource doctors { &r.doctor_cds, QStringLiteral("code"), QStringLiteral("name") };
     const LookupSource hospitals { &r.hospcode_cds, QStringLiteral("hospcode"), QStringLiteral("name") };
 
@@ -84,10 +90,12 @@ void Tperson_wbc_service_f::bindControls()
 
     m_grid = new platform::datawidgets::DatasetGridView(r.person_wbc_vaccine_detail_cds,
         { GridColumn::rowNumber(QStringLiteral("ลำดับ")),
-            GridColumn::lookup(QStringLiteral("บริการ vaccine"), QStringLiteral("wbc_vaccine_id"), vaccines).dropDown(),
+            GridColumn::lookup(QStringLiteral("บริการ vaccine"), QStringLiteral("wbc_vaccine_id"), vaccines)
+                .dropDown(),
             GridColumn::text(QStringLiteral("lotno"), QStringLiteral("vaccine_lotno")).readOnly(),
             GridColumn::text(QStringLiteral("วันหมดอายุ"), QStringLiteral("vaccine_expire_date")),
-            GridColumn::lookup(QStringLiteral("เจ้าหน้าที่"), QStringLiteral("doctor_code"), doctors).dropDown() },
+            GridColumn::lookup(QStringLiteral("เจ้าหน้าที่"), QStringLiteral("doctor_code"), doctors)
+                .dropDown() },
         ui->vaccineTab);
     m_grid->setObjectName(QStringLiteral("vaccineGrid"));
     m_grid->setAppendAllowed(true);
@@ -116,17 +124,20 @@ void Tperson_wbc_service_f::bindControls()
         LookupSource source;
     } lookups[] = {
         { ui->person_labour_place_id,
-            { &r.person_labour_place_cds, QStringLiteral("person_labor_place_id"), QStringLiteral("person_labour_place_name") } },
+            { &r.person_labour_place_cds, QStringLiteral("person_labor_place_id"),
+                QStringLiteral("person_labour_place_name") } },
         { ui->labour_hospcode, hospitals },
         { ui->person_labour_type_id,
-            { &r.person_labour_type_cds, QStringLiteral("person_labour_type_id"), QStringLiteral("person_labour_type_name") } },
+            { &r.person_labour_type_cds, QStringLiteral("person_labour_type_id"),
+                QStringLiteral("person_labour_type_name") } },
         { ui->person_labour_doctor_type_id,
             { &r.person_labour_doctor_type_cds, QStringLiteral("person_labour_doctor_type_id"),
                 QStringLiteral("person_labour_doctor_type_name") } },
         { ui->person_labour_birth_no_id,
             { &r.person_labour_birth_no_cds, QStringLiteral("person_labour_birth_no_id"),
                 QStringLiteral("person_labour_birth_no_name") } },
-        { ui->labor_ba_id, { &r.labor_ba_cds, QStringLiteral("labor_ba_id"), QStringLiteral("labor_ba_name") } },
+        { ui->labor_ba_id,
+            { &r.labor_ba_cds, QStringLiteral("labor_ba_id"), QStringLiteral("labor_ba_name") } },
         { ui->thalassaemia_wife_location_type_id,
             { &r.thalassaemia_location_type_cds, QStringLiteral("thalassaemia_location_type_id"),
                 QStringLiteral("thalassaemia_location_type_name") } },
@@ -139,7 +150,8 @@ void Tperson_wbc_service_f::bindControls()
     for (auto *spin : { ui->gravida, ui->baby_no, ui->ga, ui->birth_weight, ui->body_length, ui->head_length,
              ui->apgar_score_1, ui->apgar_score_5 })
         spin->bindField(labour, spin->objectName());
-    for (auto *box : { ui->has_asphyxia, ui->has_vitk, ui->thyroid_screen, ui->thyroid_confirm, ui->thyroid_treatment }) {
+    for (auto *box :
+        { ui->has_asphyxia, ui->has_vitk, ui->thyroid_screen, ui->thyroid_confirm, ui->thyroid_treatment }) {
         box->setValues(QStringLiteral("Y"), QStringLiteral("N"));
         box->bindField(labour, box->objectName());
     }
@@ -174,7 +186,8 @@ void Tperson_wbc_service_f::openLotPopup(bool newDetail)
             details.edit();
         popup.fwbc_vaccine_id = details.value(QStringLiteral("wbc_vaccine_id")).toString();
     }
-    popup.fperson_wbc_vaccine_detail_id = details.value(QStringLiteral("person_wbc_vaccine_detail_id")).toString();
+    popup.fperson_wbc_vaccine_detail_id
+        = details.value(QStringLiteral("person_wbc_vaccine_detail_id")).toString();
     popup.exec();
 }
 
@@ -205,7 +218,8 @@ Tperson_wbc_vaccine_detail_f::Tperson_wbc_vaccine_detail_f(NewbornRecord &record
             accept();
         });
     });
-    connect(ui->deleteButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { m_record.removeLot(); }); });
+    connect(ui->deleteButton, &QPushButton::clicked, this,
+        [this] { runGuarded(this, [this] { m_record.removeLot(); }); });
 }
 
 Tperson_wbc_vaccine_detail_f::~Tperson_wbc_vaccine_detail_f() = default;

@@ -468,8 +468,10 @@ void Tstart_f::buildRegisterTab()
         if (ui->cxPageControl1->widget(index) == ui->cxTabSheet6)
             guarded([this] { cxTabSheet6Show(); });
     });
-    connect(ui->wbcVaccineButton, &QPushButton::clicked, this, [this] { guarded([this] { wbcVaccineButtonClick(); }); });
-    connect(ui->ancCareButton, &QPushButton::clicked, this, [this] { guarded([this] { ancCareButtonClick(); }); });
+    connect(ui->wbcVaccineButton, &QPushButton::clicked, this,
+        [this] { guarded([this] { wbcVaccineButtonClick(); }); });
+    connect(ui->ancCareButton, &QPushButton::clicked, this,
+        [this] { guarded([this] { ancCareButtonClick(); }); });
 }
 
 // Both registers belong to an admission: without one the buttons are off.
@@ -485,13 +487,15 @@ void Tstart_f::cxTabSheet6Show()
 void Tstart_f::wbcVaccineButtonClick()
 {
     const LookupServices lookup { m_services.dm, m_services.scheduler, m_services.keyboardLayouts };
-    openNewbornRecord(m_services.dm, [lookup](QLineEdit *edit) { ShowPatientSearchFor(lookup, edit); }, this);
+    openNewbornRecord(
+        m_services.dm, [lookup](QLineEdit *edit) { ShowPatientSearchFor(lookup, edit); }, this);
 }
 
 void Tstart_f::ancCareButtonClick()
 {
     TYarvDM &dm = m_services.dm;
-    openPostpartumRecord(dm,
+    openPostpartumRecord(
+        dm,
         [&dm, this](const QString &hn, const QDate &date) {
             TVNSelectForm chooser(dm, this);
             chooser.fHN_ = hn;

@@ -48,14 +48,19 @@ namespace {
             details.setValue(QStringLiteral("vaccine_lotno"), QStringLiteral("L-100"));
         }
         QString value(const QString &sql) { return db().scalar(sql).toString(); }
-        int rows(const char *table) { return db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+        int rows(const char *table)
+        {
+            return db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+        }
         QString chargeLine(const QString &guid)
         {
-            return value(QStringLiteral(
-                "select concat_ws('|', an, icode, qty, idr, unitprice, vstdate, vsttime, doctor, rxdate, rxtime,"
-                " hcode, print, dep_code, order_no, sub_type, pttype, income, staff, doctor_lock, paidst, item_no,"
-                " last_modified, sum_price, cost) from opitemrece where hos_guid='%1'")
-                             .arg(guid));
+            return value(
+                QStringLiteral("select concat_ws('|', an, icode, qty, idr, unitprice, vstdate, vsttime, "
+                               "doctor, rxdate, rxtime,"
+                               " hcode, print, dep_code, order_no, sub_type, pttype, income, staff, "
+                               "doctor_lock, paidst, item_no,"
+                               " last_modified, sum_price, cost) from opitemrece where hos_guid='%1'")
+                    .arg(guid));
         }
     };
 
@@ -99,8 +104,9 @@ namespace {
         EXPECT_EQ(record->serviceId(), "31");
         const SaveResult result = record->save();
         ASSERT_TRUE(result.ok()) << result.message().toStdString();
-        EXPECT_EQ(value("select concat_ws('|', person_wbc_service_id, person_wbc_id, service_date, vn, body_weight,"
-                        " height, head_length, wbc_location_type_id) from person_wbc_service"),
+        EXPECT_EQ(
+            value("select concat_ws('|', person_wbc_service_id, person_wbc_id, service_date, vn, body_weight,"
+                  " height, head_length, wbc_location_type_id) from person_wbc_service"),
             "31|20|2024-01-04|670104221500|3.1|50|34|1");
         EXPECT_EQ(value("select date_format(last_update, '%Y-%m-%d %H:%i:%s') from person where person_id=2"),
             "2024-01-05 08:03:07");
@@ -118,13 +124,16 @@ namespace {
         auto first = openRecord();
         enterVaccine(*first, 1, false);
         ASSERT_TRUE(first->save().ok());
-        const QString guid = value("select opi_guid from person_wbc_vaccine_detail where person_wbc_vaccine_detail_id=61");
+        const QString guid
+            = value("select opi_guid from person_wbc_vaccine_detail where person_wbc_vaccine_detail_id=61");
         ASSERT_EQ(guid.size(), 38);
-        EXPECT_EQ(value("select concat_ws('|', person_wbc_service_id, wbc_vaccine_id, vaccine_lotno, doctor_code)"
-                        " from person_wbc_vaccine_detail"),
+        EXPECT_EQ(
+            value("select concat_ws('|', person_wbc_service_id, wbc_vaccine_id, vaccine_lotno, doctor_code)"
+                  " from person_wbc_vaccine_detail"),
             "31|1|L-100|D01");
         EXPECT_EQ(chargeLine(guid),
-            "670000001|3000001|1|N/A|120|2024-01-04|22:15:00|D01|2024-01-05|08:03:07|10670|N|021|7|1|10|14|nurse1|N"
+            "670000001|3000001|1|N/"
+            "A|120|2024-01-04|22:15:00|D01|2024-01-05|08:03:07|10670|N|021|7|1|10|14|nurse1|N"
             "|02|1|2024-01-05 08:03:07|120|120");
 
         clock.advance(std::chrono::hours(2));
@@ -149,7 +158,8 @@ namespace {
         const SaveResult result = record->save();
         ASSERT_TRUE(result.ok()) << result.message().toStdString();
         EXPECT_EQ(value("select group_concat(wbc_vaccine_id) from person_wbc_vaccine_detail"), "2");
-        EXPECT_EQ(value("select group_concat(icode) from opitemrece where hos_guid <> '{EXISTING}'"), "3000002");
+        EXPECT_EQ(
+            value("select group_concat(icode) from opitemrece where hos_guid <> '{EXISTING}'"), "3000002");
     }
 
     TEST_F(NewbornRecordTest, RefusedChargeLineStoresNothingAndTheNextSaveStoresEverythingOnce)
@@ -169,7 +179,8 @@ namespace {
         const SaveResult saved = record->save();
         ASSERT_TRUE(saved.ok()) << saved.message().toStdString();
         EXPECT_EQ(rows("person_wbc_service"), 1);
-        EXPECT_EQ(value("select count(*) from person_wbc_vaccine_detail d join opitemrece o on o.hos_guid=d.opi_guid"),
+        EXPECT_EQ(value("select count(*) from person_wbc_vaccine_detail d join opitemrece o on "
+                        "o.hos_guid=d.opi_guid"),
             "1");
         EXPECT_EQ(rows("opitemrece"), 2);
     }
@@ -188,6 +199,9 @@ namespace {
         auto record = openRecord();
         EXPECT_EQ(record->fillParent(NewbornRecord::Parent::Mother, QStringLiteral("M0001")), "นางแม่ ทดสอบ");
         EXPECT_EQ(record->fillParent(NewbornRecord::Parent::Father, QStringLiteral("F0001")), "นายพ่อ ทดสอบ");
+        // The small edit's first text, or a cancelled search, is no hn: the father stays.
+        EXPECT_EQ(
+            record->fillParent(NewbornRecord::Parent::Father, QStringLiteral("TempHNEdit")), "นายพ่อ ทดสอบ");
         ASSERT_TRUE(record->save().ok());
         EXPECT_EQ(value("select concat_ws('|', mother_person_id, mother_name, mother_cid, father_person_id,"
                         " father_name, father_cid) from person where person_id=2"),

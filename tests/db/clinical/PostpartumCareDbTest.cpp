@@ -52,13 +52,17 @@ namespace {
         QString storedCheck(int id)
         {
             return db()
-                .scalar(QStringLiteral("select concat_ws('|', person_anc_id, care_date, care_time, preg_care_number,"
-                                       " real_preg_care, anc_preg_care_location_id, advice_text, ifnull(vn, 'null'))"
-                                       " from person_anc_preg_care where person_anc_preg_care_id=%1")
+                .scalar(QStringLiteral(
+                    "select concat_ws('|', person_anc_id, care_date, care_time, preg_care_number,"
+                    " real_preg_care, anc_preg_care_location_id, advice_text, ifnull(vn, 'null'))"
+                    " from person_anc_preg_care where person_anc_preg_care_id=%1")
                             .arg(id))
                 .toString();
         }
-        int rows(const char *table) { return db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+        int rows(const char *table)
+        {
+            return db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+        }
 
         QStringList chooserAsked;
     };
@@ -104,17 +108,19 @@ namespace {
             const char *newVisitSwitch;
         } cases[] = { { 2, "N" }, { 1, "Y" } };
         for (const auto &c : cases) {
-            db().runScript(QStringLiteral("DELETE FROM sys_var WHERE sys_name='NO_PCU_NEW_VISIT';"
-                                          "INSERT INTO sys_var (sys_name, sys_value) VALUES ('NO_PCU_NEW_VISIT', '%1');")
-                               .arg(QLatin1String(c.newVisitSwitch)));
+            db().runScript(
+                QStringLiteral("DELETE FROM sys_var WHERE sys_name='NO_PCU_NEW_VISIT';"
+                               "INSERT INTO sys_var (sys_name, sys_value) VALUES ('NO_PCU_NEW_VISIT', '%1');")
+                    .arg(QLatin1String(c.newVisitSwitch)));
             auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30), c.location);
             const CareOutcome outcome = care->save(noChooser());
             EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
             EXPECT_TRUE(outcome.close);
             EXPECT_EQ(storedCheck(care->pregCareId()),
                 QStringLiteral("10|2024-01-05|09:30:00|3|Y|%1|ให้นมบุตร|null").arg(c.location));
-            db().runScript(QStringLiteral("DELETE FROM person_anc_preg_care WHERE person_anc_preg_care_id=%1;")
-                               .arg(care->pregCareId()));
+            db().runScript(
+                QStringLiteral("DELETE FROM person_anc_preg_care WHERE person_anc_preg_care_id=%1;")
+                    .arg(care->pregCareId()));
         }
         EXPECT_EQ(rows("ovst"), 1); // the newborn's visit only
         EXPECT_EQ(rows("ovstdiag"), 0);
@@ -130,9 +136,10 @@ namespace {
         EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
         EXPECT_TRUE(outcome.close);
         EXPECT_EQ(care->visitNumber(), "670105093006");
-        EXPECT_EQ(db().scalar("select concat_ws('|', hn, vstdate, vsttime, cur_dep, pt_subtype, length(hos_guid))"
-                              " from ovst where vn='670105093006'")
-                      .toString(),
+        EXPECT_EQ(
+            db().scalar("select concat_ws('|', hn, vstdate, vsttime, cur_dep, pt_subtype, length(hos_guid))"
+                        " from ovst where vn='670105093006'")
+                .toString(),
             "M0001|2024-01-05|09:30:06|033|0|38");
         EXPECT_EQ(db().scalar("select concat_ws('|', ovst_diag_id, hn, icd10, diagtype) from ovstdiag"
                               " where vn='670105093006'")
@@ -248,7 +255,9 @@ namespace {
         const CareOutcome outcome = care.remove();
         EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
         EXPECT_TRUE(outcome.close);
-        EXPECT_EQ(db().scalar("select group_concat(person_anc_preg_care_id) from person_anc_preg_care").toString(), "100");
+        EXPECT_EQ(
+            db().scalar("select group_concat(person_anc_preg_care_id) from person_anc_preg_care").toString(),
+            "100");
     }
 
 } // namespace

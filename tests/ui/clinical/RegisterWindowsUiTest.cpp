@@ -95,7 +95,9 @@ namespace {
         child<QPushButton>(&window, "saveButton")->click();
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         EXPECT_FALSE(window.isVisible());
-        EXPECT_EQ(value("select concat_ws('|', mother_person_id, father_person_id) from person where person_id=2"), "1|1");
+        EXPECT_EQ(
+            value("select concat_ws('|', mother_person_id, father_person_id) from person where person_id=2"),
+            "1|1");
     }
 
     TEST_F(RegisterWindowsTest, LotChosenInThePopupGivesTheDetailItsExpiryAndIsCharged)
@@ -134,7 +136,8 @@ namespace {
         EXPECT_EQ(value("select concat_ws('|', wbc_vaccine_id, vaccine_lotno, vaccine_expire_date)"
                         " from person_wbc_vaccine_detail"),
             "1|L-100|2025-06-30");
-        EXPECT_EQ(value("select count(*) from opitemrece o join person_wbc_vaccine_detail d on d.opi_guid=o.hos_guid"),
+        EXPECT_EQ(value("select count(*) from opitemrece o join person_wbc_vaccine_detail d on "
+                        "d.opi_guid=o.hos_guid"),
             "1");
     }
 

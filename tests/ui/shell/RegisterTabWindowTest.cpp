@@ -21,7 +21,8 @@ namespace {
 
         void showTab(const char *tab)
         {
-            child<QTabWidget>(window.get(), "cxPageControl1")->setCurrentWidget(child<QWidget>(window.get(), tab));
+            child<QTabWidget>(window.get(), "cxPageControl1")
+                ->setCurrentWidget(child<QWidget>(window.get(), tab));
         }
         bool buttonsEnabled()
         {
@@ -38,7 +39,8 @@ namespace {
         showTab("cxTabSheet6");
         EXPECT_FALSE(buttonsEnabled());
 
-        db().runScript("INSERT INTO ipt (an, vn, hn, regdate) VALUES ('670000009', '670301083000', '0000123', CURDATE());");
+        db().runScript("INSERT INTO ipt (an, vn, hn, regdate) VALUES ('670000009', '670301083000', "
+                       "'0000123', CURDATE());");
         showTab("cxTabSheet2");
         showTab("cxTabSheet6");
         EXPECT_TRUE(buttonsEnabled());
@@ -48,7 +50,8 @@ namespace {
 
     TEST_F(RegisterTabWindowTest, OpenersNameTheMissingRegister)
     {
-        db().runScript("INSERT INTO ipt (an, vn, hn, regdate) VALUES ('670000009', '670301083000', '0000123', CURDATE());");
+        db().runScript("INSERT INTO ipt (an, vn, hn, regdate) VALUES ('670000009', '670301083000', "
+                       "'0000123', CURDATE());");
         start();
         showTab("cxTabSheet6");
         guardErrors.clear();
@@ -58,7 +61,8 @@ namespace {
         click(window.get(), "ancCareButton");
         click(window.get(), "wbcVaccineButton");
         EXPECT_EQ(guardErrors,
-            QStringList({ kNotInPersonRegister, kNotInPersonRegister, kNotInPregnancyRegister, kNotInChildRegister }));
+            QStringList({ kNotInPersonRegister, kNotInPersonRegister, kNotInPregnancyRegister,
+                kNotInChildRegister }));
         EXPECT_EQ(modals.stepsRun(), 0);
     }
 
