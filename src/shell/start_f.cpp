@@ -3,10 +3,14 @@
 #include "clinical/ChecklistWindow.h"
 #include "clinical/Fcolorchart.h"
 #include "clinical/Fcolorchart_2.h"
+#include "clinical/NewbornRecord.h"
 #include "clinical/ipt_oper_order_edit_f.h"
+#include "clinical/person_anc_service_f.h"
+#include "clinical/person_wbc_service_f.h"
 #include "clinical/pp_special_code_f.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
+#include "lookup/PatientSearchForm.h"
 #include "lookup/VNSelectForm.h"
 #include "lookup/vn_stat_log_f.h"
 #include "platform/datawidgets/DatasetGridView.h"
@@ -67,6 +71,7 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
     ui->Image1->installEventFilter(this);
     buildRecordTabs();
+    buildRegisterTab();
 
     PopupMenu_setting = new QMenu(this);
     PopupMenu_setting->setObjectName(QStringLiteral("PopupMenu_setting"));
@@ -460,6 +465,53 @@ void Tstart_f::finishSave(const std::function<SaveResult()> &save)
     }
     if (ui->Auto_close->isChecked() && !m_specialPpTabs->hasUnsavedChanges())
         cxButton3Click();
+}
+
+void Tstart_f::buildRegisterTab()
+{
+    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (ui->cxPageControl1->widget(index) == ui->cxTabSheet6)
+            guarded([this] { cxTabSheet6Show(); });
+    });
+    connect(ui->wbcVaccineButton, &QPushButton::clicked, this,
+        [this] { guarded([this] { wbcVaccineButtonClick(); }); });
+    connect(ui->ancCareButton, &QPushButton::clicked, this,
+        [this] { guarded([this] { ancCareButtonClick(); }); });
+}
+
+// Both registers belong to an admission: without one the buttons are off.
+void Tstart_f::cxTabSheet6Show()
+{
+    ui->wbcVaccineButton->setEnabled(false);
+    ui->ancCareButton->setEnabled(false);
+    const bool admitted = loadVisitAdmission(m_services.dm);
+    ui->wbcVaccineButton->setEnabled(admitted);
+    ui->ancCareButton->setEnabled(admitted);
+}
+
+void Tstart_f::wbcVaccineButtonClick()
+{
+    const LookupServices lookup { m_services.dm, m_services.scheduler, m_services.keyboardLayouts };
+    openNewbornRecord(
+        m_services.dm, [lookup](QLineEdit *edit) { ShowPatientSearchFor(lookup, edit); }, this);
+}
+
+void Tstart_f::ancCareButtonClick()
+{
+    TYarvDM &dm = m_services.dm;
+    openPostpartumRecord(
+        dm,
+        [&dm, this](const QString &hn, const QDate &date) {
+            TVNSelectForm chooser(dm, this);
+            chooser.fHN_ = hn;
+            chooser.fdate = QDateTime(date, QTime(0, 0));
+            VisitChoice choice;
+            choice.confirmed = chooser.exec() == QDialog::Accepted;
+            if (choice.confirmed && chooser.Vcds.isActive() && !chooser.Vcds.isEmpty())
+                choice.vn = chooser.Vcds.value(QStringLiteral("vn")).toString();
+            return choice;
+        },
+        this);
 }
 
 void Tstart_f::showConnectionDialog(const QString &reason)

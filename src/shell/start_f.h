@@ -96,6 +96,12 @@ private:
     void cxButton2Click();
     void cxButton10Click();
     void finishSave(const std::function<SaveResult()> &save);
+
+    // The register tab "บันทึกข้อมูล บัญชี2 และ บัญชี3".
+    void buildRegisterTab();
+    void cxTabSheet6Show();
+    void wbcVaccineButtonClick();
+    void ancCareButtonClick();
     void guarded(const std::function<void()> &handler);
 
     // StartupView

@@ -64,6 +64,8 @@ public:
 
     void bindField(ClientDataset &dataset, const QString &field);
     void setDateOnly(bool dateOnly);
+    // A box of a time field: it shows and gives a QTime.
+    void setTimeOnly(bool timeOnly);
 
     QVariant value() const; // a QDateTime, or null when empty
     void setValue(const QVariant &value);
@@ -85,6 +87,7 @@ private:
     FieldLink *m_link = nullptr;
     bool m_empty = true;
     bool m_showing = false;
+    bool m_timeOnly = false;
 };
 
 // A number box; with decimals 0 it holds whole numbers.
