@@ -8,6 +8,7 @@
 #include "clinical/person_anc_service_f.h"
 #include "clinical/person_wbc_service_f.h"
 #include "clinical/pp_special_code_f.h"
+#include "clinical/rabies_36_f.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
 #include "lookup/PatientSearchForm.h"
@@ -15,6 +16,7 @@
 #include "lookup/vn_stat_log_f.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "platform/ini/IniFileStorage.h"
 #include "platform/os/KeyboardLayouts.h"
 #include "platform/os/OsError.h"
 #include "platform/os/Workstation.h"
@@ -72,6 +74,7 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     ui->Image1->installEventFilter(this);
     buildRecordTabs();
     buildRegisterTab();
+    buildRabiesTab();
 
     PopupMenu_setting = new QMenu(this);
     PopupMenu_setting->setObjectName(QStringLiteral("PopupMenu_setting"));
@@ -512,6 +515,54 @@ void Tstart_f::ancCareButtonClick()
             return choice;
         },
         this);
+}
+
+void Tstart_f::buildRabiesTab()
+{
+    connect(ui->rabies_36Button, &QPushButton::clicked, this,
+        [this] { guarded([this] { rabies_36ButtonClick(); }); });
+    // Queued: a tab that becomes current while a start-up step hides another opens the
+    // window after that step, not inside it.
+    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (ui->cxPageControl1->widget(index) == ui->cxTabSheet7)
+            QMetaObject::invokeMethod(
+                this, [this] { guarded([this] { cxTabSheet7Show(); }); }, Qt::QueuedConnection);
+    });
+}
+
+void Tstart_f::rabies_36ButtonClick()
+{
+    if (m_services.dm.session().vn.isEmpty()) {
+        platform::datawidgets::showError(this, kNoVisitNumber);
+        return;
+    }
+    openRabiesReport();
+}
+
+void Tstart_f::cxTabSheet7Show()
+{
+    if (ui->cxPageControl1->currentWidget() == ui->cxTabSheet7 && !m_services.dm.session().vn.isEmpty())
+        openRabiesReport();
+}
+
+void Tstart_f::openRabiesReport()
+{
+    const SessionState &session = m_services.dm.session();
+    Trabies_36_f report(m_services.dm, JvAppIniFileStorage1(), this);
+    report.fvn = session.vn;
+    report.fhn = session.hn;
+    report.exec();
+}
+
+platform::ini::IniFileStorage &Tstart_f::JvAppIniFileStorage1()
+{
+    if (!m_JvAppIniFileStorage1) {
+        const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
+        m_JvAppIniFileStorage1 = std::make_unique<platform::ini::IniFileStorage>(
+            QFileInfo(files.settingsFile).absolutePath() + QStringLiteral("/Vintrak.ini"),
+            platform::ini::CodePage::cp874());
+    }
+    return *m_JvAppIniFileStorage1;
 }
 
 void Tstart_f::showConnectionDialog(const QString &reason)

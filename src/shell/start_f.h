@@ -27,6 +27,10 @@ namespace platform::datawidgets {
     class DatasetGridView;
 } // namespace platform::datawidgets
 
+namespace platform::ini {
+    class IniFileStorage;
+} // namespace platform::ini
+
 namespace platform::os {
     class KeyboardLayouts;
     class Scheduler;
@@ -104,6 +108,13 @@ private:
     void ancCareButtonClick();
     void guarded(const std::function<void()> &handler);
 
+    // The rabies exposure report tab.
+    void buildRabiesTab();
+    void rabies_36ButtonClick();
+    void cxTabSheet7Show();
+    void openRabiesReport();
+    platform::ini::IniFileStorage &JvAppIniFileStorage1();
+
     // StartupView
     void showStatus(Panel panel, const QString &text) override;
     void showOptions(const StartOptions &options) override;
@@ -131,6 +142,8 @@ private:
     std::unique_ptr<StartupWork> m_work;
     std::unique_ptr<StartupChain> m_chain;
     std::unique_ptr<ReportServices> m_reports;
+    // Vintrak.ini in the program folder, made at its first use.
+    std::unique_ptr<platform::ini::IniFileStorage> m_JvAppIniFileStorage1;
     bool m_shown = false;
 };
 
