@@ -96,6 +96,13 @@ private:
     void cxButton2Click();
     void cxButton10Click();
     void finishSave(const std::function<SaveResult()> &save);
+
+    // The psychiatric assessment tab.
+    void buildPsychTab();
+    bool psychVisitMissing();
+    void psychCgiClick();
+    void psychSmiClick();
+    void psychStrainClick();
     void guarded(const std::function<void()> &handler);
 
     // StartupView
