@@ -4,12 +4,16 @@
 #include "clinical/Fcolorchart.h"
 #include "clinical/Fcolorchart_2.h"
 #include "clinical/NewbornRecord.h"
+#include "clinical/cgi_s_f.h"
 #include "clinical/ipt_oper_order_edit_f.h"
 #include "clinical/person_anc_service_f.h"
 #include "clinical/person_wbc_service_f.h"
 #include "clinical/pp_special_code_f.h"
+#include "clinical/psy_assessment_strain_list_f.h"
 #include "clinical/rabies_36_f.h"
+#include "clinical/smi_v_f.h"
 #include "data/SmallRoutines.h"
+#include "data/UserMessages.h"
 #include "data/YarvDM.h"
 #include "lookup/PatientSearchForm.h"
 #include "lookup/VNSelectForm.h"
@@ -20,6 +24,7 @@
 #include "platform/os/KeyboardLayouts.h"
 #include "platform/os/OsError.h"
 #include "platform/os/Workstation.h"
+#include "platform/os/XdgShellOpener.h"
 #include "scripting/sys_app_f.h"
 #include "shell/Connecting_F.h"
 #include "shell/Custom_Tool_f.h"
@@ -75,6 +80,7 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     buildRecordTabs();
     buildRegisterTab();
     buildRabiesTab();
+    buildPsychTab();
 
     PopupMenu_setting = new QMenu(this);
     PopupMenu_setting->setObjectName(QStringLiteral("PopupMenu_setting"));
@@ -563,6 +569,59 @@ platform::ini::IniFileStorage &Tstart_f::JvAppIniFileStorage1()
             platform::ini::CodePage::cp874());
     }
     return *m_JvAppIniFileStorage1;
+}
+
+void Tstart_f::buildPsychTab()
+{
+    const auto onClick = [this](QPushButton *button, void (Tstart_f::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+            [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    onClick(ui->psychCgiButton, &Tstart_f::psychCgiClick);
+    onClick(ui->psychSmiButton, &Tstart_f::psychSmiClick);
+    onClick(ui->psychStrainButton, &Tstart_f::psychStrainClick);
+}
+
+bool Tstart_f::psychVisitMissing()
+{
+    if (!m_services.dm.session().vn.isEmpty())
+        return false;
+    m_services.dm.messages().showMessage(QStringLiteral("ไม่พบ visit number  !"));
+    return true;
+}
+
+void Tstart_f::psychCgiClick()
+{
+    if (psychVisitMissing())
+        return;
+    Tcgi_s_f window(m_services.dm, m_services.questions, this);
+    window.fvn = m_services.dm.session().vn;
+    window.fhn = m_services.dm.session().hn;
+    window.exec();
+}
+
+void Tstart_f::psychSmiClick()
+{
+    if (psychVisitMissing())
+        return;
+    Tsmi_v_f window(m_services.dm, this);
+    window.fvn = m_services.dm.session().vn;
+    window.fhn = m_services.dm.session().hn;
+    window.exec();
+}
+
+void Tstart_f::psychStrainClick()
+{
+    if (psychVisitMissing())
+        return;
+    const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
+    platform::os::XdgShellOpener opener;
+    Tpsy_assessment_strain_list_f window({ m_services.dm, m_services.questions, m_services.scheduler, opener,
+                                             QFileInfo(files.optionsFile).absolutePath() },
+        this);
+    window.fvn = m_services.dm.session().vn;
+    window.fhn = m_services.dm.session().hn;
+    window.exec();
 }
 
 void Tstart_f::showConnectionDialog(const QString &reason)

@@ -106,6 +106,12 @@ private:
     void cxTabSheet6Show();
     void wbcVaccineButtonClick();
     void ancCareButtonClick();
+    // The psychiatric assessment tab.
+    void buildPsychTab();
+    bool psychVisitMissing();
+    void psychCgiClick();
+    void psychSmiClick();
+    void psychStrainClick();
     void guarded(const std::function<void()> &handler);
 
     // The rabies exposure report tab.

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/os/Scheduler.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class Tpsy_assessment_strain_f;
+}
+
+namespace vintrak {
+
+class StrainAssessment;
+class TYarvDM;
+class UserQuestions;
+
+namespace platform::datawidgets {
+    class DbRadioGroup;
+}
+
+// One ST-5 assessment. The opener sets fvn and fhn, and for an existing assessment
+// fpsy_register_id and fpsy_assessment_strain_id; exec() opens nothing when the patient or
+// the register row cannot be read.
+class Tpsy_assessment_strain_f final : public QDialog {
+    Q_OBJECT
+public:
+    Tpsy_assessment_strain_f(
+        TYarvDM &dm, UserQuestions &questions, platform::os::Scheduler &scheduler, QWidget *parent = nullptr);
+    ~Tpsy_assessment_strain_f() override;
+
+    QString fvn;
+    QString fhn;
+    QString fpsy_register_id;
+    QString fpsy_assessment_strain_id;
+
+    int exec() override;
+
+    StrainAssessment *assessment() const { return m_assessment.get(); }
+    platform::datawidgets::DbRadioGroup *optionRow(int row) const { return m_rows.at(row); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void startTimer1();
+    void Timer1Timer();
+    void saveClick();
+    void deleteClick();
+
+    std::unique_ptr<Ui::Tpsy_assessment_strain_f> ui;
+    TYarvDM &m_dm;
+    UserQuestions &m_questions;
+    platform::os::Scheduler &m_scheduler;
+    std::unique_ptr<StrainAssessment> m_assessment;
+    std::array<platform::datawidgets::DbRadioGroup *, 5> m_rows {};
+    std::optional<platform::os::Scheduler::TaskId> m_timer1;
+};
+
+} // namespace vintrak
