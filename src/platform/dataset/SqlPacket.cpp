@@ -20,6 +20,9 @@
 #include <memory>
 #include <mysql.h>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,125 +250,282 @@ namespace {
         return QVariant(n);
     }
 
-    // UTF-8 text as a QString; ASCII, which most codes and numbers are, widens directly.
+    // UTF-8 text as a QString. ASCII, which most codes and numbers are, is widened while
+    // it is checked, in one pass into the string's own buffer.
     QString decodeText(const char *data, qsizetype length)
     {
-        const QLatin1StringView bytes(data, length);
-        return QtPrivate::isAscii(bytes) ? QString(bytes) : QString::fromUtf8(data, length);
+        if (length == 0)
+            return QString(QLatin1StringView(data, length));
+        QString text(length, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(text.data());
+#if defined(__SSE2__)
+        if (length >= 8) {
+            const __m128i zero = _mm_setzero_si128();
+            qsizetype i = 0;
+            for (; i + 16 <= length; i += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+                if (_mm_movemask_epi8(bytes))
+                    return QString::fromUtf8(data, length);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+            }
+            // Eight bytes at a time to the end, the last step overlapping the one before.
+            for (; i < length; i += 8) {
+                i = std::min(i, length - 8);
+                const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(data + i));
+                if (_mm_movemask_epi8(bytes))
+                    return QString::fromUtf8(data, length);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
+            }
+            return text;
+        }
+#endif
+        for (qsizetype i = 0; i < length; ++i) {
+            const uchar c = uchar(data[i]);
+            if (c >= 0x80)
+                return QString::fromUtf8(data, length);
+            out[i] = c;
+        }
+        return text;
     }
 
     // Texts that repeat down a column (codes, names, units) share one QString: looking one
     // up costs less than decoding and allocating every copy. A column that keeps giving new
     // texts (keys, GUIDs) soon goes back to decoding each. The keys point into the client
-    // library's stored result, which outlives the reading.
+    // library's stored result, which outlives the reading. An open-addressing table with a
+    // cheap hash: a lookup is one multiply per eight bytes and, mostly, one compare. A probe
+    // is cut short after a few slots, so texts made to collide cost a decoding, not a scan.
     class SharedTexts {
     public:
-        QString text(const char *data, unsigned long length)
+        // Constructs the text's value in `out`, a null value.
+        void put(const char *data, unsigned long length, QVariant &out)
         {
-            if (!m_sharing)
-                return decodeText(data, qsizetype(length));
-            const QByteArrayView key(data, qsizetype(length));
-            ++m_read;
-            if (const auto seen = m_seen.constFind(key); seen != m_seen.cend())
-                return seen.value();
-            QString text = decodeText(data, qsizetype(length));
-            m_seen.insert(key, text);
-            if (m_seen.size() > kFewTexts && m_seen.size() > m_read / 2) {
-                m_sharing = false;
-                m_seen.clear();
+            if (!m_sharing) {
+                std::construct_at(&out, decodeText(data, qsizetype(length)));
+                return;
             }
-            return text;
+            if (m_slots.empty())
+                m_slots.resize(kFirstSlots);
+            ++m_read;
+            const quint32 hash = hashOf(data, length);
+            const size_t mask = m_slots.size() - 1;
+            Slot *free = nullptr;
+            for (size_t probe = 0, at = hash & mask; probe < kProbes; ++probe, at = (at + 1) & mask) {
+                Slot &slot = m_slots[at];
+                if (!slot.data) {
+                    free = &slot;
+                    break;
+                }
+                if (slot.hash == hash && slot.length == length && std::memcmp(slot.data, data, length) == 0) {
+                    std::construct_at(&out, slot.text);
+                    return;
+                }
+            }
+            QString text = decodeText(data, qsizetype(length));
+            std::construct_at(&out, text);
+            if (!free)
+                return;
+            *free = { data, quint32(length), hash, std::move(text) };
+            ++m_count;
+            if (m_count > kFewTexts && m_count > m_read / 2) {
+                m_sharing = false;
+                std::vector<Slot>().swap(m_slots);
+            } else if (m_count * 2 > qsizetype(m_slots.size())) {
+                grow();
+            }
         }
 
     private:
         static constexpr qsizetype kFewTexts = 1024;
+        static constexpr size_t kFirstSlots = 1024;
+        static constexpr size_t kProbes = 8;
 
-        QHash<QByteArrayView, QString> m_seen;
+        struct Slot {
+            const char *data = nullptr;
+            quint32 length = 0;
+            quint32 hash = 0;
+            QString text;
+        };
+
+        static quint32 hashOf(const char *data, size_t length)
+        {
+            quint64 h = quint64(length) * 0x9e3779b97f4a7c15ULL;
+            const auto mix = [&h](quint64 word) {
+                h = (h ^ word) * 0xff51afd7ed558ccdULL;
+                h ^= h >> 32;
+            };
+            const auto load = [](const char *at, auto word) {
+                std::memcpy(&word, at, sizeof word);
+                return quint64(word);
+            };
+            if (length >= 8) {
+                size_t i = 0;
+                for (; i + 8 <= length; i += 8)
+                    mix(load(data + i, quint64()));
+                if (i < length)
+                    mix(load(data + length - 8, quint64()));
+            } else if (length >= 4) {
+                mix(load(data, quint32()) | load(data + length - 4, quint32()) << 32);
+            } else if (length > 0) {
+                mix(quint64(uchar(data[0])) | quint64(uchar(data[length / 2])) << 8
+                    | quint64(uchar(data[length - 1])) << 16);
+            }
+            h ^= h >> 29;
+            h *= 0xbf58476d1ce4e5b9ULL;
+            return quint32(h >> 32);
+        }
+
+        void grow()
+        {
+            std::vector<Slot> old(m_slots.size() * 2);
+            old.swap(m_slots);
+            const size_t mask = m_slots.size() - 1;
+            m_count = 0;
+            for (Slot &slot : old) {
+                if (!slot.data)
+                    continue;
+                for (size_t probe = 0, at = slot.hash & mask; probe < kProbes; ++probe, at = (at + 1) & mask) {
+                    if (!m_slots[at].data) {
+                        m_slots[at] = std::move(slot);
+                        ++m_count;
+                        break;
+                    }
+                }
+            }
+        }
+
+        std::vector<Slot> m_slots; // a power of two, at most half full
+        qsizetype m_count = 0;
         qsizetype m_read = 0;
         bool m_sharing = true;
     };
 
     // Rows straight from the client library's stored result. Through QSqlQuery::value the Qt
     // driver makes a QString of every value and parses it again, which costs several times
-    // more than the query itself; here each value is decoded once from the bytes on the wire.
-    // What does not decode goes the general way, so refusals read the same.
+    // more than the query itself; here each value is decoded once from the bytes on the wire,
+    // straight into its place in the row. What does not decode goes the general way, so
+    // refusals read the same.
     class StoredRowReader {
     public:
         // Texts are shared only while `text` points into a stored result, not into buffers
         // that the next row overwrites.
         StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields, bool shareTexts)
             : m_fields(fields)
-            , m_mysqlFields(mysqlFields)
             , m_sharedTexts(shareTexts ? size_t(fields.size()) : 0)
         {
+            m_decoders.reserve(size_t(fields.size()));
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                m_decoders.push_back(decoderOf(fields[i].kind, mysqlFields[i].type));
         }
 
-        // The value of `field` that `text` (not NULL) holds.
-        QVariant value(int field, const char *text, unsigned long length)
+        // Constructs the value of `field` that `text` (not NULL) holds in `out`, a null value
+        // (which owns nothing, so it is built over without being destroyed first).
+        [[gnu::always_inline]] void read(int field, const char *text, unsigned long length, QVariant &out)
         {
-            const FieldDef &def = m_fields[field];
-            if (m_mysqlFields[field].type == MYSQL_TYPE_BIT)
-                return bitValue(QVariant(QByteArray(text, qsizetype(length))));
-            switch (def.kind) {
+            switch (m_decoders[size_t(field)]) {
+            case Decoder::Int:
+                if (int n; parse(text, length, n)) {
+                    if (!fitsWidth(m_fields[field].kind, n))
+                        out = m_fields[field].coerce(n); // refuses
+                    else
+                        std::construct_at(&out, n);
+                    return;
+                }
+                break;
+            case Decoder::LongLong:
+                if (qlonglong n; parse(text, length, n))
+                    return void(std::construct_at(&out, n));
+                break;
+            case Decoder::ULongLong:
+                if (qulonglong n; parse(text, length, n))
+                    return void(std::construct_at(&out, n));
+                break;
+            case Decoder::Real:
+                if (double n; parseDecimal(text, length, n) || parse(text, length, n))
+                    return void(std::construct_at(&out, n));
+                break;
+            case Decoder::Text:
+                if (size_t(field) < m_sharedTexts.size())
+                    m_sharedTexts[size_t(field)].put(text, length, out);
+                else
+                    std::construct_at(&out, decodeText(text, qsizetype(length)));
+                return;
+            case Decoder::Blob:
+                return void(std::construct_at(&out, QByteArray(text, qsizetype(length))));
+            case Decoder::Bit:
+                out = bitValue(QVariant(QByteArray(text, qsizetype(length))));
+                return;
+            // A lenient server stores dates with a zero month or day (and the zero date):
+            // as through the driver, they are no date.
+            case Decoder::Date:
+                if (const QDate date = dateOf(text, length); date.isValid())
+                    std::construct_at(&out, date);
+                return;
+            case Decoder::Time:
+                if (const QTime time = timeOf(text, length); time.isValid())
+                    std::construct_at(&out, time);
+                else
+                    out = timeValue(m_fields[field], QVariant(QString::fromUtf8(text, qsizetype(length))));
+                return;
+            case Decoder::DateTime:
+                if (length >= 19 && text[10] == ' ') {
+                    const QDate date = dateOf(text, 10);
+                    const QTime time = timeOf(text + 11, length - 11);
+                    if (date.isValid() && time.isValid())
+                        std::construct_at(&out, localDateTime(date, time));
+                }
+                return;
+            case Decoder::General:
+                break;
+            }
+            out = m_fields[field].coerce(QVariant(QString::fromUtf8(text, qsizetype(length))));
+        }
+
+    private:
+        // How a column's text becomes a value, decided once per column.
+        enum class Decoder { Int, LongLong, ULongLong, Real, Text, Blob, Bit, Date, Time, DateTime, General };
+
+        static Decoder decoderOf(FieldKind kind, enum_field_types type)
+        {
+            if (type == MYSQL_TYPE_BIT)
+                return Decoder::Bit;
+            switch (kind) {
             case FieldKind::Int8:
             case FieldKind::Int16:
             case FieldKind::Int32:
             case FieldKind::UInt8:
             case FieldKind::UInt16:
-                if (int n; parse(text, length, n))
-                    return fitsWidth(def.kind, n) ? QVariant(n) : def.coerce(n); // refuses
-                break;
+                return Decoder::Int;
             case FieldKind::UInt32:
             case FieldKind::Int64:
-                if (qlonglong n; parse(text, length, n))
-                    return QVariant(n);
-                break;
+                return Decoder::LongLong;
             case FieldKind::UInt64:
-                if (qulonglong n; parse(text, length, n))
-                    return QVariant(n);
-                break;
+                return Decoder::ULongLong;
             case FieldKind::Float32:
             case FieldKind::Float64:
             case FieldKind::Fixed:
             case FieldKind::FixedFmt:
-                if (double n; parseDecimal(text, length, n) || parse(text, length, n))
-                    return QVariant(n);
-                break;
+                return Decoder::Real;
             case FieldKind::String:
             case FieldKind::WideString:
             case FieldKind::Memo:
             case FieldKind::WideMemo:
-                if (size_t(field) < m_sharedTexts.size())
-                    return QVariant(m_sharedTexts[size_t(field)].text(text, length));
-                return QVariant(decodeText(text, qsizetype(length)));
+                return Decoder::Text;
             case FieldKind::Blob:
-                return QVariant(QByteArray(text, qsizetype(length)));
-            // A lenient server stores dates with a zero month or day (and the zero date):
-            // as through the driver, they are no date.
+                return Decoder::Blob;
             case FieldKind::Date:
-                if (const QDate date = dateOf(text, length); date.isValid())
-                    return QVariant(date);
-                return {};
+                return Decoder::Date;
             case FieldKind::Time:
-                if (const QTime time = timeOf(text, length); time.isValid())
-                    return QVariant(time);
-                return timeValue(def, QVariant(QString::fromUtf8(text, qsizetype(length))));
+                return Decoder::Time;
             case FieldKind::DateTime:
             case FieldKind::SqlTimeStamp:
-                if (length >= 19 && text[10] == ' ') {
-                    const QDate date = dateOf(text, 10);
-                    const QTime time = timeOf(text + 11, length - 11);
-                    if (date.isValid() && time.isValid())
-                        return QVariant(localDateTime(date, time));
-                }
-                return {};
+                return Decoder::DateTime;
             case FieldKind::Boolean:
                 break;
             }
-            return def.coerce(QVariant(QString::fromUtf8(text, qsizetype(length))));
+            return Decoder::General;
         }
 
-    private:
         static bool fitsWidth(FieldKind kind, int n)
         {
             switch (kind) {
@@ -486,7 +646,7 @@ namespace {
         }
 
         const Fields &m_fields;
-        const MYSQL_FIELD *m_mysqlFields;
+        std::vector<Decoder> m_decoders;
         std::vector<SharedTexts> m_sharedTexts;
     };
 
@@ -508,7 +668,7 @@ namespace {
             QVariant *row = packet.rows.emplaceBack(fieldCount).data();
             for (unsigned i = 0; i < fieldCount; ++i) {
                 if (values[i])
-                    row[i] = reader.value(int(i), values[i], lengths[i]);
+                    reader.read(int(i), values[i], lengths[i], row[i]);
             }
         }
         return true;
@@ -703,14 +863,14 @@ DataPacket packetFromStatement(NativeStatement &statement)
                 continue;
             }
             if (columns.isReal(i)) {
-                row[i] = QVariant(columns.real(i));
+                std::construct_at(&row[i], columns.real(i));
                 continue;
             }
             const std::string_view text(columns.text(i), columns.length(i));
             if (textAbove && *textAbove == text) {
                 row[i] = above[i];
             } else {
-                row[i] = reader.value(int(i), text.data(), text.size());
+                reader.read(int(i), text.data(), text.size(), row[i]);
                 textAbove = text;
             }
         }

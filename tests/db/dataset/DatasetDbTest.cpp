@@ -434,3 +434,39 @@ TEST_F(DatasetDbTest, TextsOfTheServerReadAsTheDriverReadsThem)
         EXPECT_TRUE(row[6].isNull()) << row[0].toInt();
     }
 }
+
+// Texts of every length up to past two vector steps, all ASCII or with one Thai letter at the
+// start, in the middle or at the end, in a column that repeats them (shared) and in one whose
+// texts are new for long enough that sharing stops; each reads as the driver reads it.
+TEST_F(DatasetDbTest, TextsOfEveryLengthAndMixReadAsTheDriverReadsThem)
+{
+    exec("create table texts (id int primary key, repeated varchar(60), fresh varchar(60))");
+    QStringList variants;
+    for (int length = 0; length <= 40; ++length) {
+        QString ascii;
+        for (int i = 0; i < length; ++i)
+            ascii += QChar(u'0' + (i * 7) % 43);
+        variants << ascii;
+        for (const int at : { 0, length / 2, length - 1 }) {
+            if (length > 0)
+                variants << QString(ascii).replace(at, 1, QString::fromUtf8("ก"));
+        }
+    }
+    QStringList values;
+    for (int id = 1; id <= 2400; ++id) {
+        const QString repeated = variants[(id * 13) % variants.size()];
+        const QString fresh = id <= 1500 ? variants[id % variants.size()] + QString::number(id) : repeated;
+        values << QString("(%1, '%2', '%3')").arg(id).arg(repeated, fresh);
+    }
+    exec("insert into texts values " + values.join(','));
+    const QString sql = "select * from texts where id > %1 order by id";
+    const DataPacket ours = select(sql.arg(0));
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    ASSERT_TRUE(query.prepare(sql.arg("?")));
+    query.addBindValue(0);
+    ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+    EXPECT_EQ(dumpRows(ours), dumpRows(packetFromQuery(query)));
+    ASSERT_EQ(ours.rows.size(), 2400);
+    EXPECT_EQ(ours.rows[4][1].toString(), variants[(5 * 13) % variants.size()]);
+}
