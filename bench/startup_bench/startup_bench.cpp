@@ -42,6 +42,8 @@ struct NoView final : StartupView {
     void setServiceDate(const QDateTime &) override { }
     void setTabVisible(const QString &, bool) override { }
     void showStaffDefaults(const QString &, bool) override { }
+    StartOptions shownOptions() const override { return {}; }
+    void openAlertWindow(AlertWindow, const QString &, const QString &) override { }
     void showConnectionDialog(const QString &) override { }
     void endApplication() override { }
 };

@@ -286,14 +286,15 @@ TYarvDM::TableWriteLock::~TableWriteLock()
     unlock.exec(QStringLiteral("UNLOCK TABLES"));
 }
 
-TYarvDM::Transaction::Transaction(TYarvDM &dm)
+TYarvDM::Transaction::Transaction(TYarvDM &dm, Connection connection)
     : m_dm(dm)
 {
     // MariaDB does not nest transactions: a second begin would commit the first.
     if (m_dm.m_inTransaction)
-        throw DataError(QStringLiteral("A transaction is already open on the main connection."));
-    m_dm.ensureOpen(m_dm.m_main);
-    m_scope.emplace(m_dm.m_main.name);
+        throw DataError(QStringLiteral("A transaction is already open."));
+    Link &l = m_dm.link(connection);
+    m_dm.ensureOpen(l);
+    m_scope.emplace(l.name);
     m_dm.m_inTransaction = true;
 }
 

@@ -135,12 +135,13 @@ public:
         TYarvDM &m_dm;
     };
 
-    // One transaction on the main connection for the life of the object, rolled back unless
-    // commit() ran. While it is open no connection is reopened (the work would go on outside
-    // the transaction) and no events are pumped (a nested timer's statements would join it).
+    // One transaction on a connection (the main one unless named) for the life of the object,
+    // rolled back unless commit() ran. One is open at a time. While it is open no connection is
+    // reopened (the work would go on outside the transaction) and no events are pumped (a
+    // nested timer's statements would join it).
     class Transaction {
     public:
-        explicit Transaction(TYarvDM &dm);
+        explicit Transaction(TYarvDM &dm, Connection connection = Connection::Main);
         ~Transaction();
         Transaction(const Transaction &) = delete;
         Transaction &operator=(const Transaction &) = delete;

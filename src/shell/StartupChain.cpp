@@ -113,7 +113,8 @@ void StartupChain::visitStep()
     }
     visitSettled();
     m_steps.showPatient();
-    m_steps.checkUser();
+    if (m_steps.checkUser())
+        m_steps.openAlertWindows();
 }
 
 void StartupChain::hostSettingsStep()

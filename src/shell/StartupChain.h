@@ -31,8 +31,10 @@ public:
     // Stores the current visit number, hn and an.
     virtual void readCurrentVisit() = 0;
     virtual void showPatient() = 0;
-    // Tells the user when no Zenvir user was found.
-    virtual void checkUser() = 0;
+    // Tells the user when no Zenvir user was found; false then, and the step ends here.
+    virtual bool checkUser() = 0;
+    // The alert windows that the option boxes ask for, one after the other.
+    virtual void openAlertWindows() = 0;
 
     virtual void loadHostSettings() = 0; // Timer_start
     virtual void applyTabSwitches() = 0; // Timer_setting

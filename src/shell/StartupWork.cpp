@@ -126,10 +126,25 @@ void StartupWork::showPatient()
     m_view.showStatus(StartupView::Panel::Patient, hn + QStringLiteral(" : ") + visitPatientName(m_dm, hn));
 }
 
-void StartupWork::checkUser()
+bool StartupWork::checkUser()
 {
-    if (m_dm.session().loginName.isEmpty())
-        m_dm.messages().showMessage(QStringLiteral("ไม่พบ user ที่ใช้งาน Zenvir !"));
+    if (!m_dm.session().loginName.isEmpty())
+        return true;
+    m_dm.messages().showMessage(QStringLiteral("ไม่พบ user ที่ใช้งาน Zenvir !"));
+    return false;
+}
+
+void StartupWork::openAlertWindows()
+{
+    using AlertWindow = StartupView::AlertWindow;
+    // Each box is read when its turn comes, after the window before it has closed.
+    const auto open = [this](bool StartOptions::*box, AlertWindow window) {
+        if (m_view.shownOptions().*box)
+            m_view.openAlertWindow(window, m_dm.session().vn, m_dm.session().hn);
+    };
+    open(&StartOptions::CVD_Risk_show, AlertWindow::TFcolorchart);
+    open(&StartOptions::CVD_Risk_show2, AlertWindow::TFcolorchart_2);
+    open(&StartOptions::ipt_oper_show, AlertWindow::Tipt_oper_order_edit_f);
 }
 
 void StartupWork::loadHostSettings()

@@ -40,6 +40,11 @@ public:
     // After the record load: the staff boxes take the user's doctor code and, when the
     // visit's rows were loaded, the place box its first place.
     virtual void showStaffDefaults(const QString &doctorCode, bool visitLoaded) = 0;
+    // The option boxes as they stand now.
+    virtual StartOptions shownOptions() const = 0;
+    // An alert window of the visit, modal; `vn` and `hn` go to its public fields.
+    enum class AlertWindow { TFcolorchart, TFcolorchart_2, Tipt_oper_order_edit_f };
+    virtual void openAlertWindow(AlertWindow window, const QString &vn, const QString &hn) = 0;
     // The connection dialog, modal, with the reason the start cannot go on (empty when
     // there is no settings file yet).
     virtual void showConnectionDialog(const QString &reason) = 0;
@@ -59,7 +64,8 @@ public:
     void checkVersion() override;
     void readCurrentVisit() override;
     void showPatient() override;
-    void checkUser() override;
+    bool checkUser() override;
+    void openAlertWindows() override;
     void loadHostSettings() override;
     void applyTabSwitches() override;
     void loadVisitRecords() override;

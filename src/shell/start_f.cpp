@@ -1,6 +1,9 @@
 #include "shell/start_f.h"
 
 #include "clinical/ChecklistWindow.h"
+#include "clinical/Fcolorchart.h"
+#include "clinical/Fcolorchart_2.h"
+#include "clinical/ipt_oper_order_edit_f.h"
 #include "clinical/pp_special_code_f.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
@@ -73,6 +76,8 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     connect(ui->cxPageControl1, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &at) { PopupMenu_setting->popup(ui->cxPageControl1->mapToGlobal(at)); });
     connect(ui->cxButton3, &QPushButton::clicked, this, [this] { guarded([this] { cxButton3Click(); }); });
+    connect(
+        ui->ipt_oper_show, &QCheckBox::clicked, this, [this] { guarded([this] { ipt_oper_showClick(); }); });
 
     // An administrator's command that no bar or menu shows.
     auto *dxBarLargeButton20 = new QAction(QStringLiteral("vn_stat_log "), this);
@@ -467,6 +472,42 @@ void Tstart_f::showConnectionDialog(const QString &reason)
 void Tstart_f::endApplication()
 {
     emit applicationEndRequested();
+}
+
+void Tstart_f::openAlertWindow(AlertWindow window, const QString &vn, const QString &hn)
+{
+    switch (window) {
+    case AlertWindow::TFcolorchart: {
+        TFcolorchart chart(m_services.dm, this);
+        chart.fvn = vn;
+        chart.fhn = hn;
+        chart.exec();
+        return;
+    }
+    case AlertWindow::TFcolorchart_2: {
+        TFcolorchart_2 chart(m_services.dm, this);
+        chart.fvn = vn;
+        chart.fhn = hn;
+        chart.exec();
+        return;
+    }
+    case AlertWindow::Tipt_oper_order_edit_f:
+        openNursingTally();
+        return;
+    }
+}
+
+// The box's own command: the tally only over a connected image server, and only when ticking.
+void Tstart_f::ipt_oper_showClick()
+{
+    if (m_services.dm.isOpen(Connection::ImageServer) && ui->ipt_oper_show->isChecked())
+        openNursingTally();
+}
+
+void Tstart_f::openNursingTally()
+{
+    Tipt_oper_order_edit_f tally(m_services.dm, this);
+    tally.exec();
 }
 
 } // namespace vintrak

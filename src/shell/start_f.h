@@ -107,6 +107,12 @@ private:
     void showConnectionDialog(const QString &reason) override;
     void endApplication() override;
 
+    // The alert windows of the visit and the nursing tally's box.
+    StartOptions shownOptions() const override { return options(); }
+    void openAlertWindow(AlertWindow window, const QString &vn, const QString &hn) override;
+    void ipt_oper_showClick();
+    void openNursingTally();
+
     std::unique_ptr<Ui::Tstart_f> ui;
     Services m_services;
     RecordTabDatasets m_datasets;

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/Errors.h"
 #include "platform/datawidgets/DateDisplay.h"
+#include "platform/datawidgets/StoredColour.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -133,6 +134,7 @@ QString DatasetTableModel::displayText(int row, int column) const
         return m_bound.at(column).lookup->displayFor(fieldValue(row, column));
     case GridColumn::Kind::Check:
     case GridColumn::Kind::Picture:
+    case GridColumn::Kind::Colour:
         return {};
     case GridColumn::Kind::Text:
         break;
@@ -163,6 +165,10 @@ QVariant DatasetTableModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::BackgroundRole:
+        if (c.kind == GridColumn::Kind::Colour) {
+            const QVariant stored = fieldValue(index.row(), index.column());
+            return stored.isNull() ? QVariant() : QVariant(colourOfStoredValue(stored.toUInt()));
+        }
         return ruleColour(c.background, index.row());
     case Qt::ForegroundRole:
         return ruleColour(c.foreground, index.row());

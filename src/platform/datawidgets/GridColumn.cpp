@@ -46,4 +46,12 @@ GridColumn GridColumn::picture(const QString &caption, const QString &field)
     return c;
 }
 
+GridColumn GridColumn::colour(const QString &caption, const QString &field)
+{
+    GridColumn c = text(caption, field);
+    c.kind = Kind::Colour;
+    c.isReadOnly = true;
+    return c;
+}
+
 } // namespace vintrak::platform::datawidgets

@@ -30,6 +30,7 @@ struct GridColumn {
         Lookup, // shows the lookup's display text for the field's key
         RowNumber, // 1 for the first visible row; bound to no field
         Picture, // the field's bytes shown as an image (JPEG, PNG, BMP); no text
+        Colour, // the field's stored colour value (StoredColour.h) as the cell's background; no text
     };
 
     Kind kind = Kind::Text;
@@ -59,6 +60,7 @@ struct GridColumn {
     static GridColumn lookup(const QString &caption, const QString &field, const LookupSource &source);
     static GridColumn rowNumber(const QString &caption);
     static GridColumn picture(const QString &caption, const QString &field);
+    static GridColumn colour(const QString &caption, const QString &field);
 
     GridColumn &readOnly()
     {

@@ -22,6 +22,7 @@ namespace {
         std::map<QString, bool> tabs;
         std::optional<std::pair<QString, bool>> staffDefaults;
         QStringList dialogReasons;
+        QStringList alertWindows; // "<window> <vn> <hn>", in the order they opened
         int ends = 0;
 
         void showStatus(Panel panel, const QString &text) override { panels[panel] = text; }
@@ -31,6 +32,12 @@ namespace {
         void showStaffDefaults(const QString &doctorCode, bool visitLoaded) override
         {
             staffDefaults = { doctorCode, visitLoaded };
+        }
+        StartOptions shownOptions() const override { return options.value_or(StartOptions {}); }
+        void openAlertWindow(AlertWindow window, const QString &vn, const QString &hn) override
+        {
+            const char *names[] = { "TFcolorchart", "TFcolorchart_2", "Tipt_oper_order_edit_f" };
+            alertWindows << QStringLiteral("%1 %2 %3").arg(names[int(window)], vn, hn);
         }
         void showConnectionDialog(const QString &reason) override { dialogReasons << reason; }
         void endApplication() override { ++ends; }
@@ -117,14 +124,30 @@ namespace {
         EXPECT_TRUE(messages.messages.isEmpty());
     }
 
+    TEST_F(StartupWorkTest, TheTickedAlertWindowsOpenInTheirOrderForTheVisit)
+    {
+        writeSettings(serverValues());
+        writeTextFile(
+            files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=N\r\nipt_oper_show=Y\r\n");
+        start();
+
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(view.alertWindows,
+            QStringList(
+                { "TFcolorchart 670301083000 0000123", "Tipt_oper_order_edit_f 670301083000 0000123" }));
+    }
+
     TEST_F(StartupWorkTest, WithoutUserTheVisitStepSaysSoAndTheLaterStepsStillRun)
     {
         writeSettings(serverValues());
+        writeTextFile(
+            files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=Y\r\nipt_oper_show=Y\r\n");
         db().runScript("DELETE FROM onlineuser;");
         start();
 
         EXPECT_EQ(session.loginName, "");
         EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("ไม่พบ user ที่ใช้งาน Zenvir !") }));
+        EXPECT_TRUE(view.alertWindows.isEmpty()); // no alert window without a user
         EXPECT_EQ(session.vn, "670301083000");
         EXPECT_EQ(view.tabs.size(), 9u);
         EXPECT_TRUE(datasets.pp_special_cds.isActive());

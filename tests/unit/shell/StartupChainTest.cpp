@@ -31,6 +31,7 @@ namespace {
         QStringList log;
         std::map<QString, std::function<void()>> during;
         bool settingsFileFound = true;
+        bool userFound = true;
         bool visitStored = false;
         QList<bool> recordLoadsSawVisit;
 
@@ -48,7 +49,12 @@ namespace {
             visitStored = true;
         }
         void showPatient() override { note("patient"); }
-        void checkUser() override { note("user"); }
+        bool checkUser() override
+        {
+            note("user");
+            return userFound;
+        }
+        void openAlertWindows() override { note("alerts"); }
         void loadHostSettings() override { note("hostSettings"); }
         void applyTabSwitches() override { note("tabSwitches"); }
         void loadVisitRecords() override
@@ -103,7 +109,9 @@ namespace {
     };
 
     const QStringList kWholeChain = { "connect", "status", "serviceDate", "version", "visit", "patient",
-        "user", "hostSettings", "tabSwitches", "records" };
+        "user", "alerts", "hostSettings", "tabSwitches", "records" };
+    const QStringList kChainWithoutAlerts = { "connect", "status", "serviceDate", "version", "visit",
+        "patient", "user", "hostSettings", "tabSwitches", "records" };
 
     TEST_F(StartupChainTest, StepsRunAtTheirIntervalsInTheOrderOfEnabling)
     {
@@ -111,8 +119,9 @@ namespace {
         scheduler.advance(5s);
 
         EXPECT_EQ(steps.log,
-            QStringList({ "300 connect", "400 status", "400 serviceDate", "400 version", "400 visit",
-                "400 patient", "400 user", "500 hostSettings", "500 tabSwitches", "1000 records" }));
+            QStringList(
+                { "300 connect", "400 status", "400 serviceDate", "400 version", "400 visit", "400 patient",
+                    "400 user", "400 alerts", "500 hostSettings", "500 tabSwitches", "1000 records" }));
         EXPECT_TRUE(errors.isEmpty());
         EXPECT_EQ(scheduler.pendingCount(), 0u);
     }
@@ -141,7 +150,8 @@ namespace {
             { "patient",
                 { "connect", "status", "serviceDate", "version", "visit", "patient", "hostSettings",
                     "tabSwitches", "records" } },
-            { "user", kWholeChain },
+            { "user", kChainWithoutAlerts },
+            { "alerts", kWholeChain },
             { "hostSettings", kWholeChain },
             { "tabSwitches", kWholeChain },
             { "records", kWholeChain },
@@ -167,6 +177,30 @@ namespace {
         }
     }
 
+    TEST_F(StartupChainTest, WithoutUserNoAlertWindowOpensAndTheLaterStepsStillRun)
+    {
+        steps.userFound = false;
+        chain->start();
+        scheduler.advance(5s);
+
+        EXPECT_EQ(steps.parts(), kChainWithoutAlerts);
+        EXPECT_TRUE(errors.isEmpty());
+    }
+
+    // The alert windows are modal: the steps that fall due while one is open run inside it.
+    TEST_F(StartupChainTest, StepsDueWhileAnAlertWindowIsOpenRunInsideIt)
+    {
+        pumpDuring("alerts", 1000ms);
+        chain->start();
+        scheduler.advance(5s);
+
+        EXPECT_EQ(steps.log,
+            QStringList(
+                { "300 connect", "400 status", "400 serviceDate", "400 version", "400 visit", "400 patient",
+                    "400 user", "400 alerts", "500 hostSettings", "500 tabSwitches", "1000 records" }));
+        EXPECT_EQ(steps.recordLoadsSawVisit, QList<bool>({ true }));
+    }
+
     // A modal confirmation in the version check pumps for a second: the host-settings step runs
     // inside it, and the record-loading timer falls due there too, but its work waits until the
     // visit has been stored.
@@ -178,7 +212,8 @@ namespace {
 
         EXPECT_EQ(steps.log,
             QStringList({ "300 connect", "400 status", "400 serviceDate", "400 version", "500 hostSettings",
-                "1400 visit", "1400 patient", "1400 user", "1400 records", "1500 tabSwitches" }));
+                "1400 visit", "1400 patient", "1400 user", "1400 alerts", "1400 records",
+                "1500 tabSwitches" }));
         EXPECT_EQ(steps.recordLoadsSawVisit, QList<bool>({ true }));
     }
 
@@ -205,7 +240,7 @@ namespace {
 
         EXPECT_EQ(steps.parts(),
             QStringList({ "connect", "status", "serviceDate", "version", "hostSettings", "visit", "patient",
-                "user", "tabSwitches", "records" }));
+                "user", "alerts", "tabSwitches", "records" }));
         EXPECT_EQ(errors, QStringList({ "hostSettings failed" }));
     }
 
@@ -220,7 +255,7 @@ namespace {
 
         EXPECT_EQ(steps.log,
             QStringList({ "5100 status", "5100 serviceDate", "5100 version", "5100 visit", "5100 patient",
-                "5100 user", "5200 hostSettings", "5200 tabSwitches", "5700 records" }));
+                "5100 user", "5100 alerts", "5200 hostSettings", "5200 tabSwitches", "5700 records" }));
     }
 
     TEST_F(StartupChainTest, RecordLoadOfARerunWaitsForTheNewVisit)
@@ -280,7 +315,8 @@ namespace {
         scheduler.advance(5s);
 
         EXPECT_EQ(steps.parts(),
-            QStringList({ "connect", "status", "serviceDate", "version", "visit", "patient", "user" }));
+            QStringList(
+                { "connect", "status", "serviceDate", "version", "visit", "patient", "user", "alerts" }));
         EXPECT_EQ(scheduler.pendingCount(), 0u);
     }
 

@@ -1,0 +1,147 @@
+#include "clinical/NursingTally.h"
+
+#include "data/Counters.h"
+#include "data/DataError.h"
+#include "data/SmallRoutines.h"
+#include "data/YarvDM.h"
+#include "platform/format/Clock.h"
+
+namespace vintrak {
+
+using platform::dataset::ClientDataset;
+using platform::dataset::DataPacket;
+
+namespace {
+
+    const QString kHead
+        = QStringLiteral("select * from ipt_oper_head_yarv where ipt_oper_head_date = ? and ward = ?");
+    const QString kWardActivities = QStringLiteral("select * from ipt_oper_code_yarv where ward = ?");
+    const QString kHeadOrders
+        = QStringLiteral("select * from ipt_oper_order_yarv where ipt_oper_head_id = ?");
+    const QString kCatalogue = QStringLiteral("select * from ipt_oper_code_yarv");
+
+    int countOf(const ClientDataset &row, const QString &field)
+    {
+        return row.value(field).toInt(); // an empty count counts 0
+    }
+
+    void recomputeTotal(ClientDataset &row, bool)
+    {
+        row.setValue(QStringLiteral("total"),
+            countOf(row, QStringLiteral("count_1")) + countOf(row, QStringLiteral("count_2"))
+                + countOf(row, QStringLiteral("count_3")));
+    }
+
+    void requireStored(const TYarvDM::ResolveResult &result)
+    {
+        if (!result.ok())
+            throw DataError(failureReport(result));
+    }
+
+} // namespace
+
+DataPacket wardList(TYarvDM &dm)
+{
+    return requireRows(dm.GetCDSData(QStringLiteral("select * from ward")));
+}
+
+NursingTally::NursingTally(TYarvDM &dm)
+    : m_dm(dm)
+{
+    m_orders.setBeforePost(recomputeTotal);
+}
+
+void NursingTally::load(const QDate &date, const QString &ward)
+{
+    const QString day = FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), QDateTime(date, QTime(0, 0)),
+        workstationFormatSettings(QLocale::system(), false));
+    const DataPacket heads = m_dm.OpenImageServerData(kHead, { day, ward });
+    const int head = heads.rows.isEmpty()
+        ? createHead(heads, day, date, ward)
+        : heads.rows.first().at(heads.fieldIndex(QStringLiteral("ipt_oper_head_id"))).toInt();
+    m_head = head;
+
+    m_orders.open(m_dm.OpenImageServerData(kHeadOrders, { head }));
+    if (!m_orders.isEmpty()) {
+        m_orders.edit();
+        m_orders.setValue(QStringLiteral("last_modify"), m_dm.clock().now());
+    }
+}
+
+int NursingTally::createHead(
+    const DataPacket &noHead, const QString &day, const QDate &date, const QString &ward)
+{
+    ClientDataset activities;
+    activities.open(m_dm.OpenImageServerData(kWardActivities, { ward }));
+
+    ClientDataset head;
+    head.open(noHead);
+    const int id = GetSerialNumber(m_dm, QStringLiteral("ipt_oper_head_id"));
+    head.append();
+    head.setValue(QStringLiteral("ipt_oper_head_id"), id);
+    head.setValue(QStringLiteral("ward"), ward);
+    head.setValue(QStringLiteral("ipt_oper_head_date"), date);
+    head.setValue(QStringLiteral("ipt_oper_head_detail"), QString());
+    head.setValue(QStringLiteral("hos_guid"), NewGUIDString());
+    head.post();
+
+    // Rows a head of a reused id may already have are kept; only missing activities get one.
+    ClientDataset orders;
+    orders.setBeforePost(recomputeTotal);
+    orders.open(m_dm.OpenImageServerData(kHeadOrders, { id }));
+    for (activities.first(); !activities.eof(); activities.next()) {
+        const QVariant code = activities.value(QStringLiteral("ipt_oper_code"));
+        if (orders.locate(QStringLiteral("ipt_oper_code"), code))
+            continue;
+        orders.append();
+        orders.setValue(
+            QStringLiteral("ipt_oper_order_id"), GetSerialNumber(m_dm, QStringLiteral("ipt_oper_order_id")));
+        orders.setValue(QStringLiteral("ipt_oper_head_id"), id);
+        orders.setValue(QStringLiteral("ipt_oper_code"), code);
+        orders.setValue(QStringLiteral("ipt_oper_date"), date);
+        orders.setValue(QStringLiteral("ward"), ward);
+        orders.setValue(QStringLiteral("ipt_oper_name"), activities.value(QStringLiteral("name")));
+        orders.post();
+    }
+
+    // A head without its rows would never be seeded again: both are stored or neither.
+    TYarvDM::Transaction transaction(m_dm, Connection::ImageServer);
+    requireStored(m_dm.ApplyImageServerDelta(head.delta(), kHead, { day, ward }));
+    if (orders.changeCount() > 0)
+        requireStored(m_dm.ApplyImageServerDelta(orders.delta(), kHeadOrders, { id }));
+    transaction.commit();
+    return id;
+}
+
+void NursingTally::save()
+{
+    if (!m_orders.isActive() || !m_head)
+        return;
+    m_orders.endEditing();
+    if (m_orders.changeCount() == 0)
+        return;
+    requireStored(m_dm.ApplyImageServerDelta(m_orders.delta(), kHeadOrders, { *m_head }));
+    m_orders.mergeChangeLog();
+}
+
+NursingCatalogue::NursingCatalogue(TYarvDM &dm)
+    : m_dm(dm)
+{
+}
+
+void NursingCatalogue::open()
+{
+    m_wards.open(wardList(m_dm));
+    m_activities.open(m_dm.OpenImageServerData(kCatalogue));
+}
+
+void NursingCatalogue::save()
+{
+    m_activities.endEditing();
+    if (m_activities.changeCount() == 0)
+        return;
+    requireStored(m_dm.ApplyImageServerDelta(m_activities.delta(), kCatalogue));
+    m_activities.mergeChangeLog();
+}
+
+} // namespace vintrak

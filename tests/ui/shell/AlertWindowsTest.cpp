@@ -1,0 +1,63 @@
+// The alert windows that the option boxes open at start-up, and the nursing tally's box.
+#include "StartupWindowFixture.h"
+#include "clinical/Fcolorchart.h"
+#include "clinical/Fcolorchart_2.h"
+#include "clinical/ipt_oper_order_edit_f.h"
+
+namespace vintrak::test {
+namespace {
+
+    TEST_F(StartupWindowTest, TickedAlertWindowsOpenOneAfterTheOtherForTheCurrentVisit)
+    {
+        writeSettings(serverValues());
+        writeTextFile(
+            files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=Y\r\nipt_oper_show=Y\r\n");
+        QStringList opened;
+        modals.then([&opened](QWidget *modal) {
+            auto *chart = qobject_cast<TFcolorchart *>(modal);
+            ASSERT_TRUE(chart);
+            opened << "TFcolorchart " + chart->fvn + ' ' + chart->fhn;
+            click(modal, "closeButton");
+        });
+        modals.then([&opened](QWidget *modal) {
+            auto *chart = qobject_cast<TFcolorchart_2 *>(modal);
+            ASSERT_TRUE(chart);
+            opened << "TFcolorchart_2 " + chart->fvn + ' ' + chart->fhn;
+            click(modal, "closeButton");
+        });
+        modals.then([&opened](QWidget *modal) {
+            ASSERT_TRUE(qobject_cast<Tipt_oper_order_edit_f *>(modal));
+            opened << "Tipt_oper_order_edit_f";
+            click(modal, "cancelButton");
+        });
+        start();
+
+        EXPECT_EQ(opened,
+            QStringList({ "TFcolorchart 670301083000 0000123", "TFcolorchart_2 670301083000 0000123",
+                "Tipt_oper_order_edit_f" }));
+        EXPECT_TRUE(child<QCheckBox>(window.get(), "ipt_oper_show")->isChecked());
+    }
+
+    TEST_F(StartupWindowTest, TheTallysBoxOpensItOnlyWhenTickedOverAConnectedImageServer)
+    {
+        writeSettings(serverValues());
+        start();
+        ASSERT_FALSE(dm->isOpen(Connection::ImageServer));
+        modals.then([](QWidget *modal) {
+            EXPECT_TRUE(qobject_cast<Tipt_oper_order_edit_f *>(modal));
+            click(modal, "cancelButton");
+        });
+        auto *box = child<QCheckBox>(window.get(), "ipt_oper_show");
+
+        box->click(); // ticked, but no image server
+        EXPECT_EQ(modals.stepsRun(), 0);
+        dm->setUpImageServer(serverValues());
+        box->click(); // unticked
+        EXPECT_EQ(modals.stepsRun(), 0);
+        box->click();
+        EXPECT_EQ(modals.stepsRun(), 1);
+        EXPECT_TRUE(box->isChecked());
+    }
+
+} // namespace
+} // namespace vintrak::test
