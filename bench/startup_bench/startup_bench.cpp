@@ -46,6 +46,7 @@ struct NoView final : StartupView {
     void openAlertWindow(AlertWindow, const QString &, const QString &) override { }
     void showConnectionDialog(const QString &) override { }
     void endApplication() override { }
+    void update_now() override { }
 };
 
 // The demo hospital in a database of its own, and the files of a workstation that uses it.

@@ -3,9 +3,13 @@
 #include "data/SessionState.h"
 #include "data/YarvDM.h"
 #include "platform/format/Clock.h"
+#include "platform/net/HttpDownload.h"
+#include "platform/net/InstallerVerifier.h"
 #include "platform/os/EventPump.h"
+#include "platform/os/HttpInternetProbe.h"
 #include "platform/os/KeyboardLayouts.h"
 #include "platform/os/QtScheduler.h"
+#include "platform/os/XdgShellOpener.h"
 #include "shell/MessageBoxes.h"
 #include "shell/StandardErrorLog.h"
 #include "shell/start_f.h"
@@ -26,11 +30,18 @@ struct ApplicationServices {
     TYarvDM dm { session, eventPump, messageBoxes, debugLog, clock };
     platform::os::QtScheduler scheduler;
     platform::os::SystemKeyboardLayouts keyboardLayouts;
+    // The update asks this address whether the internet is reachable before it offers itself.
+    platform::os::HttpInternetProbe internetProbe { QUrl(QStringLiteral("https://deb.debian.org/")),
+        std::chrono::seconds(5) };
+    platform::net::HttpDownload download;
+    platform::net::OsslsigncodeVerifier installerVerifier;
+    platform::os::XdgShellOpener desktopOpener;
 
     // The main window's services over these; its start-up files from `locateFiles`.
     Tstart_f::Services mainWindowServices(std::function<StartupFiles()> locateFiles)
     {
-        return { dm, messageBoxes, scheduler, keyboardLayouts, std::move(locateFiles) };
+        return { dm, messageBoxes, scheduler, keyboardLayouts, std::move(locateFiles),
+            { internetProbe, download, installerVerifier, desktopOpener } };
     }
 };
 

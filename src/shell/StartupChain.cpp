@@ -105,6 +105,8 @@ void StartupChain::visitStep()
         enable(StartupTimer::Timer_start);
         m_steps.setServiceDate();
         m_steps.checkVersion();
+        if (m_stopped)
+            return; // an installed update closed the window
         enable(StartupTimer::Timer_setting);
         m_steps.readCurrentVisit();
     } catch (...) {

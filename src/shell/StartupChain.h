@@ -27,6 +27,7 @@ public:
     // The visit step (Timer1), in its order.
     virtual void showConnectionStatus() = 0;
     virtual void setServiceDate() = 0;
+    // May end the program by closing the window (stop): the visit step ends there.
     virtual void checkVersion() = 0;
     // Stores the current visit number, hn and an.
     virtual void readCurrentVisit() = 0;

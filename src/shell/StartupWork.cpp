@@ -10,6 +10,7 @@
 #include "shell/ConnectionCheck.h"
 #include "shell/CurrentVisit.h"
 #include "shell/FeatureSwitches.h"
+#include "shell/SelfUpdate.h"
 
 namespace vintrak {
 
@@ -17,7 +18,9 @@ StartupFiles StartupFiles::in(const QString &programFolder, const QString &workF
 {
     return { programFolder + QStringLiteral("/CF-WIN32.INI"),
         programFolder + QStringLiteral("/vintrak.passphrase"), workFolder + QStringLiteral("MORVIK.ini"),
-        workFolder + QStringLiteral("AppLogin.INI"), workFolder + QStringLiteral("YarvHDLL.ini") };
+        workFolder + QStringLiteral("AppLogin.INI"), workFolder + QStringLiteral("YarvHDLL.ini"),
+        workFolder + QStringLiteral("Vintrak_for_Zenvir_update.exe"),
+        programFolder + QStringLiteral("/vintrak-update.pem") };
 }
 
 StartupWork::StartupWork(TYarvDM &dm, StartupView &view, RecordTabDatasets &datasets, StartupFiles files)
@@ -109,8 +112,8 @@ void StartupWork::setServiceDate()
 
 void StartupWork::checkVersion()
 {
-    // The comparison with the newest build that ran on this database arrives with the
-    // self-update.
+    if (VersionIsBehind(m_dm, kProgramBuild))
+        m_view.update_now();
 }
 
 void StartupWork::readCurrentVisit()

@@ -21,6 +21,8 @@ struct StartupFiles {
     QString optionsFile; // MORVIK.ini in the private work folder
     QString appLoginFile; // AppLogin.INI there, left by the Zenvir client
     QString yarvHdllFile; // YarvHDLL.ini there, removed at close
+    QString installerFile; // Vintrak_for_Zenvir_update.exe there, the latest update download
+    QString trustedCertificates; // vintrak-update.pem in the program folder, placed by the deployment
 
     // `workFolder` ends in a separator, as GetTempFolder gives it.
     static StartupFiles in(const QString &programFolder, const QString &workFolder);
@@ -50,6 +52,8 @@ public:
     virtual void showConnectionDialog(const QString &reason) = 0;
     // Ends the program without closing the window (the options are not written).
     virtual void endApplication() = 0;
+    // Offers the newer version; an installed one closes the window.
+    virtual void update_now() = 0;
 };
 
 // The work of the start-up steps on the data module, without widgets.

@@ -25,20 +25,26 @@
 #include "platform/os/OsError.h"
 #include "platform/os/Workstation.h"
 #include "platform/os/XdgShellOpener.h"
+#include "reports/TVeskDebt_OPD_F.h"
 #include "scripting/sys_app_f.h"
 #include "shell/Connecting_F.h"
 #include "shell/Custom_Tool_f.h"
+#include "shell/TloginF.h"
 #include "shell/system_setting_f.h"
 #include "ui_start_f.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
+
+#include <limits>
 
 namespace vintrak {
 
@@ -103,6 +109,16 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
         });
     });
 
+    // Commands that no control shows: the debt report and the log-out.
+    auto *dxBarLargeButton23
+        = new QAction(QStringLiteral("Vesk-รายงานสรุปลูกหนี้ค่ารักษาพยาบาล ผู้ป่วยนอก (OPO) เลือกสิทธิ"), this);
+    dxBarLargeButton23->setObjectName(QStringLiteral("dxBarLargeButton23"));
+    connect(dxBarLargeButton23, &QAction::triggered, this,
+        [this] { guarded([this] { dxBarLargeButton23Click(); }); });
+    auto *Logout1 = new QAction(this);
+    Logout1->setObjectName(QStringLiteral("Logout1"));
+    connect(Logout1, &QAction::triggered, this, [this] { guarded([this] { Logout1Click(); }); });
+
     // Key preview: F9 released on any control of the window opens the tool menu.
     qApp->installEventFilter(this);
 
@@ -114,6 +130,8 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
 Tstart_f::~Tstart_f()
 {
     qApp->removeEventFilter(this);
+    if (m_closeTimer)
+        m_services.scheduler.cancel(*m_closeTimer);
 }
 
 QString Tstart_f::statusText(int panel) const
@@ -670,6 +688,86 @@ void Tstart_f::openNursingTally()
 {
     Tipt_oper_order_edit_f tally(m_services.dm, this);
     tally.exec();
+}
+
+StartupFiles Tstart_f::startupFiles() const
+{
+    return m_files ? *m_files : m_services.locateFiles();
+}
+
+void Tstart_f::update_now()
+{
+    const StartupFiles files = startupFiles();
+    vintrak::update_now(m_services.dm, m_services.questions, m_services.update,
+        { QFileInfo(QCoreApplication::applicationFilePath()).fileName(), files.installerFile,
+            files.trustedCertificates },
+        *this);
+}
+
+void Tstart_f::IdHTTP1WorkBegin(qint64 expected)
+{
+    ui->ProgressBar1->setMaximum(static_cast<int>(qMin<qint64>(expected, std::numeric_limits<int>::max())));
+    ui->ProgressBar1->setValue(0);
+}
+
+void Tstart_f::IdHTTP1Work(qint64 received)
+{
+    ui->ProgressBar1->setValue(static_cast<int>(qMin<qint64>(received, ui->ProgressBar1->maximum())));
+}
+
+void Tstart_f::showBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void Tstart_f::closeForUpdate()
+{
+    cxButton3Click();
+}
+
+void Tstart_f::Logout1Click()
+{
+    setWindowTitle(QStringLiteral("KeltoLog V.1 "));
+    auto *login = new TloginF(
+        { .dm = m_services.dm,
+            .showUserName = [this](const QString &name) { showStatus(Panel::User, name); },
+            .openConnectionDialog =
+                [this] {
+                    const StartupFiles files = startupFiles();
+                    TConnecting_F dialog(m_services.dm,
+                        ConnectionSettingsFile(files.settingsFile, files.passPhraseFile), {}, this);
+                    return dialog.exec() == QDialog::Accepted;
+                },
+            .enableVisitStep =
+                [this] {
+                    if (m_chain)
+                        m_chain->enable(StartupTimer::Timer1);
+                },
+            .endApplication = [this] { emit applicationEndRequested(); } },
+        this);
+    if (login->exec() == QDialog::Accepted) {
+        // The dialog stays with the window until the program ends.
+        if (m_chain)
+            m_chain->enable(StartupTimer::Timer1);
+        showMaximized();
+        return;
+    }
+    delete login;
+    if (!m_closeTimer)
+        m_closeTimer = m_services.scheduler.schedule(std::chrono::milliseconds(50), [this] {
+            m_closeTimer.reset();
+            close();
+        });
+}
+
+void Tstart_f::dxBarLargeButton23Click()
+{
+    const StartupFiles files = startupFiles();
+    openVeskDebtReport(
+        m_services.dm, m_services.update.opener, QFileInfo(files.optionsFile).absolutePath() + u'/', this);
 }
 
 } // namespace vintrak

@@ -5,6 +5,7 @@
 #include "clinical/SpecialPpTabs.h"
 #include "shell/OptionsFile.h"
 #include "shell/ReportServices.h"
+#include "shell/SelfUpdate.h"
 #include "shell/StartupChain.h"
 #include "shell/StartupWork.h"
 
@@ -41,7 +42,7 @@ class UserQuestions;
 
 // The main window: the frame of record tabs around the current visit. Its first showing
 // starts the start-up chain; closing it ends the program.
-class Tstart_f final : public QMainWindow, private StartupView {
+class Tstart_f final : public QMainWindow, private StartupView, private UpdateWindow {
     Q_OBJECT
 public:
     // What the window needs from outside. `locateFiles` gives the file locations at the
@@ -52,9 +53,10 @@ public:
         platform::os::Scheduler &scheduler;
         platform::os::KeyboardLayouts &keyboardLayouts;
         std::function<StartupFiles()> locateFiles;
+        UpdateTools update; // its opener is the desktop's, which also opens exports
     };
 
-    static constexpr int kBuildNumber = 3690616;
+    static constexpr int kBuildNumber = kProgramBuild;
 
     explicit Tstart_f(Services services, QWidget *parent = nullptr);
     ~Tstart_f() override;
@@ -135,6 +137,15 @@ private:
     void openAlertWindow(AlertWindow window, const QString &vn, const QString &hn) override;
     void ipt_oper_showClick();
     void openNursingTally();
+    // Self-update, log-out and the debt report.
+    void update_now() override;
+    void IdHTTP1WorkBegin(qint64 expected) override;
+    void IdHTTP1Work(qint64 received) override;
+    void showBusy(bool busy) override;
+    void closeForUpdate() override;
+    void Logout1Click();
+    void dxBarLargeButton23Click();
+    StartupFiles startupFiles() const;
 
     std::unique_ptr<Ui::Tstart_f> ui;
     Services m_services;
@@ -151,6 +162,7 @@ private:
     // Vintrak.ini in the program folder, made at its first use.
     std::unique_ptr<platform::ini::IniFileStorage> m_JvAppIniFileStorage1;
     bool m_shown = false;
+    std::optional<platform::os::Scheduler::TaskId> m_closeTimer; // CloseTimer, after a log-out without login
 };
 
 } // namespace vintrak

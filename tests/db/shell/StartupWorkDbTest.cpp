@@ -41,6 +41,8 @@ namespace {
         }
         void showConnectionDialog(const QString &reason) override { dialogReasons << reason; }
         void endApplication() override { ++ends; }
+        void update_now() override { ++updates; }
+        int updates = 0;
     };
 
     class StartupWorkTest : public StartupTest {
@@ -151,6 +153,35 @@ namespace {
         EXPECT_EQ(session.vn, "670301083000");
         EXPECT_EQ(view.tabs.size(), 9u);
         EXPECT_TRUE(datasets.pp_special_cds.isActive());
+    }
+
+    // The stored build decides whether the update is offered; whatever the update did short of
+    // ending the program, the visit step goes on. A stored number that is no whole number ends
+    // the step before the switches and the visit.
+    TEST_F(StartupWorkTest, TheStoredBuildDecidesTheUpdateAndABadOneEndsTheVisitStep)
+    {
+        writeSettings(serverValues());
+        db().runScript(
+            "INSERT INTO sys_var (sys_name, sys_value) VALUES ('application_vintrak', '3690617');");
+        start();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(view.updates, 1);
+        EXPECT_EQ(session.vn, "670301083000");
+        EXPECT_EQ(view.tabs.size(), 9u);
+        EXPECT_EQ(
+            db().scalar("SELECT sys_value FROM sys_var WHERE sys_name='application_vintrak'").toString(),
+            "3690617");
+
+        chain.reset();
+        work.reset();
+        view = RecordedView();
+        session.vn.clear();
+        db().runScript("UPDATE sys_var SET sys_value='3.7 beta' WHERE sys_name='application_vintrak';");
+        start();
+        EXPECT_EQ(errors, QStringList({ "'3.7 beta' is not a valid integer value" }));
+        EXPECT_EQ(view.updates, 0);
+        EXPECT_EQ(session.vn, "");
+        EXPECT_TRUE(view.tabs.empty());
     }
 
     TEST_F(StartupWorkTest, UnreadableSettingsAreReportedAndNotUsedToConnect)

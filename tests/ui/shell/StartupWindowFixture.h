@@ -6,7 +6,11 @@
 #include "data/UserQuestions.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "platform/net/HttpDownload.h"
+#include "platform/net/InstallerVerifier.h"
+#include "platform/os/InternetProbe.h"
 #include "platform/os/KeyboardLayouts.h"
+#include "platform/os/ShellOpener.h"
 #include "scripting/sys_app_f.h"
 #include "shell/Connecting_F.h"
 #include "shell/Custom_Tool_f.h"
@@ -90,6 +94,26 @@ struct AlwaysOk final : UserQuestions {
     }
 };
 
+struct FakeInternet final : platform::os::InternetProbe {
+    bool available = true;
+    bool isInternetAvailable() override { return available; }
+};
+
+// Records what the desktop was asked to open instead of opening it.
+struct RecordingOpener final : platform::os::ShellOpener {
+    QStringList opened;
+    bool openFile(const QString &path) override
+    {
+        opened << path;
+        return true;
+    }
+    bool openUrl(const QUrl &url) override
+    {
+        opened << url.toString();
+        return true;
+    }
+};
+
 class StartupWindowTest : public StartupTest {
 protected:
     void TearDown() override
@@ -100,8 +124,8 @@ protected:
 
     std::unique_ptr<Tstart_f> newWindow(TYarvDM &module)
     {
-        auto made = std::make_unique<Tstart_f>(
-            Tstart_f::Services { module, questions, scheduler, layouts, [this] { return files; } });
+        auto made = std::make_unique<Tstart_f>(Tstart_f::Services { module, questions, scheduler, layouts,
+            [this] { return files; }, { internet, download, verifier, opener } });
         QObject::connect(made.get(), &Tstart_f::applicationEndRequested, [this] { ++endRequests; });
         return made;
     }
@@ -130,6 +154,10 @@ protected:
 
     AlwaysOk questions;
     platform::os::SystemKeyboardLayouts layouts;
+    FakeInternet internet;
+    platform::net::HttpDownload download;
+    platform::net::OsslsigncodeVerifier verifier;
+    RecordingOpener opener;
     ModalScript modals;
     QStringList guardErrors;
     ErrorRecorder guardErrorRecorder { guardErrors };

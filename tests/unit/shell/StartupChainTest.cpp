@@ -306,17 +306,15 @@ namespace {
         EXPECT_EQ(scheduler.pendingCount(), 0u);
     }
 
-    // The update routine closes the window from inside the visit step: what the step would
-    // still enable does not run.
+    // The update routine closes the window from inside the visit step: the step ends there, and
+    // neither what it had enabled nor what it would still enable runs.
     TEST_F(StartupChainTest, StoppedInsideAStepNothingFurtherRuns)
     {
         steps.during["version"] = [this] { chain->stop(); };
         chain->start();
         scheduler.advance(5s);
 
-        EXPECT_EQ(steps.parts(),
-            QStringList(
-                { "connect", "status", "serviceDate", "version", "visit", "patient", "user", "alerts" }));
+        EXPECT_EQ(steps.parts(), QStringList({ "connect", "status", "serviceDate", "version" }));
         EXPECT_EQ(scheduler.pendingCount(), 0u);
     }
 

@@ -1,0 +1,82 @@
+#include "shell/SelfUpdate.h"
+
+#include "data/SettingsRows.h"
+#include "data/UserMessages.h"
+#include "data/UserQuestions.h"
+#include "data/YarvDM.h"
+#include "platform/error/Error.h"
+#include "platform/format/IntText.h"
+#include "platform/net/HttpDownload.h"
+#include "platform/net/InstallerVerifier.h"
+#include "platform/os/InternetProbe.h"
+#include "platform/os/ShellOpener.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QUrl>
+
+namespace vintrak {
+
+namespace {
+
+    const QString kBuildRow = QStringLiteral("application_vintrak");
+
+} // namespace
+
+bool VersionIsBehind(TYarvDM &dm, int build)
+{
+    const QString ours = QString::number(build);
+    if (GetSysVar(dm, kBuildRow).isEmpty())
+        SetSysVar(dm, kBuildRow, ours);
+    const int stored = platform::format::strToInt(GetSysVar(dm, kBuildRow));
+    if (build < stored)
+        return true;
+    SetSysVar(dm, kBuildRow, ours);
+    return false;
+}
+
+UpdateOutcome update_now(TYarvDM &dm, UserQuestions &questions, const UpdateTools &tools,
+    const UpdateFiles &files, UpdateWindow &window)
+{
+    if (!tools.internet.isInternetAvailable()) {
+        dm.messages().showMessage(QStringLiteral("โปรตตรวจสอบ Internet ! "));
+        return UpdateOutcome::NoInternet;
+    }
+    if (!questions.confirm(QStringLiteral("Please confirm Download New Version and install  ?")))
+        return UpdateOutcome::Declined;
+
+    const QString address
+        = dm.GetSQLValue(QStringLiteral("select url from patch where filename=?"), { files.executableName })
+              .toString()
+              .trimmed();
+    if (address.isEmpty())
+        throw platform::error::Error(QStringLiteral("Invalid Upgrade URL"));
+
+    {
+        window.showBusy(true);
+        const auto idle = qScopeGuard([&window] { window.showBusy(false); });
+        tools.download.get(QUrl(address), files.installerFile,
+            { .begins = [&window](qint64 expected) { window.IdHTTP1WorkBegin(expected); },
+                .received = [&window](qint64 received) { window.IdHTTP1Work(received); } });
+        if (!QFileInfo(files.installerFile).isFile())
+            return UpdateOutcome::NoInstaller;
+        const platform::net::Verdict verdict
+            = tools.verifier.verify(files.installerFile, files.trustedCertificates);
+        if (!verdict.trusted) {
+            dm.messages().showError(
+                QStringLiteral("The new version was downloaded but not installed: ") + verdict.problem);
+            return UpdateOutcome::Untrusted;
+        }
+    }
+
+    // Ending the program without an installer running would leave the workstation with none.
+    if (!tools.opener.openFile(files.installerFile)) {
+        dm.messages().showError(
+            QStringLiteral("The installer %1 could not be started").arg(files.installerFile));
+        return UpdateOutcome::NotStarted;
+    }
+    window.closeForUpdate();
+    return UpdateOutcome::Started;
+}
+
+} // namespace vintrak
