@@ -169,9 +169,19 @@ void DbDateTimeEdit::setDateOnly(bool dateOnly)
     m_now->setVisible(!dateOnly);
 }
 
+void DbDateTimeEdit::setTimeOnly(bool timeOnly)
+{
+    m_timeOnly = timeOnly;
+    m_edit->setDisplayFormat(editFormat(timeOnly ? DateDisplay::Time : DateDisplay::DateTimeSeconds));
+    m_edit->setCalendarPopup(!timeOnly);
+    m_today->setVisible(!timeOnly);
+}
+
 QVariant DbDateTimeEdit::value() const
 {
-    return m_empty ? QVariant() : QVariant(m_edit->dateTime());
+    if (m_empty)
+        return {};
+    return m_timeOnly ? QVariant(m_edit->time()) : QVariant(m_edit->dateTime());
 }
 
 void DbDateTimeEdit::setValue(const QVariant &value)
@@ -180,6 +190,8 @@ void DbDateTimeEdit::setValue(const QVariant &value)
     QDateTime dt = value.isNull() ? QDateTime() : value.toDateTime();
     if (!value.isNull() && value.typeId() == QMetaType::QDate)
         dt = QDateTime(value.toDate(), QTime(0, 0));
+    if (!value.isNull() && value.typeId() == QMetaType::QTime)
+        dt = QDateTime(QDate(2000, 1, 1), value.toTime());
     m_empty = !dt.isValid();
     m_edit->setDateTime(m_empty ? m_edit->minimumDateTime() : dt);
 }

@@ -64,8 +64,10 @@ public:
 
     void bindField(ClientDataset &dataset, const QString &field);
     void setDateOnly(bool dateOnly);
+    // A time of day alone: the value is a QTime.
+    void setTimeOnly(bool timeOnly);
 
-    QVariant value() const; // a QDateTime, or null when empty
+    QVariant value() const; // a QDateTime (a QTime when time only), or null when empty
     void setValue(const QVariant &value);
     bool isEmpty() const { return m_empty; }
     void clear() { setValue({}); }
@@ -85,6 +87,7 @@ private:
     FieldLink *m_link = nullptr;
     bool m_empty = true;
     bool m_showing = false;
+    bool m_timeOnly = false;
 };
 
 // A number box; with decimals 0 it holds whole numbers.
