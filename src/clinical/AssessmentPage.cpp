@@ -61,13 +61,14 @@ AssessmentPage::AssessmentPage(AssessmentTab &tab, RecordTabDatasets &lists, QWi
     const Design &design = designOf(tab);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     layout->addLayout(form);
     for (const Box &box : design.boxes) {
         const QString field = QString::fromLatin1(box.field);
         QWidget *control = nullptr;
         if (box.list) {
             auto *combo = new DbLookupComboBox(this);
-            combo->setMinimumWidth(320);
+            combo->setFixedWidth(360);
             combo->setLookup(LookupSource { &(lists.*box.list), field, QString::fromLatin1(box.nameField) });
             combo->bindField(tab.dataset(), field);
             if (!m_choiceBox)
@@ -76,6 +77,7 @@ AssessmentPage::AssessmentPage(AssessmentTab &tab, RecordTabDatasets &lists, QWi
         } else {
             auto *spin = new DbSpinBox(this);
             spin->setRange(0, 1000);
+            spin->setFixedWidth(120);
             spin->bindField(tab.dataset(), field);
             control = spin;
         }
