@@ -1,8 +1,12 @@
 #include "shell/start_f.h"
 
+#include "clinical/AnonymousClinicPage.h"
+#include "clinical/AssessmentPage.h"
 #include "clinical/ChecklistWindow.h"
+#include "clinical/DatasetEditing.h"
 #include "clinical/Fcolorchart.h"
 #include "clinical/Fcolorchart_2.h"
+#include "clinical/HistoryPage.h"
 #include "clinical/NewbornRecord.h"
 #include "clinical/cgi_s_f.h"
 #include "clinical/ipt_oper_order_edit_f.h"
@@ -14,7 +18,9 @@
 #include "clinical/smi_v_f.h"
 #include "data/SmallRoutines.h"
 #include "data/UserMessages.h"
+#include "data/UserQuestions.h"
 #include "data/YarvDM.h"
+#include "lookup/FindAllItemDialog.h"
 #include "lookup/PatientSearchForm.h"
 #include "lookup/VNSelectForm.h"
 #include "lookup/vn_stat_log_f.h"
@@ -25,6 +31,8 @@
 #include "platform/os/OsError.h"
 #include "platform/os/Workstation.h"
 #include "platform/os/XdgShellOpener.h"
+#include "platform/reportdevices/PrinterDevice.h"
+#include "reports/ReportRunner.h"
 #include "reports/TVeskDebt_OPD_F.h"
 #include "scripting/sys_app_f.h"
 #include "shell/Connecting_F.h"
@@ -87,6 +95,7 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     buildRegisterTab();
     buildRabiesTab();
     buildPsychTab();
+    buildVisitTabs();
 
     PopupMenu_setting = new QMenu(this);
     PopupMenu_setting->setObjectName(QStringLiteral("PopupMenu_setting"));
@@ -464,7 +473,11 @@ void Tstart_f::cxButton25Click()
 void Tstart_f::cxButton16Click()
 {
     m_services.dm.FCDS2.close();
-    finishSave([this] { return m_specialPpTabs->saveAll(); });
+    finishSave([this] {
+        SaveResult result = m_specialPpTabs->saveAll();
+        m_visitTabs->saveWithTheOthers(result);
+        return result;
+    });
 }
 
 void Tstart_f::cxButton2Click()
@@ -490,7 +503,7 @@ void Tstart_f::finishSave(const std::function<SaveResult()> &save)
         platform::datawidgets::showError(this, result.message());
         return;
     }
-    if (ui->Auto_close->isChecked() && !m_specialPpTabs->hasUnsavedChanges())
+    if (ui->Auto_close->isChecked() && !hasUnsavedChanges())
         cxButton3Click();
 }
 
@@ -640,6 +653,130 @@ void Tstart_f::psychStrainClick()
     window.fvn = m_services.dm.session().vn;
     window.fhn = m_services.dm.session().hn;
     window.exec();
+}
+
+// A row left in edit with its values as stored is no unsaved work.
+bool Tstart_f::hasUnsavedChanges() const
+{
+    return hasPendingChanges(m_datasets.pp_special_cds)
+        || hasPendingChanges(m_datasets.ovst_community_service_cds) || m_visitTabs->hasUnsavedChanges();
+}
+
+void Tstart_f::buildVisitTabs()
+{
+    PrinterNamex = platform::reportdevices::QtPrinterList().printerNames();
+    m_visitTabs = std::make_unique<VisitTabs>(m_services.dm, [this] { return ui->cxDateEdit1->value(); });
+
+    const auto place = [](QWidget *sheet, QWidget *page) {
+        auto *layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+    };
+    for (auto [sheet, tab] : { std::pair { ui->cxTabSheet4, &m_visitTabs->healthStatus },
+             std::pair { ui->cxTabSheet5, &m_visitTabs->functionalStatus } }) {
+        auto *page = new AssessmentPage(*tab, m_datasets, sheet);
+        place(sheet, page);
+        connect(page, &AssessmentPage::deleteClicked, this,
+            [this, tab] { guarded([=, this] { deleteAssessment(*tab); }); });
+        connect(page, &AssessmentPage::saveClicked, this,
+            [this, tab] { guarded([=, this] { finishSave([tab] { return tab->save(); }); }); });
+    }
+
+    m_anonymousClinicPage = new AnonymousClinicPage(m_visitTabs->anonymousClinic, ui->cxTabSheet3);
+    place(ui->cxTabSheet3, m_anonymousClinicPage);
+    connect(m_anonymousClinicPage, &AnonymousClinicPage::saveClicked, this,
+        [this] { guarded([this] { cxButton6Click(); }); });
+    connect(m_anonymousClinicPage, &AnonymousClinicPage::closeClicked, this,
+        [this] { guarded([this] { cxButton3Click(); }); });
+
+    HistoryPage::Services history {
+        .thaiInput =
+            [this] {
+                SetInputLanguage(QStringLiteral("THAI"), m_services.keyboardLayouts,
+                    m_services.dm.session().keyboardLayouts);
+            },
+        .focusSaveAll = [this] { ui->cxButton16->setFocus(); },
+        .findPhrase = [this](QLineEdit *box) { return findHpiPhrase(box); },
+        .guarded = [this](const std::function<void()> &handler) { guarded(handler); },
+    };
+    m_historyPage = new HistoryPage(m_visitTabs->history, std::move(history), ui->cxTabSheet9);
+    place(ui->cxTabSheet9, m_historyPage);
+    // The history tab shows, but is not for choosing or typing into.
+    ui->cxTabSheet9->setEnabled(false);
+    m_historyPage->pages()->setEnabled(false);
+    ui->cxPageControl1->setTabEnabled(ui->cxPageControl1->indexOf(ui->cxTabSheet9), false);
+
+    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this,
+        [this](int index) { guarded([this, index] { visitTabShown(ui->cxPageControl1->widget(index)); }); });
+}
+
+void Tstart_f::visitTabShown(QWidget *sheet)
+{
+    if (sheet == ui->cxTabSheet3)
+        m_anonymousClinicPage->showRecord(PrinterNamex);
+    else if (sheet == ui->cxTabSheet4)
+        m_visitTabs->healthStatus.show();
+    else if (sheet == ui->cxTabSheet5)
+        m_visitTabs->functionalStatus.show();
+    else if (sheet == ui->cxTabSheet9)
+        m_historyPage->showHistory();
+}
+
+// A refused delete keeps the row and the window; Auto_close follows a delete only when no
+// change of any tab is left unsaved.
+void Tstart_f::deleteAssessment(AssessmentTab &tab)
+{
+    if (!m_services.questions.confirm(kConfirmDelete))
+        return;
+    const SaveResult result = tab.remove();
+    if (!result.ok()) {
+        platform::datawidgets::showError(this, result.message());
+        return;
+    }
+    if (ui->Auto_close->isChecked() && !hasUnsavedChanges())
+        cxButton3Click();
+}
+
+// The consent form prints after a save that stored everything, also when nothing had changed.
+void Tstart_f::cxButton6Click()
+{
+    finishSave([this] {
+        SaveResult result = m_visitTabs->anonymousClinic.save();
+        if (result.ok() && m_anonymousClinicPage->printRequested())
+            reports().runner().PrintReportToPrinterWithParam(kClinicAnonymousForm,
+                m_visitTabs->anonymousClinic.consentFormValues(), m_anonymousClinicPage->printerName());
+        return result;
+    });
+}
+
+std::optional<QString> Tstart_f::findHpiPhrase(QLineEdit *box)
+{
+    try {
+        if (!m_hpiFinder)
+            m_hpiFinder = std::make_unique<TFindAllItemDialog>(
+                LookupServices { m_services.dm, m_services.scheduler, m_services.keyboardLayouts }, this);
+        TFindAllItemDialog &finder = *m_hpiFinder;
+        finder.fstext = box->text();
+        finder.FMode = 73;
+        finder.aParent = box;
+        finder.FFieldWidth = 50;
+        // The finder looks like the box it lies over.
+        if (auto *line = finder.findChild<QLineEdit *>(QStringLiteral("SearChEdit"))) {
+            line->setFont(box->font());
+            line->setFixedHeight(box->height());
+            if (auto *panel = finder.findChild<QWidget *>(QStringLiteral("Panel1")))
+                panel->setFixedHeight(
+                    box->height() + panel->contentsMargins().top() + panel->contentsMargins().bottom());
+        }
+        if (finder.grid())
+            finder.grid()->setFont(box->font());
+        if (finder.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return finder.FResultTExt;
+    } catch (...) {
+        m_hpiFinder.reset();
+        throw;
+    }
 }
 
 void Tstart_f::showConnectionDialog(const QString &reason)

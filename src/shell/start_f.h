@@ -3,6 +3,7 @@
 #include "clinical/ChecklistTables.h"
 #include "clinical/RecordTabDatasets.h"
 #include "clinical/SpecialPpTabs.h"
+#include "clinical/VisitTabs.h"
 #include "shell/OptionsFile.h"
 #include "shell/ReportServices.h"
 #include "shell/SelfUpdate.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QMenu;
 
 namespace Ui {
@@ -37,6 +39,10 @@ namespace platform::os {
     class Scheduler;
 } // namespace platform::os
 
+class AnonymousClinicPage;
+class AssessmentPage;
+class HistoryPage;
+class TFindAllItemDialog;
 class TYarvDM;
 class UserQuestions;
 
@@ -65,6 +71,7 @@ public:
     SpecialPpTabs &specialPpTabs() { return *m_specialPpTabs; }
     platform::datawidgets::DatasetGridView *ppSpecialGrid() const { return m_ppSpecialGrid; }
     platform::datawidgets::DatasetGridView *communityServiceGrid() const { return m_communityServiceGrid; }
+    VisitTabs &visitTabs() { return *m_visitTabs; }
     // The chain once the window has been shown.
     StartupChain *chain() const { return m_chain.get(); }
     StartupWork *work() const { return m_work.get(); }
@@ -115,6 +122,15 @@ private:
     void psychSmiClick();
     void psychStrainClick();
     void guarded(const std::function<void()> &handler);
+    // Some change of a record tab is not stored yet.
+    bool hasUnsavedChanges() const;
+
+    // The health-status, functional-status, anonymous-clinic and history tabs.
+    void buildVisitTabs();
+    void visitTabShown(QWidget *sheet);
+    void deleteAssessment(AssessmentTab &tab);
+    void cxButton6Click();
+    std::optional<QString> findHpiPhrase(QLineEdit *box);
 
     // The rabies exposure report tab.
     void buildRabiesTab();
@@ -153,6 +169,11 @@ private:
     std::unique_ptr<SpecialPpTabs> m_specialPpTabs;
     platform::datawidgets::DatasetGridView *m_ppSpecialGrid = nullptr;
     platform::datawidgets::DatasetGridView *m_communityServiceGrid = nullptr;
+    std::unique_ptr<VisitTabs> m_visitTabs;
+    AnonymousClinicPage *m_anonymousClinicPage = nullptr;
+    HistoryPage *m_historyPage = nullptr;
+    std::unique_ptr<TFindAllItemDialog> m_hpiFinder; // made at its first use
+    QStringList PrinterNamex;
     QList<QLabel *> m_statusPanels;
     QMenu *PopupMenu_setting;
     std::optional<StartupFiles> m_files;

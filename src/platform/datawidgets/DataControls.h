@@ -67,7 +67,7 @@ public:
     // A box of a time field: it shows and gives a QTime.
     void setTimeOnly(bool timeOnly);
 
-    QVariant value() const; // a QDateTime, or null when empty
+    QVariant value() const; // a QDateTime (a QTime when time only), or null when empty
     void setValue(const QVariant &value);
     bool isEmpty() const { return m_empty; }
     void clear() { setValue({}); }

@@ -8,6 +8,7 @@
 #include "platform/datawidgets/ErrorGuard.h"
 #include "vintrak_test/WidgetTest.h"
 
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QTableView>
@@ -275,6 +276,26 @@ TEST_F(DataWidgetsTest, ADateBoxCanBeEmptyAndTellsSo)
     EXPECT_EQ(standalone.value().toDateTime(), QDateTime(QDate(2026, 1, 5), QTime(0, 0)));
     standalone.clear();
     EXPECT_TRUE(standalone.isEmpty());
+}
+
+TEST_F(DataWidgetsTest, ATimeBoxShowsAndWritesATimeOfDay)
+{
+    DataPacket p;
+    p.fields = { field("id", FieldKind::Int32, true), field("at", FieldKind::Time) };
+    p.rows = { { 1, QTime(14, 5) }, { 2, QVariant() } };
+    dataset::ClientDataset rows;
+    rows.open(p);
+    DbDateTimeEdit time;
+    time.setTimeOnly(true);
+    time.bindField(rows, "at");
+    EXPECT_EQ(time.value(), QVariant(QTime(14, 5)));
+
+    rows.next();
+    EXPECT_TRUE(time.isEmpty());
+    time.editor()->setTime(QTime(9, 45, 30)); // as the user types it
+    EXPECT_EQ(rows.value("at").toTime(), QTime(9, 45, 30));
+    rows.post();
+    EXPECT_EQ(rows.delta().size(), 1);
 }
 
 // The guard shows every error with its place, and whatever else was thrown by its text.
