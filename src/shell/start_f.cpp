@@ -30,7 +30,6 @@
 #include "platform/os/KeyboardLayouts.h"
 #include "platform/os/OsError.h"
 #include "platform/os/Workstation.h"
-#include "platform/os/XdgShellOpener.h"
 #include "platform/reportdevices/PrinterDevice.h"
 #include "reports/ReportRunner.h"
 #include "reports/TVeskDebt_OPD_F.h"
@@ -96,6 +95,8 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     buildRabiesTab();
     buildPsychTab();
     buildVisitTabs();
+    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this,
+        [this](int index) { guarded([this, index] { tabSheetShown(ui->cxPageControl1->widget(index)); }); });
 
     PopupMenu_setting = new QMenu(this);
     PopupMenu_setting->setObjectName(QStringLiteral("PopupMenu_setting"));
@@ -239,7 +240,7 @@ void Tstart_f::FormClose()
             m_work->optionsFile()->write(options());
     });
     guarded([this] {
-        const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
+        const StartupFiles files = startupFiles();
         DeleteFilesByMask(files.yarvHdllFile);
     });
 }
@@ -263,7 +264,7 @@ void Tstart_f::N1Click()
 ReportServices &Tstart_f::reports()
 {
     if (!m_reports) {
-        const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
+        const StartupFiles files = startupFiles();
         m_reports = std::make_unique<ReportServices>(
             LookupServices { m_services.dm, m_services.scheduler, m_services.keyboardLayouts },
             m_services.questions, this, QFileInfo(files.settingsFile).absolutePath(),
@@ -274,7 +275,7 @@ ReportServices &Tstart_f::reports()
 
 void Tstart_f::Image1Click()
 {
-    const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
+    const StartupFiles files = startupFiles();
     TYarvDM &dm = m_services.dm;
     Tsys_app_f dialog(dm, m_services.questions, QFileInfo(files.settingsFile).absolutePath(),
         { .openCatalogue =
@@ -509,10 +510,6 @@ void Tstart_f::finishSave(const std::function<SaveResult()> &save)
 
 void Tstart_f::buildRegisterTab()
 {
-    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (ui->cxPageControl1->widget(index) == ui->cxTabSheet6)
-            guarded([this] { cxTabSheet6Show(); });
-    });
     connect(ui->wbcVaccineButton, &QPushButton::clicked, this,
         [this] { guarded([this] { wbcVaccineButtonClick(); }); });
     connect(ui->ancCareButton, &QPushButton::clicked, this,
@@ -558,13 +555,6 @@ void Tstart_f::buildRabiesTab()
 {
     connect(ui->rabies_36Button, &QPushButton::clicked, this,
         [this] { guarded([this] { rabies_36ButtonClick(); }); });
-    // Queued: a tab that becomes current while a start-up step hides another opens the
-    // window after that step, not inside it.
-    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (ui->cxPageControl1->widget(index) == ui->cxTabSheet7)
-            QMetaObject::invokeMethod(
-                this, [this] { guarded([this] { cxTabSheet7Show(); }); }, Qt::QueuedConnection);
-    });
 }
 
 void Tstart_f::rabies_36ButtonClick()
@@ -594,7 +584,7 @@ void Tstart_f::openRabiesReport()
 platform::ini::IniFileStorage &Tstart_f::JvAppIniFileStorage1()
 {
     if (!m_JvAppIniFileStorage1) {
-        const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
+        const StartupFiles files = startupFiles();
         m_JvAppIniFileStorage1 = std::make_unique<platform::ini::IniFileStorage>(
             QFileInfo(files.settingsFile).absolutePath() + QStringLiteral("/Vintrak.ini"),
             platform::ini::CodePage::cp874());
@@ -617,7 +607,7 @@ bool Tstart_f::psychVisitMissing()
 {
     if (!m_services.dm.session().vn.isEmpty())
         return false;
-    m_services.dm.messages().showMessage(QStringLiteral("ไม่พบ visit number  !"));
+    m_services.dm.messages().showMessage(kNoVisitNumber);
     return true;
 }
 
@@ -645,9 +635,9 @@ void Tstart_f::psychStrainClick()
 {
     if (psychVisitMissing())
         return;
-    const StartupFiles files = m_files ? *m_files : m_services.locateFiles();
-    platform::os::XdgShellOpener opener;
-    Tpsy_assessment_strain_list_f window({ m_services.dm, m_services.questions, m_services.scheduler, opener,
+    const StartupFiles files = startupFiles();
+    Tpsy_assessment_strain_list_f window({ m_services.dm, m_services.questions, m_services.scheduler,
+                                             m_services.update.opener,
                                              QFileInfo(files.optionsFile).absolutePath() },
         this);
     window.fvn = m_services.dm.session().vn;
@@ -705,12 +695,10 @@ void Tstart_f::buildVisitTabs()
     ui->cxTabSheet9->setEnabled(false);
     m_historyPage->pages()->setEnabled(false);
     ui->cxPageControl1->setTabEnabled(ui->cxPageControl1->indexOf(ui->cxTabSheet9), false);
-
-    connect(ui->cxPageControl1, &QTabWidget::currentChanged, this,
-        [this](int index) { guarded([this, index] { visitTabShown(ui->cxPageControl1->widget(index)); }); });
 }
 
-void Tstart_f::visitTabShown(QWidget *sheet)
+// The tab sheets' own showing: each reloads or opens what belongs to it.
+void Tstart_f::tabSheetShown(QWidget *sheet)
 {
     if (sheet == ui->cxTabSheet3)
         m_anonymousClinicPage->showRecord(PrinterNamex);
@@ -718,6 +706,12 @@ void Tstart_f::visitTabShown(QWidget *sheet)
         m_visitTabs->healthStatus.show();
     else if (sheet == ui->cxTabSheet5)
         m_visitTabs->functionalStatus.show();
+    else if (sheet == ui->cxTabSheet6)
+        cxTabSheet6Show();
+    else if (sheet == ui->cxTabSheet7)
+        // Queued: a tab that becomes current while a start-up step hides another opens the
+        // window after that step, not inside it.
+        QMetaObject::invokeMethod(this, [this] { guarded([this] { cxTabSheet7Show(); }); }, Qt::QueuedConnection);
     else if (sheet == ui->cxTabSheet9)
         m_historyPage->showHistory();
 }

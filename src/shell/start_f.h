@@ -122,12 +122,13 @@ private:
     void psychSmiClick();
     void psychStrainClick();
     void guarded(const std::function<void()> &handler);
+    // A tab sheet became current.
+    void tabSheetShown(QWidget *sheet);
     // Some change of a record tab is not stored yet.
     bool hasUnsavedChanges() const;
 
     // The health-status, functional-status, anonymous-clinic and history tabs.
     void buildVisitTabs();
-    void visitTabShown(QWidget *sheet);
     void deleteAssessment(AssessmentTab &tab);
     void cxButton6Click();
     std::optional<QString> findHpiPhrase(QLineEdit *box);
