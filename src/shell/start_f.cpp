@@ -636,9 +636,9 @@ void Tstart_f::psychStrainClick()
     if (psychVisitMissing())
         return;
     const StartupFiles files = startupFiles();
-    Tpsy_assessment_strain_list_f window({ m_services.dm, m_services.questions, m_services.scheduler,
-                                             m_services.update.opener,
-                                             QFileInfo(files.optionsFile).absolutePath() },
+    Tpsy_assessment_strain_list_f window(
+        { m_services.dm, m_services.questions, m_services.scheduler, m_services.update.opener,
+            QFileInfo(files.optionsFile).absolutePath() },
         this);
     window.fvn = m_services.dm.session().vn;
     window.fhn = m_services.dm.session().hn;
@@ -711,7 +711,8 @@ void Tstart_f::tabSheetShown(QWidget *sheet)
     else if (sheet == ui->cxTabSheet7)
         // Queued: a tab that becomes current while a start-up step hides another opens the
         // window after that step, not inside it.
-        QMetaObject::invokeMethod(this, [this] { guarded([this] { cxTabSheet7Show(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { guarded([this] { cxTabSheet7Show(); }); }, Qt::QueuedConnection);
     else if (sheet == ui->cxTabSheet9)
         m_historyPage->showHistory();
 }

@@ -80,7 +80,8 @@ namespace {
         }
         EXPECT_EQ(orderValue("A1", "total"), "9");
         EXPECT_EQ(orderValue("A2", "total"), "6");
-        EXPECT_EQ(db().scalar("SELECT last_modify FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1'").toDateTime(),
+        EXPECT_EQ(
+            db().scalar("SELECT last_modify FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1'").toDateTime(),
             clock.now());
 
         NursingTally again(dm());

@@ -95,7 +95,8 @@ namespace {
                 QColor(255, 128, 64));
             EXPECT_EQ(
                 model->data(model->index(2, swatch), Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
-            EXPECT_EQ(model->displayText(0, model->columnOfField("lab")), "Chol: 250.00, LDL: 130.46, HDL: -");
+            EXPECT_EQ(
+                model->displayText(0, model->columnOfField("lab")), "Chol: 250.00, LDL: 130.46, HDL: -");
             EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
         });
         window.exec();
