@@ -10,6 +10,7 @@
 #include "platform/dataset/PacketFile.h"
 #include "platform/dataset/PacketXml.h"
 #include "platform/ini/CodePage.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LocalTimeZone.h"
 
 #include <QDataStream>
@@ -314,6 +315,7 @@ BENCHMARK(floorWriteXmlFile)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     vintrak::platform::os::pinLocalTimeZone();
+    vintrak::platform::os::keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     xmlFile();
     binaryFile();

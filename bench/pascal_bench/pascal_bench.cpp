@@ -6,6 +6,7 @@
 // below what process times can tell apart. At the end the ratios engine/Lua and engine/fpc are
 // printed from the fastest repetition of each.
 #include "platform/format/Clock.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/pascal/Engine.h"
 
@@ -143,6 +144,7 @@ bool compileWithFpc(const QString &fpc, const QString &source, const QString &di
 int main(int argc, char **argv)
 {
     vintrak::platform::os::pinLocalTimeZone();
+    vintrak::platform::os::keepFreedMemory();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 

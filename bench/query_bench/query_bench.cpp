@@ -10,6 +10,7 @@
 //   callgrind_annotate --inclusive=yes callgrind.out.<pid>   (cost / calls of each)
 #include "BenchDatabase.h"
 #include "platform/dataset/ClientDataset.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LocalTimeZone.h"
 
 #include <QCoreApplication>
@@ -259,6 +260,7 @@ BENCHMARK(BM_CApiInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 int main(int argc, char **argv)
 {
     platform::os::pinLocalTimeZone();
+    platform::os::keepFreedMemory();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     int status = 0;

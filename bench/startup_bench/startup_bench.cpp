@@ -10,6 +10,7 @@
 #include "data/YarvDM.h"
 #include "platform/os/EventPump.h"
 #include "platform/os/FakeScheduler.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LocalTimeZone.h"
 #include "shell/ConnectionSettingsFile.h"
 #include "shell/StartupChain.h"
@@ -109,6 +110,7 @@ BENCHMARK(BM_StartupToVisitRecordsLoaded)->Unit(benchmark::kMillisecond)->MinTim
 int main(int argc, char **argv)
 {
     vintrak::platform::os::pinLocalTimeZone();
+    vintrak::platform::os::keepFreedMemory();
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {

@@ -2,6 +2,7 @@
 // The complexity that the library fits after the runs must not read N^2, as it did while each
 // rule searched again from the start after every rewrite (2.3 s of processor time at 48,000
 // characters, now 20 ms).
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LocalTimeZone.h"
 #include "thai/ThaiSoundex.h"
 
@@ -30,6 +31,7 @@ BENCHMARK(BM_ThaiSoundexCode)
 int main(int argc, char **argv)
 {
     vintrak::platform::os::pinLocalTimeZone();
+    vintrak::platform::os::keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // itself, leaving out Python's start and the reading of the cells) and libxlsxwriter writing
 // them as .xlsx. The closing lines give each one's time over ours.
 #include "platform/dataset/ClientDataset.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/xls/DatasetWorkbook.h"
 
@@ -241,6 +242,7 @@ BENCHMARK(xlsxwriter)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     vintrak::platform::os::pinLocalTimeZone();
+    vintrak::platform::os::keepFreedMemory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

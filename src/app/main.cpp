@@ -5,6 +5,7 @@
 
 #include "app/TerminationSignal.h"
 #include "data/SmallRoutines.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/ProgramFolder.h"
 #include "shell/ApplicationServices.h"
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     using namespace vintrak;
 
     platform::os::pinLocalTimeZone();
+    platform::os::keepFreedMemory();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vintrak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vintrak"));

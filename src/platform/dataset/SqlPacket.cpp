@@ -316,7 +316,8 @@ namespace {
                     free = &slot;
                     break;
                 }
-                if (slot.hash == hash && slot.length == length && std::memcmp(slot.data, data, length) == 0) {
+                if (slot.hash == hash && slot.length == length
+                    && std::memcmp(length <= kHeld ? slot.held : slot.data, data, length) == 0) {
                     std::construct_at(&out, slot.text);
                     return;
                 }
@@ -325,7 +326,11 @@ namespace {
             std::construct_at(&out, text);
             if (!free)
                 return;
-            *free = { data, quint32(length), hash, std::move(text) };
+            free->data = data;
+            free->length = quint32(length);
+            free->hash = hash;
+            std::memcpy(free->held, data, std::min<size_t>(length, kHeld));
+            free->text = std::move(text);
             ++m_count;
             if (m_count > kFewTexts && m_count > m_read / 2) {
                 m_sharing = false;
@@ -340,10 +345,15 @@ namespace {
         static constexpr size_t kFirstSlots = 1024;
         static constexpr size_t kProbes = 8;
 
+        // Short texts are compared with a copy held in the slot: the row that first gave the
+        // text lies far back in the stored result, out of the cache.
+        static constexpr size_t kHeld = 16;
+
         struct Slot {
             const char *data = nullptr;
             quint32 length = 0;
             quint32 hash = 0;
+            char held[kHeld];
             QString text;
         };
 
