@@ -67,6 +67,7 @@ public:
     bool isEnabled(StartupTimer timer) const;
     // The window closed: the program is ending and no further step may run. Safe inside a step.
     void stop();
+    bool isStopped() const { return m_stopped; }
 
 private:
     void schedule(StartupTimer timer, std::chrono::milliseconds delay);

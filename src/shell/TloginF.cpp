@@ -63,6 +63,8 @@ void TloginF::OKButtonClick()
         break;
     case LoginResult::LoggedIn:
         m_services.showUserName(attempt.fullName);
+        // The dialog is kept until the program ends: it keeps no typed password that long.
+        ui->PasswordEdit->clear();
         accept();
         break;
     }

@@ -788,6 +788,9 @@ void Tstart_f::endApplication()
 
 void Tstart_f::openAlertWindow(AlertWindow window, const QString &vn, const QString &hn)
 {
+    // The window closed while an earlier alert window was open: the program is ending.
+    if (m_chain && m_chain->isStopped())
+        return;
     switch (window) {
     case AlertWindow::TFcolorchart: {
         TFcolorchart chart(m_services.dm, this);

@@ -38,6 +38,28 @@ namespace {
         EXPECT_TRUE(child<QCheckBox>(window.get(), "ipt_oper_show")->isChecked());
     }
 
+    TEST_F(StartupWindowTest, AWindowClosedDuringAnAlertWindowOpensNoFurtherOne)
+    {
+        writeSettings(serverValues());
+        writeTextFile(
+            files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=Y\r\nipt_oper_show=Y\r\n");
+        QStringList opened;
+        modals.then([this, &opened](QWidget *modal) {
+            opened << modal->metaObject()->className();
+            window->close(); // as the end of the session closes it
+            modal->close();
+        });
+        for (int later = 0; later < 2; ++later)
+            modals.then([&opened](QWidget *modal) {
+                opened << modal->metaObject()->className();
+                modal->close();
+            });
+        start();
+
+        EXPECT_EQ(opened, QStringList({ "vintrak::TFcolorchart" }));
+        EXPECT_FALSE(window->isVisible());
+    }
+
     TEST_F(StartupWindowTest, TheTallysBoxOpensItOnlyWhenTickedOverAConnectedImageServer)
     {
         writeSettings(serverValues());

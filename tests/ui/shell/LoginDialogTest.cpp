@@ -108,6 +108,9 @@ namespace {
         EXPECT_EQ(session.hospitalCode, "10999");
         EXPECT_EQ(session.onlineId, "77");
         EXPECT_EQ(ends, 0);
+        // The main window keeps the dialog until the program ends, without the password.
+        EXPECT_TRUE(child<QLineEdit>(dialog.get(), "PasswordEdit")->text().isEmpty());
+        EXPECT_EQ(child<QLineEdit>(dialog.get(), "UserNameEdit")->text(), "malee");
         EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
     }
 
