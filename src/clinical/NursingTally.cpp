@@ -38,6 +38,18 @@ namespace {
             throw DataError(failureReport(result));
     }
 
+    // What the server stored is merged before a refusal is raised, so that the next save
+    // sends only the refused changes again.
+    void storeChanges(TYarvDM &dm, ClientDataset &rows, const QString &sql, const QVariantList &values = {})
+    {
+        rows.endEditing();
+        if (rows.changeCount() == 0)
+            return;
+        const TYarvDM::ResolveResult result = dm.ApplyImageServerDelta(rows.delta(), sql, values);
+        rows.mergeChangeLog(result.applied);
+        requireStored(result);
+    }
+
 } // namespace
 
 DataPacket wardList(TYarvDM &dm)
@@ -117,11 +129,7 @@ void NursingTally::save()
 {
     if (!m_orders.isActive() || !m_head)
         return;
-    m_orders.endEditing();
-    if (m_orders.changeCount() == 0)
-        return;
-    requireStored(m_dm.ApplyImageServerDelta(m_orders.delta(), kHeadOrders, { *m_head }));
-    m_orders.mergeChangeLog();
+    storeChanges(m_dm, m_orders, kHeadOrders, { *m_head });
 }
 
 NursingCatalogue::NursingCatalogue(TYarvDM &dm)
@@ -137,11 +145,7 @@ void NursingCatalogue::open()
 
 void NursingCatalogue::save()
 {
-    m_activities.endEditing();
-    if (m_activities.changeCount() == 0)
-        return;
-    requireStored(m_dm.ApplyImageServerDelta(m_activities.delta(), kCatalogue));
-    m_activities.mergeChangeLog();
+    storeChanges(m_dm, m_activities, kCatalogue);
 }
 
 } // namespace vintrak
