@@ -65,6 +65,9 @@ NursingTally::NursingTally(TYarvDM &dm)
 
 void NursingTally::load(const QDate &date, const QString &ward)
 {
+    // Counts typed for the head shown so far are stored before another is loaded over them;
+    // when the server refuses them, they stay shown and pending.
+    save();
     const QString day = FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), QDateTime(date, QTime(0, 0)),
         workstationFormatSettings(QLocale::system(), false));
     const DataPacket heads = m_dm.OpenImageServerData(kHead, { day, ward });

@@ -98,6 +98,26 @@ namespace {
         EXPECT_EQ(count("ipt_oper_order_yarv"), 4);
     }
 
+    // Loading another ward or day over typed counts stores them rather than dropping them; a
+    // refusal keeps them shown.
+    TEST_F(NursingTallyTest, LoadingAnotherHeadKeepsTheCountsTypedForTheFirst)
+    {
+        NursingTally tally(dm());
+        tally.load(kDay, "01");
+        setCounts(tally, 2, 3, 4);
+        tally.load(kDay, "02");
+        EXPECT_EQ(tally.headId(), 2);
+        EXPECT_EQ(orderValue("A1", "total"), "9");
+
+        tally.orders().edit();
+        tally.orders().setValue("count_1", 5);
+        db().runScript("DELETE FROM ipt_oper_order_yarv WHERE ipt_oper_code='B1';");
+        EXPECT_THROW(tally.load(kDay, "01"), DataError);
+        EXPECT_EQ(tally.headId(), 2);
+        EXPECT_EQ(tally.orders().value("count_1").toInt(), 5);
+        EXPECT_GT(tally.orders().changeCount(), 0);
+    }
+
     TEST_F(NursingTallyTest, AWardWithoutActivitiesGetsAHeadAndNoRows)
     {
         NursingTally tally(dm());
