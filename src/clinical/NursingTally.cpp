@@ -32,6 +32,21 @@ namespace {
                 + countOf(row, QStringLiteral("count_3")));
     }
 
+    // The row in edit differs from what is stored in its loading stamp only, and nothing else
+    // is pending.
+    bool isOnlyStamped(const ClientDataset &rows)
+    {
+        if (!rows.isActive() || rows.state() != ClientDataset::State::Edit || rows.changeCount() > 0)
+            return false;
+        for (int field = 0; field < rows.fieldCount(); ++field) {
+            const QString name = rows.field(field).name;
+            if (name.compare(QStringLiteral("last_modify"), Qt::CaseInsensitive) != 0
+                && !platform::dataset::sameValue(rows.value(field), rows.oldValue(name)))
+                return false;
+        }
+        return true;
+    }
+
     void requireStored(const TYarvDM::ResolveResult &result)
     {
         if (!result.ok())
@@ -66,7 +81,10 @@ NursingTally::NursingTally(TYarvDM &dm)
 void NursingTally::load(const QDate &date, const QString &ward)
 {
     // Counts typed for the head shown so far are stored before another is loaded over them;
-    // when the server refuses them, they stay shown and pending.
+    // when the server refuses them, they stay shown and pending. The stamp of the loading
+    // alone is no typed count.
+    if (isOnlyStamped(m_orders))
+        m_orders.cancel();
     save();
     const QString day = FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), QDateTime(date, QTime(0, 0)),
         workstationFormatSettings(QLocale::system(), false));

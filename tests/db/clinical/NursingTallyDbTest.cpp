@@ -109,6 +109,14 @@ namespace {
         EXPECT_EQ(tally.headId(), 2);
         EXPECT_EQ(orderValue("A1", "total"), "9");
 
+        // A head only looked at keeps its rows as they were.
+        tally.load(kDay.addDays(1), "01");
+        tally.load(kDay, "02");
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM ipt_oper_order_yarv WHERE last_modify IS NOT NULL "
+                              "AND ipt_oper_head_id = 3")
+                      .toInt(),
+            0);
+
         tally.orders().edit();
         tally.orders().setValue("count_1", 5);
         db().runScript("DELETE FROM ipt_oper_order_yarv WHERE ipt_oper_code='B1';");
