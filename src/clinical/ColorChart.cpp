@@ -1,6 +1,7 @@
 #include "clinical/ColorChart.h"
 
 #include "data/DataError.h"
+#include "data/SaveCommand.h"
 #include "data/SettingsRows.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
@@ -97,12 +98,9 @@ namespace {
         row.setValue(QStringLiteral("mdrd"), estimateText(estimates.mdrd));
         row.setValue(QStringLiteral("hos_guid"), QStringLiteral("by Vintrak"));
         row.post();
-        if (row.changeCount() == 0)
-            return;
-        const auto result = dm.ApplyCDSDelta(row.delta(), kVisitGfr, { fvn });
+        const SaveResult result = saveDatasets(dm, { { &row, kVisitGfr, { fvn } } });
         if (!result.ok())
-            throw DataError(failureReport(result));
-        row.mergeChangeLog();
+            throw DataError(result.message());
     }
 
 } // namespace

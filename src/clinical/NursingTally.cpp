@@ -32,10 +32,37 @@ namespace {
                 + countOf(row, QStringLiteral("count_3")));
     }
 
+    // The row in edit differs from what is stored in its loading stamp only, and nothing else
+    // is pending.
+    bool isOnlyStamped(const ClientDataset &rows)
+    {
+        if (!rows.isActive() || rows.state() != ClientDataset::State::Edit || rows.changeCount() > 0)
+            return false;
+        for (int field = 0; field < rows.fieldCount(); ++field) {
+            const QString name = rows.field(field).name;
+            if (name.compare(QStringLiteral("last_modify"), Qt::CaseInsensitive) != 0
+                && !platform::dataset::sameValue(rows.value(field), rows.oldValue(name)))
+                return false;
+        }
+        return true;
+    }
+
     void requireStored(const TYarvDM::ResolveResult &result)
     {
         if (!result.ok())
             throw DataError(failureReport(result));
+    }
+
+    // What the server stored is merged before a refusal is raised, so that the next save
+    // sends only the refused changes again.
+    void storeChanges(TYarvDM &dm, ClientDataset &rows, const QString &sql, const QVariantList &values = {})
+    {
+        rows.endEditing();
+        if (rows.changeCount() == 0)
+            return;
+        const TYarvDM::ResolveResult result = dm.ApplyImageServerDelta(rows.delta(), sql, values);
+        rows.mergeChangeLog(result.applied);
+        requireStored(result);
     }
 
 } // namespace
@@ -53,6 +80,12 @@ NursingTally::NursingTally(TYarvDM &dm)
 
 void NursingTally::load(const QDate &date, const QString &ward)
 {
+    // Counts typed for the head shown so far are stored before another is loaded over them;
+    // when the server refuses them, they stay shown and pending. The stamp of the loading
+    // alone is no typed count.
+    if (isOnlyStamped(m_orders))
+        m_orders.cancel();
+    save();
     const QString day = FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), QDateTime(date, QTime(0, 0)),
         workstationFormatSettings(QLocale::system(), false));
     const DataPacket heads = m_dm.OpenImageServerData(kHead, { day, ward });
@@ -117,11 +150,7 @@ void NursingTally::save()
 {
     if (!m_orders.isActive() || !m_head)
         return;
-    m_orders.endEditing();
-    if (m_orders.changeCount() == 0)
-        return;
-    requireStored(m_dm.ApplyImageServerDelta(m_orders.delta(), kHeadOrders, { *m_head }));
-    m_orders.mergeChangeLog();
+    storeChanges(m_dm, m_orders, kHeadOrders, { *m_head });
 }
 
 NursingCatalogue::NursingCatalogue(TYarvDM &dm)
@@ -137,11 +166,7 @@ void NursingCatalogue::open()
 
 void NursingCatalogue::save()
 {
-    m_activities.endEditing();
-    if (m_activities.changeCount() == 0)
-        return;
-    requireStored(m_dm.ApplyImageServerDelta(m_activities.delta(), kCatalogue));
-    m_activities.mergeChangeLog();
+    storeChanges(m_dm, m_activities, kCatalogue);
 }
 
 } // namespace vintrak

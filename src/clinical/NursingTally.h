@@ -24,7 +24,8 @@ public:
 
     // The head of the ward and date; the first time, a new head with a zero row for each
     // activity that the ward has in the catalogue, stored at once and together. Then the
-    // head's rows, the first one in edit and stamped with the moment of loading.
+    // head's rows, the first one in edit and stamped with the moment of loading. Counts still
+    // pending for the head loaded before are stored first.
     void load(const QDate &date, const QString &ward);
     // The head loaded last; none before the first load.
     std::optional<int> headId() const { return m_head; }

@@ -98,6 +98,34 @@ namespace {
         EXPECT_EQ(count("ipt_oper_order_yarv"), 4);
     }
 
+    // Loading another ward or day over typed counts stores them rather than dropping them; a
+    // refusal keeps them shown.
+    TEST_F(NursingTallyTest, LoadingAnotherHeadKeepsTheCountsTypedForTheFirst)
+    {
+        NursingTally tally(dm());
+        tally.load(kDay, "01");
+        setCounts(tally, 2, 3, 4);
+        tally.load(kDay, "02");
+        EXPECT_EQ(tally.headId(), 2);
+        EXPECT_EQ(orderValue("A1", "total"), "9");
+
+        // A head only looked at keeps its rows as they were.
+        tally.load(kDay.addDays(1), "01");
+        tally.load(kDay, "02");
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM ipt_oper_order_yarv WHERE last_modify IS NOT NULL "
+                              "AND ipt_oper_head_id = 3")
+                      .toInt(),
+            0);
+
+        tally.orders().edit();
+        tally.orders().setValue("count_1", 5);
+        db().runScript("DELETE FROM ipt_oper_order_yarv WHERE ipt_oper_code='B1';");
+        EXPECT_THROW(tally.load(kDay, "01"), DataError);
+        EXPECT_EQ(tally.headId(), 2);
+        EXPECT_EQ(tally.orders().value("count_1").toInt(), 5);
+        EXPECT_GT(tally.orders().changeCount(), 0);
+    }
+
     TEST_F(NursingTallyTest, AWardWithoutActivitiesGetsAHeadAndNoRows)
     {
         NursingTally tally(dm());
@@ -187,6 +215,53 @@ namespace {
         activities.setValue("ward", "01");
         EXPECT_THROW(catalogue.save(), DataError);
         EXPECT_EQ(activities.changeCount(), 1);
+    }
+
+    // A save that the server refuses in part keeps only the refused change pending: the
+    // stored one is not sent again, so the next save goes through once the cause is gone.
+    TEST_F(NursingTallyTest, APartlyRefusedCatalogueSaveSendsOnlyTheRefusedRowAgain)
+    {
+        NursingCatalogue catalogue(dm());
+        catalogue.open();
+        auto &activities = catalogue.activities();
+        activities.append();
+        activities.setValue("ipt_oper_code", "C1");
+        activities.setValue("ward", "03");
+        activities.post();
+        activities.append();
+        activities.setValue("ipt_oper_code", "A1"); // the ward has it already
+        activities.setValue("ward", "01");
+        activities.post();
+        EXPECT_THROW(catalogue.save(), DataError);
+        EXPECT_EQ(activities.changeCount(), 1);
+        EXPECT_EQ(count("ipt_oper_code_yarv"), 4);
+
+        db().runScript("DELETE FROM ipt_oper_code_yarv WHERE ipt_oper_code='A1';");
+        EXPECT_NO_THROW(catalogue.save());
+        EXPECT_EQ(activities.changeCount(), 0);
+        EXPECT_EQ(count("ipt_oper_code_yarv"), 4);
+        EXPECT_EQ(db().scalar("SELECT count(*) FROM ipt_oper_code_yarv WHERE ipt_oper_code='C1'").toInt(), 1);
+    }
+
+    TEST_F(NursingTallyTest, APartlyRefusedTallySaveSendsOnlyTheRefusedRowAgain)
+    {
+        NursingTally tally(dm());
+        tally.load(kDay, "01");
+        setCounts(tally, 2, 3, 4);
+        tally.orders().next();
+        setCounts(tally, 1, 1, 1);
+        // The second row's total no longer fits: only that change is refused.
+        db().runScript("ALTER TABLE ipt_oper_order_yarv ADD CONSTRAINT small_total CHECK (total <> 3);");
+        EXPECT_THROW(tally.save(), DataError);
+        EXPECT_EQ(tally.orders().changeCount(), 1);
+        EXPECT_EQ(orderValue("A1", "total"), "9");
+
+        db().runScript("ALTER TABLE ipt_oper_order_yarv DROP CONSTRAINT small_total;"
+                       "UPDATE ipt_oper_order_yarv SET count_1=7 WHERE ipt_oper_code='A1';");
+        EXPECT_NO_THROW(tally.save());
+        EXPECT_EQ(tally.orders().changeCount(), 0);
+        EXPECT_EQ(orderValue("A2", "total"), "3");
+        EXPECT_EQ(orderValue("A1", "count_1"), "7"); // the stored row was not sent a second time
     }
 
 } // namespace
