@@ -168,11 +168,8 @@ QString SpecialPpTabs::communityChangesHeldBack() const
 
 bool SpecialPpTabs::hasUnsavedChanges() const
 {
-    for (const ClientDataset *rows : { &m_datasets.pp_special_cds, &m_datasets.ovst_community_service_cds }) {
-        if (rows->isActive() && (rows->changeCount() > 0 || rows->isModified()))
-            return true;
-    }
-    return false;
+    return hasPendingChanges(m_datasets.pp_special_cds)
+        || hasPendingChanges(m_datasets.ovst_community_service_cds);
 }
 
 SaveResult SpecialPpTabs::savePpSpecial()

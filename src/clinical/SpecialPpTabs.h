@@ -68,7 +68,8 @@ public:
     // The tabs' own save commands.
     SaveResult savePpSpecial();
     SaveResult saveCommunityServices();
-    // Some change of either tab is not stored yet (a row typed but not posted included).
+    // Some change of either tab is not stored yet (a row typed but not posted included); a row
+    // left in edit with its stored values is none.
     bool hasUnsavedChanges() const;
 
     // The current visit, from the session.

@@ -3,7 +3,6 @@
 #include "clinical/AnonymousClinicPage.h"
 #include "clinical/AssessmentPage.h"
 #include "clinical/ChecklistWindow.h"
-#include "clinical/DatasetEditing.h"
 #include "clinical/Fcolorchart.h"
 #include "clinical/Fcolorchart_2.h"
 #include "clinical/HistoryPage.h"
@@ -648,8 +647,7 @@ void Tstart_f::psychStrainClick()
 // A row left in edit with its values as stored is no unsaved work.
 bool Tstart_f::hasUnsavedChanges() const
 {
-    return hasPendingChanges(m_datasets.pp_special_cds)
-        || hasPendingChanges(m_datasets.ovst_community_service_cds) || m_visitTabs->hasUnsavedChanges();
+    return m_specialPpTabs->hasUnsavedChanges() || m_visitTabs->hasUnsavedChanges();
 }
 
 void Tstart_f::buildVisitTabs()

@@ -97,6 +97,11 @@ private:
     void Image1Click();
     void openToolMenu();
     QWidget *tabSheet(const QString &name) const;
+    void guarded(const std::function<void()> &handler);
+    // A tab sheet became current.
+    void tabSheetShown(QWidget *sheet);
+    // Some change of a record tab is not stored yet.
+    bool hasUnsavedChanges() const;
 
     // The SPECIAL PP and COMUNITY SERVICE tabs.
     void buildRecordTabs();
@@ -110,28 +115,17 @@ private:
     void cxButton10Click();
     void finishSave(const std::function<SaveResult()> &save);
 
-    // The register tab "บันทึกข้อมูล บัญชี2 และ บัญชี3".
-    void buildRegisterTab();
-    void cxTabSheet6Show();
-    void wbcVaccineButtonClick();
-    void ancCareButtonClick();
-    // The psychiatric assessment tab.
-    void buildPsychTab();
-    bool psychVisitMissing();
-    void psychCgiClick();
-    void psychSmiClick();
-    void psychStrainClick();
-    void guarded(const std::function<void()> &handler);
-    // A tab sheet became current.
-    void tabSheetShown(QWidget *sheet);
-    // Some change of a record tab is not stored yet.
-    bool hasUnsavedChanges() const;
-
     // The health-status, functional-status, anonymous-clinic and history tabs.
     void buildVisitTabs();
     void deleteAssessment(AssessmentTab &tab);
     void cxButton6Click();
     std::optional<QString> findHpiPhrase(QLineEdit *box);
+
+    // The register tab "บันทึกข้อมูล บัญชี2 และ บัญชี3".
+    void buildRegisterTab();
+    void cxTabSheet6Show();
+    void wbcVaccineButtonClick();
+    void ancCareButtonClick();
 
     // The rabies exposure report tab.
     void buildRabiesTab();
@@ -139,6 +133,13 @@ private:
     void cxTabSheet7Show();
     void openRabiesReport();
     platform::ini::IniFileStorage &JvAppIniFileStorage1();
+
+    // The psychiatric assessment tab.
+    void buildPsychTab();
+    bool psychVisitMissing();
+    void psychCgiClick();
+    void psychSmiClick();
+    void psychStrainClick();
 
     // StartupView
     void showStatus(Panel panel, const QString &text) override;
@@ -154,6 +155,7 @@ private:
     void openAlertWindow(AlertWindow window, const QString &vn, const QString &hn) override;
     void ipt_oper_showClick();
     void openNursingTally();
+
     // Self-update, log-out and the debt report.
     void update_now() override;
     void IdHTTP1WorkBegin(qint64 expected) override;
