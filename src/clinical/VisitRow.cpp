@@ -25,7 +25,9 @@ VisitRow::Shown VisitRow::show(const StartRow &start)
         m_rows.close();
         return Shown::NoVisit;
     }
-    if (hasUnsavedChanges())
+    // Typed work is kept only for its own visit: the row of another visit is never shown,
+    // and so never given this visit's patient.
+    if (hasUnsavedChanges() && m_rows.value(QStringLiteral("vn")).toString() == visitNumber())
         return Shown::Kept;
     m_rows.close();
     m_rows.open(requireRows(

@@ -27,7 +27,7 @@ public:
 
     enum class Shown {
         NoVisit, // no current visit: the dataset stays closed
-        Kept, // it held unsaved changes, which stay
+        Kept, // it held unsaved changes of this visit, which stay
         Stored, // the visit's stored row, put in edit
         Started // a new row, filled by `start`, left pending
     };

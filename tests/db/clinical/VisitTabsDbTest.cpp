@@ -122,6 +122,19 @@ namespace {
         EXPECT_EQ(stored(QStringLiteral("select %1 from %2").arg(other(), table())), "2");
     }
 
+    // Another visit became current (a log-out and login rerun the visit step): the typed row
+    // of the first visit is not shown as the new visit's.
+    TEST_P(AssessmentTabTest, TypedRowOfAnotherVisitIsNotKeptForTheCurrentOne)
+    {
+        tab().show();
+        tab().dataset().setValue(other(), 2);
+        session.vn = QStringLiteral("670302090000");
+
+        EXPECT_EQ(tab().show(), VisitRow::Shown::Started);
+        EXPECT_EQ(tab().dataset().value("vn").toString(), "670302090000");
+        EXPECT_TRUE(tab().dataset().value(other()).isNull());
+    }
+
     TEST_P(AssessmentTabTest, DeletingRemovesTheStoredRowAtOnceAndLeavesANewOne)
     {
         db().runScript(QStringLiteral("INSERT INTO %1 (%2, vn, %3) VALUES (7, '%4', 1), (8, 'other', 1);")
