@@ -1,6 +1,5 @@
 // The version passage and the update routine on a database of the test's own, downloading from
 // a web server of the test's own and checking installers signed with test keys.
-#include "data/UserQuestions.h"
 #include "platform/error/Error.h"
 #include "platform/format/ConvertError.h"
 #include "platform/net/HttpDownload.h"
@@ -9,6 +8,7 @@
 #include "platform/os/InternetProbe.h"
 #include "platform/os/ShellOpener.h"
 #include "shell/SelfUpdate.h"
+#include "vintrak_test/AnsweringQuestions.h"
 #include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/LocalWebServer.h"
 
@@ -68,21 +68,6 @@ namespace {
     struct Internet final : platform::os::InternetProbe {
         bool available = true;
         bool isInternetAvailable() override { return available; }
-    };
-
-    struct Questions final : UserQuestions {
-        bool answer = true;
-        QStringList asked;
-        bool confirmWarning(const QString &text) override
-        {
-            asked << text;
-            return answer;
-        }
-        bool confirm(const QString &text) override
-        {
-            asked << text;
-            return answer;
-        }
     };
 
     // Records what was started instead of starting it.
@@ -154,7 +139,7 @@ namespace {
         UpdateTools tools { internet, download, verifier, opener };
         UpdateFiles files { "vintrak", workFolder.filePath("Vintrak_for_Zenvir_update.exe"),
             TestInstallers::get().trusted() };
-        Questions questions;
+        AnsweringQuestions questions;
         Window window;
     };
 

@@ -7,11 +7,11 @@
 #include "clinical/psy_assessment_strain_f.h"
 #include "clinical/psy_assessment_strain_list_f.h"
 #include "clinical/smi_v_f.h"
-#include "data/UserQuestions.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/os/FakeScheduler.h"
 #include "platform/os/ShellOpener.h"
+#include "vintrak_test/AnsweringQuestions.h"
 #include "vintrak_test/PsychFixture.h"
 #include "vintrak_test/WidgetTest.h"
 
@@ -29,17 +29,6 @@ namespace vintrak::test {
 namespace {
 
     using platform::datawidgets::DbRadioGroup;
-
-    struct ScriptedQuestions final : UserQuestions {
-        QStringList asked;
-        bool answer = true;
-        bool confirmWarning(const QString &text) override
-        {
-            asked << text;
-            return answer;
-        }
-        bool confirm(const QString &text) override { return confirmWarning(text); }
-    };
 
     struct RecordingOpener final : platform::os::ShellOpener {
         QStringList opened;
@@ -71,7 +60,7 @@ namespace {
     protected:
         QStringList errors;
         ErrorRecorder errorRecorder { errors };
-        ScriptedQuestions questions;
+        AnsweringQuestions questions;
     };
 
     TEST_F(PsychWindowsTest, CgiRatingClickedAndSavedIsStoredAndTheWindowCloses)

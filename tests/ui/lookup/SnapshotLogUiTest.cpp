@@ -2,7 +2,6 @@
 // the finder and the chooser, the snapshots read, charge lines corrected, rows restored and
 // snapshots saved, and what the database holds afterwards.
 #include "TypeText.h"
-#include "data/UserQuestions.h"
 #include "lookup/PatientSearchForm.h"
 #include "lookup/VNSelectForm.h"
 #include "lookup/vn_stat_log_f.h"
@@ -11,6 +10,7 @@
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/os/FakeScheduler.h"
 #include "platform/os/KeyboardLayouts.h"
+#include "vintrak_test/AnsweringQuestions.h"
 #include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/QtPrinters.h"
 
@@ -39,21 +39,6 @@ const QString kAn = QStringLiteral("670000001");
 const QString kHn = QStringLiteral("6700123");
 const QString kLine1 = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
 const QString kLine3 = QStringLiteral("{00000000-0000-0000-0000-000000000003}");
-
-struct ScriptedQuestions final : UserQuestions {
-    bool answer = true;
-    QStringList asked;
-    bool confirmWarning(const QString &text) override
-    {
-        asked << text;
-        return answer;
-    }
-    bool confirm(const QString &text) override
-    {
-        asked << text;
-        return answer;
-    }
-};
 
 // Field names and kinds, then every value: what a reader of the file gets back.
 QStringList contentOf(const platform::dataset::DataPacket &packet)
@@ -191,7 +176,7 @@ protected:
 
     platform::os::FakeScheduler scheduler { clock };
     platform::os::SystemKeyboardLayouts layouts;
-    ScriptedQuestions questions;
+    AnsweringQuestions questions;
     QStringList errors;
     std::unique_ptr<Tvn_stat_log_f> window;
 };

@@ -3,7 +3,6 @@
 // The main window on the demo hospital's database, with a script that plays the user's part
 // in its modal windows.
 #include "clinical/pp_special_code_f.h"
-#include "data/UserQuestions.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/net/HttpDownload.h"
@@ -17,6 +16,7 @@
 #include "shell/StartupChain.h"
 #include "shell/start_f.h"
 #include "shell/system_setting_f.h"
+#include "vintrak_test/AnsweringQuestions.h"
 #include "vintrak_test/StartupFixture.h"
 #include "vintrak_test/WidgetTest.h"
 
@@ -80,20 +80,6 @@ inline void click(QWidget *parent, const char *button)
     child<QPushButton>(parent, button)->click();
 }
 
-struct AlwaysOk final : UserQuestions {
-    QStringList asked;
-    bool confirmWarning(const QString &text) override
-    {
-        asked << text;
-        return true;
-    }
-    bool confirm(const QString &text) override
-    {
-        asked << text;
-        return true;
-    }
-};
-
 struct FakeInternet final : platform::os::InternetProbe {
     bool available = true;
     bool isInternetAvailable() override { return available; }
@@ -152,7 +138,7 @@ protected:
             .toString();
     }
 
-    AlwaysOk questions;
+    AnsweringQuestions questions;
     platform::os::SystemKeyboardLayouts layouts;
     FakeInternet internet;
     platform::net::HttpDownload download;
