@@ -5,7 +5,7 @@
 //   - ApplyCDSDelta of 1,000 inserted rows, beside one prepared insert executed 1,000 times.
 // Compare each pair's times (the ratio is what counts; the server is the same for both).
 // On a busy machine count instructions instead, per call of each side:
-//   valgrind --tool=callgrind --toggle-collect='vintrak::TYarvDM::GetCDSData*' \
+//   valgrind --tool=callgrind --toggle-collect='vintrak::TYarvDM::GetCDSData*'
 //     --toggle-collect='*cApiQuery*' query_bench --benchmark_filter='GetCDSData|CApiQuery'
 //   callgrind_annotate --inclusive=yes callgrind.out.<pid>   (cost / calls of each)
 #include "BenchDatabase.h"

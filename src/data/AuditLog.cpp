@@ -24,10 +24,10 @@ namespace {
             if (kind != platform::dataset::FieldKind::String
                 && kind != platform::dataset::FieldKind::WideString)
                 continue;
-            for (platform::dataset::Row &row : packet.rows) {
-                if (row[f].isNull())
+            for (qsizetype r = 0; r < packet.rows.size(); ++r) {
+                if (packet.rows.isNull(r, f))
                     continue;
-                const QString text = row[f].toString();
+                const QString text = packet.rows.value(r, f).toString();
                 QString visible;
                 for (const QChar c : text) {
                     if (c.unicode() < u' ' && c != u'\t' && c != u'\n' && c != u'\r')
@@ -37,7 +37,7 @@ namespace {
                         visible += c;
                 }
                 if (visible.size() != text.size())
-                    row[f] = visible;
+                    packet.rows.setValue(r, f, visible);
             }
         }
     }

@@ -107,13 +107,10 @@ ClientDataset::~ClientDataset() = default;
 
 void ClientDataset::open(const DataPacket &packet)
 {
-    for (qsizetype r = 0; r < packet.rows.size(); ++r) {
-        if (packet.rows[r].size() != packet.fields.size())
-            throw DataError(QStringLiteral("Row %1 of the packet holds %2 values for %3 fields")
-                                .arg(r + 1)
-                                .arg(packet.rows[r].size())
-                                .arg(packet.fields.size()));
-    }
+    if (!packet.rows.isEmpty() && packet.rows.columnCount() != packet.fields.size())
+        throw DataError(QStringLiteral("The rows of the packet hold %1 values for %2 fields")
+                            .arg(packet.rows.columnCount())
+                            .arg(packet.fields.size()));
 
     emit aboutToReset();
     m_fields = packet.fields;
@@ -121,6 +118,7 @@ void ClientDataset::open(const DataPacket &packet)
     for (int i = 0; i < m_fields.size(); ++i)
         m_fieldByName.insert(m_fields[i].name.toLower(), i);
     m_params = packet.params;
+    m_loaded = packet.rows;
     m_records.clear();
     m_buffer.clear();
     m_pendingRecord = -1;
@@ -133,6 +131,7 @@ void ClientDataset::open(const DataPacket &packet)
     } catch (...) {
         m_fields.clear();
         m_fieldByName.clear();
+        m_loaded.clear();
         m_records.clear();
         m_view.clear();
         m_current = -1;
@@ -157,14 +156,15 @@ void ClientDataset::open(const DataPacket &packet)
 // holds the loaded values, its last the current ones.
 void ClientDataset::loadChangeLog(const DataPacket &packet)
 {
+    coerceLoadedRows();
     const int rowCount = int(packet.rows.size());
     if (packet.changeLog.isEmpty() && packet.rowStates.isEmpty()) {
         m_records.resize(rowCount);
         for (int r = 0; r < rowCount; ++r) {
             Record &record = m_records[r];
             record.id = m_nextId++;
-            record.current = checkedRow(packet.rows[r]);
-            record.original = record.current;
+            record.current.loadedRow = r;
+            record.original.loadedRow = r;
         }
         return;
     }
@@ -224,31 +224,30 @@ void ClientDataset::loadChangeLog(const DataPacket &packet)
         record.id = m_nextId++;
         record.inserted = kind[chain.root] & RowState::Inserted;
         record.deleted = kind[chain.head] & RowState::Deleted;
-        record.current = checkedRow(packet.rows[record.deleted ? chain.root : chain.head]);
+        record.current.loadedRow = record.deleted ? chain.root : chain.head;
         if (!record.inserted)
-            record.original = chain.root == chain.head ? record.current : checkedRow(packet.rows[chain.root]);
+            record.original.loadedRow = chain.root;
         record.modified = differsFromOriginal(record);
         m_records.push_back(std::move(record));
     }
 }
 
-// The row as the fields hold their values; shared with the packet when it already is.
-Row ClientDataset::checkedRow(const Row &row) const
+// The loaded values as the fields hold them; a column already of its field's type is left
+// as it is, without making its values.
+void ClientDataset::coerceLoadedRows()
 {
-    const auto canonical = [&](int f) {
-        return row[f].metaType().id() == canonicalTypeId(m_fields[f].kind) || row[f].isNull();
-    };
-    int f = 0;
-    while (f < row.size() && canonical(f))
-        ++f;
-    if (f == row.size())
-        return row;
-    Row copy = row;
-    for (; f < copy.size(); ++f) {
-        if (!canonical(f))
-            copy[f] = m_fields[f].coerce(copy[f]);
+    for (int f = 0; f < m_fields.size(); ++f) {
+        const int type = canonicalTypeId(m_fields[f].kind);
+        if (m_loaded.columnHoldsOnly(f, type))
+            continue;
+        for (qsizetype r = 0; r < m_loaded.size(); ++r) {
+            if (m_loaded.isNull(r, f))
+                continue;
+            const QVariant value = m_loaded.value(r, f);
+            if (value.metaType().id() != type)
+                m_loaded.setValue(r, f, m_fields[f].coerce(value));
+        }
     }
-    return copy;
 }
 
 void ClientDataset::close()
@@ -256,6 +255,7 @@ void ClientDataset::close()
     emit aboutToReset();
     m_fields.clear();
     m_fieldByName.clear();
+    m_loaded.clear();
     m_records.clear();
     m_view.clear();
     m_buffer.clear();
@@ -276,6 +276,13 @@ DataPacket ClientDataset::toPacket(PacketContent content) const
     DataPacket packet;
     packet.fields = m_fields;
     packet.params = m_params;
+    packet.rows.reserve(qsizetype(m_records.size()));
+    const auto append = [&](const Values &values) {
+        if (values.loadedRow >= 0)
+            packet.rows.append(m_loaded, values.loadedRow);
+        else
+            packet.rows.append(values.own);
+    };
     bool anyChange = false;
     for (int i = 0; i < int(m_records.size()); ++i) {
         const Record &record = m_records[i];
@@ -283,26 +290,26 @@ DataPacket ClientDataset::toPacket(PacketContent content) const
             continue;
         if (content == PacketContent::CurrentRows) {
             if (!record.deleted)
-                packet.rows.append(record.current);
+                append(record.current);
             continue;
         }
         const int rowNumber = int(packet.rows.size()) + 1;
         if (record.inserted) {
-            packet.rows.append(record.current);
+            append(record.current);
             packet.rowStates.append(RowState::Inserted);
             packet.changeLog.append({ rowNumber, 0, RowState::Inserted });
         } else if (record.deleted) {
-            packet.rows.append(record.original);
+            append(record.original);
             packet.rowStates.append(RowState::Deleted);
             packet.changeLog.append({ rowNumber, 0, RowState::Deleted });
         } else if (record.modified) {
-            packet.rows.append(record.original);
+            append(record.original);
             packet.rowStates.append(RowState::Original);
-            packet.rows.append(record.current);
+            append(record.current);
             packet.rowStates.append(RowState::Modified);
             packet.changeLog.append({ rowNumber + 1, rowNumber, RowState::Modified });
         } else {
-            packet.rows.append(record.current);
+            append(record.current);
             packet.rowStates.append(RowState::Unchanged);
             continue;
         }
@@ -369,7 +376,7 @@ QVariant ClientDataset::value(int field) const
         return m_buffer.at(field);
     if (m_current < 0)
         return {};
-    return currentRecord().current.at(field);
+    return valueOf(currentRecord().current, field);
 }
 
 QVariant ClientDataset::oldValue(const QString &name) const
@@ -378,14 +385,14 @@ QVariant ClientDataset::oldValue(const QString &name) const
     const int field = requireField(name);
     if (m_current < 0 || currentRecord().inserted)
         return {};
-    return currentRecord().original.at(field);
+    return valueOf(currentRecord().original, field);
 }
 
 QVariant ClientDataset::valueAt(int row, int field) const
 {
     if (row == m_current && (m_state == State::Edit || m_state == State::Insert))
         return m_buffer.at(field);
-    return m_records[m_view.at(row)].current.at(field);
+    return valueOf(m_records[m_view.at(row)].current, field);
 }
 
 RowId ClientDataset::rowIdAt(int row) const
@@ -532,7 +539,7 @@ void ClientDataset::beginNew(int viewPosition)
     Record record;
     record.id = m_nextId++;
     record.inserted = true;
-    record.current = Row(m_fields.size());
+    record.current.own = Row(m_fields.size());
     emit aboutToInsertRow(viewPosition);
     m_records.insert(m_records.begin() + physical, std::move(record));
     for (int &index : m_view) {
@@ -555,7 +562,7 @@ void ClientDataset::edit()
     endEditing();
     if (m_current < 0)
         throw DataError(QStringLiteral("Cannot edit: the dataset has no record"));
-    m_buffer = currentRecord().current;
+    m_buffer = rowValues(currentRecord().current);
     m_bufferModified = false;
     setState(State::Edit);
 }
@@ -581,7 +588,7 @@ void ClientDataset::post()
             return; // the hook cancelled or deleted the record
     }
     Record &record = currentRecord();
-    record.current = std::move(m_buffer);
+    record.current = { -1, std::move(m_buffer) };
     m_buffer.clear();
     record.modified = differsFromOriginal(record);
     m_pendingRecord = -1;
@@ -662,8 +669,10 @@ bool ClientDataset::differsFromOriginal(const Record &record) const
 {
     if (record.inserted || record.deleted)
         return false;
-    for (int f = 0; f < record.current.size(); ++f) {
-        if (!sameValue(record.current[f], record.original[f]))
+    if (record.current.loadedRow >= 0 && record.current.loadedRow == record.original.loadedRow)
+        return false;
+    for (int f = 0; f < fieldCount(); ++f) {
+        if (!sameValue(valueOf(record.current, f), valueOf(record.original, f)))
             return true;
     }
     return false;
@@ -692,17 +701,17 @@ Delta ClientDataset::delta() const
         change.rowId = record.id;
         if (record.inserted) {
             change.kind = ChangeKind::Insert;
-            change.newValues = record.current;
+            change.newValues = rowValues(record.current);
         } else if (record.deleted) {
             change.kind = ChangeKind::Delete;
-            change.oldValues = record.original;
+            change.oldValues = rowValues(record.original);
         } else if (record.modified) {
             change.kind = ChangeKind::Modify;
-            change.oldValues = record.original;
-            change.newValues = record.current;
+            change.oldValues = rowValues(record.original);
+            change.newValues = rowValues(record.current);
             change.changed.resize(m_fields.size());
             for (int f = 0; f < m_fields.size(); ++f)
-                change.changed.setBit(f, !sameValue(record.original[f], record.current[f]));
+                change.changed.setBit(f, !sameValue(change.oldValues[f], change.newValues[f]));
         } else {
             continue;
         }
@@ -765,17 +774,8 @@ bool ClientDataset::isVisible(int physical) const
         return false;
     if (physical == m_pendingRecord || !m_filtered || !m_filter)
         return true;
-    return m_filter(RecordRef(m_fields, record.current));
-}
-
-bool ClientDataset::viewLess(int a, int b) const
-{
-    for (int field : m_indexFields) {
-        const int c = compareValues(m_records[a].current[field], m_records[b].current[field]);
-        if (c != 0)
-            return c < 0;
-    }
-    return false;
+    const Row values = rowValues(record.current);
+    return m_filter(RecordRef(m_fields, values));
 }
 
 void ClientDataset::rebuildView(RowId keepCurrent)
@@ -786,8 +786,23 @@ void ClientDataset::rebuildView(RowId keepCurrent)
         if (isVisible(i))
             m_view.push_back(i);
     }
-    if (!m_indexFields.isEmpty())
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return viewLess(a, b); });
+    if (!m_indexFields.isEmpty()) {
+        // Each record's index values are made once, not at every comparison.
+        const size_t width = size_t(m_indexFields.size());
+        std::vector<QVariant> keys(m_records.size() * width);
+        for (int physical : m_view) {
+            for (size_t i = 0; i < width; ++i)
+                keys[size_t(physical) * width + i] = valueOf(m_records[physical].current, m_indexFields[int(i)]);
+        }
+        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+            for (size_t i = 0; i < width; ++i) {
+                const int c = compareValues(keys[size_t(a) * width + i], keys[size_t(b) * width + i]);
+                if (c != 0)
+                    return c < 0;
+            }
+            return false;
+        });
+    }
     const int previous = m_current;
     m_current = -1;
     for (int row = 0; row < int(m_view.size()) && keepCurrent != 0; ++row) {
@@ -839,7 +854,7 @@ bool ClientDataset::findKey(const QVariantList &values)
         key.append(m_fields[m_indexFields[i]].coerce(values[i]));
     const auto compareToKey = [&](int physical) {
         for (int i = 0; i < key.size(); ++i) {
-            const int c = compareValues(m_records[physical].current[m_indexFields[i]], key[i]);
+            const int c = compareValues(valueOf(m_records[physical].current, m_indexFields[i]), key[i]);
             if (c != 0)
                 return c;
         }
@@ -867,9 +882,9 @@ bool ClientDataset::locate(const QString &fieldNames, const QVariantList &values
     const Qt::CaseSensitivity cs
         = options.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options.testFlag(LocateOption::PartialKey);
-    const auto matches = [&](const Row &row) {
+    const auto matches = [&](const Values &values) {
         for (int i = 0; i < fields.size(); ++i) {
-            const QVariant &v = row[fields[i]];
+            const QVariant v = valueOf(values, fields[i]);
             if (key[i].isNull() || v.isNull()) {
                 if (key[i].isNull() != v.isNull())
                     return false;

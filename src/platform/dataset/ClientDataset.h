@@ -157,10 +157,15 @@ signals:
     void stateChanged(ClientDataset::State state);
 
 private:
+    // A record's values: a row of the loaded packet until they change, then its own.
+    struct Values {
+        int loadedRow = -1;
+        Row own;
+    };
     struct Record {
         RowId id = 0;
-        Row current;
-        Row original; // empty for an inserted record
+        Values current;
+        Values original; // none for an inserted record
         bool inserted = false;
         bool deleted = false;
         bool modified = false; // some current value differs from the original one
@@ -173,18 +178,26 @@ private:
     void requireEditing() const;
     void beginNew(int viewPosition);
     bool isVisible(int physical) const;
-    bool viewLess(int a, int b) const;
     void rebuildView(RowId keepCurrent);
     void resetView(RowId keepCurrent);
     void setCurrent(int row);
     void setState(State state);
     bool differsFromOriginal(const Record &record) const;
     void loadChangeLog(const DataPacket &packet);
-    Row checkedRow(const Row &row) const;
+    void coerceLoadedRows();
+    QVariant valueOf(const Values &values, int field) const
+    {
+        return values.loadedRow >= 0 ? m_loaded.value(values.loadedRow, field) : values.own.at(field);
+    }
+    Row rowValues(const Values &values) const
+    {
+        return values.loadedRow >= 0 ? m_loaded.at(values.loadedRow) : values.own;
+    }
     QList<int> fieldList(const QString &names) const;
 
     Fields m_fields;
     QHash<QString, int> m_fieldByName; // lower-case name -> index
+    PacketRows m_loaded; // the rows of the packet opened
     std::vector<Record> m_records; // physical order
     std::vector<int> m_view; // visible records (indexes into m_records)
     int m_current = -1; // position in m_view

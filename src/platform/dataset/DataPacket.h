@@ -1,15 +1,12 @@
 #pragma once
 
 #include "platform/dataset/FieldDef.h"
+#include "platform/dataset/PacketRows.h"
 
 #include <QList>
 #include <QString>
-#include <QVariant>
 
 namespace vintrak::platform::dataset {
-
-// One row: one value per field, in field order.
-using Row = QList<QVariant>;
 
 // Bit flags of a packet row (RowState).
 namespace RowState {
@@ -40,7 +37,7 @@ struct PacketParam {
 // image of the file; ClientDataset gives the rows their meaning.
 struct DataPacket {
     Fields fields;
-    QList<Row> rows;
+    PacketRows rows;
     QList<quint8> rowStates; // empty, or one per row
     QList<ChangeLogEntry> changeLog; // CHANGE_LOG
     QList<PacketParam> params; // other PARAMS attributes (LCID, PRIMARY_KEY ...) in file order

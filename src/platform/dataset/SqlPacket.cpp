@@ -19,12 +19,6 @@
 #include <cstring>
 #include <memory>
 #include <mysql.h>
-#include <optional>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace vintrak::platform::dataset {
@@ -250,166 +244,6 @@ namespace {
         return QVariant(n);
     }
 
-    // UTF-8 text as a QString. ASCII, which most codes and numbers are, is widened while
-    // it is checked, in one pass into the string's own buffer.
-    QString decodeText(const char *data, qsizetype length)
-    {
-        if (length == 0)
-            return QString(QLatin1StringView(data, length));
-        QString text(length, Qt::Uninitialized);
-        char16_t *out = reinterpret_cast<char16_t *>(text.data());
-#if defined(__SSE2__)
-        if (length >= 8) {
-            const __m128i zero = _mm_setzero_si128();
-            qsizetype i = 0;
-            for (; i + 16 <= length; i += 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-                if (_mm_movemask_epi8(bytes))
-                    return QString::fromUtf8(data, length);
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
-            }
-            // Eight bytes at a time to the end, the last step overlapping the one before.
-            for (; i < length; i += 8) {
-                i = std::min(i, length - 8);
-                const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(data + i));
-                if (_mm_movemask_epi8(bytes))
-                    return QString::fromUtf8(data, length);
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(bytes, zero));
-            }
-            return text;
-        }
-#endif
-        for (qsizetype i = 0; i < length; ++i) {
-            const uchar c = uchar(data[i]);
-            if (c >= 0x80)
-                return QString::fromUtf8(data, length);
-            out[i] = c;
-        }
-        return text;
-    }
-
-    // Texts that repeat down a column (codes, names, units) share one QString: looking one
-    // up costs less than decoding and allocating every copy. A column that keeps giving new
-    // texts (keys, GUIDs) soon goes back to decoding each. The keys point into the client
-    // library's stored result, which outlives the reading. An open-addressing table with a
-    // cheap hash: a lookup is one multiply per eight bytes and, mostly, one compare. A probe
-    // is cut short after a few slots, so texts made to collide cost a decoding, not a scan.
-    class SharedTexts {
-    public:
-        // Constructs the text's value in `out`, a null value.
-        void put(const char *data, unsigned long length, QVariant &out)
-        {
-            if (!m_sharing) {
-                std::construct_at(&out, decodeText(data, qsizetype(length)));
-                return;
-            }
-            if (m_slots.empty())
-                m_slots.resize(kFirstSlots);
-            ++m_read;
-            const quint32 hash = hashOf(data, length);
-            const size_t mask = m_slots.size() - 1;
-            Slot *free = nullptr;
-            for (size_t probe = 0, at = hash & mask; probe < kProbes; ++probe, at = (at + 1) & mask) {
-                Slot &slot = m_slots[at];
-                if (!slot.data) {
-                    free = &slot;
-                    break;
-                }
-                if (slot.hash == hash && slot.length == length
-                    && std::memcmp(length <= kHeld ? slot.held : slot.data, data, length) == 0) {
-                    std::construct_at(&out, slot.text);
-                    return;
-                }
-            }
-            QString text = decodeText(data, qsizetype(length));
-            std::construct_at(&out, text);
-            if (!free)
-                return;
-            free->data = data;
-            free->length = quint32(length);
-            free->hash = hash;
-            std::memcpy(free->held, data, std::min<size_t>(length, kHeld));
-            free->text = std::move(text);
-            ++m_count;
-            if (m_count > kFewTexts && m_count > m_read / 2) {
-                m_sharing = false;
-                std::vector<Slot>().swap(m_slots);
-            } else if (m_count * 2 > qsizetype(m_slots.size())) {
-                grow();
-            }
-        }
-
-    private:
-        static constexpr qsizetype kFewTexts = 1024;
-        static constexpr size_t kFirstSlots = 1024;
-        static constexpr size_t kProbes = 8;
-
-        // Short texts are compared with a copy held in the slot: the row that first gave the
-        // text lies far back in the stored result, out of the cache.
-        static constexpr size_t kHeld = 16;
-
-        struct Slot {
-            const char *data = nullptr;
-            quint32 length = 0;
-            quint32 hash = 0;
-            char held[kHeld];
-            QString text;
-        };
-
-        static quint32 hashOf(const char *data, size_t length)
-        {
-            quint64 h = quint64(length) * 0x9e3779b97f4a7c15ULL;
-            const auto mix = [&h](quint64 word) {
-                h = (h ^ word) * 0xff51afd7ed558ccdULL;
-                h ^= h >> 32;
-            };
-            const auto load = [](const char *at, auto word) {
-                std::memcpy(&word, at, sizeof word);
-                return quint64(word);
-            };
-            if (length >= 8) {
-                size_t i = 0;
-                for (; i + 8 <= length; i += 8)
-                    mix(load(data + i, quint64()));
-                if (i < length)
-                    mix(load(data + length - 8, quint64()));
-            } else if (length >= 4) {
-                mix(load(data, quint32()) | load(data + length - 4, quint32()) << 32);
-            } else if (length > 0) {
-                mix(quint64(uchar(data[0])) | quint64(uchar(data[length / 2])) << 8
-                    | quint64(uchar(data[length - 1])) << 16);
-            }
-            h ^= h >> 29;
-            h *= 0xbf58476d1ce4e5b9ULL;
-            return quint32(h >> 32);
-        }
-
-        void grow()
-        {
-            std::vector<Slot> old(m_slots.size() * 2);
-            old.swap(m_slots);
-            const size_t mask = m_slots.size() - 1;
-            m_count = 0;
-            for (Slot &slot : old) {
-                if (!slot.data)
-                    continue;
-                for (size_t probe = 0, at = slot.hash & mask; probe < kProbes; ++probe, at = (at + 1) & mask) {
-                    if (!m_slots[at].data) {
-                        m_slots[at] = std::move(slot);
-                        ++m_count;
-                        break;
-                    }
-                }
-            }
-        }
-
-        std::vector<Slot> m_slots; // a power of two, at most half full
-        qsizetype m_count = 0;
-        qsizetype m_read = 0;
-        bool m_sharing = true;
-    };
-
     // Rows straight from the client library's stored result. Through QSqlQuery::value the Qt
     // driver makes a QString of every value and parses it again, which costs several times
     // more than the query itself; here each value is decoded once from the bytes on the wire,
@@ -417,78 +251,71 @@ namespace {
     // refusals read the same.
     class StoredRowReader {
     public:
-        // Texts are shared only while `text` points into a stored result, not into buffers
-        // that the next row overwrites.
-        StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields, bool shareTexts)
+        StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields, PacketRows &rows)
             : m_fields(fields)
-            , m_sharedTexts(shareTexts ? size_t(fields.size()) : 0)
+            , m_rows(rows)
         {
             m_decoders.reserve(size_t(fields.size()));
             for (qsizetype i = 0; i < fields.size(); ++i)
                 m_decoders.push_back(decoderOf(fields[i].kind, mysqlFields[i].type));
         }
 
-        // Constructs the value of `field` that `text` (not NULL) holds in `out`, a null value
-        // (which owns nothing, so it is built over without being destroyed first).
-        [[gnu::always_inline]] void read(int field, const char *text, unsigned long length, QVariant &out)
+        // Sets the value of `field` in `row` (null until now) to what `text` (not NULL) holds.
+        [[gnu::always_inline]] void read(qsizetype row, int field, const char *text, unsigned long length)
         {
             switch (m_decoders[size_t(field)]) {
             case Decoder::Int:
                 if (int n; parse(text, length, n)) {
-                    if (!fitsWidth(m_fields[field].kind, n))
-                        out = m_fields[field].coerce(n); // refuses
+                    if (fitsWidth(m_fields[field].kind, n))
+                        m_rows.setInt(row, field, n);
                     else
-                        std::construct_at(&out, n);
+                        m_rows.setValue(row, field, m_fields[field].coerce(n)); // refuses
                     return;
                 }
                 break;
             case Decoder::LongLong:
                 if (qlonglong n; parse(text, length, n))
-                    return void(std::construct_at(&out, n));
+                    return m_rows.setLongLong(row, field, n);
                 break;
             case Decoder::ULongLong:
                 if (qulonglong n; parse(text, length, n))
-                    return void(std::construct_at(&out, n));
+                    return m_rows.setULongLong(row, field, n);
                 break;
             case Decoder::Real:
                 if (double n; parseDecimal(text, length, n) || parse(text, length, n))
-                    return void(std::construct_at(&out, n));
+                    return m_rows.setDouble(row, field, n);
                 break;
             case Decoder::Text:
-                if (size_t(field) < m_sharedTexts.size())
-                    m_sharedTexts[size_t(field)].put(text, length, out);
-                else
-                    std::construct_at(&out, decodeText(text, qsizetype(length)));
-                return;
+                return m_rows.setUtf8Text(row, field, text, qsizetype(length));
             case Decoder::Blob:
-                return void(std::construct_at(&out, QByteArray(text, qsizetype(length))));
+                return m_rows.setValue(row, field, QByteArray(text, qsizetype(length)));
             case Decoder::Bit:
-                out = bitValue(QVariant(QByteArray(text, qsizetype(length))));
-                return;
+                return m_rows.setValue(row, field, bitValue(QVariant(QByteArray(text, qsizetype(length)))));
             // A lenient server stores dates with a zero month or day (and the zero date):
             // as through the driver, they are no date.
             case Decoder::Date:
                 if (const QDate date = dateOf(text, length); date.isValid())
-                    std::construct_at(&out, date);
+                    m_rows.setDate(row, field, date);
                 return;
             case Decoder::Time:
                 if (const QTime time = timeOf(text, length); time.isValid())
-                    std::construct_at(&out, time);
+                    m_rows.setTime(row, field, time);
                 else
-                    out = timeValue(m_fields[field], QVariant(QString::fromUtf8(text, qsizetype(length))));
+                    m_rows.setValue(
+                        row, field, timeValue(m_fields[field], QVariant(QString::fromUtf8(text, qsizetype(length)))));
                 return;
             case Decoder::DateTime:
                 if (length >= 19 && text[10] == ' ') {
                     const QDate date = dateOf(text, 10);
                     const QTime time = timeOf(text + 11, length - 11);
                     if (date.isValid() && time.isValid())
-                        std::construct_at(&out, localDateTime(date, time));
+                        m_rows.setLocalDateTime(row, field, date, time);
                 }
                 return;
             case Decoder::General:
                 break;
             }
-            out = m_fields[field].coerce(QVariant(QString::fromUtf8(text, qsizetype(length))));
+            m_rows.setValue(row, field, m_fields[field].coerce(QVariant(QString::fromUtf8(text, qsizetype(length)))));
         }
 
     private:
@@ -656,8 +483,8 @@ namespace {
         }
 
         const Fields &m_fields;
+        PacketRows &m_rows;
         std::vector<Decoder> m_decoders;
-        std::vector<SharedTexts> m_sharedTexts;
     };
 
     // The rows after the query's current one, read from the driver's stored result; false
@@ -669,16 +496,17 @@ namespace {
         if (!result || mysql_num_rows(result) == 0)
             return false;
         const unsigned fieldCount = mysql_num_fields(result);
-        StoredRowReader reader(packet.fields, mysql_fetch_fields(result), true);
+        StoredRowReader reader(packet.fields, mysql_fetch_fields(result), packet.rows);
         const my_ulonglong first = query.at() < 0 ? 0 : my_ulonglong(query.at()) + 1;
         mysql_data_seek(result, first);
-        packet.rows.reserve(qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result))));
-        while (MYSQL_ROW values = mysql_fetch_row(result)) {
+        const qsizetype rowCount = qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result)));
+        packet.rows.appendNullRows(rowCount, fieldCount);
+        for (qsizetype row = 0; row < rowCount; ++row) {
+            const MYSQL_ROW values = mysql_fetch_row(result);
             const unsigned long *lengths = mysql_fetch_lengths(result);
-            QVariant *row = packet.rows.emplaceBack(fieldCount).data();
             for (unsigned i = 0; i < fieldCount; ++i) {
                 if (values[i])
-                    reader.read(int(i), values[i], lengths[i], row[i]);
+                    reader.read(row, int(i), values[i], lengths[i]);
             }
         }
         return true;
@@ -818,21 +646,20 @@ DataPacket packetFromQuery(QSqlQuery &query)
     }
     if (query.size() > 0)
         packet.rows.reserve(query.size());
-    while (query.next()) {
-        Row row(fieldCount);
+    for (qsizetype row = 0; query.next(); ++row) {
+        packet.rows.appendNullRows(1, fieldCount);
         for (int i = 0; i < fieldCount; ++i) {
             const QVariant value = query.value(i);
             if (value.isNull())
                 continue;
             const FieldDef &field = packet.fields[i];
             if (isBit[i])
-                row[i] = bitValue(value);
+                packet.rows.setValue(row, i, bitValue(value));
             else if (field.kind == FieldKind::Time)
-                row[i] = timeValue(field, value);
+                packet.rows.setValue(row, i, timeValue(field, value));
             else
-                row[i] = field.coerce(value);
+                packet.rows.setValue(row, i, field.coerce(value));
         }
-        packet.rows.append(std::move(row));
     }
     if (query.lastError().isValid())
         throw DataError(QStringLiteral("Reading the rows failed: %1").arg(query.lastError().text()));
@@ -856,33 +683,18 @@ DataPacket packetFromStatement(NativeStatement &statement)
     const unsigned fieldCount = mysql_num_fields(metadata.get());
     const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(metadata.get());
     packet.fields = fieldsOf(metadata.get());
-    StoredRowReader reader(packet.fields, mysqlFields, false);
+    StoredRowReader reader(packet.fields, mysqlFields, packet.rows);
     StatementColumns columns(handle, mysqlFields, fieldCount);
-    packet.rows.reserve(qsizetype(mysql_stmt_num_rows(handle)));
-    // Codes, flags and names repeat down a column: a text the row above held in the same
-    // column shares that row's value instead of being decoded again.
-    std::vector<std::optional<std::string>> textsAbove(fieldCount);
-    while (columns.fetch()) {
-        QVariant *row = packet.rows.emplaceBack(fieldCount).data();
-        const QVariant *above
-            = packet.rows.size() > 1 ? packet.rows[packet.rows.size() - 2].constData() : nullptr;
+    const qsizetype rowCount = qsizetype(mysql_stmt_num_rows(handle));
+    packet.rows.appendNullRows(rowCount, fieldCount);
+    for (qsizetype row = 0; row < rowCount && columns.fetch(); ++row) {
         for (unsigned i = 0; i < fieldCount; ++i) {
-            std::optional<std::string> &textAbove = textsAbove[i];
-            if (columns.isNull(i)) {
-                textAbove.reset();
+            if (columns.isNull(i))
                 continue;
-            }
-            if (columns.isReal(i)) {
-                std::construct_at(&row[i], columns.real(i));
-                continue;
-            }
-            const std::string_view text(columns.text(i), columns.length(i));
-            if (textAbove && *textAbove == text) {
-                row[i] = above[i];
-            } else {
-                reader.read(int(i), text.data(), text.size(), row[i]);
-                textAbove = text;
-            }
+            if (columns.isReal(i))
+                packet.rows.setDouble(row, i, columns.real(i));
+            else
+                reader.read(row, int(i), columns.text(i), columns.length(i));
         }
     }
     return packet;

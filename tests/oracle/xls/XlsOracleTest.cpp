@@ -138,7 +138,7 @@ Cells expectedCells(const DataPacket &packet)
         cells.insert({ 0, c }, { "text", packet.fields[c].name });
     for (int r = 0; r < packet.rows.size(); ++r) {
         for (int c = 0; c < packet.fields.size(); ++c) {
-            const QVariant &v = packet.rows[r][c];
+            const QVariant v = packet.rows.value(r, c);
             Cell cell;
             switch (v.typeId()) {
             case QMetaType::UnknownType:
@@ -321,7 +321,7 @@ TEST_F(XlsOracleTest, TheLargeFixtureRunsItsSstOnInContinueRecords)
         sheet.headings.append(f.name);
     sheet.rowCount = int(packet.rows.size());
     sheet.cell = [&](int row, int column) {
-        const QVariant &v = packet.rows[row][column];
+        const QVariant v = packet.rows.value(row, column);
         return v.typeId() == QMetaType::QByteArray ? QVariant() : v;
     };
     EXPECT_GE(sstContinues(workbookStream(sheet)), 5);
