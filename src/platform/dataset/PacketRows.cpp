@@ -76,11 +76,6 @@ namespace {
         return QMetaType::UnknownType;
     }
 
-    bool isText(Kind kind)
-    {
-        return kind == Kind::Utf8 || kind == Kind::Utf16;
-    }
-
     template <typename T> const T &held(const QVariant &value)
     {
         return *static_cast<const T *>(value.constData());
