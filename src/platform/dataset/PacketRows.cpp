@@ -198,7 +198,9 @@ struct PacketRows::Column {
         if (units > kLongest || (kind != valueKind && kind != Kind::AllNull))
             return false;
         quint64 place = 0;
-        std::memcpy(room(size_t(units) * unitSize, unitSize, place), data, size_t(units) * unitSize);
+        char *to = room(size_t(units) * unitSize, unitSize, place);
+        if (units > 0)
+            std::memcpy(to, data, size_t(units) * unitSize);
         return setSlot(row, valueKind, quint64(units) << kLengthShift | place);
     }
 
