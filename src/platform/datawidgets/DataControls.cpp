@@ -215,21 +215,56 @@ DbSpinBox::DbSpinBox(QWidget *parent)
 {
     setDecimals(0);
     setRange(-1e9, 1e9);
-    connect(this, &QDoubleSpinBox::valueChanged, this, [this](double v) {
-        if (!m_showing)
-            writeThrough(this, m_link, decimals() == 0 ? QVariant(qlonglong(v)) : QVariant(v));
+    connect(this, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (m_showing)
+            return;
+        m_empty = false;
+        write();
     });
+    // A number typed into the empty box can equal the number it holds unseen, and emptying
+    // the box changes no number: the text tells both.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString &text) {
+        const bool empty = text.trimmed().isEmpty();
+        if (m_showing || empty == m_empty)
+            return;
+        m_empty = empty;
+        write();
+    });
+}
+
+QString DbSpinBox::textFromValue(double value) const
+{
+    return m_empty ? QString() : QDoubleSpinBox::textFromValue(value);
+}
+
+double DbSpinBox::valueFromText(const QString &text) const
+{
+    return text.trimmed().isEmpty() ? value() : QDoubleSpinBox::valueFromText(text);
+}
+
+QValidator::State DbSpinBox::validate(QString &text, int &pos) const
+{
+    return text.trimmed().isEmpty() ? QValidator::Acceptable : QDoubleSpinBox::validate(text, pos);
+}
+
+void DbSpinBox::showValue(const QVariant &value)
+{
+    ShowingScope scope(m_showing);
+    m_empty = value.isNull();
+    setValue(m_empty ? 0.0 : value.toDouble());
+    lineEdit()->setText(textFromValue(this->value())); // the text stays when the number does
+}
+
+void DbSpinBox::write()
+{
+    const double v = value();
+    writeThrough(this, m_link, m_empty ? QVariant() : (decimals() == 0 ? QVariant(qlonglong(v)) : QVariant(v)));
 }
 
 void DbSpinBox::bindField(ClientDataset &dataset, const QString &field)
 {
     m_link = new FieldLink(
-        dataset, field,
-        [this](const QVariant &v, bool) {
-            ShowingScope scope(m_showing);
-            setValue(v.isNull() ? 0.0 : v.toDouble());
-        },
-        this);
+        dataset, field, [this](const QVariant &v, bool) { showValue(v); }, this);
 }
 
 // --- DbCheckBox ---

@@ -90,16 +90,27 @@ private:
     bool m_timeOnly = false;
 };
 
-// A number box; with decimals 0 it holds whole numbers.
+// A number box; with decimals 0 it holds whole numbers. A null shows as an empty box; a
+// number typed into it is stored, 0 included, and emptying the box stores null.
 class DbSpinBox : public QDoubleSpinBox {
     Q_OBJECT
 public:
     explicit DbSpinBox(QWidget *parent = nullptr);
     void bindField(ClientDataset &dataset, const QString &field);
+    bool isEmpty() const { return m_empty; }
+
+protected:
+    QString textFromValue(double value) const override;
+    double valueFromText(const QString &text) const override;
+    QValidator::State validate(QString &text, int &pos) const override;
 
 private:
+    void showValue(const QVariant &value);
+    void write();
+
     FieldLink *m_link = nullptr;
     bool m_showing = false;
+    bool m_empty = false;
 };
 
 // A check box over a text or number field: checkedValue when ticked,

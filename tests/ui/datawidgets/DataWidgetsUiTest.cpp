@@ -278,6 +278,41 @@ TEST_F(DataWidgetsTest, ADateBoxCanBeEmptyAndTellsSo)
     EXPECT_TRUE(standalone.isEmpty());
 }
 
+TEST_F(DataWidgetsTest, ANumberBoxShowsNullEmptyAndStoresAZeroTypedIntoIt)
+{
+    DataPacket p;
+    p.fields = { field("id", FieldKind::Int32, true), field("score", FieldKind::Int32) };
+    p.rows = { { 1, 5 }, { 2, QVariant() } };
+    dataset::ClientDataset rows;
+    rows.open(p);
+    DbSpinBox score;
+    score.setRange(0, 1000);
+    score.bindField(rows, "score");
+    EXPECT_EQ(score.text(), "5");
+
+    rows.next();
+    EXPECT_TRUE(score.isEmpty());
+    EXPECT_EQ(score.text(), "");
+    QTest::keyClicks(&score, "0"); // the number the empty box holds unseen
+    EXPECT_FALSE(score.isEmpty());
+    EXPECT_EQ(rows.value("score"), QVariant(0));
+
+    QTest::keyClick(&score, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&score, Qt::Key_Backspace);
+    EXPECT_TRUE(score.isEmpty());
+    EXPECT_TRUE(rows.value("score").isNull());
+    QTest::keyClicks(&score, "7");
+    EXPECT_EQ(rows.value("score"), QVariant(7));
+    rows.post();
+
+    rows.first(); // a number equal to the one before still shows
+    rows.next();
+    EXPECT_EQ(score.text(), "7");
+    rows.edit();
+    rows.setValue("score", QVariant());
+    EXPECT_EQ(score.text(), "");
+}
+
 TEST_F(DataWidgetsTest, ATimeBoxShowsAndWritesATimeOfDay)
 {
     DataPacket p;
