@@ -148,6 +148,16 @@ DbDateTimeEdit::DbDateTimeEdit(QWidget *parent)
         m_empty = m_edit->dateTime() == m_edit->minimumDateTime();
         userChanged();
     });
+    // A time typed into the empty time box can equal the empty marker's own time (00:00),
+    // which changes nothing in the editor: the text tells it. (No date is typed as 1900-01-01.)
+    if (auto *line = m_edit->findChild<QLineEdit *>()) {
+        connect(line, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (m_showing || !m_timeOnly || !m_empty || text.trimmed().isEmpty())
+                return;
+            m_empty = false;
+            userChanged();
+        });
+    }
     connect(m_clear, &QToolButton::clicked, this, [this] {
         setValue({});
         userChanged();

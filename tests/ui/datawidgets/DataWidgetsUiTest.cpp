@@ -331,6 +331,14 @@ TEST_F(DataWidgetsTest, ATimeBoxShowsAndWritesATimeOfDay)
     EXPECT_EQ(rows.value("at").toTime(), QTime(9, 45, 30));
     rows.post();
     EXPECT_EQ(rows.delta().size(), 1);
+
+    // Midnight typed into an empty box is the empty marker's own time.
+    rows.edit();
+    rows.setValue("at", QVariant());
+    ASSERT_TRUE(time.isEmpty());
+    QTest::keyClicks(time.editor(), "000000");
+    EXPECT_FALSE(time.isEmpty());
+    EXPECT_EQ(rows.value("at"), QVariant(QTime(0, 0)));
 }
 
 // The guard shows every error with its place, and whatever else was thrown by its text.
