@@ -288,8 +288,7 @@ DbCheckBox::DbCheckBox(const QString &caption, QWidget *parent)
     : QCheckBox(caption, parent)
 {
     connect(this, &QCheckBox::clicked, this, [this] {
-        // A click on a grey box ticks it; the box never goes back to grey by a click.
-        setTristate(false);
+        m_null = false;
         if (!m_showing)
             writeThrough(this, m_link, value());
     });
@@ -303,26 +302,16 @@ void DbCheckBox::setValues(const QVariant &checkedValue, const QVariant &uncheck
 
 QVariant DbCheckBox::value() const
 {
-    switch (checkState()) {
-    case Qt::Checked:
-        return m_checkedValue;
-    case Qt::Unchecked:
-        return m_uncheckedValue;
-    default:
+    if (m_null)
         return {};
-    }
+    return isChecked() ? m_checkedValue : m_uncheckedValue;
 }
 
 void DbCheckBox::setValue(const QVariant &value)
 {
     ShowingScope scope(m_showing);
-    if (value.isNull()) {
-        setTristate(true);
-        setCheckState(Qt::PartiallyChecked);
-        return;
-    }
-    setTristate(false);
-    setChecked(value.toString() == m_checkedValue.toString());
+    m_null = value.isNull();
+    setChecked(!m_null && value.toString() == m_checkedValue.toString());
 }
 
 void DbCheckBox::bindField(ClientDataset &dataset, const QString &field)

@@ -113,8 +113,9 @@ private:
     bool m_empty = false;
 };
 
-// A check box over a text or number field: checkedValue when ticked,
-// uncheckedValue when cleared; a null value shows grey, anything else unticked.
+// A check box over a text or number field: checkedValue when ticked, uncheckedValue when
+// cleared. A null shows unticked and stays null until the box is clicked; any other value
+// shows unticked.
 class DbCheckBox : public QCheckBox {
     Q_OBJECT
 public:
@@ -131,6 +132,7 @@ private:
     QVariant m_uncheckedValue = QStringLiteral("N");
     FieldLink *m_link = nullptr;
     bool m_showing = false;
+    bool m_null = false;
 };
 
 // A group of radio buttons, one per (caption, value) item; the value of the

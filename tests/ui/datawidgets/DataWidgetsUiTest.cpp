@@ -214,7 +214,8 @@ TEST_F(DataWidgetsTest, BoundControlsFollowTheCursorAndWriteTheirValues)
     EXPECT_EQ(choice.itemIndex(), 0);
 
     services.setRecNo(3); // flag NULL, type 99 not in the lookup
-    EXPECT_EQ(flag.checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(flag.checkState(), Qt::Unchecked);
+    EXPECT_TRUE(flag.value().isNull());
     EXPECT_FALSE(type.hasChoice());
     EXPECT_EQ(choice.itemIndex(), -1);
     EXPECT_EQ(note.text(), "third");
