@@ -246,9 +246,9 @@ namespace {
 
     // Rows straight from the client library's stored result. Through QSqlQuery::value the Qt
     // driver makes a QString of every value and parses it again, which costs several times
-    // more than the query itself; here each value is decoded once from the bytes on the wire,
-    // straight into its place in the row. What does not decode goes the general way, so
-    // refusals read the same.
+    // more than the query itself; here each value is read once from the bytes on the wire,
+    // straight into its column (texts stay UTF-8 until they are read). What does not decode
+    // goes the general way, so refusals read the same.
     class StoredRowReader {
     public:
         StoredRowReader(const Fields &fields, const MYSQL_FIELD *mysqlFields, PacketRows &rows)

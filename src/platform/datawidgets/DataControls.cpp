@@ -287,6 +287,10 @@ DbCheckBox::DbCheckBox(QWidget *parent)
 DbCheckBox::DbCheckBox(const QString &caption, QWidget *parent)
     : QCheckBox(caption, parent)
 {
+    connect(this, &QCheckBox::toggled, this, [this] {
+        if (!m_showing)
+            m_null = false;
+    });
     connect(this, &QCheckBox::clicked, this, [this] {
         m_null = false;
         if (!m_showing)
