@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace vintrak::platform::dataset {
 
@@ -84,6 +85,47 @@ namespace {
     quint64 dateTimeSlot(QDate date, QTime time)
     {
         return (quint64(date.toJulianDay()) << kTimeBits) | quint64(time.msecsSinceStartOfDay());
+    }
+
+    // A plain value as its column kind and slot; none for a value no slot holds.
+    struct Plain {
+        Kind kind;
+        quint64 slot;
+    };
+    std::optional<Plain> plainOf(int value)
+    {
+        return Plain { Kind::Int, quint64(qint64(value)) };
+    }
+    std::optional<Plain> plainOf(qlonglong value)
+    {
+        return Plain { Kind::LongLong, quint64(value) };
+    }
+    std::optional<Plain> plainOf(qulonglong value)
+    {
+        return Plain { Kind::ULongLong, value };
+    }
+    std::optional<Plain> plainOf(double value)
+    {
+        return Plain { Kind::Double, std::bit_cast<quint64>(value) };
+    }
+    std::optional<Plain> plainOf(bool value)
+    {
+        return Plain { Kind::Bool, quint64(value) };
+    }
+    std::optional<Plain> plainOf(QDate value)
+    {
+        return value.isValid() ? std::optional(Plain { Kind::Date, quint64(value.toJulianDay()) }) : std::nullopt;
+    }
+    std::optional<Plain> plainOf(QTime value)
+    {
+        return value.isValid() ? std::optional(Plain { Kind::Time, quint64(value.msecsSinceStartOfDay()) })
+                               : std::nullopt;
+    }
+    std::optional<Plain> plainOf(const QDateTime &value)
+    {
+        if (!value.isValid() || value.timeSpec() != Qt::LocalTime)
+            return std::nullopt;
+        return Plain { Kind::DateTime, dateTimeSlot(value.date(), value.time()) };
     }
 
 } // namespace
@@ -191,6 +233,21 @@ struct PacketRows::Column {
         return true;
     }
 
+    // A value of a plain type in its slot; false when no slot holds it or the column holds
+    // other values.
+    template <typename T> bool setSlotOf(qsizetype row, const T &value)
+    {
+        const std::optional<Plain> plain = plainOf(value);
+        return plain && setSlot(row, plain->kind, plain->slot);
+    }
+
+    // The same, or else kept as a variant.
+    template <typename T> void setTyped(qsizetype row, const T &value)
+    {
+        if (!setSlotOf(row, value))
+            set(row, QVariant::fromValue(value));
+    }
+
     // Copies `units` code units of `unitSize` bytes as the row's value of `valueKind`; false
     // when the column holds other values or the value is too long for a slot.
     bool setPiece(qsizetype row, Kind valueKind, const void *data, qsizetype units, size_t unitSize)
@@ -247,28 +304,21 @@ struct PacketRows::Column {
     {
         switch (value.metaType().id()) {
         case QMetaType::Int:
-            return setSlot(row, Kind::Int, quint64(qint64(held<int>(value))));
+            return setSlotOf(row, held<int>(value));
         case QMetaType::LongLong:
-            return setSlot(row, Kind::LongLong, quint64(held<qlonglong>(value)));
+            return setSlotOf(row, held<qlonglong>(value));
         case QMetaType::ULongLong:
-            return setSlot(row, Kind::ULongLong, held<qulonglong>(value));
+            return setSlotOf(row, held<qulonglong>(value));
         case QMetaType::Double:
-            return setSlot(row, Kind::Double, std::bit_cast<quint64>(held<double>(value)));
+            return setSlotOf(row, held<double>(value));
         case QMetaType::Bool:
-            return setSlot(row, Kind::Bool, held<bool>(value));
-        case QMetaType::QDate: {
-            const QDate &date = held<QDate>(value);
-            return date.isValid() && setSlot(row, Kind::Date, quint64(date.toJulianDay()));
-        }
-        case QMetaType::QTime: {
-            const QTime &time = held<QTime>(value);
-            return time.isValid() && setSlot(row, Kind::Time, quint64(time.msecsSinceStartOfDay()));
-        }
-        case QMetaType::QDateTime: {
-            const QDateTime &stamp = held<QDateTime>(value);
-            return stamp.isValid() && stamp.timeSpec() == Qt::LocalTime
-                && setSlot(row, Kind::DateTime, dateTimeSlot(stamp.date(), stamp.time()));
-        }
+            return setSlotOf(row, held<bool>(value));
+        case QMetaType::QDate:
+            return setSlotOf(row, held<QDate>(value));
+        case QMetaType::QTime:
+            return setSlotOf(row, held<QTime>(value));
+        case QMetaType::QDateTime:
+            return setSlotOf(row, held<QDateTime>(value));
         case QMetaType::QString: {
             const QString &text = held<QString>(value);
             return !text.isNull() && setText(row, text);
@@ -400,10 +450,8 @@ void PacketRows::append(const PacketRows &from, qsizetype row)
 {
     appendNullRows(1, from.columnCount());
     const qsizetype at = d->rowCount - 1;
-    for (qsizetype c = 0; c < from.columnCount(); ++c) {
-        if (!from.isNull(row, c) || from.d->columns[size_t(c)].kind == Kind::Variant)
-            d->columns[size_t(c)].set(at, from.value(row, c));
-    }
+    for (qsizetype c = 0; c < from.columnCount(); ++c)
+        d->columns[size_t(c)].set(at, from.value(row, c));
 }
 
 void PacketRows::reserve(qsizetype rows)
@@ -437,44 +485,32 @@ void PacketRows::setValue(qsizetype row, qsizetype column, const QVariant &value
 
 void PacketRows::setInt(qsizetype row, qsizetype column, int value)
 {
-    Column &c = writable(row, column);
-    if (!c.setSlot(row, Kind::Int, quint64(qint64(value))))
-        c.set(row, value);
+    writable(row, column).setTyped(row, value);
 }
 
 void PacketRows::setLongLong(qsizetype row, qsizetype column, qlonglong value)
 {
-    Column &c = writable(row, column);
-    if (!c.setSlot(row, Kind::LongLong, quint64(value)))
-        c.set(row, value);
+    writable(row, column).setTyped(row, value);
 }
 
 void PacketRows::setULongLong(qsizetype row, qsizetype column, qulonglong value)
 {
-    Column &c = writable(row, column);
-    if (!c.setSlot(row, Kind::ULongLong, value))
-        c.set(row, value);
+    writable(row, column).setTyped(row, value);
 }
 
 void PacketRows::setDouble(qsizetype row, qsizetype column, double value)
 {
-    Column &c = writable(row, column);
-    if (!c.setSlot(row, Kind::Double, std::bit_cast<quint64>(value)))
-        c.set(row, value);
+    writable(row, column).setTyped(row, value);
 }
 
 void PacketRows::setDate(qsizetype row, qsizetype column, QDate value)
 {
-    Column &c = writable(row, column);
-    if (!value.isValid() || !c.setSlot(row, Kind::Date, quint64(value.toJulianDay())))
-        c.set(row, value);
+    writable(row, column).setTyped(row, value);
 }
 
 void PacketRows::setTime(qsizetype row, qsizetype column, QTime value)
 {
-    Column &c = writable(row, column);
-    if (!value.isValid() || !c.setSlot(row, Kind::Time, quint64(value.msecsSinceStartOfDay())))
-        c.set(row, value);
+    writable(row, column).setTyped(row, value);
 }
 
 void PacketRows::setLocalDateTime(qsizetype row, qsizetype column, QDate date, QTime time)
