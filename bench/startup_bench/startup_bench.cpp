@@ -3,7 +3,7 @@
 // settings, the tab switches and the record load. The chain runs on a fake clock, so its
 // timer intervals (1.1 s in all) are taken out and only the work is timed. Goal: under 150 ms.
 
-#include "clinical/RecordTabDatasets.h"
+#include "clinical/recordtabs/RecordTabDatasets.h"
 #include "data/DebugLog.h"
 #include "data/SmallRoutines.h"
 #include "data/UserMessages.h"

@@ -1,6 +1,6 @@
 #include "shell/Custom_Tool_f.h"
 
-#include "clinical/pe_code_edit_f.h"
+#include "clinical/examtemplates/pe_code_edit_f.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "ui_Custom_Tool_f.h"
 

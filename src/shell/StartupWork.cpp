@@ -1,6 +1,6 @@
 #include "shell/StartupWork.h"
 
-#include "clinical/RecordTabDatasets.h"
+#include "clinical/recordtabs/RecordTabDatasets.h"
 #include "data/HostSettings.h"
 #include "data/SmallRoutines.h"
 #include "data/UserDetection.h"

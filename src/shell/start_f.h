@@ -1,9 +1,9 @@
 #pragma once
 
-#include "clinical/ChecklistTables.h"
-#include "clinical/RecordTabDatasets.h"
-#include "clinical/SpecialPpTabs.h"
-#include "clinical/VisitTabs.h"
+#include "clinical/checklists/ChecklistTables.h"
+#include "clinical/recordtabs/RecordTabDatasets.h"
+#include "clinical/recordtabs/SpecialPpTabs.h"
+#include "clinical/recordtabs/VisitTabs.h"
 #include "shell/OptionsFile.h"
 #include "shell/ReportServices.h"
 #include "shell/SelfUpdate.h"

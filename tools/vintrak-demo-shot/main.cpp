@@ -2,7 +2,7 @@
 // the settings file of PROGRAM_FOLDER, waits until the visit's records are loaded, presses
 // "คัดกรองทั้งหมด" and saves a picture of the checklist window that it opens to PICTURE.
 
-#include "clinical/ChecklistWindow.h"
+#include "clinical/checklists/ChecklistWindow.h"
 #include "data/SmallRoutines.h"
 #include "shell/ApplicationServices.h"
 

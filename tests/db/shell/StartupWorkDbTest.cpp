@@ -1,4 +1,4 @@
-#include "clinical/RecordTabDatasets.h"
+#include "clinical/recordtabs/RecordTabDatasets.h"
 #include "platform/format/ConvertError.h"
 #include "shell/ConnectionCheck.h"
 #include "shell/CurrentVisit.h"

@@ -1,8 +1,8 @@
 // The kidney and cardiovascular alert windows and the nursing tally over a real database.
-#include "clinical/Fcolorchart.h"
-#include "clinical/Fcolorchart_2.h"
-#include "clinical/ipt_oper_order_edit_f.h"
-#include "clinical/ipt_oper_setting_f.h"
+#include "clinical/colorchart/Fcolorchart.h"
+#include "clinical/colorchart/Fcolorchart_2.h"
+#include "clinical/nursingtally/ipt_oper_order_edit_f.h"
+#include "clinical/nursingtally/ipt_oper_setting_f.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "vintrak_test/DataModuleFixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clinical/ChecklistTarget.h"
+#include "clinical/checklists/ChecklistTarget.h"
 #include "data/Counters.h"
 #include "data/DataError.h"
 #include "platform/datawidgets/ErrorGuard.h"

@@ -1,8 +1,8 @@
 // The alert windows that the option boxes open at start-up, and the nursing tally's box.
 #include "StartupWindowFixture.h"
-#include "clinical/Fcolorchart.h"
-#include "clinical/Fcolorchart_2.h"
-#include "clinical/ipt_oper_order_edit_f.h"
+#include "clinical/colorchart/Fcolorchart.h"
+#include "clinical/colorchart/Fcolorchart_2.h"
+#include "clinical/nursingtally/ipt_oper_order_edit_f.h"
 
 namespace vintrak::test {
 namespace {

@@ -1,9 +1,9 @@
 // The main window's psychiatric assessment tab: each button needs a current visit, and opens
 // its record window on the visit and patient of the session.
 #include "StartupWindowFixture.h"
-#include "clinical/cgi_s_f.h"
-#include "clinical/psy_assessment_strain_list_f.h"
-#include "clinical/smi_v_f.h"
+#include "clinical/psychiatric/cgi_s_f.h"
+#include "clinical/psychiatric/psy_assessment_strain_list_f.h"
+#include "clinical/psychiatric/smi_v_f.h"
 
 namespace vintrak::test {
 namespace {

@@ -1,7 +1,7 @@
 // The rabies tab of the main window on the demo hospital: its button and its showing open
 // the report of the current visit; without a visit the button says so and the tab is quiet.
 #include "StartupWindowFixture.h"
-#include "clinical/rabies_36_f.h"
+#include "clinical/rabies/rabies_36_f.h"
 
 #include <QFileInfo>
 

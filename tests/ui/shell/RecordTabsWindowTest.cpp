@@ -2,8 +2,8 @@
 // typical request from the boxes through a checklist to the save, refused saves, and the
 // checks of the commands.
 #include "StartupWindowFixture.h"
-#include "clinical/ChecklistWindow.h"
-#include "clinical/SpecialPpTabs.h"
+#include "clinical/checklists/ChecklistWindow.h"
+#include "clinical/recordtabs/SpecialPpTabs.h"
 #include "platform/datawidgets/DatasetGridView.h"
 
 namespace vintrak::test {

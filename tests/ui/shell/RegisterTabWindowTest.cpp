@@ -2,8 +2,8 @@
 // visit's admission at every showing, and each opener names the register the patient is
 // missing from.
 #include "StartupWindowFixture.h"
-#include "clinical/NewbornRecord.h"
-#include "clinical/PostpartumCare.h"
+#include "clinical/registers/NewbornRecord.h"
+#include "clinical/registers/PostpartumCare.h"
 
 namespace vintrak::test {
 namespace {

@@ -2,7 +2,7 @@
 
 // The main window on the demo hospital's database, with a script that plays the user's part
 // in its modal windows.
-#include "clinical/pp_special_code_f.h"
+#include "clinical/checklists/pp_special_code_f.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "platform/net/HttpDownload.h"

@@ -2,8 +2,8 @@
 // demo hospital: their rows through "บันทึก ทั้งหมด", the delete and close buttons, and the
 // counselling record's own save with its printed consent form.
 #include "StartupWindowFixture.h"
-#include "clinical/AnonymousClinicPage.h"
-#include "clinical/AssessmentPage.h"
+#include "clinical/recordtabs/AnonymousClinicPage.h"
+#include "clinical/recordtabs/AssessmentPage.h"
 #include "reports/ReportRunner.h"
 
 #include <QComboBox>

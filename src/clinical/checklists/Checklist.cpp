@@ -1,0 +1,116 @@
+#include "clinical/checklists/Checklist.h"
+
+#include "clinical/DatasetEditing.h"
+#include "clinical/checklists/ChecklistTarget.h"
+#include "data/YarvDM.h"
+
+namespace vintrak {
+
+using platform::dataset::ClientDataset;
+
+Checklist::Checklist(TYarvDM &dm, ChecklistId id)
+    : m_dm(dm)
+    , m_definition(checklistDefinition(id))
+{
+    const QString tabName = m_definition.catalogue->table + QStringLiteral("%1_cds");
+    for (int tab = 1; tab <= m_definition.tabs.size(); ++tab) {
+        m_tabs.push_back(std::make_unique<ClientDataset>());
+        m_tabs.back()->setObjectName(tabName.arg(tab));
+    }
+}
+
+Checklist::~Checklist() = default;
+
+void Checklist::load()
+{
+    for (int tab = 1; tab <= tabCount(); ++tab)
+        tabRows(tab).open(requireRows(m_dm.GetCDSData(checklistTabQuery(m_definition, tab))));
+}
+
+void Checklist::setAll(int tab, const QString &value)
+{
+    ClientDataset &rows = tabRows(tab);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        rows.edit();
+        rows.setValue(m_definition.catalogue->tickField, value);
+    }
+    rows.endEditing();
+}
+
+QSet<QString> Checklist::typesOfVisit(ClientDataset &visitRows) const
+{
+    const ChecklistCatalogue &catalogue = *m_definition.catalogue;
+    QSet<QString> types;
+    const auto stored = requireRows(m_dm.GetCDSData(
+        QStringLiteral("select %1 from %2 where vn=?").arg(catalogue.keyField, catalogue.visitTable),
+        { m_dm.session().vn }));
+    for (const auto &row : stored.rows)
+        types.insert(row.first().toString());
+    const int keyField = visitRows.isActive() ? visitRows.fieldIndex(catalogue.keyField) : -1;
+    for (int row = 0; keyField >= 0 && row < visitRows.recordCount(); ++row)
+        types.insert(visitRows.valueAt(row, keyField).toString());
+    return types;
+}
+
+int Checklist::confirm(ChecklistTarget &target)
+{
+    const ChecklistCatalogue &catalogue = *m_definition.catalogue;
+    const bool ppSpecial = catalogue.kind == ChecklistCatalogue::Kind::PpSpecialType;
+    ClientDataset &visitRows = ppSpecial ? target.ppSpecialDataset() : target.communityServiceDataset();
+    QSet<QString> held = typesOfVisit(visitRows);
+
+    int appended = 0;
+    for (const auto &tab : m_tabs) {
+        tab->endEditing();
+        for (tab->first(); !tab->eof(); tab->next()) {
+            if (tab->value(catalogue.tickField).toString() != kTicked)
+                continue;
+            const QString type = tab->value(catalogue.keyField).toString();
+            if (held.contains(type))
+                continue;
+            if (ppSpecial)
+                appendPpSpecial(target, *tab, visitRows);
+            else
+                appendCommunityService(target, *tab, visitRows);
+            held.insert(type);
+            ++appended;
+        }
+    }
+    return appended;
+}
+
+void Checklist::appendPpSpecial(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows)
+{
+    const QVariant type = tab.value(QStringLiteral("pp_special_type_id"));
+    // The tick has written over the code of the window's copy.
+    const QString code = m_dm.GetSQLValue(QStringLiteral("select pp_special_code from pp_special_type "
+                                                         " where pp_special_type_id=?"),
+                                 { type })
+                             .toString();
+    const SessionState &session = m_dm.session();
+    appendPosted(visitRows, [&] {
+        visitRows.setValue(QStringLiteral("vn"), session.vn);
+        visitRows.setValue(QStringLiteral("hn"), session.hn);
+        visitRows.setValue(QStringLiteral("dest_hospcode"), session.hospitalCode);
+        visitRows.setValue(QStringLiteral("doctor"), target.staffKey());
+        visitRows.setValue(QStringLiteral("pp_special_service_place_type_id"), target.placeKey());
+        visitRows.setValue(QStringLiteral("pp_special_type_id"), type);
+        visitRows.setValue(
+            QStringLiteral("pp_special_text"), tab.value(QStringLiteral("pp_special_type_name")));
+        visitRows.setValue(QStringLiteral("pp_special_code"), code);
+        visitRows.setValue(QStringLiteral("entry_datetime"), target.serviceDate());
+    });
+}
+
+void Checklist::appendCommunityService(
+    ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows)
+{
+    appendPosted(visitRows, [&] {
+        visitRows.setValue(QStringLiteral("ovst_community_service_type_id"),
+            tab.value(QStringLiteral("ovst_community_service_type_id")));
+        visitRows.setValue(QStringLiteral("doctor"), target.communityStaffKey().toString());
+        visitRows.setValue(QStringLiteral("vn"), m_dm.session().vn);
+    });
+}
+
+} // namespace vintrak

@@ -1,0 +1,166 @@
+#include "clinical/psychiatric/psy_assessment_strain_f.h"
+
+#include "clinical/psychiatric/StrainAssessment.h"
+#include "data/UserMessages.h"
+#include "data/UserQuestions.h"
+#include "data/YarvDM.h"
+#include "platform/datawidgets/DataControls.h"
+#include "platform/datawidgets/ErrorGuard.h"
+#include "ui_psy_assessment_strain_f.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace vintrak {
+
+using platform::datawidgets::DbRadioGroup;
+using platform::datawidgets::runGuarded;
+
+namespace {
+
+    QList<DbRadioGroup::Item> options(const char *often)
+    {
+        return { { QStringLiteral("0.ไม่เคยเลย"), 0 }, { QStringLiteral("1.เป็นครั้งคราว"), 1 },
+            { QString::fromUtf8(often), 2 }, { QStringLiteral("3.เป็นประจำ"), 3 } };
+    }
+
+} // namespace
+
+Tpsy_assessment_strain_f::Tpsy_assessment_strain_f(
+    TYarvDM &dm, UserQuestions &questions, platform::os::Scheduler &scheduler, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::Tpsy_assessment_strain_f>())
+    , m_dm(dm)
+    , m_questions(questions)
+    , m_scheduler(scheduler)
+{
+    ui->setupUi(this);
+    ui->cxDBDateEdit1->setDateOnly(true);
+    ui->psy_assessment_strain_note->setRange(0, 15);
+    m_rows
+        = { ui->cxRadioGroup1, ui->cxRadioGroup2, ui->cxRadioGroup3, ui->cxRadioGroup4, ui->cxRadioGroup5 };
+    for (int row = 0; row < strain::kQuestionCount; ++row) {
+        // The fourth row words "often" without "เป็น".
+        m_rows[row]->setItems(options(row == 3 ? "2.บ่อยๆ" : "2.เป็นบ่อยๆ"), strain::kOptionCount);
+        connect(m_rows[row], &DbRadioGroup::valueChanged, this, [this, row] {
+            if (m_assessment)
+                m_assessment->setChoice(row, m_rows[row]->itemIndex());
+            startTimer1();
+        });
+    }
+    ui->psy_assessment_strain_note->installEventFilter(this);
+    if (QLineEdit *edit = ui->psy_assessment_strain_note->findChild<QLineEdit *>())
+        edit->installEventFilter(this);
+    connect(ui->psy_assessment_strain_note, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (m_assessment)
+            runGuarded(this, [this] { m_assessment->followScore(); });
+    });
+    connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(
+        ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
+    connect(ui->deleteButton, &QPushButton::clicked, this,
+        [this] { runGuarded(this, [this] { deleteClick(); }); });
+}
+
+Tpsy_assessment_strain_f::~Tpsy_assessment_strain_f()
+{
+    if (m_timer1)
+        m_scheduler.cancel(*m_timer1);
+}
+
+int Tpsy_assessment_strain_f::exec()
+{
+    if (!runGuarded(this, [this] { FormShow(); }))
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+bool Tpsy_assessment_strain_f::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && (watched == ui->psy_assessment_strain_note || watched->parent() == ui->psy_assessment_strain_note))
+        startTimer1();
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tpsy_assessment_strain_f::FormShow()
+{
+    ui->hnedit->setText(fhn);
+    ui->vnedit->setText(fvn);
+    ui->ptname_full->setText(strain::patientName(m_dm, fhn));
+    auto assessment
+        = std::make_unique<StrainAssessment>(m_dm, fhn, fpsy_register_id, fpsy_assessment_strain_id);
+    assessment->open();
+    m_assessment = std::move(assessment);
+    fpsy_register_id = m_assessment->registerId();
+    fpsy_assessment_strain_id = m_assessment->assessmentId();
+
+    auto &row = m_assessment->assessment();
+    ui->cxDBDateEdit1->bindField(row, QStringLiteral("psy_assessment_strain_date"));
+    ui->psy_assessment_strain_note->bindField(row, QStringLiteral("psy_assessment_strain_evaluate_id"));
+    ui->resultEdit->bindField(row, QStringLiteral("psy_assessment_strain_note"));
+    ui->noteMemo->bindField(row, QStringLiteral("psy_assessment_strain_note"));
+    bool chosen = false;
+    for (int r = 0; r < strain::kQuestionCount; ++r) {
+        const int position = m_assessment->choice(r);
+        m_rows[r]->setValue(position >= 0 ? QVariant(position) : QVariant());
+        chosen = chosen || position >= 0;
+    }
+    if (chosen)
+        startTimer1();
+}
+
+// The total follows 100 ms after the last change.
+void Tpsy_assessment_strain_f::startTimer1()
+{
+    if (m_timer1)
+        m_scheduler.cancel(*m_timer1);
+    m_timer1 = m_scheduler.schedule(std::chrono::milliseconds(100), [this] {
+        m_timer1.reset();
+        runGuarded(this, [this] { Timer1Timer(); });
+    });
+}
+
+void Tpsy_assessment_strain_f::Timer1Timer()
+{
+    if (m_assessment)
+        m_assessment->computeTotal();
+}
+
+void Tpsy_assessment_strain_f::saveClick()
+{
+    if (!m_assessment)
+        return;
+    // A change made just before the click still counts.
+    if (m_timer1) {
+        m_scheduler.cancel(*m_timer1);
+        m_timer1.reset();
+        Timer1Timer();
+    }
+    if (!m_assessment->canSave()) {
+        m_dm.messages().showMessage(QStringLiteral("กรุณาตอบคำถาม !"));
+        return;
+    }
+    const SaveResult result = m_assessment->save();
+    if (!result.ok()) {
+        platform::datawidgets::showError(this, result.message());
+        return;
+    }
+    accept();
+}
+
+void Tpsy_assessment_strain_f::deleteClick()
+{
+    if (!m_questions.confirmWarning(QStringLiteral("กรุณายืนยันการลบข้อมูล ?")))
+        return;
+    if (m_assessment) {
+        const SaveResult result = m_assessment->remove();
+        if (!result.ok()) {
+            platform::datawidgets::showError(this, result.message());
+            return;
+        }
+    }
+    accept();
+}
+
+} // namespace vintrak

@@ -1,0 +1,298 @@
+#include "clinical/registers/PostpartumCare.h"
+
+#include "data/Counters.h"
+#include "data/SettingsRows.h"
+#include "data/SmallRoutines.h"
+#include "data/UserMessages.h"
+#include "data/YarvDM.h"
+#include "platform/format/Clock.h"
+#include "thai/ThaiDate.h"
+
+#include <QLocale>
+
+namespace vintrak {
+
+using platform::dataset::ClientDataset;
+using platform::dataset::DataPacket;
+using platform::dataset::FieldDef;
+using platform::dataset::FieldKind;
+
+namespace {
+
+    const QString kCheckRows = QStringLiteral("select * from person_anc_preg_care where person_anc_id = ?");
+    const QString kVisitRow = QStringLiteral("select * from ovst where vn = ?");
+    const QString kVisitDiagnoses = QStringLiteral("select * from ovstdiag where vn = ?");
+    const QString kVisitNumberFormat = QStringLiteral("eemmddhhnnss");
+    constexpr int kLateVisitDays = 30;
+
+    DataPacket fixedList(const QList<std::pair<QString, QString>> &items)
+    {
+        const auto text = [](const char *name, int width) {
+            FieldDef field;
+            field.name = QString::fromLatin1(name);
+            field.kind = FieldKind::WideString;
+            field.size = width;
+            return field;
+        };
+        DataPacket packet;
+        packet.fields = { text("lookup_id", 10), text("lookup_name", 20) };
+        for (const auto &[id, name] : items)
+            packet.rows << platform::dataset::Row { id, name };
+        return packet;
+    }
+
+    int count(TYarvDM &dm, const QString &sql, const QVariantList &values)
+    {
+        return dm.GetSQLValue(sql, values).toInt();
+    }
+
+    QString text(TYarvDM &dm, const QString &sql, const QVariantList &values)
+    {
+        const QVariant value = dm.GetSQLValue(sql, values);
+        return value.isNull() ? QString() : value.toString();
+    }
+
+} // namespace
+
+PostpartumMother findPostpartumMother(TYarvDM &dm, const QString &hn)
+{
+    if (count(dm, QStringLiteral("select count(*)as cc from person where patient_hn=?"), { hn }) <= 0)
+        return { .refusal = kNotInPersonRegister };
+    const QString personId
+        = text(dm, QStringLiteral("select person_id from person where patient_hn=?"), { hn });
+    if (count(dm, QStringLiteral("select count(*)as cc from person_anc where person_id=?"), { personId })
+        <= 0)
+        return { .refusal = kNotInPregnancyRegister };
+    const QVariant ancId = dm.GetSQLValue(
+        QStringLiteral("select person_anc_id from person_anc where person_id=?"), { personId });
+    ClientDataset anc;
+    anc.open(requireRows(
+        dm.GetCDSData(QStringLiteral("select * from person_anc where person_anc_id=?"), { ancId })));
+    if (anc.isEmpty())
+        return { .refusal = kNotInPregnancyRegister };
+    return { {}, anc.value(QStringLiteral("person_id")).toInt(),
+        anc.value(QStringLiteral("person_anc_id")).toInt() };
+}
+
+PostpartumCare::PostpartumCare(TYarvDM &dm, int personId, int personAncId, int pregCareId)
+    : m_dm(dm)
+    , m_personId(personId)
+    , m_personAncId(personAncId)
+    , m_pregCareId(pregCareId)
+{
+    lcds.open(fixedList({ { QStringLiteral("Y"), QStringLiteral("ปกติ") },
+        { QStringLiteral("N"), QStringLiteral("ผิดปกติ") } }));
+    QList<std::pair<QString, QString>> levels;
+    for (const QString &level :
+        { QStringLiteral("ปกติ"), QStringLiteral("+1"), QStringLiteral("+2"), QStringLiteral("Trace") })
+        levels.append({ level, level });
+    levelcds.open(fixedList(levels));
+    cds.setBeforePost([this](ClientDataset &row, bool) {
+        row.setValue(QStringLiteral("person_anc_preg_care_id"), m_pregCareId);
+        row.setValue(QStringLiteral("person_anc_id"), m_personAncId);
+    });
+}
+
+void PostpartumCare::open()
+{
+    LocationCDs.open(requireRows(m_dm.GetCDSData(QStringLiteral("select * from anc_preg_care_location"))));
+    if (m_pregCareId == 0)
+        m_pregCareId = GetSerialNumber(m_dm, QStringLiteral("person_anc_preg_care_id"));
+    cds.open(requireRows(m_dm.GetCDSData(
+        QStringLiteral("select * from person_anc_preg_care where person_anc_preg_care_id = ?"),
+        { m_pregCareId })));
+    if (!cds.isEmpty()) {
+        cds.edit();
+        return;
+    }
+    const int stored = count(m_dm,
+        QStringLiteral("select count(*) as cc from person_anc_preg_care where person_anc_id = ?"),
+        { m_personAncId });
+    cds.append();
+    cds.setValue(QStringLiteral("real_preg_care"), QStringLiteral("Y"));
+    cds.setValue(QStringLiteral("care_date"), m_dm.clock().now().date());
+    cds.setValue(QStringLiteral("preg_care_number"), stored + 1);
+}
+
+SaveSource PostpartumCare::checkSource()
+{
+    return { .dataset = &cds,
+        .sql = kCheckRows,
+        .values = { m_personAncId },
+        .target = { QStringLiteral("person_anc_preg_care"), { QStringLiteral("person_anc_preg_care_id") } } };
+}
+
+CareOutcome PostpartumCare::save(const VisitChooser &chooseVisit)
+{
+    if (!cds.isActive() || cds.isEmpty())
+        return { .message = kInvalidCareDate };
+    const QDate careDate = cds.value(QStringLiteral("care_date")).toDate();
+    if (!careDate.isValid())
+        return { .message = kInvalidCareDate };
+    const QVariant careTimeValue = cds.value(QStringLiteral("care_time"));
+    if (careTimeValue.isNull())
+        return { .message = kInvalidCareTime };
+    const QTime careTime = careTimeValue.toTime();
+    if (cds.state() != ClientDataset::State::Browse)
+        cds.post();
+
+    const QString cid
+        = text(m_dm, QStringLiteral("select cid from person where person_id = ?"), { m_personId });
+    const QString hn = cid.isEmpty()
+        ? QString()
+        : text(m_dm, QStringLiteral("select hn from patient where cid = ?"), { cid });
+    if (hn.isEmpty())
+        return { .message = kInvalidHn, .close = true };
+
+    QList<SaveSource> sources;
+    m_vn.clear();
+    const bool makesVisit = GetSysVar(m_dm, QStringLiteral("NO_PCU_NEW_VISIT")) != QStringLiteral("Y")
+        && cds.value(QStringLiteral("anc_preg_care_location_id")).toInt() == 1;
+    if (makesVisit) {
+        const Visit visit = findOrMakeVisit(hn, careDate, careTime, chooseVisit);
+        if (!visit.stopMessage.isEmpty())
+            return { .message = visit.stopMessage, .close = true };
+        prepareVisitRows(visit.vn, hn, visit.moment);
+        const QVariantList byVisit { visit.vn };
+        sources << SaveSource { .dataset = &m_dm.ovstcds,
+            .sql = kVisitRow,
+            .values = byVisit,
+            .target = { QStringLiteral("ovst"), { QStringLiteral("vn") } } };
+        sources << SaveSource { .dataset = &m_dm.OvstDiagCDS,
+            .sql = kVisitDiagnoses,
+            .values = byVisit,
+            .target = { QStringLiteral("ovstdiag"), { QStringLiteral("ovst_diag_id") } } };
+        cds.edit();
+        cds.setValue(QStringLiteral("vn"), visit.vn);
+        cds.post();
+        m_vn = visit.vn;
+    }
+    sources << checkSource();
+
+    // The visit, its diagnosis and the check stand or fall together.
+    const SaveResult result = saveDatasets(m_dm, sources, SaveScope::OneTransaction);
+    if (!result.ok())
+        return { .message = result.message() };
+    ResyncVisit(m_vn);
+    return { .close = true };
+}
+
+bool PostpartumCare::visitNumberTaken(const QString &vn)
+{
+    return count(m_dm, QStringLiteral("select count(*) as cc from vn_lock where vn = ?"), { vn }) != 0
+        || count(m_dm, QStringLiteral("select count(*) as cc from ovst where vn = ?"), { vn }) != 0;
+}
+
+PostpartumCare::Visit PostpartumCare::findOrMakeVisit(
+    const QString &hn, const QDate &careDate, const QTime &careTime, const VisitChooser &chooseVisit)
+{
+    const platform::format::FormatSettings settings = workstationFormatSettings(QLocale::system(), true);
+    const int visitsThatDay = count(m_dm,
+        QStringLiteral("select count(*) as cc from ovst where hn = ? and vstdate=?"),
+        { hn, FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), QDateTime(careDate, QTime(0, 0)), settings) });
+    const auto sendAgainIfTaken = [this](const QString &vn) {
+        m_dm.ovstcds.open(requireRows(m_dm.GetCDSData(kVisitRow, { vn })));
+        if (m_dm.ovstcds.isEmpty())
+            return false;
+        m_dm.ovstcds.close();
+        return true;
+    };
+    const ErrorMessageSink showError = [this](const QString &message) { m_dm.messages().showError(message); };
+
+    Visit visit;
+    if (visitsThatDay == 0) {
+        // A visit at the care time; a taken number moves it on by 1, 2, 3 ... seconds more.
+        visit.moment = QDateTime(careDate, careTime);
+        for (int i = 0;; ++i) {
+            visit.moment = visit.moment.addSecs(i);
+            visit.vn = FormatThaiDateTime(kVisitNumberFormat, visit.moment, showError, settings);
+            if (!visitNumberTaken(visit.vn))
+                break;
+        }
+        if (sendAgainIfTaken(visit.vn))
+            visit.stopMessage = kSendAgain;
+    } else {
+        const VisitChoice choice = chooseVisit(hn, careDate);
+        if (choice.confirmed) {
+            visit.vn = choice.vn;
+            if (!visit.vn.isEmpty()) {
+                const QDate date
+                    = m_dm.GetSQLValue(QStringLiteral("select vstdate from ovst where vn = ?"), { visit.vn })
+                          .toDate();
+                const QTime time
+                    = m_dm.GetSQLValue(QStringLiteral("select vsttime from ovst where vn = ?"), { visit.vn })
+                          .toTime();
+                visit.moment = QDateTime(date, time);
+            }
+        } else if (careDate.daysTo(m_dm.clock().now().date()) > kLateVisitDays) {
+            visit.stopMessage = kNoLateVisit;
+            return visit;
+        } else if (GetSysVar(m_dm, QStringLiteral("NO_PCU_NEW_VISIT")) == QStringLiteral("Y")) {
+            visit.stopMessage = kNewVisitRefused;
+            return visit;
+        } else {
+            // A visit now. A number taken within this second moves on to the next second
+            // rather than waiting for the clock with the window frozen.
+            visit.moment = m_dm.clock().now();
+            visit.vn = FormatDateTimeEx(kVisitNumberFormat, visit.moment, settings);
+            while (visitNumberTaken(visit.vn)) {
+                visit.moment = std::max(m_dm.clock().now(), visit.moment.addSecs(1));
+                visit.vn = FormatDateTimeEx(kVisitNumberFormat, visit.moment, settings);
+            }
+            if (sendAgainIfTaken(visit.vn)) {
+                visit.stopMessage = kSendAgain;
+                return visit;
+            }
+        }
+    }
+    if (visit.stopMessage.isEmpty() && visit.vn.isEmpty())
+        visit.stopMessage = kInvalidVn;
+    return visit;
+}
+
+void PostpartumCare::prepareVisitRows(const QString &vn, const QString &hn, const QDateTime &moment)
+{
+    ClientDataset &ovst = m_dm.ovstcds;
+    ovst.close();
+    ovst.open(requireRows(m_dm.GetCDSData(kVisitRow, { vn })));
+    if (!ovst.isEmpty()) {
+        ovst.edit(); // an existing visit is left as it is
+    } else {
+        ovst.append();
+        ovst.setValue(QStringLiteral("vn"), vn);
+        ovst.setValue(QStringLiteral("vstdate"), moment.date());
+        ovst.setValue(QStringLiteral("vsttime"), moment.time());
+        ovst.setValue(QStringLiteral("hn"), hn);
+        ovst.setValue(QStringLiteral("hos_guid"), NewGUIDString());
+        ovst.setValue(QStringLiteral("cur_dep"), m_dm.session().departmentCode);
+        ovst.setValue(QStringLiteral("pt_subtype"), 0);
+        ovst.post();
+    }
+
+    ClientDataset &diagnoses = m_dm.OvstDiagCDS;
+    diagnoses.close();
+    diagnoses.open(requireRows(m_dm.GetCDSData(kVisitDiagnoses, { vn })));
+    if (diagnoses.isEmpty()) {
+        diagnoses.append();
+        diagnoses.setValue(
+            QStringLiteral("ovst_diag_id"), GetSerialNumber(m_dm, QStringLiteral("ovst_diag_id")));
+        diagnoses.setValue(QStringLiteral("vn"), vn);
+        diagnoses.setValue(QStringLiteral("hn"), hn);
+        diagnoses.setValue(QStringLiteral("icd10"), QStringLiteral("Z392"));
+        diagnoses.setValue(QStringLiteral("diagtype"), QStringLiteral("1"));
+        diagnoses.post();
+    }
+}
+
+CareOutcome PostpartumCare::remove()
+{
+    if (!cds.isActive() || cds.isEmpty())
+        return { .close = true };
+    cds.deleteRecord();
+    const SaveResult result = saveDatasets(m_dm, { checkSource() });
+    if (!result.ok())
+        return { .message = result.message() };
+    return { .close = true };
+}
+
+} // namespace vintrak

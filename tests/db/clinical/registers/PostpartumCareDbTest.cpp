@@ -1,0 +1,264 @@
+// The postpartum check over a real database: who may have one, the visit it is tied to
+// (made at the care time, chosen, or made now), and that the check, its visit and the
+// visit's diagnosis are stored together or not at all.
+#include "clinical/registers/PostpartumCare.h"
+#include "data/YarvDM.h"
+#include "vintrak_test/DataModuleFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace vintrak::test {
+namespace {
+
+    using platform::dataset::ClientDataset;
+
+    class PostpartumCareTest : public DataModuleTest {
+    protected:
+        QStringList extraFixtures() const override { return { QStringLiteral("registers.sql") }; }
+
+        void SetUp() override
+        {
+            DataModuleTest::SetUp();
+            session.departmentCode = QStringLiteral("033");
+        }
+
+        std::unique_ptr<PostpartumCare> openCheck(const QDate &date, const QTime &time, int location = 1)
+        {
+            auto care = std::make_unique<PostpartumCare>(dm(), 1, 10);
+            care->open();
+            care->cds.setValue(QStringLiteral("care_date"), date);
+            care->cds.setValue(QStringLiteral("care_time"), time);
+            care->cds.setValue(QStringLiteral("anc_preg_care_location_id"), location);
+            care->cds.setValue(QStringLiteral("advice_text"), QStringLiteral("ให้นมบุตร"));
+            return care;
+        }
+
+        // The chooser as a user answers it; records that it was asked.
+        VisitChooser chooser(VisitChoice answer)
+        {
+            return [this, answer](const QString &hn, const QDate &date) {
+                chooserAsked << hn + QLatin1Char(' ') + date.toString(Qt::ISODate);
+                return answer;
+            };
+        }
+        VisitChooser noChooser()
+        {
+            return [](const QString &, const QDate &) {
+                ADD_FAILURE() << "the chooser opened";
+                return VisitChoice {};
+            };
+        }
+
+        QString storedCheck(int id)
+        {
+            return db()
+                .scalar(QStringLiteral(
+                    "select concat_ws('|', person_anc_id, care_date, care_time, preg_care_number,"
+                    " real_preg_care, anc_preg_care_location_id, advice_text, ifnull(vn, 'null'))"
+                    " from person_anc_preg_care where person_anc_preg_care_id=%1")
+                            .arg(id))
+                .toString();
+        }
+        int rows(const char *table)
+        {
+            return db().scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+        }
+
+        QStringList chooserAsked;
+    };
+
+    TEST_F(PostpartumCareTest, MotherMustStandInBothRegisters)
+    {
+        db().runScript("INSERT INTO patient (hn, cid) VALUES ('N0001', '9'), ('P0001', '8');"
+                       "INSERT INTO person (person_id, patient_hn, cid) VALUES (5, 'P0001', '8');");
+        const struct {
+            const char *hn;
+            QString refusal;
+        } cases[] = {
+            { "N0001", kNotInPersonRegister },
+            { "P0001", kNotInPregnancyRegister },
+            { "M0001", QString() },
+        };
+        for (const auto &c : cases) {
+            const PostpartumMother mother = findPostpartumMother(dm(), QString::fromLatin1(c.hn));
+            EXPECT_EQ(mother.refusal, c.refusal) << c.hn;
+        }
+        const PostpartumMother found = findPostpartumMother(dm(), QStringLiteral("M0001"));
+        EXPECT_EQ(found.personId, 1);
+        EXPECT_EQ(found.personAncId, 10);
+    }
+
+    TEST_F(PostpartumCareTest, NewCheckTakesItsIdTodayAndTheNextNumber)
+    {
+        db().runScript("INSERT INTO serial (name, serial_no) VALUES ('person_anc_preg_care_id', 500);");
+        PostpartumCare care(dm(), 1, 10);
+        care.open();
+        EXPECT_EQ(care.pregCareId(), 501);
+        EXPECT_EQ(care.cds.state(), ClientDataset::State::Insert);
+        EXPECT_EQ(care.cds.value("care_date").toDate(), QDate(2024, 1, 5));
+        EXPECT_EQ(care.cds.value("preg_care_number").toInt(), 3);
+        EXPECT_EQ(care.cds.value("real_preg_care").toString(), "Y");
+        EXPECT_EQ(care.LocationCDs.recordCount(), 2);
+    }
+
+    TEST_F(PostpartumCareTest, CheckAwayFromTheHospitalOrWithNewVisitsOffTouchesNoVisit)
+    {
+        const struct {
+            int location;
+            const char *newVisitSwitch;
+        } cases[] = { { 2, "N" }, { 1, "Y" } };
+        for (const auto &c : cases) {
+            db().runScript(
+                QStringLiteral("DELETE FROM sys_var WHERE sys_name='NO_PCU_NEW_VISIT';"
+                               "INSERT INTO sys_var (sys_name, sys_value) VALUES ('NO_PCU_NEW_VISIT', '%1');")
+                    .arg(QLatin1String(c.newVisitSwitch)));
+            auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30), c.location);
+            const CareOutcome outcome = care->save(noChooser());
+            EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+            EXPECT_TRUE(outcome.close);
+            EXPECT_EQ(storedCheck(care->pregCareId()),
+                QStringLiteral("10|2024-01-05|09:30:00|3|Y|%1|ให้นมบุตร|null").arg(c.location));
+            db().runScript(
+                QStringLiteral("DELETE FROM person_anc_preg_care WHERE person_anc_preg_care_id=%1;")
+                    .arg(care->pregCareId()));
+        }
+        EXPECT_EQ(rows("ovst"), 1); // the newborn's visit only
+        EXPECT_EQ(rows("ovstdiag"), 0);
+    }
+
+    TEST_F(PostpartumCareTest, VisitAtTheCareTimeSkipsReservedAndUsedNumbers)
+    {
+        db().runScript("INSERT INTO vn_lock (vn) VALUES ('670105093000'), ('670105093003');"
+                       "INSERT INTO ovst (vn, hn, vstdate) VALUES ('670105093001', 'X0001', '2024-01-05');"
+                       "INSERT INTO serial (name, serial_no) VALUES ('ovst_diag_id', 70);");
+        auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+        const CareOutcome outcome = care->save(noChooser());
+        EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.close);
+        EXPECT_EQ(care->visitNumber(), "670105093006");
+        EXPECT_EQ(
+            db().scalar("select concat_ws('|', hn, vstdate, vsttime, cur_dep, pt_subtype, length(hos_guid))"
+                        " from ovst where vn='670105093006'")
+                .toString(),
+            "M0001|2024-01-05|09:30:06|033|0|38");
+        EXPECT_EQ(db().scalar("select concat_ws('|', ovst_diag_id, hn, icd10, diagtype) from ovstdiag"
+                              " where vn='670105093006'")
+                      .toString(),
+            "71|M0001|Z392|1");
+        EXPECT_EQ(storedCheck(care->pregCareId()), "10|2024-01-05|09:30:00|3|Y|1|ให้นมบุตร|670105093006");
+    }
+
+    TEST_F(PostpartumCareTest, ChosenVisitGetsTheRoutineDiagnosisOnlyWhenItHasNone)
+    {
+        db().runScript("INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
+                       " ('670105081000', 'M0001', '2024-01-05', '08:10:00'),"
+                       " ('670105111500', 'M0001', '2024-01-05', '11:15:00');"
+                       "INSERT INTO ovstdiag (ovst_diag_id, vn, hn, icd10, diagtype) VALUES"
+                       " (5, '670105111500', 'M0001', 'J00', '1');");
+        const struct {
+            const char *vn;
+            const char *diagnoses;
+        } cases[] = {
+            { "670105081000", "Z392" },
+            { "670105111500", "J00" },
+        };
+        for (const auto &c : cases) {
+            auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+            const CareOutcome outcome = care->save(chooser({ true, QString::fromLatin1(c.vn) }));
+            EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+            EXPECT_EQ(care->visitNumber(), c.vn);
+            EXPECT_EQ(db().scalar(QStringLiteral("select group_concat(icd10) from ovstdiag where vn='%1'")
+                                      .arg(QLatin1String(c.vn)))
+                          .toString(),
+                c.diagnoses);
+        }
+        EXPECT_EQ(chooserAsked, QStringList({ "M0001 2024-01-05", "M0001 2024-01-05" }));
+        EXPECT_EQ(rows("ovst"), 3);
+    }
+
+    TEST_F(PostpartumCareTest, CancelledChooserMakesAVisitNowWithinThirtyDaysAndRefusesOlderChecks)
+    {
+        db().runScript("INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
+                       " ('661206081000', 'M0001', '2023-12-06', '08:10:00'),"
+                       " ('661205081000', 'M0001', '2023-12-05', '08:10:00'),"
+                       " ('670105080307', 'X0001', '2024-01-05', '08:03:07');");
+
+        auto late = openCheck(QDate(2023, 12, 5), QTime(9, 0)); // 31 days before today
+        const CareOutcome refused = late->save(chooser({ false, {} }));
+        EXPECT_EQ(refused.message, kNoLateVisit);
+        EXPECT_TRUE(refused.close);
+        EXPECT_EQ(rows("person_anc_preg_care"), 2);
+
+        auto recent = openCheck(QDate(2023, 12, 6), QTime(9, 0)); // 30 days before today
+        const CareOutcome made = recent->save(chooser({ false, {} }));
+        EXPECT_TRUE(made.message.isEmpty()) << made.message.toStdString();
+        // Stamped now, not on the care date; this second's number was taken, so the next one.
+        EXPECT_EQ(recent->visitNumber(), "670105080308");
+        EXPECT_EQ(db().scalar("select concat_ws('|', hn, vstdate, vsttime) from ovst where vn='670105080308'")
+                      .toString(),
+            "M0001|2024-01-05|08:03:08");
+    }
+
+    TEST_F(PostpartumCareTest, StopsBeforeStoringAnything)
+    {
+        db().runScript("INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
+                       " ('670105081000', 'M0001', '2024-01-05', '08:10:00');");
+        {
+            auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+            const CareOutcome outcome = care->save(chooser({ true, {} }));
+            EXPECT_EQ(outcome.message, kInvalidVn);
+            EXPECT_TRUE(outcome.close);
+        }
+        {
+            auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+            care->cds.setValue(QStringLiteral("care_time"), QVariant());
+            const CareOutcome outcome = care->save(noChooser());
+            EXPECT_EQ(outcome.message, kInvalidCareTime);
+            EXPECT_FALSE(outcome.close);
+        }
+        {
+            db().runScript("UPDATE patient SET cid='0' WHERE hn='M0001';");
+            auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+            const CareOutcome outcome = care->save(noChooser());
+            EXPECT_EQ(outcome.message, kInvalidHn);
+            EXPECT_TRUE(outcome.close);
+        }
+        EXPECT_EQ(rows("person_anc_preg_care"), 2);
+        EXPECT_EQ(rows("ovstdiag"), 0);
+    }
+
+    TEST_F(PostpartumCareTest, RefusedDiagnosisStoresNeitherVisitNorCheckAndTheNextSaveStoresThemOnce)
+    {
+        db().runScript("CREATE TRIGGER no_diagnosis BEFORE INSERT ON ovstdiag FOR EACH ROW "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'diagnosis refused';");
+        auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+        const CareOutcome refused = care->save(noChooser());
+        EXPECT_TRUE(refused.message.contains("diagnosis refused")) << refused.message.toStdString();
+        EXPECT_FALSE(refused.close);
+        EXPECT_EQ(rows("ovst"), 1);
+        EXPECT_EQ(rows("person_anc_preg_care"), 2);
+
+        db().runScript("DROP TRIGGER no_diagnosis;");
+        const CareOutcome saved = care->save(noChooser());
+        EXPECT_TRUE(saved.message.isEmpty()) << saved.message.toStdString();
+        EXPECT_EQ(care->visitNumber(), "670105093000");
+        EXPECT_EQ(rows("ovst"), 2);
+        EXPECT_EQ(rows("ovstdiag"), 1);
+        EXPECT_EQ(storedCheck(care->pregCareId()), "10|2024-01-05|09:30:00|3|Y|1|ให้นมบุตร|670105093000");
+    }
+
+    TEST_F(PostpartumCareTest, DeleteRemovesTheStoredCheckAndCloses)
+    {
+        PostpartumCare care(dm(), 1, 10, 101);
+        care.open();
+        ASSERT_EQ(care.cds.state(), ClientDataset::State::Edit);
+        const CareOutcome outcome = care.remove();
+        EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.close);
+        EXPECT_EQ(
+            db().scalar("select group_concat(person_anc_preg_care_id) from person_anc_preg_care").toString(),
+            "100");
+    }
+
+} // namespace
+} // namespace vintrak::test
