@@ -792,7 +792,8 @@ void ClientDataset::rebuildView(RowId keepCurrent)
         std::vector<QVariant> keys(m_records.size() * width);
         for (int physical : m_view) {
             for (size_t i = 0; i < width; ++i)
-                keys[size_t(physical) * width + i] = valueOf(m_records[physical].current, m_indexFields[int(i)]);
+                keys[size_t(physical) * width + i]
+                    = valueOf(m_records[physical].current, m_indexFields[int(i)]);
         }
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
             for (size_t i = 0; i < width; ++i) {

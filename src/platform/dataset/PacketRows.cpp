@@ -114,7 +114,8 @@ namespace {
     }
     std::optional<Plain> plainOf(QDate value)
     {
-        return value.isValid() ? std::optional(Plain { Kind::Date, quint64(value.toJulianDay()) }) : std::nullopt;
+        return value.isValid() ? std::optional(Plain { Kind::Date, quint64(value.toJulianDay()) })
+                               : std::nullopt;
     }
     std::optional<Plain> plainOf(QTime value)
     {
@@ -173,7 +174,8 @@ struct PacketRows::Column {
                 QTime::fromMSecsSinceStartOfDay(int(slot & ((quint64(1) << kTimeBits) - 1)))));
         // An empty text or byte array is empty, not null.
         case Kind::Utf8:
-            return QVariant(length == 0 ? QString::fromLatin1("", 0) : QString::fromUtf8(piece(slot), length));
+            return QVariant(
+                length == 0 ? QString::fromLatin1("", 0) : QString::fromUtf8(piece(slot), length));
         case Kind::Utf16:
             return QVariant(length == 0 ? QString::fromLatin1("", 0)
                                         : QString(reinterpret_cast<const QChar *>(piece(slot)), length));

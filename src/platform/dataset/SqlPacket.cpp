@@ -301,8 +301,8 @@ namespace {
                 if (const QTime time = timeOf(text, length); time.isValid())
                     m_rows.setTime(row, field, time);
                 else
-                    m_rows.setValue(
-                        row, field, timeValue(m_fields[field], QVariant(QString::fromUtf8(text, qsizetype(length)))));
+                    m_rows.setValue(row, field,
+                        timeValue(m_fields[field], QVariant(QString::fromUtf8(text, qsizetype(length)))));
                 return;
             case Decoder::DateTime:
                 if (length >= 19 && text[10] == ' ') {
@@ -315,7 +315,8 @@ namespace {
             case Decoder::General:
                 break;
             }
-            m_rows.setValue(row, field, m_fields[field].coerce(QVariant(QString::fromUtf8(text, qsizetype(length)))));
+            m_rows.setValue(
+                row, field, m_fields[field].coerce(QVariant(QString::fromUtf8(text, qsizetype(length)))));
         }
 
     private:
@@ -499,7 +500,8 @@ namespace {
         StoredRowReader reader(packet.fields, mysql_fetch_fields(result), packet.rows);
         const my_ulonglong first = query.at() < 0 ? 0 : my_ulonglong(query.at()) + 1;
         mysql_data_seek(result, first);
-        const qsizetype rowCount = qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result)));
+        const qsizetype rowCount
+            = qsizetype(mysql_num_rows(result) - std::min(first, mysql_num_rows(result)));
         packet.rows.appendNullRows(rowCount, fieldCount);
         for (qsizetype row = 0; row < rowCount; ++row) {
             const MYSQL_ROW values = mysql_fetch_row(result);

@@ -268,7 +268,8 @@ void DbSpinBox::showValue(const QVariant &value)
 void DbSpinBox::write()
 {
     const double v = value();
-    writeThrough(this, m_link, m_empty ? QVariant() : (decimals() == 0 ? QVariant(qlonglong(v)) : QVariant(v)));
+    writeThrough(
+        this, m_link, m_empty ? QVariant() : (decimals() == 0 ? QVariant(qlonglong(v)) : QVariant(v)));
 }
 
 void DbSpinBox::bindField(ClientDataset &dataset, const QString &field)

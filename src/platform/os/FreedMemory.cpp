@@ -12,7 +12,8 @@ bool keepFreedMemory()
     // Setting the trim threshold stops the C library raising its mapping threshold as it
     // learns, so blocks from 128 kB up would be mapped and unmapped at every use: blocks
     // up to 32 MB (its own ceiling) come from the heap instead.
-    return mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1 && mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1;
+    return mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1
+        && mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1;
 #else
     return false;
 #endif

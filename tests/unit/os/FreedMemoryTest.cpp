@@ -1,8 +1,7 @@
 #include "platform/os/FreedMemory.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <malloc.h>
 #include <vector>
 
