@@ -70,16 +70,17 @@ KidneyPanelTexts KidneyEstimates::texts(double creatinine) const
             + ckdStage(value, wording) + u')';
     };
     return { platform::format::floatToStr(creatinine),
-        estimateText(crcl) + QStringLiteral(" (") + ckdStage(crcl, StageWording::Plain)
-            + QStringLiteral(") (ค่าปกติ 90-140)"),
+        crcl ? estimateText(*crcl) + QStringLiteral(" (") + ckdStage(*crcl, StageWording::Plain)
+                + QStringLiteral(") (ค่าปกติ 90-140)")
+             : QStringLiteral("-"),
         perArea(ckdEpi, StageWording::Described), perArea(thaiEgfr, StageWording::Described),
         perArea(mdrd, StageWording::Plain) };
 }
 
 KidneyEstimates estimateKidneyFunction(double creatinine, double age, double weight, Sex sex)
 {
-    return { cockcroftGault(creatinine, age, weight, sex), ckdEpi(creatinine, age, sex),
-        thaiEgfr(creatinine, age, sex), mdrd(creatinine, age, sex) };
+    return { weight > 0 ? std::optional(cockcroftGault(creatinine, age, weight, sex)) : std::nullopt,
+        ckdEpi(creatinine, age, sex), thaiEgfr(creatinine, age, sex), mdrd(creatinine, age, sex) };
 }
 
 } // namespace vintrak

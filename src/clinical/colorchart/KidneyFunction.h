@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace vintrak {
 
 // The four filtration-rate estimates of the kidney panel. Creatinine in mg/dL, age in
@@ -40,7 +42,7 @@ struct KidneyPanelTexts {
 };
 
 struct KidneyEstimates {
-    double crcl = 0;
+    std::optional<double> crcl; // none without a weight above 0; shown as "-"
     double ckdEpi = 0;
     double thaiEgfr = 0;
     double mdrd = 0;
@@ -48,7 +50,7 @@ struct KidneyEstimates {
     KidneyPanelTexts texts(double creatinine) const;
 };
 
-// Needs a creatinine and an age above 0.
+// Needs a creatinine and an age above 0; the clearance also a weight above 0.
 KidneyEstimates estimateKidneyFunction(double creatinine, double age, double weight, Sex sex);
 
 } // namespace vintrak

@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace vintrak {
 
 using platform::dataset::ClientDataset;
@@ -24,6 +26,9 @@ namespace {
     const QString kVisitDiagnoses = QStringLiteral("select * from ovstdiag where vn = ?");
     const QString kVisitNumberFormat = QStringLiteral("eemmddhhnnss");
     constexpr int kLateVisitDays = 30;
+    // How many new visit numbers a save tries when other workstations keep taking them.
+    constexpr int kVisitNumberTries = 5;
+    const QString kDuplicateKey = QStringLiteral("1062"); // MariaDB's error number
 
     DataPacket fixedList(const QList<std::pair<QString, QString>> &items)
     {
@@ -63,8 +68,11 @@ PostpartumMother findPostpartumMother(TYarvDM &dm, const QString &hn)
     if (count(dm, QStringLiteral("select count(*)as cc from person_anc where person_id=?"), { personId })
         <= 0)
         return { .refusal = kNotInPregnancyRegister };
+    // A mother of two pregnancies is checked after the newer one.
     const QVariant ancId = dm.GetSQLValue(
-        QStringLiteral("select person_anc_id from person_anc where person_id=?"), { personId });
+        QStringLiteral(
+            "select person_anc_id from person_anc where person_id=? order by person_anc_id desc limit 1"),
+        { personId });
     ClientDataset anc;
     anc.open(requireRows(
         dm.GetCDSData(QStringLiteral("select * from person_anc where person_anc_id=?"), { ancId })));
@@ -136,51 +144,106 @@ CareOutcome PostpartumCare::save(const VisitChooser &chooseVisit)
     if (cds.state() != ClientDataset::State::Browse)
         cds.post();
 
-    const QString cid
-        = text(m_dm, QStringLiteral("select cid from person where person_id = ?"), { m_personId });
-    const QString hn = cid.isEmpty()
-        ? QString()
-        : text(m_dm, QStringLiteral("select hn from patient where cid = ?"), { cid });
+    // Every refusal below keeps the window open with the check as typed.
+    const QString hn = registerHn();
     if (hn.isEmpty())
-        return { .message = kInvalidHn, .close = true };
+        return { .message = kInvalidHn };
 
-    QList<SaveSource> sources;
     m_vn.clear();
     const bool makesVisit = GetSysVar(m_dm, QStringLiteral("NO_PCU_NEW_VISIT")) != QStringLiteral("Y")
         && cds.value(QStringLiteral("anc_preg_care_location_id")).toInt() == 1;
-    if (makesVisit) {
-        const Visit visit = findOrMakeVisit(hn, careDate, careTime, chooseVisit);
+    if (!makesVisit) {
+        const SaveResult result = saveDatasets(m_dm, { checkSource() }, SaveScope::OneTransaction);
+        return result.ok() ? CareOutcome { .close = true } : CareOutcome { .message = result.message() };
+    }
+
+    Visit visit = findOrMakeVisit(hn, careDate, careTime, chooseVisit);
+    for (int attempt = 1;; ++attempt) {
         if (!visit.stopMessage.isEmpty())
-            return { .message = visit.stopMessage, .close = true };
-        prepareVisitRows(visit.vn, hn, visit.moment);
-        const QVariantList byVisit { visit.vn };
-        sources << SaveSource { .dataset = &m_dm.ovstcds,
+            return { .message = visit.stopMessage };
+        const SaveResult result = saveWithVisit(visit, hn);
+        if (result.ok()) {
+            m_vn = visit.vn;
+            ResyncVisit(m_vn);
+            return { .close = true };
+        }
+        // Another workstation took the new number after it was looked up: the next one.
+        const bool numberTaken = visit.stamp != Visit::Stamp::Chosen
+            && std::any_of(result.datasets.first().resolved.failures.cbegin(),
+                result.datasets.first().resolved.failures.cend(),
+                [](const platform::dataset::ChangeError &e) { return e.errorNumber == kDuplicateKey; });
+        if (!numberTaken)
+            return { .message = result.message() };
+        if (attempt == kVisitNumberTries)
+            return { .message = kSendAgain };
+        takeFreeNumber(visit);
+    }
+}
+
+QString PostpartumCare::registerHn()
+{
+    // The register names its patient; a card number that two patients share (a record made
+    // in error, a newborn under the mother's number) must not give the visit to the other.
+    const QVariantList person { m_personId };
+    const QString hn
+        = text(m_dm, QStringLiteral("select patient_hn from person where person_id = ?"), person);
+    const QString cid = text(m_dm, QStringLiteral("select cid from person where person_id = ?"), person);
+    if (hn.isEmpty() || cid.isEmpty())
+        return {};
+    return text(m_dm, QStringLiteral("select cid from patient where hn = ?"), { hn }) == cid ? hn : QString();
+}
+
+SaveResult PostpartumCare::saveWithVisit(const Visit &visit, const QString &hn)
+{
+    prepareVisitRows(visit.vn, hn, visit.moment);
+    const QVariantList byVisit { visit.vn };
+    const QList<SaveSource> sources {
+        { .dataset = &m_dm.ovstcds,
             .sql = kVisitRow,
             .values = byVisit,
-            .target = { QStringLiteral("ovst"), { QStringLiteral("vn") } } };
-        sources << SaveSource { .dataset = &m_dm.OvstDiagCDS,
+            .target = { QStringLiteral("ovst"), { QStringLiteral("vn") } } },
+        { .dataset = &m_dm.OvstDiagCDS,
             .sql = kVisitDiagnoses,
             .values = byVisit,
-            .target = { QStringLiteral("ovstdiag"), { QStringLiteral("ovst_diag_id") } } };
-        cds.edit();
-        cds.setValue(QStringLiteral("vn"), visit.vn);
-        cds.post();
-        m_vn = visit.vn;
-    }
-    sources << checkSource();
-
+            .target = { QStringLiteral("ovstdiag"), { QStringLiteral("ovst_diag_id") } } },
+        checkSource(),
+    };
+    cds.edit();
+    cds.setValue(QStringLiteral("vn"), visit.vn);
+    cds.post();
     // The visit, its diagnosis and the check stand or fall together.
-    const SaveResult result = saveDatasets(m_dm, sources, SaveScope::OneTransaction);
-    if (!result.ok())
-        return { .message = result.message() };
-    ResyncVisit(m_vn);
-    return { .close = true };
+    return saveDatasets(m_dm, sources, SaveScope::OneTransaction);
 }
 
 bool PostpartumCare::visitNumberTaken(const QString &vn)
 {
     return count(m_dm, QStringLiteral("select count(*) as cc from vn_lock where vn = ?"), { vn }) != 0
         || count(m_dm, QStringLiteral("select count(*) as cc from ovst where vn = ?"), { vn }) != 0;
+}
+
+void PostpartumCare::takeFreeNumber(Visit &visit)
+{
+    const platform::format::FormatSettings settings = workstationFormatSettings(QLocale::system(), true);
+    const ErrorMessageSink showError = [this](const QString &message) { m_dm.messages().showError(message); };
+    do {
+        if (visit.stamp == Visit::Stamp::CareTime) {
+            // The care time, then each number 1, 2, 3 ... seconds later than the one before.
+            visit.moment = visit.moment.addSecs(visit.step++);
+            visit.vn = FormatThaiDateTime(kVisitNumberFormat, visit.moment, showError, settings);
+        } else {
+            // Now. A number taken within this second moves on to the next second rather than
+            // waiting for the clock with the window frozen.
+            const QDateTime now = m_dm.clock().now();
+            visit.moment = visit.step++ == 0 ? now : std::max(now, visit.moment.addSecs(1));
+            visit.vn = FormatDateTimeEx(kVisitNumberFormat, visit.moment, settings);
+        }
+    } while (visitNumberTaken(visit.vn));
+    // Taken between the count and this reading.
+    m_dm.ovstcds.open(requireRows(m_dm.GetCDSData(kVisitRow, { visit.vn })));
+    if (!m_dm.ovstcds.isEmpty()) {
+        m_dm.ovstcds.close();
+        visit.stopMessage = kSendAgain;
+    }
 }
 
 PostpartumCare::Visit PostpartumCare::findOrMakeVisit(
@@ -190,60 +253,30 @@ PostpartumCare::Visit PostpartumCare::findOrMakeVisit(
     const int visitsThatDay = count(m_dm,
         QStringLiteral("select count(*) as cc from ovst where hn = ? and vstdate=?"),
         { hn, FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), QDateTime(careDate, QTime(0, 0)), settings) });
-    const auto sendAgainIfTaken = [this](const QString &vn) {
-        m_dm.ovstcds.open(requireRows(m_dm.GetCDSData(kVisitRow, { vn })));
-        if (m_dm.ovstcds.isEmpty())
-            return false;
-        m_dm.ovstcds.close();
-        return true;
-    };
-    const ErrorMessageSink showError = [this](const QString &message) { m_dm.messages().showError(message); };
 
     Visit visit;
     if (visitsThatDay == 0) {
-        // A visit at the care time; a taken number moves it on by 1, 2, 3 ... seconds more.
+        visit.stamp = Visit::Stamp::CareTime;
         visit.moment = QDateTime(careDate, careTime);
-        for (int i = 0;; ++i) {
-            visit.moment = visit.moment.addSecs(i);
-            visit.vn = FormatThaiDateTime(kVisitNumberFormat, visit.moment, showError, settings);
-            if (!visitNumberTaken(visit.vn))
-                break;
+        takeFreeNumber(visit);
+    } else if (const VisitChoice choice = chooseVisit(hn, careDate); choice.confirmed) {
+        visit.vn = choice.vn;
+        if (!visit.vn.isEmpty()) {
+            const QDate date
+                = m_dm.GetSQLValue(QStringLiteral("select vstdate from ovst where vn = ?"), { visit.vn })
+                      .toDate();
+            const QTime time
+                = m_dm.GetSQLValue(QStringLiteral("select vsttime from ovst where vn = ?"), { visit.vn })
+                      .toTime();
+            visit.moment = QDateTime(date, time);
         }
-        if (sendAgainIfTaken(visit.vn))
-            visit.stopMessage = kSendAgain;
+    } else if (careDate.daysTo(m_dm.clock().now().date()) > kLateVisitDays) {
+        visit.stopMessage = kNoLateVisit;
+    } else if (GetSysVar(m_dm, QStringLiteral("NO_PCU_NEW_VISIT")) == QStringLiteral("Y")) {
+        visit.stopMessage = kNewVisitRefused;
     } else {
-        const VisitChoice choice = chooseVisit(hn, careDate);
-        if (choice.confirmed) {
-            visit.vn = choice.vn;
-            if (!visit.vn.isEmpty()) {
-                const QDate date
-                    = m_dm.GetSQLValue(QStringLiteral("select vstdate from ovst where vn = ?"), { visit.vn })
-                          .toDate();
-                const QTime time
-                    = m_dm.GetSQLValue(QStringLiteral("select vsttime from ovst where vn = ?"), { visit.vn })
-                          .toTime();
-                visit.moment = QDateTime(date, time);
-            }
-        } else if (careDate.daysTo(m_dm.clock().now().date()) > kLateVisitDays) {
-            visit.stopMessage = kNoLateVisit;
-            return visit;
-        } else if (GetSysVar(m_dm, QStringLiteral("NO_PCU_NEW_VISIT")) == QStringLiteral("Y")) {
-            visit.stopMessage = kNewVisitRefused;
-            return visit;
-        } else {
-            // A visit now. A number taken within this second moves on to the next second
-            // rather than waiting for the clock with the window frozen.
-            visit.moment = m_dm.clock().now();
-            visit.vn = FormatDateTimeEx(kVisitNumberFormat, visit.moment, settings);
-            while (visitNumberTaken(visit.vn)) {
-                visit.moment = std::max(m_dm.clock().now(), visit.moment.addSecs(1));
-                visit.vn = FormatDateTimeEx(kVisitNumberFormat, visit.moment, settings);
-            }
-            if (sendAgainIfTaken(visit.vn)) {
-                visit.stopMessage = kSendAgain;
-                return visit;
-            }
-        }
+        visit.stamp = Visit::Stamp::Now;
+        takeFreeNumber(visit);
     }
     if (visit.stopMessage.isEmpty() && visit.vn.isEmpty())
         visit.stopMessage = kInvalidVn;

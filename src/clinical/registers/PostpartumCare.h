@@ -56,8 +56,8 @@ public:
     // the next check number and "counts here".
     void open();
 
-    // Stores the check, with its visit and diagnosis in the same transaction. A refused
-    // change leaves everything pending and the window open.
+    // Stores the check, with its visit and diagnosis in the same transaction. Every refusal
+    // leaves everything pending and the window open.
     CareOutcome save(const VisitChooser &chooseVisit);
     // Deletes the shown check at once.
     CareOutcome remove();
@@ -73,13 +73,21 @@ public:
 
 private:
     struct Visit {
+        enum class Stamp { Chosen, CareTime, Now };
         QString vn;
         QDateTime moment;
+        Stamp stamp = Stamp::Chosen;
+        int step = 0; // how far the next number of a new visit moves on
         QString stopMessage; // set when the save ends here
     };
     Visit findOrMakeVisit(
         const QString &hn, const QDate &careDate, const QTime &careTime, const VisitChooser &chooseVisit);
+    // The next number of a new visit that neither vn_lock nor ovst holds.
+    void takeFreeNumber(Visit &visit);
     bool visitNumberTaken(const QString &vn);
+    // The register's hn when the patient of that hn has the register's card number; else empty.
+    QString registerHn();
+    SaveResult saveWithVisit(const Visit &visit, const QString &hn);
     void prepareVisitRows(const QString &vn, const QString &hn, const QDateTime &moment);
     SaveSource checkSource();
 

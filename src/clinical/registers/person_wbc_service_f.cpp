@@ -74,6 +74,8 @@ void Tperson_wbc_service_f::showEvent(QShowEvent *event)
         }
         bindControls();
     });
+    // Nothing loaded, nothing to store: the button would only repeat why.
+    ui->saveButton->setEnabled(m_record && m_record->isLoaded());
 }
 
 void Tperson_wbc_service_f::bindControls()
@@ -176,16 +178,19 @@ void Tperson_wbc_service_f::openLotPopup(bool newDetail)
     if (!m_record || !m_record->isLoaded())
         return;
     ClientDataset &details = m_record->person_wbc_vaccine_detail_cds;
-    Tperson_wbc_vaccine_detail_f popup(*m_record, this);
-    if (newDetail) {
+    if (newDetail)
         details.append();
-    } else {
-        if (details.isEmpty())
-            return;
-        if (details.state() == ClientDataset::State::Browse)
-            details.edit();
-        popup.fwbc_vaccine_id = details.value(QStringLiteral("wbc_vaccine_id")).toString();
-    }
+    else if (details.isEmpty())
+        return;
+    // The lots are those of the detail's vaccine: a detail without one has none to offer,
+    // and a new detail waits in the grid for its vaccine.
+    const QString vaccineId = details.value(QStringLiteral("wbc_vaccine_id")).toString();
+    if (vaccineId.isEmpty())
+        return;
+    if (details.state() == ClientDataset::State::Browse)
+        details.edit();
+    Tperson_wbc_vaccine_detail_f popup(*m_record, this);
+    popup.fwbc_vaccine_id = vaccineId;
     popup.fperson_wbc_vaccine_detail_id
         = details.value(QStringLiteral("person_wbc_vaccine_detail_id")).toString();
     popup.exec();

@@ -42,7 +42,8 @@ public:
     platform::datawidgets::DatasetGridView *vaccineGrid() const { return m_grid; }
     QMenu *vaccineMenu() const { return m_menu; }
 
-    // The lot popup over the current detail; with `newDetail` a detail is inserted first.
+    // The lot popup over the current detail, when it has a vaccine; with `newDetail` a detail
+    // is inserted first (and waits for its vaccine).
     void openLotPopup(bool newDetail);
 
 protected:

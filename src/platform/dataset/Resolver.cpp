@@ -19,6 +19,8 @@ namespace vintrak::platform::dataset {
 
 namespace {
 
+    using Failure = NativeStatement::Refusal;
+
     QString quoteIdentifier(const QString &name)
     {
         QStringList parts;
@@ -119,7 +121,7 @@ namespace {
         }
 
         // The database's complaint, or empty when the change is stored.
-        std::optional<QString> insert(const Change &change)
+        std::optional<Failure> insert(const Change &change)
         {
             QByteArray shape("I");
             QVariantList values;
@@ -142,7 +144,7 @@ namespace {
             });
         }
 
-        std::optional<QString> update(const Change &change, const QList<int> &locateBy)
+        std::optional<Failure> update(const Change &change, const QList<int> &locateBy)
         {
             QByteArray shape("U");
             QVariantList values;
@@ -166,7 +168,7 @@ namespace {
             });
         }
 
-        std::optional<QString> remove(const Change &change, const QList<int> &locateBy)
+        std::optional<Failure> remove(const Change &change, const QList<int> &locateBy)
         {
             QByteArray shape("D");
             QVariantList values;
@@ -176,9 +178,9 @@ namespace {
             });
         }
 
-        static QString noRowMessage()
+        static Failure noRow()
         {
-            return QStringLiteral("The row was not found: another user changed or deleted it");
+            return { QStringLiteral("The row was not found: another user changed or deleted it"), {} };
         }
 
     private:
@@ -202,7 +204,7 @@ namespace {
         // Changes of one shape (kind, fields written, fields that locate the row) share their
         // statement, so its text is made and prepared once per delta.
         template <typename MakeSql>
-        std::optional<QString> run(
+        std::optional<Failure> run(
             const QByteArray &shape, const QVariantList &values, bool needsRow, MakeSql makeSql)
         {
             auto prepared = m_prepared.find(shape);
@@ -211,14 +213,14 @@ namespace {
                     m_prepared.clear();
                 auto statement = std::make_shared<NativeStatement>(m_mysql, makeSql());
                 if (const auto &refusal = statement->prepareRefusal())
-                    return refusal->message;
+                    return refusal;
                 prepared = m_prepared.insert(shape, statement);
             }
             const NativeStatement::Outcome outcome = prepared.value()->execute(values);
             if (outcome.refusal)
-                return outcome.refusal->message;
+                return outcome.refusal;
             if (needsRow && outcome.rowsFound < 1)
-                return noRowMessage();
+                return noRow();
             return std::nullopt;
         }
 
@@ -270,14 +272,14 @@ ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) c
     const Plan plan = makePlan(delta, target, db);
     DeltaWriter writer(mysql, plan);
 
-    QList<std::optional<QString>> errors(delta.changes.size());
+    QList<std::optional<Failure>> errors(delta.changes.size());
     // Pass 1: by the old key values.
     for (qsizetype i = 0; i < delta.changes.size(); ++i) {
         const Change &change = delta.changes[i];
         if (change.kind == ChangeKind::Insert)
             errors[i] = writer.insert(change);
         else if (plan.keys.isEmpty())
-            errors[i] = DeltaWriter::noRowMessage();
+            errors[i] = DeltaWriter::noRow();
         else if (change.kind == ChangeKind::Modify)
             errors[i] = writer.update(change, plan.keys);
         else
@@ -289,21 +291,25 @@ ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) c
         if (!errors[i] || change.kind == ChangeKind::Insert)
             continue;
         if (plan.comparable.isEmpty()) {
-            errors[i] = QStringLiteral("The row cannot be found: %1 has no field to compare").arg(plan.table);
+            errors[i] = Failure {
+                QStringLiteral("The row cannot be found: %1 has no field to compare").arg(plan.table), {}
+            };
             continue;
         }
-        const std::optional<QString> first = errors[i];
+        const std::optional<Failure> first = errors[i];
         errors[i] = change.kind == ChangeKind::Modify ? writer.update(change, plan.comparable)
                                                       : writer.remove(change, plan.comparable);
         // A database complaint of pass 1 says more than "not found" of pass 2.
-        if (errors[i] == DeltaWriter::noRowMessage() && *first != DeltaWriter::noRowMessage())
+        const QString noRow = DeltaWriter::noRow().message;
+        if (errors[i] && errors[i]->message == noRow && first->message != noRow)
             errors[i] = first;
     }
 
     for (qsizetype i = 0; i < delta.changes.size(); ++i) {
         const Change &change = delta.changes[i];
         if (errors[i])
-            result.failures.append({ plan.table, int(i), change.rowId, change.kind, *errors[i] });
+            result.failures.append({ plan.table, int(i), change.rowId, change.kind, errors[i]->message,
+                errors[i]->errorNumber });
         else
             result.applied.append(change.rowId);
     }

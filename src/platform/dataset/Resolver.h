@@ -22,6 +22,7 @@ struct ChangeError {
     RowId rowId = 0;
     ChangeKind kind = ChangeKind::Insert;
     QString message;
+    QString errorNumber; // the server's (1062: a duplicate key); empty for a row not found
 };
 
 struct ResolveResult {

@@ -190,6 +190,7 @@ TEST_F(DatasetDbTest, OneRefusedChangeLeavesTheOthersStored)
     EXPECT_EQ(result.failures[0].change, 2);
     EXPECT_EQ(result.failures[0].kind, ChangeKind::Insert);
     EXPECT_TRUE(result.failures[0].message.contains("Duplicate")) << result.failures[0].message.toStdString();
+    EXPECT_EQ(result.failures[0].errorNumber, "1062");
     EXPECT_EQ(result.applied.size(), 2);
     EXPECT_EQ(count("pp_special"), 3);
     EXPECT_EQ(count("pp_special where pp_special_id = 1 and doctor = 'changed'"), 1);

@@ -93,8 +93,8 @@ namespace {
                 model->data(model->index(0, swatch), Qt::BackgroundRole).value<QColor>(), QColor(129, 7, 1));
             EXPECT_EQ(model->data(model->index(1, swatch), Qt::BackgroundRole).value<QColor>(),
                 QColor(255, 128, 64));
-            EXPECT_EQ(
-                model->data(model->index(2, swatch), Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+            // No risk computed: no swatch.
+            EXPECT_FALSE(model->data(model->index(2, swatch), Qt::BackgroundRole).isValid());
             EXPECT_EQ(
                 model->displayText(0, model->columnOfField("lab")), "Chol: 250.00, LDL: 130.46, HDL: -");
             EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);

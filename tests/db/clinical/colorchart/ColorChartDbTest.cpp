@@ -76,6 +76,60 @@ namespace {
         EXPECT_EQ(stored("hos_guid"), "by Vintrak");
     }
 
+    TEST_F(ColorChartTest, TheChartRowFollowsThePatientsOwnChronicStatus)
+    {
+        db().runScript("UPDATE opdscreen SET bps=140 WHERE vn='670301090000';"
+                       "UPDATE lab_order SET lab_order_result='240' WHERE lab_order_number=3;");
+        const struct {
+            const char *membership;
+            QString level;
+        } cases[] = {
+            { "", QStringLiteral("เสี่ยงสูง") }, // the diabetic clinic's member
+            { "DELETE FROM clinicmember;", QStringLiteral("เสี่ยงต่ำ") },
+        };
+        for (const auto &c : cases) {
+            db().runScript(c.membership);
+            show();
+            CDcolor.first();
+            EXPECT_EQ(CDcolor.value("bp").toString(), "140/90");
+            EXPECT_EQ(CDcolor.value("color").toString(), c.level) << c.membership;
+        }
+    }
+
+    TEST_F(ColorChartTest, AnEmptyNewestResultGivesWayToTheOneBefore)
+    {
+        db().runScript("INSERT INTO lab_head (lab_order_number, hn, vn, order_date, order_time) VALUES"
+                       " (4, '0000456', '670301090000', '2024-03-02', '07:00:00');"
+                       "INSERT INTO lab_order (lab_order_number, lab_items_code, lab_order_result) VALUES"
+                       " (4, 101, '');");
+        show();
+        EXPECT_EQ(view.shown.value(1), QStringLiteral("รายงานผลค่า GFR วันที่ 1/03/2567"));
+        EXPECT_EQ(view.panel.creatinine, "1");
+        EXPECT_EQ(stored("ckd_epi"), "81.44");
+    }
+
+    // A patient never weighed: no clearance, the other three shown and stored.
+    TEST_F(ColorChartTest, WithoutAWeightTheClearanceIsADash)
+    {
+        const struct {
+            const char *weight;
+            const char *storedWeight; // the visit's own screening weight
+        } cases[] = { { "NULL", "" }, { "0", "0" } };
+        for (const auto &c : cases) {
+            db().runScript(QStringLiteral("DELETE FROM ovst_gfr; UPDATE opdscreen SET bw=%1;").arg(c.weight));
+            show();
+            EXPECT_EQ(view.panel.crcl, "-") << c.weight;
+            EXPECT_EQ(view.panel.ckdEpi,
+                QStringLiteral("81.44 (ml/min/1.73 m2) (Stage 2 ไตผิดปรกติ GFR ลดลงเล็กน้อย)"));
+            EXPECT_EQ(view.panel.thaiEgfr,
+                QStringLiteral("84.6 (ml/min/1.73 m2) (Stage 2 ไตผิดปรกติ GFR ลดลงเล็กน้อย)"));
+            EXPECT_EQ(view.panel.mdrd, QStringLiteral("81.01 (ml/min/1.73 m2) (Stage 2)"));
+            EXPECT_EQ(db().scalar("SELECT concat_ws('|', ifnull(bw, ''), ckd_epi, egfr, mdrd) FROM ovst_gfr")
+                          .toString(),
+                QStringLiteral("%1|81.44|84.6|81.01").arg(c.storedWeight));
+        }
+    }
+
     TEST_F(ColorChartTest, ASecondShowingUpdatesTheVisitsRow)
     {
         show();
@@ -121,7 +175,6 @@ namespace {
     struct StopCase {
         const char *name;
         const char *change;
-        bool patientShown;
     };
 
     void PrintTo(const StopCase &c, std::ostream *out)
@@ -135,16 +188,13 @@ namespace {
     {
         db().runScript(GetParam().change);
         EXPECT_THROW(show(), platform::error::Error);
-        EXPECT_EQ(view.shown,
-            GetParam().patientShown ? QStringList({ QStringLiteral("patient นายสมชาย ใจกล้า") })
-                                    : QStringList());
+        EXPECT_EQ(view.shown, QStringList({ QStringLiteral("patient นายสมชาย ใจกล้า") }));
         EXPECT_EQ(storedRows(), 0);
     }
 
     const StopCase kStopCases[] = {
-        { "noRecordedWeight", "UPDATE opdscreen SET bw=0;", false },
-        { "resultIsNoNumber", "UPDATE lab_order SET lab_order_result='n/a' WHERE lab_order_number=1;", true },
-        { "visitWithoutAge", "DELETE FROM vn_stat WHERE vn='670301090000';", true },
+        { "resultIsNoNumber", "UPDATE lab_order SET lab_order_result='n/a' WHERE lab_order_number=1;" },
+        { "visitWithoutAge", "DELETE FROM vn_stat WHERE vn='670301090000';" },
     };
 
     INSTANTIATE_TEST_SUITE_P(ColorChart, StoppedShowing, ::testing::ValuesIn(kStopCases),
@@ -177,10 +227,10 @@ namespace {
         EXPECT_NEAR(risk.value("risk").toDouble(), 20.75, 1e-9);
         EXPECT_EQ(risk.value("ncd").toString(), "N");
         EXPECT_EQ(risk.value("color").toInt(), 4227327); // level 3
-        // June, without a screening: no risk, the lowest level.
+        // June, without a screening: no risk, and so no level.
         risk.next();
         EXPECT_TRUE(risk.value("risk").isNull());
-        EXPECT_EQ(risk.value("color").toInt(), 65280);
+        EXPECT_TRUE(risk.value("color").isNull());
         EXPECT_EQ(risk.value("lab").toString(), "Chol: -, LDL: -, HDL: -");
     }
 

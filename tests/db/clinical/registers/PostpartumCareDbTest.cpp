@@ -1,6 +1,7 @@
 // The postpartum check over a real database: who may have one, the visit it is tied to
-// (made at the care time, chosen, or made now), and that the check, its visit and the
-// visit's diagnosis are stored together or not at all.
+// (made at the care time, chosen, or made now) and whose it is, and that the check, its
+// visit and the visit's diagnosis are stored together or not at all, every refusal leaving
+// the check as typed.
 #include "clinical/registers/PostpartumCare.h"
 #include "data/YarvDM.h"
 #include "vintrak_test/DataModuleFixture.h"
@@ -86,6 +87,16 @@ namespace {
         const PostpartumMother found = findPostpartumMother(dm(), QStringLiteral("M0001"));
         EXPECT_EQ(found.personId, 1);
         EXPECT_EQ(found.personAncId, 10);
+    }
+
+    TEST_F(PostpartumCareTest, TheNewerOfTwoPregnanciesGetsTheCheckAndItsNumber)
+    {
+        db().runScript("INSERT INTO person_anc (person_anc_id, person_id) VALUES (11, 1);");
+        const PostpartumMother mother = findPostpartumMother(dm(), QStringLiteral("M0001"));
+        EXPECT_EQ(mother.personAncId, 11);
+        PostpartumCare care(dm(), mother.personId, mother.personAncId);
+        care.open();
+        EXPECT_EQ(care.cds.value("preg_care_number").toInt(), 1); // the first check of this one
     }
 
     TEST_F(PostpartumCareTest, NewCheckTakesItsIdTodayAndTheNextNumber)
@@ -186,7 +197,7 @@ namespace {
         auto late = openCheck(QDate(2023, 12, 5), QTime(9, 0)); // 31 days before today
         const CareOutcome refused = late->save(chooser({ false, {} }));
         EXPECT_EQ(refused.message, kNoLateVisit);
-        EXPECT_TRUE(refused.close);
+        EXPECT_FALSE(refused.close);
         EXPECT_EQ(rows("person_anc_preg_care"), 2);
 
         auto recent = openCheck(QDate(2023, 12, 6), QTime(9, 0)); // 30 days before today
@@ -199,32 +210,101 @@ namespace {
             "M0001|2024-01-05|08:03:08");
     }
 
-    TEST_F(PostpartumCareTest, StopsBeforeStoringAnything)
+    TEST_F(PostpartumCareTest, TheVisitIsTheRegistersPatientsWhenAnotherSharesTheCardNumber)
     {
-        db().runScript("INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
-                       " ('670105081000', 'M0001', '2024-01-05', '08:10:00');");
-        {
-            auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
-            const CareOutcome outcome = care->save(chooser({ true, {} }));
-            EXPECT_EQ(outcome.message, kInvalidVn);
-            EXPECT_TRUE(outcome.close);
-        }
-        {
-            auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
-            care->cds.setValue(QStringLiteral("care_time"), QVariant());
-            const CareOutcome outcome = care->save(noChooser());
-            EXPECT_EQ(outcome.message, kInvalidCareTime);
-            EXPECT_FALSE(outcome.close);
-        }
-        {
-            db().runScript("UPDATE patient SET cid='0' WHERE hn='M0001';");
-            auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
-            const CareOutcome outcome = care->save(noChooser());
-            EXPECT_EQ(outcome.message, kInvalidHn);
-            EXPECT_TRUE(outcome.close);
-        }
+        // Found first by the card number: a record made in error under the mother's number.
+        db().runScript("INSERT INTO patient (hn, cid) VALUES ('E0001', '1111111111111');");
+        auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+        const CareOutcome outcome = care->save(noChooser());
+        EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        EXPECT_EQ(db().scalar("select hn from ovst where vn='670105093000'").toString(), "M0001");
+        EXPECT_EQ(db().scalar("select concat_ws('|', hn, icd10) from ovstdiag").toString(), "M0001|Z392");
+        EXPECT_EQ(rows("ovst where hn='E0001'"), 0);
+    }
+
+    // Each refusal of the save leaves the window open with the check as typed, and nothing of
+    // the check or a visit stored.
+    struct Refusal {
+        const char *name;
+        const char *change; // made before the save
+        QDate careDate;
+        VisitChoice choice;
+        bool chooserSwitchesNewVisitsOff;
+        QString message;
+    };
+
+    void PrintTo(const Refusal &r, std::ostream *out)
+    {
+        *out << r.name;
+    }
+
+    class RefusedSave : public PostpartumCareTest, public ::testing::WithParamInterface<Refusal> { };
+
+    TEST_P(RefusedSave, KeepsTheTypedCheckAndStoresNothing)
+    {
+        const Refusal &r = GetParam();
+        db().runScript(r.change);
+        const int visits = rows("ovst");
+        auto care = openCheck(r.careDate, QTime(9, 30));
+        const CareOutcome outcome = care->save([&](const QString &, const QDate &) {
+            if (r.chooserSwitchesNewVisitsOff)
+                db().runScript("UPDATE sys_var SET sys_value='Y' WHERE sys_name='NO_PCU_NEW_VISIT';");
+            return r.choice;
+        });
+        EXPECT_EQ(outcome.message, r.message);
+        EXPECT_FALSE(outcome.close);
+        EXPECT_EQ(care->cds.value("advice_text").toString(), QStringLiteral("ให้นมบุตร"));
+        EXPECT_EQ(care->cds.value("care_time").toTime(), QTime(9, 30));
+        EXPECT_EQ(care->cds.value("care_date").toDate(), r.careDate);
         EXPECT_EQ(rows("person_anc_preg_care"), 2);
+        EXPECT_EQ(rows("ovst"), visits);
         EXPECT_EQ(rows("ovstdiag"), 0);
+    }
+
+    const char kVisitThatDay[] = "INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
+                                 " ('670105081000', 'M0001', '2024-01-05', '08:10:00'),"
+                                 " ('661205081000', 'M0001', '2023-12-05', '08:10:00');";
+    const char kVisitThatDayOnly[] = "INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
+                                     " ('661205081000', 'M0001', '2023-12-05', '08:10:00');";
+
+    const Refusal kRefusals[] = {
+        { "cardOfAnotherPatient", "UPDATE patient SET cid='0' WHERE hn='M0001';", QDate(2024, 1, 5), {},
+            false, kInvalidHn },
+        { "registerHnWithoutPatient", "UPDATE person SET patient_hn='Z0001' WHERE person_id=1;",
+            QDate(2024, 1, 5), {}, false, kInvalidHn },
+        { "chooserConfirmedWithoutARow", kVisitThatDay, QDate(2024, 1, 5), { true, {} }, false, kInvalidVn },
+        { "cancelledForAnOldCheck", kVisitThatDayOnly, QDate(2023, 12, 5), {}, false, kNoLateVisit },
+        { "newVisitsSwitchedOffMeanwhile", kVisitThatDay, QDate(2024, 1, 5), {}, true, kNewVisitRefused },
+        // Each new number refused as taken, as many times as the save tries.
+        { "everyNumberTaken",
+            "CREATE TRIGGER taken BEFORE INSERT ON ovst FOR EACH ROW SIGNAL SQLSTATE '23000'"
+            " SET MYSQL_ERRNO = 1062, MESSAGE_TEXT = 'Duplicate entry for key PRIMARY';",
+            QDate(2024, 1, 5), {}, false, kSendAgain },
+    };
+
+    INSTANTIATE_TEST_SUITE_P(PostpartumCare, RefusedSave, ::testing::ValuesIn(kRefusals),
+        [](const auto &info) { return std::string(info.param.name); });
+
+    TEST_F(PostpartumCareTest, ANewNumberTakenMeanwhileMovesOnToTheNext)
+    {
+        // Another workstation stores 093000 between the look-up and this insert.
+        db().runScript("DELIMITER //\n"
+                       "CREATE TRIGGER taken_meanwhile BEFORE INSERT ON ovst FOR EACH ROW BEGIN\n"
+                       "  IF NEW.vn = '670105093000' THEN SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1062,"
+                       "    MESSAGE_TEXT = 'Duplicate entry 670105093000 for key PRIMARY'; END IF;\n"
+                       "END//\n"
+                       "DELIMITER ;\n");
+        auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+        const CareOutcome outcome = care->save(noChooser());
+        EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.close);
+        EXPECT_EQ(care->visitNumber(), "670105093001");
+        EXPECT_EQ(
+            db().scalar("select concat_ws('|', hn, vsttime) from ovst where vn='670105093001'").toString(),
+            "M0001|09:30:01");
+        EXPECT_EQ(rows("ovstdiag where vn='670105093001'"), 1);
+        EXPECT_EQ(rows("ovstdiag"), 1);
+        EXPECT_EQ(storedCheck(care->pregCareId()), "10|2024-01-05|09:30:00|3|Y|1|ให้นมบุตร|670105093001");
     }
 
     TEST_F(PostpartumCareTest, RefusedDiagnosisStoresNeitherVisitNorCheckAndTheNextSaveStoresThemOnce)

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,35 @@ namespace {
         EXPECT_EQ(value("select icd10 from ovstdiag where vn='670105140500'"), "Z392");
     }
 
+    TEST_F(RegisterWindowsTest, RefusedPostpartumCheckStaysAsTypedAndIsStoredOnceWhenSentAgain)
+    {
+        db().runScript("UPDATE patient SET cid='0' WHERE hn='M0001';");
+        Tperson_anc_service_f window(dm(), [](const QString &, const QDate &) { return VisitChoice {}; });
+        window.FPersonID = 1;
+        window.FPersonANCID = 10;
+        window.show();
+        choose(child<DbLookupComboBox>(&window, "anc_preg_care_location_id"), QStringLiteral("ในโรงพยาบาล"));
+        child<DbDateTimeEdit>(&window, "care_time")->editor()->setTime(QTime(14, 5, 0));
+        child<DbLineEdit>(&window, "bps")->enterText(QStringLiteral("120"));
+
+        child<QPushButton>(&window, "saveButton")->click();
+        EXPECT_EQ(errors, QStringList { kInvalidHn });
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(child<DbLineEdit>(&window, "bps")->text(), "120");
+        EXPECT_EQ(value("select count(*) from person_anc_preg_care"), "2");
+
+        db().runScript("UPDATE patient SET cid='1111111111111' WHERE hn='M0001';");
+        child<QPushButton>(&window, "saveButton")->click();
+        EXPECT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(value(QStringLiteral("select concat_ws('|', bps, vn) from person_anc_preg_care"
+                                       " where person_anc_preg_care_id=%1")
+                            .arg(window.FPersonANCPregCareID)),
+            "120|670105140500");
+        EXPECT_EQ(value("select count(*) from person_anc_preg_care"), "3");
+        EXPECT_EQ(value("select count(*) from ovst where vn='670105140500'"), "1");
+    }
+
     TEST_F(RegisterWindowsTest, FathersSearchReusesTheHnTheMothersSearchLeft)
     {
         int finderOpenings = 0;
@@ -123,12 +153,24 @@ namespace {
         EXPECT_EQ(details.state(), ClientDataset::State::Browse);
         EXPECT_EQ(details.value("vaccine_expire_date").toDate(), QDate(2025, 6, 30));
 
-        // The context menu's entry starts another detail, with no vaccine yet.
-        whileModal<Tperson_wbc_vaccine_detail_f>([&](Tperson_wbc_vaccine_detail_f &popup) {
-            shownName = child<QLineEdit>(&popup, "vaccineName")->text();
-        });
+        // The context menu's entry starts another detail, which waits for its vaccine: no
+        // popup opens for it, from the menu or from its lot cell.
+        int popups = 0;
+        const auto closeAnyPopup = [&popups] {
+            QTimer::singleShot(0, [&popups] {
+                if (auto *popup
+                    = qobject_cast<Tperson_wbc_vaccine_detail_f *>(QApplication::activeModalWidget())) {
+                    ++popups;
+                    popup->reject();
+                }
+            });
+        };
+        closeAnyPopup();
         window.vaccineMenu()->actions().first()->trigger();
-        EXPECT_TRUE(shownName.isEmpty());
+        closeAnyPopup();
+        window.openLotPopup(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(popups, 0);
         EXPECT_EQ(window.vaccineGrid()->tableView()->model()->rowCount(), 2);
 
         child<QPushButton>(&window, "saveButton")->click();
@@ -139,6 +181,18 @@ namespace {
         EXPECT_EQ(value("select count(*) from opitemrece o join person_wbc_vaccine_detail d on "
                         "d.opi_guid=o.hos_guid"),
             "1");
+    }
+
+    TEST_F(RegisterWindowsTest, NewbornWithoutAPersonRowCannotBeSaved)
+    {
+        Tperson_wbc_service_f window(dm(), {});
+        window.fan = QStringLiteral("670000001");
+        window.fvn = QStringLiteral("670104221500");
+        window.fhn = QStringLiteral("Z0001");
+        window.show();
+        EXPECT_EQ(errors, QStringList { kNoPersonRow });
+        EXPECT_FALSE(child<QPushButton>(&window, "saveButton")->isEnabled());
+        EXPECT_TRUE(child<QPushButton>(&window, "closeButton")->isEnabled());
     }
 
 } // namespace

@@ -41,7 +41,8 @@ namespace {
         const WorkedCase &c = GetParam();
         const KidneyEstimates e = estimateKidneyFunction(c.creatinine, c.age, c.weight, c.sex);
         EXPECT_NEAR(e.ckdEpi, c.ckdEpi, 0.005);
-        EXPECT_NEAR(e.crcl, c.crcl, 0.005);
+        ASSERT_TRUE(e.crcl.has_value());
+        EXPECT_NEAR(*e.crcl, c.crcl, 0.005);
         EXPECT_NEAR(e.thaiEgfr, c.thaiEgfr, 0.005);
         EXPECT_NEAR(e.mdrd, c.mdrd, 0.005);
     }
@@ -103,6 +104,18 @@ namespace {
         EXPECT_EQ(texts.thaiEgfr, QStringLiteral("84.6 (ml/min/1.73 m2) (Stage 2 ไตผิดปรกติ GFR ลดลงเล็กน้อย)"));
         EXPECT_EQ(texts.mdrd, QStringLiteral("81.01 (ml/min/1.73 m2) (Stage 2)"));
         EXPECT_EQ(estimateKidneyFunction(1.25, 60, 70, Sex::Male).texts(1.25).creatinine, "1.25");
+    }
+
+    TEST(KidneyFunction, WithoutAWeightOnlyTheClearanceIsMissing)
+    {
+        for (const double weight : { 0.0, -70.0 }) {
+            SCOPED_TRACE(weight);
+            const KidneyPanelTexts texts = estimateKidneyFunction(1.0, 60, weight, Sex::Male).texts(1.0);
+            EXPECT_EQ(texts.crcl, "-");
+            EXPECT_TRUE(texts.ckdEpi.startsWith("81.44 ")) << texts.ckdEpi.toStdString();
+            EXPECT_TRUE(texts.thaiEgfr.startsWith("84.6 ")) << texts.thaiEgfr.toStdString();
+            EXPECT_TRUE(texts.mdrd.startsWith("81.01 ")) << texts.mdrd.toStdString();
+        }
     }
 
 } // namespace
