@@ -171,7 +171,7 @@ LayoutScript::~LayoutScript()
     m_objects.clear(); // script values must go before their engine
 }
 
-void LayoutScript::collectTargets(Layout &layout)
+void LayoutScript::collectTargets(Layout &layout, bool isMain)
 {
     const auto add = [this](Target::Kind kind, void *object, const QString &name, const QString &userName) {
         m_targets.push_back({ kind, object, name });
@@ -180,16 +180,16 @@ void LayoutScript::collectTargets(Layout &layout)
             if (!n.isEmpty() && !m_targetByName.contains(key(n)))
                 m_targetByName.insert(key(n), index);
         }
+        return index;
     };
     std::function<void(std::vector<Component> &)> addComponents = [&](std::vector<Component> &components) {
         for (Component &c : components) {
             add(Target::Kind::Component, &c, c.name, c.userName);
             addComponents(c.children);
             if (c.subReport)
-                collectTargets(*c.subReport);
+                collectTargets(*c.subReport, false);
         }
     };
-    // Layout code also knows the report and its bands by the names the designer gives them.
     static const QHash<BandKind, QString> defaultNames {
         { BandKind::Title, QStringLiteral("Title") },
         { BandKind::Header, QStringLiteral("Header") },
@@ -197,23 +197,32 @@ void LayoutScript::collectTargets(Layout &layout)
         { BandKind::Footer, QStringLiteral("Footer") },
         { BandKind::Summary, QStringLiteral("Summary") },
     };
-    const auto addBand = [&](Band &band) {
-        if (!band.name.isEmpty()) {
-            add(Target::Kind::Band, &band, band.name, band.userName);
-            if (const QString name = defaultNames.value(band.kind); !name.isEmpty())
-                add(Target::Kind::Band, &band, name, QString());
-        }
-        addComponents(band.components);
-    };
-    add(Target::Kind::Report, &layout, layout.name, layout.userName);
-    add(Target::Kind::Report, &layout, QStringLiteral("Report"), QString());
+    QList<QPair<QString, int>> defaults { { QStringLiteral("Report"),
+        add(Target::Kind::Report, &layout, layout.name, layout.userName) } };
     for (Band *band : { &layout.title, &layout.header, &layout.columnHeader, &layout.detail,
-             &layout.columnFooter, &layout.footer, &layout.summary, &layout.pageStyle })
-        addBand(*band);
+             &layout.columnFooter, &layout.footer, &layout.summary, &layout.pageStyle }) {
+        if (!band->name.isEmpty()) {
+            const int index = add(Target::Kind::Band, band, band->name, band->userName);
+            if (defaultNames.contains(band->kind))
+                defaults.append({ defaultNames.value(band->kind), index });
+        }
+        addComponents(band->components);
+    }
     for (Group &group : layout.groups) {
         add(Target::Kind::Group, &group, group.name, group.userName);
-        addBand(group.header);
-        addBand(group.footer);
+        for (Band *band : { &group.header, &group.footer }) {
+            if (!band->name.isEmpty())
+                add(Target::Kind::Band, band, band->name, band->userName);
+            addComponents(band->components);
+        }
+    }
+    // Layout code also knows the report and its bands by the names the designer gives them,
+    // unless something of the layout bears such a name.
+    if (isMain) {
+        for (const auto &[name, index] : defaults) {
+            if (!m_targetByName.contains(key(name)))
+                m_targetByName.insert(key(name), index);
+        }
     }
 }
 

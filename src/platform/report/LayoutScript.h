@@ -67,7 +67,8 @@ public:
 private:
     struct Target;
 
-    void collectTargets(Layout &layout);
+    // The main layout's report and bands are also known by their default names.
+    void collectTargets(Layout &layout, bool isMain = true);
     void startEngine();
     bool compiles(const QString &source, std::optional<pascal::ScriptError> *error = nullptr);
     void buildClasses();

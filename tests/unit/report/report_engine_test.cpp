@@ -308,20 +308,24 @@ TEST(ReportEngineTest, LayoutCodeKnowsTheReportAndTheBandsByTheirDefaultNames)
 {
     // A 130 mm detail: two rows a page. The declaration program's variables are shared by the
     // report's, the detail band's (both attached by the default names) and the label's handlers.
-    const QByteArray detail = band(
-        "TppDetailBand", "ppDetailBand1", 130000, component("TppLabel", "ppLabel1", "      Caption = 'd'"));
+    // A label called Title keeps its name beside the title band.
+    const QByteArray detail = band("TppDetailBand", "ppDetailBand1", 130000,
+                                  component("TppLabel", "ppLabel1", "      Caption = 'd'")
+                                      + component("TppLabel", "ppTitle", "      Caption = 's'", 5000))
+        + band("TppTitleBand", "ppTitleBand1", 5000, "");
     const QByteArray code = codeModule(
         program("TraVarProgram", "Variables", "", "",
             "procedure Variables;'#13#10'var'#13#10'  Starts, Rows: Integer;'#13#10'begin'#13#10'end;")
         + program("TraEventHandler", "ReportStartPage", "Report", "OnStartPage",
             "procedure ReportStartPage; begin Starts := Starts + 1; end;")
         + program("TraEventHandler", "DetailAfterPrint", "Detail", "AfterPrint",
-            "procedure DetailAfterPrint; begin Rows := Rows + 1; end;")
+            "procedure DetailAfterPrint; begin Rows := Rows + 1; Title.Caption := IntToStr(Rows); end;")
         + program("TraEventHandler", "Label1GetText", "Label1", "OnGetText",
             "procedure Label1GetText(var Text: String); begin Text := IntToStr(Starts) + '' '' + "
             "IntToStr(Report.PageNo) + '' '' + IntToStr(Rows); end;"));
     const Document document = generate(layoutWith(detail + code), rows({ "a" }, { { 1 }, { 2 }, { 3 } }));
     EXPECT_EQ(textsOf(document, "ppLabel1"), (QStringList { "1 1 0", "1 1 1", "2 2 2" }));
+    EXPECT_EQ(textsOf(document, "ppTitle"), (QStringList { "s", "1", "2" }));
     EXPECT_TRUE(document.skipped.isEmpty()) << document.skipped.join(", ").toStdString();
 }
 
