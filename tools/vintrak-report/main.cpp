@@ -1,8 +1,13 @@
-// vintrak-report LAYOUT [PIPELINE=PACKET.xml ...] -o OUT.pdf|OUT.png [--code-page NAME]
+// vintrak-report LAYOUT [PIPELINE=PACKET.xml ...] [--data PACKET.xml] [--report NAME]
+//                [--locale thai|english] [--code-page NAME] -o OUT.pdf|OUT.png
 // Renders a report layout of either stream form to a PDF file or to PNG pages (OUT-1.png ...),
 // reading each named pipeline from an XML (or binary) packet file; pipelines the layout names
-// without a file are empty. Prints what the engine skipped ("skipped class TppCrossTab ...")
-// and the files written. Exit status 1 when the layout or a packet cannot be read, 2 for usage.
+// without a file are empty, and a name the layout does not have is refused. --data is the packet
+// of the report's own pipeline, also of a report whose pipeline the program sets at run time.
+// --report picks a report of a file that holds several (default: the first). Dates and numbers
+// are written as a Thai workstation writes them unless --locale says english. Prints what the
+// engine skipped ("skipped class TppCrossTab ...") and the files written. Exit status 1 when the
+// layout or a packet cannot be read, 2 for usage.
 #include "platform/dataset/PacketFile.h"
 #include "platform/dfm/FormatError.h"
 #include "platform/format/DateTime.h"
@@ -29,7 +34,8 @@ int usage()
 {
     print(stderr,
         QStringLiteral(
-            "usage: vintrak-report LAYOUT [PIPELINE=PACKET.xml ...] -o OUT.pdf|OUT.png [--code-page NAME]"));
+            "usage: vintrak-report LAYOUT [PIPELINE=PACKET.xml ...] [--data PACKET.xml] [--report NAME]\n"
+            "                      [--locale thai|english] [--code-page NAME] -o OUT.pdf|OUT.png"));
     return 2;
 }
 
@@ -47,6 +53,9 @@ int main(int argc, char *argv[])
     QString layoutPath;
     QString output;
     QByteArray codePage = "CP874";
+    QString reportName;
+    QString ownPacket;
+    QString locale = QStringLiteral("thai");
     QList<QPair<QString, QString>> packets;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -54,6 +63,12 @@ int main(int argc, char *argv[])
             output = args[++i];
         else if (arg == QLatin1String("--code-page") && i + 1 < args.size())
             codePage = args[++i].toLatin1();
+        else if (arg == QLatin1String("--report") && i + 1 < args.size())
+            reportName = args[++i];
+        else if (arg == QLatin1String("--data") && i + 1 < args.size())
+            ownPacket = args[++i];
+        else if (arg == QLatin1String("--locale") && i + 1 < args.size())
+            locale = args[++i];
         else if (arg.contains(QChar('=')) && !layoutPath.isEmpty())
             packets.append({ arg.section(QChar('='), 0, 0), arg.section(QChar('='), 1) });
         else if (layoutPath.isEmpty() && !arg.startsWith(QChar('-')))
@@ -62,18 +77,35 @@ int main(int argc, char *argv[])
             return usage();
     }
     const bool png = output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-    if (layoutPath.isEmpty() || !(png || output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)))
+    if (layoutPath.isEmpty() || !(png || output.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        || (locale != QLatin1String("thai") && locale != QLatin1String("english")))
         return usage();
 
     try {
-        report::Report layout = report::Report::fromFile(layoutPath, codePage);
-        for (const QString &name : layout.pipelineNames())
+        report::Report layout = report::Report::fromFile(layoutPath, codePage, reportName);
+        const QStringList names = layout.pipelineNames();
+        for (const auto &[name, file] : packets) {
+            // A misspelt name would leave the report empty without a word.
+            if (!names.contains(name, Qt::CaseInsensitive)) {
+                print(stderr,
+                    QStringLiteral("vintrak-report: the layout has no pipeline %1 (its pipelines: %2)")
+                        .arg(name,
+                            names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))));
+                return 1;
+            }
+        }
+        for (const QString &name : names)
             layout.setPipeline(name, std::make_shared<report::PacketPipeline>(dataset::DataPacket()));
         for (const auto &[name, file] : packets)
             layout.setPipeline(name, std::make_shared<report::PacketPipeline>(dataset::readPacketFile(file)));
+        if (!ownPacket.isEmpty())
+            layout.setReportPipeline(
+                std::make_shared<report::PacketPipeline>(dataset::readPacketFile(ownPacket)));
 
         report::GenerateOptions options;
-        options.formatSettings = format::FormatSettings::thaiWorkstation();
+        options.formatSettings = locale == QLatin1String("english")
+            ? format::FormatSettings::usEnglish()
+            : format::FormatSettings::thaiWorkstation();
         options.printedAt = format::fromQDateTime(QDateTime::currentDateTime());
         const reportdevices::FontTextMetrics metrics;
         const report::Document document = layout.generate(metrics, options);

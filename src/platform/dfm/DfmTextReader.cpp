@@ -527,11 +527,18 @@ void DfmTextReader::failAt(qsizetype offset, const QString &message) const
     throw FormatError(message, offset, lineAt(offset));
 }
 
-// Lines are counted up to the offset when an error needs one, so the two always name one place.
+// The reader moves forward, so the count goes on from the last offset asked for; an offset
+// behind it (an error at an earlier token) is counted again from the start.
 int DfmTextReader::lineAt(qsizetype offset) const
 {
     const qsizetype end = std::min(offset, m_data.size());
-    return 1 + int(std::count(m_data.constBegin(), m_data.constBegin() + end, '\n'));
+    if (end < m_countedTo) {
+        m_countedTo = 0;
+        m_linesBefore = 0;
+    }
+    m_linesBefore += int(std::count(m_data.constBegin() + m_countedTo, m_data.constBegin() + end, '\n'));
+    m_countedTo = end;
+    return 1 + m_linesBefore;
 }
 
 } // namespace vintrak::platform::dfm

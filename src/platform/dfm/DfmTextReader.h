@@ -67,6 +67,8 @@ private:
     ini::CodePage m_codePage;
     qsizetype m_pos = 0;
     Token m_token;
+    mutable qsizetype m_countedTo = 0; // lineAt's count of line breaks before this offset
+    mutable int m_linesBefore = 0;
 };
 
 } // namespace vintrak::platform::dfm

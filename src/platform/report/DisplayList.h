@@ -32,6 +32,7 @@ struct DrawItem {
     TextAlignment alignment = TextAlignment::Left;
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wordWrap = false;
+    bool sizedToText = false; // an auto-sized text: the box is measured, so glyphs may reach past it
     // Background of a text, fill of a shape; none when transparent
     bool filled = false;
     quint32 fillColor = 0xFFFFFF;

@@ -5,8 +5,11 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/ValueText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace vintrak::platform::report {
 
@@ -292,6 +295,7 @@ void Generator::runBody(Body &body)
             }
             if (!firstRecord && level < groupCount)
                 printFooters(level);
+            bool pageStarted = false;
             for (size_t g = level; g < groupCount; ++g) {
                 Group &group = layout.groups[g];
                 detailsInGroup[g] = 0;
@@ -300,10 +304,12 @@ void Generator::runBody(Body &body)
                     m_script->fire(&group, LayoutEvent::BeforeGroupBreak);
                 if (group.resetPageNo && !firstRecord)
                     m_resetPageNumber = true;
-                if ((group.newPage && !firstRecord) || m_resetPageNumber) {
+                // Groups that break on one row and each start a page start one between them.
+                if ((group.newPage && !firstRecord && !pageStarted) || m_resetPageNumber) {
                     if (!m_pageFresh || m_resetPageNumber) {
                         endPage(false);
                         startPage();
+                        pageStarted = true;
                     }
                 }
                 if (group.keepTogether && !m_columnFresh) {
@@ -537,8 +543,31 @@ void Generator::printBand(Body &body, Band &band, bool pageBand)
         breakFlow(inColumns(body, band));
     const qint64 x
         = m_layout.page.marginLeft + body.x + (inColumns(body, band) ? m_columnLefts[m_column] : 0);
-    const qint64 extent = emitComponents(body, band.components, x, m_y, band.dynamicHeight, false);
-    const qint64 advance = std::max(height, extent > band.height && hasSubReport(band) ? extent : height);
+    // A page break in the band sends the components below it to the next page, in the same
+    // places below the break as they were below it in the band.
+    std::vector<qint64> breaks;
+    if (!pageBand) {
+        for (const Component &c : band.components) {
+            if (c.kind == ComponentKind::PageBreak && c.visible && c.top > 0 && c.top < band.height)
+                breaks.push_back(c.top);
+        }
+        std::sort(breaks.begin(), breaks.end());
+        breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    }
+    qint64 from = std::numeric_limits<qint64>::min();
+    qint64 y = m_y;
+    for (const qint64 at : breaks) {
+        emitComponents(body, band.components, x, y, band.dynamicHeight, false, from, at);
+        endPage(false);
+        startPage();
+        from = at;
+        y = m_y - at;
+    }
+    const qint64 bandTop = breaks.empty() ? 0 : breaks.back();
+    const qint64 extent
+        = emitComponents(body, band.components, x, y, band.dynamicHeight, false, from) - bandTop;
+    const qint64 rest = height - bandTop;
+    const qint64 advance = std::max(rest, extent > rest && hasSubReport(band) ? extent : rest);
     if (m_flowMoved) {
         m_flowMoved = false;
     } else if (!pageBand && isCell(body, band)) {
@@ -643,15 +672,40 @@ qint64 Generator::freshSpace(bool columnar) const
 
 // Emits the components at the band's place; returns how far down they reach (their stretched
 // height in dynamic bands). With measureOnly nothing is emitted and no event fires.
-qint64 Generator::emitComponents(
-    Body &body, std::vector<Component> &components, qint64 x, qint64 y, bool dynamic, bool measureOnly)
+qint64 Generator::emitComponents(Body &body, std::vector<Component> &components, qint64 x, qint64 bandY,
+    bool dynamic, bool measureOnly, qint64 fromTop, qint64 toTop)
 {
     qint64 extent = 0;
-    for (Component &c : components) {
+    // Where each component ended, for those that shift below it.
+    struct Placed {
+        qint64 bottom; // on the page
+        size_t page;
+        qint64 designBottom; // in the band
+    };
+    QHash<QString, Placed> placed;
+    const bool shifts = std::any_of(components.begin(), components.end(),
+        [](const Component &c) { return !c.shiftRelativeTo.isEmpty(); });
+    const auto place = [&](const Component &c, qint64 bottom) {
+        if (shifts)
+            placed.insert(key(c.name), { bottom, m_document.pages.size(), c.top + c.height });
+    };
+    for (Component *shifting : shiftOrder(components, shifts)) {
+        Component &c = *shifting;
+        if (c.top < fromTop || c.top >= toTop || c.kind == ComponentKind::PageBreak)
+            continue;
         if (!measureOnly && m_script)
             m_script->fire(&c, LayoutEvent::OnPrint);
         if (!c.visible)
             continue;
+        // A component shifted relative to another keeps its distance below that one's end,
+        // on the page where that one ended.
+        qint64 y = bandY;
+        if (const auto neighbour = placed.constFind(key(c.shiftRelativeTo));
+            !c.shiftRelativeTo.isEmpty() && neighbour != placed.constEnd()) {
+            const qint64 top = neighbour->bottom + (c.top - neighbour->designBottom);
+            if (neighbour->page != m_document.pages.size() || top > bandY + c.top)
+                y = top - c.top;
+        }
         PageRect rect { x + c.left, y + c.top, c.width, c.height };
         const bool stretches = dynamic && c.stretch
             && (c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
@@ -659,7 +713,8 @@ qint64 Generator::emitComponents(
 
         if (c.kind == ComponentKind::SubReport) {
             if (measureOnly || !c.subReport) {
-                extent = std::max(extent, c.top + c.height);
+                extent = std::max(extent, y - bandY + c.top + c.height);
+                place(c, y + c.top + c.height);
                 continue;
             }
             // The child report's bands flow on from the subreport's place.
@@ -670,8 +725,11 @@ qint64 Generator::emitComponents(
             const qint64 start = m_y;
             m_y = y + c.top;
             runBody(child);
-            if (m_document.pages.size() == pagesBefore) {
-                extent = std::max(extent, m_y - y);
+            place(c, m_y);
+            if (m_document.pages.size() == pagesBefore && m_flowMoved) {
+                m_y = std::max(m_y, start); // it followed a part that had moved the flow on
+            } else if (m_document.pages.size() == pagesBefore) {
+                extent = std::max(extent, m_y - bandY);
                 m_y = start;
             } else {
                 m_flowMoved = true; // the band ends where the child report ended, on a later page
@@ -679,8 +737,10 @@ qint64 Generator::emitComponents(
             continue;
         }
         if (c.kind == ComponentKind::Region) {
-            extent = std::max(extent, emitComponents(body, c.children, x, y, dynamic, measureOnly));
-            extent = std::max(extent, c.top + c.height);
+            const qint64 shift = y - bandY;
+            extent = std::max(extent, shift + emitComponents(body, c.children, x, y, dynamic, measureOnly));
+            extent = std::max(extent, shift + c.top + c.height);
+            place(c, y + c.top + c.height);
             continue;
         }
 
@@ -707,7 +767,8 @@ qint64 Generator::emitComponents(
                     rect.left += (rect.width - width) / 2;
                 rect.width = width;
             }
-            extent = std::max(extent, rect.top - y + rect.height);
+            extent = std::max(extent, rect.top - bandY + rect.height);
+            place(c, rect.top + rect.height);
             if (measureOnly)
                 continue;
             DrawItem item;
@@ -719,6 +780,7 @@ qint64 Generator::emitComponents(
             item.alignment = c.alignment;
             item.verticalAlignment = c.verticalAlignment;
             item.wordWrap = wraps;
+            item.sizedToText = c.autoSize && !wraps;
             item.filled = !c.transparent;
             item.fillColor = c.color;
             m_document.pages.back().items.push_back(item);
@@ -728,7 +790,8 @@ qint64 Generator::emitComponents(
             continue;
         }
 
-        extent = std::max(extent, c.top + c.height);
+        extent = std::max(extent, rect.top - bandY + c.height);
+        place(c, rect.top + c.height);
         if (measureOnly)
             continue;
         DrawItem item;
@@ -803,6 +866,43 @@ qint64 Generator::emitComponents(
     return extent;
 }
 
+// The components in stream order, except that one shifted relative to a later one follows it.
+std::vector<Component *> Generator::shiftOrder(std::vector<Component> &components, bool shifts)
+{
+    std::vector<Component *> order;
+    order.reserve(components.size());
+    if (!shifts) {
+        for (Component &c : components)
+            order.push_back(&c);
+        return order;
+    }
+    QSet<QString> names;
+    for (const Component &c : components)
+        names.insert(key(c.name));
+    QSet<QString> done;
+    std::vector<Component *> pending;
+    for (Component &c : components)
+        pending.push_back(&c);
+    while (!pending.empty()) {
+        std::vector<Component *> waiting;
+        for (Component *c : pending) {
+            const QString neighbour = key(c->shiftRelativeTo);
+            if (neighbour.isEmpty() || !names.contains(neighbour) || done.contains(neighbour)) {
+                order.push_back(c);
+                done.insert(key(c->name));
+            } else {
+                waiting.push_back(c);
+            }
+        }
+        if (waiting.size() == pending.size()) { // a circle of shifts: stream order
+            order.insert(order.end(), waiting.begin(), waiting.end());
+            break;
+        }
+        pending = std::move(waiting);
+    }
+    return order;
+}
+
 void Generator::barCodeItems(const Component &c, const QString &data, const PageRect &rect)
 {
     const BarPattern pattern
@@ -856,8 +956,9 @@ QString Generator::textOf(const Component &c)
     const QString pipeline = c.dataPipeline.isEmpty() ? m_layout.dataPipeline : c.dataPipeline;
     switch (c.kind) {
     case ComponentKind::Label:
-    case ComponentKind::RichText:
         return c.caption;
+    case ComponentKind::RichText:
+        return c.mailMerge ? mergedText(c.caption, pipeline) : c.caption;
     case ComponentKind::Memo:
         return c.lines.isEmpty() ? QString() : c.lines.join(QChar('\n'));
     case ComponentKind::DBText:
@@ -894,6 +995,22 @@ QString Generator::textOf(const Component &c)
     default:
         return {};
     }
+}
+
+// Each <dbtext>field</dbtext> tag of mail-merge text gives way to the field's value.
+QString Generator::mergedText(const QString &text, const QString &pipeline)
+{
+    static const QRegularExpression tag(QStringLiteral("<dbtext>(.*?)</dbtext>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QString merged;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : tag.globalMatch(text)) {
+        merged += text.mid(from, match.capturedStart() - from);
+        merged += displayText(
+            fieldValue(pipeline, match.captured(1).trimmed()), QString(), false, m_options.formatSettings);
+        from = match.capturedEnd();
+    }
+    return merged + text.mid(from);
 }
 
 // The page count is 0 in the first pass; the second fills it in.

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QVector>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -96,8 +97,12 @@ private:
     void breakFlow(bool columnar);
     qint64 freshSpace(bool columnar) const;
     qint64 flowBottom() const { return std::max(m_flowBottom, m_y + m_rowHeight); }
-    qint64 emitComponents(
-        Body &body, std::vector<Component> &components, qint64 x, qint64 y, bool dynamic, bool measureOnly);
+    // Only the components whose top lies in [fromTop, toTop) of the band.
+    qint64 emitComponents(Body &body, std::vector<Component> &components, qint64 x, qint64 y, bool dynamic,
+        bool measureOnly, qint64 fromTop = std::numeric_limits<qint64>::min(),
+        qint64 toTop = std::numeric_limits<qint64>::max());
+    static std::vector<Component *> shiftOrder(std::vector<Component> &components, bool shifts);
+    QString mergedText(const QString &text, const QString &pipeline);
     QString textOf(const Component &c);
     QString systemVariableText(const Component &c, int pageNumber, int pageCount) const;
     void accumulate(Body &body);

@@ -78,8 +78,22 @@ namespace {
             { QStringLiteral("TppBarCode"), ComponentKind::BarCode },
             { QStringLiteral("TppDBBarCode"), ComponentKind::DBBarCode },
             { QStringLiteral("TppSubReport"), ComponentKind::SubReport },
+            { QStringLiteral("TppPageBreak"), ComponentKind::PageBreak },
         };
         return classes;
+    }
+
+    // A stream stores a property only where it differs from the class's default, so a missing
+    // AutoSize reads as the class's own.
+    bool autoSizeByDefault(ComponentKind kind)
+    {
+        static const QHash<ComponentKind, bool> defaults {
+            { ComponentKind::Label, true },
+            { ComponentKind::SystemVariable, true },
+            { ComponentKind::Variable, true },
+            { ComponentKind::DBText, false },
+        };
+        return defaults.value(kind, false);
     }
 
     const QHash<QString, BandKind> &bandClasses()
@@ -321,6 +335,63 @@ namespace {
         return out.trimmed();
     }
 
+    // The next word of Pascal source from `at` on, past blanks, comments and strings; `at`
+    // ends after it. Empty at the end.
+    QString nextWord(const QString &source, qsizetype &at)
+    {
+        while (at < source.size()) {
+            const QChar c = source[at];
+            if (c == QChar('{')) {
+                const qsizetype end = source.indexOf(QChar('}'), at);
+                at = end < 0 ? source.size() : end + 1;
+            } else if (c == QChar('(') && source.mid(at, 2) == QLatin1String("(*")) {
+                const qsizetype end = source.indexOf(QLatin1String("*)"), at + 2);
+                at = end < 0 ? source.size() : end + 2;
+            } else if (c == QChar('/') && source.mid(at, 2) == QLatin1String("//")) {
+                const qsizetype end = source.indexOf(QChar('\n'), at);
+                at = end < 0 ? source.size() : end + 1;
+            } else if (c == QChar('\'')) {
+                const qsizetype end = source.indexOf(QChar('\''), at + 1);
+                at = end < 0 ? source.size() : end + 1;
+            } else if (c.isLetter() || c == QChar('_')) {
+                const qsizetype start = at;
+                while (at < source.size() && (source[at].isLetterOrNumber() || source[at] == QChar('_')))
+                    ++at;
+                return source.mid(start, at - start);
+            } else if (c == QChar(';')) {
+                ++at;
+                return QStringLiteral(";");
+            } else {
+                ++at;
+            }
+        }
+        return {};
+    }
+
+    // The layout's variable-declaration program is a procedure whose declarations all its event
+    // code shares:
+    //   procedure Name; declarations begin statements end;
+    // gives the declarations as the code's own, then the procedure without them, which nothing
+    // calls. A source of another shape stays as it is.
+    QString sharedDeclarations(const QString &source)
+    {
+        qsizetype at = 0;
+        if (nextWord(source, at).compare(QLatin1String("procedure"), Qt::CaseInsensitive) != 0)
+            return source;
+        const QString name = nextWord(source, at);
+        if (name.isEmpty() || nextWord(source, at) != QLatin1String(";"))
+            return source;
+        const qsizetype declarationsStart = at;
+        for (qsizetype before = at;; before = at) {
+            const QString word = nextWord(source, at);
+            if (word.isEmpty())
+                return source;
+            if (word.compare(QLatin1String("begin"), Qt::CaseInsensitive) == 0)
+                return source.mid(declarationsStart, before - declarationsStart)
+                    + QStringLiteral("\n\nprocedure %1;\n").arg(name) + source.mid(before);
+        }
+    }
+
 } // namespace
 
 std::shared_ptr<Layout> Reader::report(const DfmObject &object)
@@ -485,11 +556,13 @@ Component Reader::component(const DfmObject &object, ComponentKind kind)
     c.verticalAlignment = vertical == QLatin1String("avCenter") ? VerticalAlignment::Center
         : vertical == QLatin1String("avBottom")                 ? VerticalAlignment::Bottom
                                                                 : VerticalAlignment::Top;
-    c.autoSize = boolean(object, u"AutoSize", false);
+    c.autoSize = boolean(object, u"AutoSize", autoSizeByDefault(kind));
     c.wordWrap = boolean(object, u"WordWrap", kind == ComponentKind::Memo || kind == ComponentKind::DBMemo);
     c.transparent = boolean(object, u"Transparent", false);
     c.color = colorOf(object.property(u"Color"), c.color);
     c.stretch = boolean(object, u"Stretch", false);
+    c.shiftRelativeTo = unqualified(text(object, u"ShiftRelativeTo"));
+    c.mailMerge = kind == ComponentKind::RichText && boolean(object, u"MailMerge", false);
     c.caption = text(object, u"Caption");
     if (const DfmValue *lines = object.property(u"Lines.Strings")) {
         for (const DfmValue &line : lines->listItems())
@@ -631,8 +704,10 @@ void Reader::addProgram(const QString &className, const std::vector<dfm::DfmProp
     const QString source = value("Source");
     if (className.contains(QLatin1String("EventHandler"), Qt::CaseInsensitive)) {
         code.handlers.push_back({ value("ProgramName"), value("ComponentName"), value("EventName"), source });
-    } else if (className.contains(QLatin1String("Var"), Qt::CaseInsensitive)
-        || className.contains(QLatin1String("Procedure"), Qt::CaseInsensitive)
+    } else if (className.contains(QLatin1String("Var"), Qt::CaseInsensitive)) {
+        if (!source.trimmed().isEmpty())
+            code.globals.append(sharedDeclarations(source));
+    } else if (className.contains(QLatin1String("Procedure"), Qt::CaseInsensitive)
         || className.contains(QLatin1String("Program"), Qt::CaseInsensitive)) {
         if (!source.trimmed().isEmpty())
             code.globals.append(source);
@@ -641,21 +716,79 @@ void Reader::addProgram(const QString &className, const std::vector<dfm::DfmProp
     }
 }
 
-LoadedLayout readLayout(const DfmObject &root)
-{
-    // A form or data module may hold the report among its components.
-    const DfmObject *found = nullptr;
-    std::vector<const DfmObject *> pending { &root };
-    while (!pending.empty() && !found) {
-        const DfmObject *object = pending.front();
-        pending.erase(pending.begin());
-        if (object->className == QLatin1String("TppReport"))
-            found = object;
-        for (const DfmObject &child : object->children)
-            pending.push_back(&child);
+namespace {
+
+    // The objects of the tree in breadth-first order: a form's report before its subreports.
+    std::vector<const DfmObject *> objectsOf(const DfmObject &root)
+    {
+        std::vector<const DfmObject *> objects { &root };
+        for (size_t i = 0; i < objects.size(); ++i) {
+            for (const DfmObject &child : objects[i]->children)
+                objects.push_back(&child);
+        }
+        return objects;
     }
-    if (!found)
+
+    // Report classes of other engines, which a form may hold instead.
+    bool isOtherReportClass(const QString &className)
+    {
+        return !className.startsWith(QLatin1String("Tpp"))
+            && (className.endsWith(QLatin1String("Report")) || className.endsWith(QLatin1String("QuickRep")));
+    }
+
+} // namespace
+
+QStringList reportNames(const DfmObject &root)
+{
+    QStringList names;
+    for (const DfmObject *object : objectsOf(root)) {
+        if (object->className == QLatin1String("TppReport"))
+            names.append(object->name);
+    }
+    return names;
+}
+
+LoadedLayout readLayout(const DfmObject &root, const QString &reportName)
+{
+    // A descendant stores only what differs from its parent layout; printed alone it loses the
+    // parent's bands and sizes.
+    if (root.kind == dfm::DfmObjectKind::Inherited)
+        throw ReportError(
+            QStringLiteral("The layout %1: %2 is a descendant (inherited) of a layout that is not "
+                           "here; only a complete layout can be printed.")
+                .arg(root.name, root.className));
+    // A form or data module may hold the report among its components, and more than one.
+    const DfmObject *found = nullptr;
+    for (const DfmObject *object : objectsOf(root)) {
+        if (object->className == QLatin1String("TppReport")
+            && (reportName.isEmpty() || object->name.compare(reportName, Qt::CaseInsensitive) == 0
+                || text(*object, u"UserName").compare(reportName, Qt::CaseInsensitive) == 0)) {
+            found = object;
+            break;
+        }
+    }
+    if (!found && !reportName.isEmpty()) {
+        const QStringList names = reportNames(root);
+        throw ReportError(
+            QStringLiteral("The layout holds no report named %1 (its reports: %2).")
+                .arg(
+                    reportName, names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))));
+    }
+    if (!found) {
+        // The root is the form or data module itself, whatever its class is called.
+        for (const DfmObject &child : root.children) {
+            for (const DfmObject *object : objectsOf(child)) {
+                if (isOtherReportClass(object->className))
+                    throw ReportError(QStringLiteral("The layout holds a %1, which the engine does not read.")
+                                          .arg(object->className));
+            }
+        }
         throw ReportError(QStringLiteral("The layout holds no report (its root is %1).").arg(root.className));
+    }
+    if (found->kind == dfm::DfmObjectKind::Inherited)
+        throw ReportError(QStringLiteral("The report %1 is a descendant (inherited) of a report that is not "
+                                         "here; only a complete layout can be printed.")
+                              .arg(found->name));
     LoadedLayout layout;
     layout.report = Reader(layout.skipped).report(*found);
     return layout;
@@ -693,11 +826,11 @@ QStringList pipelineNames(const Layout &layout)
     return names;
 }
 
-LoadedLayout readLayoutFile(const QByteArray &data, const QByteArray &codePage)
+LoadedLayout readLayoutFile(const QByteArray &data, const QByteArray &codePage, const QString &reportName)
 {
     dfm::DfmReadOptions options;
     options.codePage = codePage;
-    return readLayout(dfm::readDfm(data, options));
+    return readLayout(dfm::readDfm(data, options), reportName);
 }
 
 } // namespace vintrak::platform::report

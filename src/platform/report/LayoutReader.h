@@ -14,13 +14,18 @@ struct LoadedLayout {
     QStringList skipped;
 };
 
-// The report of a layout tree (its root is a TppReport, or a form or data module that holds one).
-// Throws ReportError when the tree holds no report.
-LoadedLayout readLayout(const dfm::DfmObject &root);
+// The report of a layout tree (its root is a TppReport, or a form or data module that holds one):
+// the one of that name or UserName, or without a name the first. Throws ReportError when the tree
+// holds no such report, or is a descendant layout (inherited) whose parent is not at hand.
+LoadedLayout readLayout(const dfm::DfmObject &root, const QString &reportName = {});
+
+// The names of the reports a layout tree holds, in the order readLayout looks for them.
+QStringList reportNames(const dfm::DfmObject &root);
 
 // A layout file in either stream form; ANSI bytes are read in the code page (an iconv name).
-// Throws dfm::FormatError for a broken stream and ReportError for one without a report.
-LoadedLayout readLayoutFile(const QByteArray &data, const QByteArray &codePage = "CP874");
+// Throws dfm::FormatError for a broken stream and ReportError for one without the report.
+LoadedLayout readLayoutFile(
+    const QByteArray &data, const QByteArray &codePage = "CP874", const QString &reportName = {});
 
 // The user names of the pipelines a layout reads (its own, its groups', its components' and its
 // child reports'), in the order they first appear.

@@ -59,21 +59,21 @@ struct LayoutScript::Target {
 LayoutScript::LayoutScript(Layout &layout, const ReportFunctions &functions, LayoutScriptHost &host,
     const format::FormatSettings &settings, format::TDateTime printedAt, QStringList &skipped)
     : m_host(host)
+    , m_functions(functions)
+    , m_settings(settings)
     , m_reportMoment(format::toQDateTime(printedAt))
-    , m_engine(std::make_unique<pascal::Engine>(m_reportMoment))
 {
     collectTargets(layout);
-    buildClasses();
-    m_engine->setFormatSettings(settings);
-    for (const ReportFunctions::Entry &entry : functions.entries())
-        m_engine->registerFunction(entry.declaration, entry.function, entry.writtenBack);
-    m_engine->setValueHandler([this](const QString &name, Arguments &, Value &result) {
-        result = scriptObject(name);
-        return !result.isEmpty();
-    });
 
-    QString source = layout.code.globals.join(QStringLiteral("\n\n"));
-    source += QStringLiteral("\n\nvar VintrakEventText: String;\n  VintrakEventValue: Variant;\n");
+    QString prelude = layout.code.globals.join(QStringLiteral("\n\n"));
+    prelude += QStringLiteral("\n\nvar VintrakEventText: String;\n  VintrakEventValue: Variant;\n");
+    struct Handler {
+        QString source; // the handler and the wrapper that calls it
+        QPair<const void *, int> slot;
+        QString routine;
+        QString name;
+    };
+    std::vector<Handler> handlers;
     int wrapper = 0;
     for (const EventProgram &program : layout.code.handlers) {
         const EventInfo *event = eventNamed(program.eventName);
@@ -82,24 +82,87 @@ LayoutScript::LayoutScript(Layout &layout, const ReportFunctions &functions, Lay
             skipped.append(QStringLiteral("event %1.%2").arg(program.componentName, program.eventName));
             continue;
         }
-        source += QStringLiteral("\n") + program.source + QStringLiteral("\n");
+        Handler handler;
+        handler.source = QStringLiteral("\n") + program.source + QStringLiteral("\n");
         // Handlers with a var parameter are called through a routine that passes a global, so the
         // host reads back what the handler left there.
-        QString routine = program.programName;
+        handler.routine = program.programName;
         if (event->parameter) {
-            routine = QStringLiteral("VintrakWrapper%1").arg(++wrapper);
-            source += QStringLiteral("procedure %1; begin %2(%3); end;\n")
-                          .arg(routine, program.programName, QLatin1String(event->parameter));
+            handler.routine = QStringLiteral("VintrakWrapper%1").arg(++wrapper);
+            handler.source += QStringLiteral("procedure %1; begin %2(%3); end;\n")
+                                  .arg(handler.routine, program.programName, QLatin1String(event->parameter));
         }
-        const QPair<const void *, int> slot(m_targets[*target].object, int(event->event));
-        m_wrappers.insert(slot, routine);
-        m_handlerNames.insert(slot, QStringLiteral("%1.%2").arg(program.componentName, program.eventName));
+        handler.slot = { m_targets[*target].object, int(event->event) };
+        handler.name = QStringLiteral("%1.%2").arg(program.componentName, program.eventName);
+        handlers.push_back(std::move(handler));
+    }
+    const auto sourceOf = [&](const std::vector<const Handler *> &chosen) {
+        QString source = prelude;
+        for (const Handler *handler : chosen)
+            source += handler->source;
+        return source;
+    };
+    std::vector<const Handler *> compiled;
+    for (const Handler &handler : handlers)
+        compiled.push_back(&handler);
+    // A handler that does not compile is left out, as an unknown class is, and the rest runs;
+    // the shared declarations must compile.
+    if (!compiles(sourceOf(compiled))) {
+        std::optional<pascal::ScriptError> preludeError;
+        if (!compiles(prelude, &preludeError))
+            throw ReportError(
+                QStringLiteral("The layout code does not compile: %1").arg(preludeError->describe()));
+        compiled.clear();
+        for (const Handler &handler : handlers) {
+            compiled.push_back(&handler);
+            std::optional<pascal::ScriptError> error;
+            if (!compiles(sourceOf(compiled), &error)) {
+                compiled.pop_back();
+                skipped.append(QStringLiteral("event %1 (its code does not compile: %2)")
+                                   .arg(handler.name, error->describe()));
+            }
+        }
+        // The last try may have been one left out; the engine must hold the code that runs.
+        std::optional<pascal::ScriptError> error;
+        if (!compiles(sourceOf(compiled), &error))
+            throw ReportError(QStringLiteral("The layout code does not compile: %1").arg(error->describe()));
+    }
+    for (const Handler *handler : compiled) {
+        m_wrappers.insert(handler->slot, handler->routine);
+        m_handlerNames.insert(handler->slot, handler->name);
     }
     try {
-        m_engine->load(source);
         m_engine->run();
     } catch (const pascal::ScriptError &error) {
         throw ReportError(QStringLiteral("The layout code does not compile: %1").arg(error.describe()));
+    }
+}
+
+// An engine is loaded once; each try at the code takes a new one.
+void LayoutScript::startEngine()
+{
+    m_objects.clear();
+    m_engine = std::make_unique<pascal::Engine>(m_reportMoment);
+    buildClasses();
+    m_engine->setFormatSettings(m_settings);
+    for (const ReportFunctions::Entry &entry : m_functions.entries())
+        m_engine->registerFunction(entry.declaration, entry.function, entry.writtenBack);
+    m_engine->setValueHandler([this](const QString &name, Arguments &, Value &result) {
+        result = scriptObject(name);
+        return !result.isEmpty();
+    });
+}
+
+bool LayoutScript::compiles(const QString &source, std::optional<pascal::ScriptError> *error)
+{
+    startEngine();
+    try {
+        m_engine->load(source);
+        return true;
+    } catch (const pascal::ScriptError &e) {
+        if (error)
+            error->emplace(e);
+        return false;
     }
 }
 
@@ -108,7 +171,7 @@ LayoutScript::~LayoutScript()
     m_objects.clear(); // script values must go before their engine
 }
 
-void LayoutScript::collectTargets(Layout &layout)
+void LayoutScript::collectTargets(Layout &layout, bool isMain)
 {
     const auto add = [this](Target::Kind kind, void *object, const QString &name, const QString &userName) {
         m_targets.push_back({ kind, object, name });
@@ -117,28 +180,49 @@ void LayoutScript::collectTargets(Layout &layout)
             if (!n.isEmpty() && !m_targetByName.contains(key(n)))
                 m_targetByName.insert(key(n), index);
         }
+        return index;
     };
     std::function<void(std::vector<Component> &)> addComponents = [&](std::vector<Component> &components) {
         for (Component &c : components) {
             add(Target::Kind::Component, &c, c.name, c.userName);
             addComponents(c.children);
             if (c.subReport)
-                collectTargets(*c.subReport);
+                collectTargets(*c.subReport, false);
         }
     };
-    const auto addBand = [&](Band &band) {
-        if (!band.name.isEmpty())
-            add(Target::Kind::Band, &band, band.name, band.userName);
-        addComponents(band.components);
+    static const QHash<BandKind, QString> defaultNames {
+        { BandKind::Title, QStringLiteral("Title") },
+        { BandKind::Header, QStringLiteral("Header") },
+        { BandKind::Detail, QStringLiteral("Detail") },
+        { BandKind::Footer, QStringLiteral("Footer") },
+        { BandKind::Summary, QStringLiteral("Summary") },
     };
-    add(Target::Kind::Report, &layout, layout.name, layout.userName);
+    QList<QPair<QString, int>> defaults { { QStringLiteral("Report"),
+        add(Target::Kind::Report, &layout, layout.name, layout.userName) } };
     for (Band *band : { &layout.title, &layout.header, &layout.columnHeader, &layout.detail,
-             &layout.columnFooter, &layout.footer, &layout.summary, &layout.pageStyle })
-        addBand(*band);
+             &layout.columnFooter, &layout.footer, &layout.summary, &layout.pageStyle }) {
+        if (!band->name.isEmpty()) {
+            const int index = add(Target::Kind::Band, band, band->name, band->userName);
+            if (defaultNames.contains(band->kind))
+                defaults.append({ defaultNames.value(band->kind), index });
+        }
+        addComponents(band->components);
+    }
     for (Group &group : layout.groups) {
         add(Target::Kind::Group, &group, group.name, group.userName);
-        addBand(group.header);
-        addBand(group.footer);
+        for (Band *band : { &group.header, &group.footer }) {
+            if (!band->name.isEmpty())
+                add(Target::Kind::Band, band, band->name, band->userName);
+            addComponents(band->components);
+        }
+    }
+    // Layout code also knows the report and its bands by the names the designer gives them,
+    // unless something of the layout bears such a name.
+    if (isMain) {
+        for (const auto &[name, index] : defaults) {
+            if (!m_targetByName.contains(key(name)))
+                m_targetByName.insert(key(name), index);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace vintrak::platform::report {
 
@@ -48,8 +49,8 @@ public:
 // changes the generation's copy of the layout, as long as it runs.
 class LayoutScript {
 public:
-    // Handlers whose component or event is unknown are listed in skipped and left out.
-    // Throws ReportError when the code does not compile.
+    // Handlers whose component or event is unknown, or whose code does not compile, are listed
+    // in skipped and left out. Throws ReportError when the shared declarations do not compile.
     // Now in the layout code is the report's moment (printedAt), so both passes agree.
     LayoutScript(Layout &layout, const ReportFunctions &functions, LayoutScriptHost &host,
         const format::FormatSettings &settings, format::TDateTime printedAt, QStringList &skipped);
@@ -66,12 +67,17 @@ public:
 private:
     struct Target;
 
-    void collectTargets(Layout &layout);
+    // The main layout's report and bands are also known by their default names.
+    void collectTargets(Layout &layout, bool isMain = true);
+    void startEngine();
+    bool compiles(const QString &source, std::optional<pascal::ScriptError> *error = nullptr);
     void buildClasses();
     pascal::Value scriptObject(const QString &name);
     void call(const QString &routine, const QString &what);
 
     LayoutScriptHost &m_host;
+    const ReportFunctions &m_functions;
+    format::FormatSettings m_settings;
     format::FakeClock m_reportMoment;
     std::unique_ptr<pascal::Engine> m_engine;
     std::shared_ptr<pascal::ObjectClass> m_componentClass, m_bandClass, m_groupClass, m_reportClass,

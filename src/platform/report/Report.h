@@ -36,9 +36,12 @@ struct GenerateOptions {
 class Report {
 public:
     explicit Report(LoadedLayout layout);
-    // Throws dfm::FormatError for a broken stream, ReportError for a file without a report.
-    static Report fromFile(const QString &path, const QByteArray &codePage = "CP874");
-    static Report fromBytes(const QByteArray &data, const QByteArray &codePage = "CP874");
+    // Throws dfm::FormatError for a broken stream, ReportError for a file without the report
+    // (reportName: the report of that name; empty: the first).
+    static Report fromFile(
+        const QString &path, const QByteArray &codePage = "CP874", const QString &reportName = {});
+    static Report fromBytes(
+        const QByteArray &data, const QByteArray &codePage = "CP874", const QString &reportName = {});
 
     const Layout &layout() const { return *m_layout.report; }
     // What reading the layout left out; generation adds what it left out at run time.
@@ -48,6 +51,9 @@ public:
     QStringList pipelineNames() const { return report::pipelineNames(layout()); }
     // Replaces the pipeline of that user name; null removes it.
     void setPipeline(const QString &userName, std::shared_ptr<DataPipeline> pipeline);
+    // The report's own pipeline: the one its layout names, or for a layout that names none (its
+    // pipeline is set by the program at run time) the one its body reads.
+    void setReportPipeline(std::shared_ptr<DataPipeline> pipeline);
     void setFunctions(const ReportFunctions &functions) { m_functions = functions; }
 
     // Throws ReportError when the layout code fails.
@@ -56,6 +62,7 @@ public:
 private:
     LoadedLayout m_layout;
     QHash<QString, std::shared_ptr<DataPipeline>> m_pipelines; // by lower-case user name
+    std::shared_ptr<DataPipeline> m_reportPipeline; // of a layout that names none
     ReportFunctions m_functions;
 };
 

@@ -51,6 +51,7 @@ enum class ComponentKind {
     BarCode,
     DBBarCode,
     SubReport,
+    PageBreak, // the band's components below it print on the next page
 };
 
 enum class CalcType { Sum, Count, Average, Minimum, Maximum };
@@ -93,6 +94,8 @@ struct Component {
     bool transparent = false;
     quint32 color = 0xFFFFFF;
     bool stretch = false;
+    QString shiftRelativeTo; // the component of the band it moves below when that one grows
+    bool mailMerge = false; // rich text whose <dbtext>field</dbtext> tags print the field
 
     QString caption; // label, memo fallback, variable's last value
     QStringList lines; // memo

@@ -62,6 +62,9 @@ namespace {
         }
         if (item.wordWrap)
             flags |= Qt::TextWordWrap;
+        // A device's hinted advances may be a little wider than the measure the box was sized by.
+        if (item.sizedToText)
+            flags |= Qt::TextDontClip;
         return flags;
     }
 

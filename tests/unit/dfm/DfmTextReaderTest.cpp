@@ -236,7 +236,10 @@ INSTANTIATE_TEST_SUITE_P(Errors, TextErrorTest,
         ErrorCase { "PositionNotNumber", "object A: TA [x]\nend\n", 1, 14, "expected a position number" },
         ErrorCase { "PropertyAfterChild", "object A: TA\n  object B: TB\n  end\n  Left = 1\nend\n", 4, 36,
             "expected end of A" },
-        ErrorCase { "MissingEnd", "object A: TA\n  Left = 1\n", 3, 24, "expected end of A" }),
+        ErrorCase { "MissingEnd", "object A: TA\n  Left = 1\n", 3, 24, "expected end of A" },
+        // Lines are counted on from the strings before, which asked for their own lines.
+        ErrorCase { "AfterStringsOnEarlierLines", "object A: TA\n  A = 'x'\n  B = 'y'#13'z'\n  C = )\nend\n",
+            4, 45, "expected a value" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TextFormTest, RefusesNestingThatWouldExhaustTheStack)

@@ -5,6 +5,8 @@
 #include "vintrak_test/QtPrinters.h"
 #include "vintrak_test/ReportFixtures.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 #include <map>
 
@@ -228,35 +230,6 @@ TEST(ReportEngineTest, PipelinesDecideHowOftenTheDetailPrints)
     EXPECT_TRUE(textsOf(generate(layoutWith(detail), rows({ "a" }, {})), "ppLabel1").isEmpty());
 }
 
-TEST(ReportEngineTest, BrokenLayoutCodeIsAReportErrorNamingTheHandler)
-{
-    const QByteArray code
-        = "  object raCodeModule1: TraCodeModule\n    object p1: TraProgramInfo\n"
-          "      raClassName = 'TraEventHandler'\n      raProgram.ProgramName = 'DetailBeforePrint'\n"
-          "      raProgram.ComponentName = 'ppDetailBand1'\n      raProgram.EventName = 'BeforePrint'\n"
-          "      raProgram.Source = ";
-    const QByteArray detail = band(
-        "TppDetailBand", "ppDetailBand1", 5000, component("TppLabel", "ppLabel1", "      Caption = 'd'"));
-    try {
-        generate(
-            layoutWith(detail + code + "'procedure DetailBeforePrint; begin x := ; end;'\n    end\n  end\n",
-                "Units = utMillimeters"));
-        FAIL() << "no ReportError";
-    } catch (const ReportError &error) {
-        EXPECT_TRUE(error.message().contains(QLatin1String("does not compile"))) << error.what();
-    }
-    try {
-        generate(layoutWith(detail + code
-                + "'procedure DetailBeforePrint; begin raise Exception.Create(''boom''); end;'\n    end\n  "
-                  "end\n",
-            "Units = utMillimeters"));
-        FAIL() << "no ReportError";
-    } catch (const ReportError &error) {
-        EXPECT_TRUE(error.message().contains(QLatin1String("ppDetailBand1.BeforePrint"))) << error.what();
-        EXPECT_TRUE(error.message().contains(QLatin1String("boom"))) << error.what();
-    }
-}
-
 // The texts of the given components as they lie on the pages: a page's lines top to bottom
 // (" / "), each line's texts left to right, pages apart (" | ").
 QString picture(const Document &document, const QStringList &components)
@@ -278,6 +251,166 @@ QString picture(const Document &document, const QStringList &components)
         pages << texts.join(QStringLiteral(" / "));
     }
     return pages.join(QStringLiteral(" | "));
+}
+
+// One program of a layout's code module.
+QByteArray program(const QByteArray &className, const QByteArray &name, const QByteArray &component,
+    const QByteArray &event, const QByteArray &source)
+{
+    return "    object " + name + ": TraProgramInfo\n      raClassName = '" + className
+        + "'\n      raProgram.ProgramName = '" + name + "'\n      raProgram.ComponentName = '" + component
+        + "'\n      raProgram.EventName = '" + event + "'\n      raProgram.Source = '" + source
+        + "'\n    end\n";
+}
+
+QByteArray codeModule(const QByteArray &programs)
+{
+    return "  object raCodeModule1: TraCodeModule\n" + programs + "  end\n";
+}
+
+TEST(ReportEngineTest, AHandlerThatDoesNotCompileIsSkippedAndOneThatRaisesFailsTheRun)
+{
+    const QByteArray detail = band(
+        "TppDetailBand", "ppDetailBand1", 5000, component("TppLabel", "ppLabel1", "      Caption = 'd'"));
+    const QByteArray good = program("TraEventHandler", "LabelGetText", "ppLabel1", "OnGetText",
+        "procedure LabelGetText(var Text: String); begin Text := ''ran''; end;");
+    const QByteArray broken = program("TraEventHandler", "DetailBeforePrint", "ppDetailBand1", "BeforePrint",
+        "procedure DetailBeforePrint; begin x := ; end;");
+    // The rest of the report prints, its other handlers included; the broken one is named.
+    const Document document
+        = generate(layoutWith(detail + codeModule(broken + good), "Units = utMillimeters"));
+    EXPECT_EQ(textsOf(document, "ppLabel1"), (QStringList { "ran" }));
+    ASSERT_EQ(document.skipped.size(), 1);
+    EXPECT_TRUE(document.skipped[0].startsWith("event ppDetailBand1.BeforePrint (its code does not compile"))
+        << document.skipped[0].toStdString();
+
+    // Declarations every handler shares must compile.
+    const QByteArray brokenGlobals = program("TraVarProgram", "Variables", "", "", "var Counter: ;");
+    try {
+        generate(layoutWith(detail + codeModule(brokenGlobals + good), "Units = utMillimeters"));
+        ADD_FAILURE() << "no ReportError";
+    } catch (const ReportError &error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("does not compile"))) << error.what();
+    }
+
+    const QByteArray raising = program("TraEventHandler", "DetailBeforePrint", "ppDetailBand1", "BeforePrint",
+        "procedure DetailBeforePrint; begin raise Exception.Create(''boom''); end;");
+    try {
+        generate(layoutWith(detail + codeModule(raising), "Units = utMillimeters"));
+        ADD_FAILURE() << "no ReportError";
+    } catch (const ReportError &error) {
+        EXPECT_TRUE(error.message().contains(QLatin1String("ppDetailBand1.BeforePrint"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QLatin1String("boom"))) << error.what();
+    }
+}
+
+TEST(ReportEngineTest, LayoutCodeKnowsTheReportAndTheBandsByTheirDefaultNames)
+{
+    // A 130 mm detail: two rows a page. The declaration program's variables are shared by the
+    // report's, the detail band's (both attached by the default names) and the label's handlers.
+    // A label called Title keeps its name beside the title band.
+    const QByteArray detail = band("TppDetailBand", "ppDetailBand1", 130000,
+                                  component("TppLabel", "ppLabel1", "      Caption = 'd'")
+                                      + component("TppLabel", "ppTitle", "      Caption = 's'", 5000))
+        + band("TppTitleBand", "ppTitleBand1", 5000, "");
+    const QByteArray code = codeModule(
+        program("TraVarProgram", "Variables", "", "",
+            "procedure Variables;'#13#10'var'#13#10'  Starts, Rows: Integer;'#13#10'begin'#13#10'end;")
+        + program("TraEventHandler", "ReportStartPage", "Report", "OnStartPage",
+            "procedure ReportStartPage; begin Starts := Starts + 1; end;")
+        + program("TraEventHandler", "DetailAfterPrint", "Detail", "AfterPrint",
+            "procedure DetailAfterPrint; begin Rows := Rows + 1; Title.Caption := IntToStr(Rows); end;")
+        + program("TraEventHandler", "Label1GetText", "Label1", "OnGetText",
+            "procedure Label1GetText(var Text: String); begin Text := IntToStr(Starts) + '' '' + "
+            "IntToStr(Report.PageNo) + '' '' + IntToStr(Rows); end;"));
+    const Document document = generate(layoutWith(detail + code), rows({ "a" }, { { 1 }, { 2 }, { 3 } }));
+    EXPECT_EQ(textsOf(document, "ppLabel1"), (QStringList { "1 1 0", "1 1 1", "2 2 2" }));
+    EXPECT_EQ(textsOf(document, "ppTitle"), (QStringList { "s", "1", "2" }));
+    EXPECT_TRUE(document.skipped.isEmpty()) << document.skipped.join(", ").toStdString();
+}
+
+TEST(ReportEngineTest, LabelsVariablesAndSystemVariablesSizeThemselvesUnlessTheySayOtherwise)
+{
+    const struct {
+        const char *cls;
+        const char *line;
+        bool autoSize;
+    } cases[] = {
+        { "TppLabel", "", true },
+        { "TppLabel", "      AutoSize = False", false },
+        { "TppSystemVariable", "", true },
+        { "TppVariable", "", true },
+        { "TppDBText", "", false },
+        { "TppDBText", "      AutoSize = True", true },
+        { "TppMemo", "", false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + c.line);
+        const Report report = Report::fromBytes(layoutWith(band("TppDetailBand", "ppDetailBand1", 5000,
+            component(c.cls, "ppText1", QByteArray("      Caption = 'x'\n") + c.line))));
+        ASSERT_EQ(report.layout().detail.components.size(), 1u);
+        EXPECT_EQ(report.layout().detail.components[0].autoSize, c.autoSize);
+    }
+}
+
+TEST(ReportEngineTest, APartShiftedRelativeToALaterNeighbourStillMovesBelowIt)
+{
+    // The shifted part first in the stream: it waits for the part it names.
+    QFile file(QStringLiteral(VINTRAK_FIXTURES "/layout-cases/shift_relative.dfm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray layout = file.readAll();
+    const qsizetype first = layout.indexOf("    object ppSubReport1");
+    const qsizetype second = layout.indexOf("    object ppSubReport2");
+    const qsizetype end = layout.lastIndexOf("  end\r\nend");
+    const qsizetype stop = end < 0 ? layout.lastIndexOf("  end\nend") : end;
+    ASSERT_TRUE(first > 0 && second > first && stop > second);
+    layout = layout.left(first) + layout.mid(second, stop - second) + layout.mid(first, second - first)
+        + layout.mid(stop);
+    Report report = Report::fromBytes(layout);
+    report.setPipeline("ppDBPipeline1",
+        vintrak::test::pipelineFromFile(QStringLiteral(VINTRAK_FIXTURES "/layout-cases/rows5.xml")));
+    FixedTextMetrics metrics;
+    const Document document = report.generate(metrics, vintrak::test::fixedOptions());
+    EXPECT_EQ(picture(document, { "ppDBText1", "ppDBText2" }),
+        "row 1 / row 2 / row 3 / row 4 / row 5 / row 1 / row 2 / row 3 / row 4 / row 5");
+}
+
+TEST(ReportEngineTest, MailMergeTextPrintsItsFieldsAndAPageBreakBreaksThePage)
+{
+    const QByteArray rtf
+        = "'{\\rtf1\\ansi Dear <dbtext>name</dbtext>, you owe <dbtext>amount</dbtext>.\\par}'";
+    const auto merged = [&](const QByteArray &mailMerge) {
+        const QByteArray detail = band("TppDetailBand", "ppDetailBand1", 5000,
+            component("TppRichText", "ppRichText1", "      RichText = " + rtf + mailMerge));
+        return textsOf(
+            generate(layoutWith(detail), rows({ "name", "amount" }, { { "Somchai", 10 } })), "ppRichText1");
+    };
+    EXPECT_EQ(merged("\n      MailMerge = True"), (QStringList { "Dear Somchai, you owe 10." }));
+    EXPECT_EQ(merged(""), (QStringList { "Dear <dbtext>name</dbtext>, you owe <dbtext>amount</dbtext>." }));
+
+    // What lies below the break prints on the next page, as far below the page's top as it lay
+    // below the break.
+    const QByteArray detail = band("TppDetailBand", "ppDetailBand1", 20000,
+        component("TppLabel", "ppLabel1", "      Caption = 'above'")
+            + component("TppPageBreak", "ppPageBreak1", "", 8000)
+            + component("TppLabel", "ppLabel2", "      Caption = 'below'", 10000)
+            + component("TppLabel", "ppLabel3", "      Caption = 'after'", 15000));
+    const Document document = generate(layoutWith(detail, "Units = utMillimeters"));
+    EXPECT_EQ(picture(document, { "ppLabel1", "ppLabel2", "ppLabel3" }), "above | below / after");
+    ASSERT_EQ(document.pages.size(), 2u);
+    EXPECT_EQ(document.pages[1].items.front().rect.top, 10000 + 2000);
+    EXPECT_TRUE(document.skipped.isEmpty()) << document.skipped.join(", ").toStdString();
+}
+
+TEST(ReportEngineTest, AReportWhosePipelineTheProgramSetsTakesOneAtRunTime)
+{
+    const QByteArray detail = band(
+        "TppDetailBand", "ppDetailBand1", 5000, component("TppDBText", "ppDBText1", "      DataField = 'a'"));
+    Report report = Report::fromBytes(layoutWith(detail, "Units = utMillimeters"));
+    report.setReportPipeline(rows({ "a" }, { { "x" }, { "y" } }));
+    FixedTextMetrics metrics;
+    EXPECT_EQ(textsOf(report.generate(metrics, vintrak::test::fixedOptions()), "ppDBText1"),
+        (QStringList { "x", "y" }));
 }
 
 // A4 landscape cut to 60 mm high, with 10 mm margins: under a 5 mm column header, three 10 mm rows a column.
@@ -356,9 +489,32 @@ TEST(ReportEngineTest, AGroupKeptTogetherMovesToTheNextColumnOrPage)
     EXPECT_EQ(picture(single, texts), "A / 1 / B / 2");
 }
 
-TEST(ReportEngineTest, ALayoutWithoutAReportIsRefused)
+TEST(ReportEngineTest, AFileGivesTheReportItNamesOrSaysWhatItHolds)
 {
-    EXPECT_THROW(Report::fromBytes("object Form1: TForm\nend\n"), ReportError);
+    const QByteArray form = "object Form1: TForm\n  object ppReport1: TppReport\n  end\n"
+                            "  object ppReport2: TppReport\n    UserName = 'Second'\n  end\nend\n";
+    EXPECT_EQ(Report::fromBytes(form).layout().name, "ppReport1");
+    EXPECT_EQ(Report::fromBytes(form, "CP874", "ppreport2").layout().name, "ppReport2");
+    EXPECT_EQ(Report::fromBytes(form, "CP874", "Second").layout().name, "ppReport2");
+    const struct {
+        QByteArray layout;
+        const char *reportName;
+        const char *message;
+    } refused[] = {
+        { form, "ppReport3", "no report named ppReport3 (its reports: ppReport1, ppReport2)" },
+        { "object Form1: TForm\nend\n", "", "holds no report" },
+        { "object Form1: TForm\n  object QuickRep1: TQuickRep\n  end\nend\n", "",
+            "holds a TQuickRep, which the engine does not read" },
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.message);
+        try {
+            Report::fromBytes(r.layout, "CP874", QString::fromUtf8(r.reportName));
+            ADD_FAILURE() << "no ReportError";
+        } catch (const ReportError &error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(r.message))) << error.what();
+        }
+    }
 }
 
 } // namespace

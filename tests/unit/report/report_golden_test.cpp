@@ -3,11 +3,13 @@
 // same list. VINTRAK_UPDATE_GOLDEN=1 rewrites the .expected files (read the difference before
 // committing it).
 #include "platform/report/DisplayList.h"
+#include "platform/report/ReportError.h"
 #include "vintrak_test/QtPrinters.h"
 #include "vintrak_test/ReportFixtures.h"
 
 #include <QFile>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vintrak::platform::report;
@@ -70,6 +72,126 @@ TEST(ReportGoldenTest, BothFormsGiveTheExpectedPages)
         }
         ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing " << expected.fileName().toStdString();
         EXPECT_EQ(fromText.toStdString(), expected.readAll().toStdString());
+    }
+}
+
+// The made-up layouts of tests/fixtures/layout-cases, each showing one thing stored layouts rely
+// on, in both forms (the .rtm made from the .dfm by the Free Pascal converter), against their
+// .expected pages and what a reader looks for on them.
+struct LayoutCase {
+    const char *stem;
+    const char *packet; // for ppDBPipeline1; none: no data
+    std::function<void(const Document &)> check;
+};
+
+QString caseFile(const QString &name)
+{
+    return QStringLiteral(VINTRAK_FIXTURES "/layout-cases/") + name;
+}
+
+Document generatedCase(const QString &path, const LayoutCase &c)
+{
+    Report report = Report::fromFile(path);
+    if (c.packet)
+        report.setPipeline(QStringLiteral("ppDBPipeline1"),
+            vintrak::test::pipelineFromFile(caseFile(QString::fromUtf8(c.packet))));
+    FixedTextMetrics metrics;
+    return report.generate(metrics, vintrak::test::fixedOptions());
+}
+
+std::vector<const DrawItem *> itemsOf(const Document &document, const QString &component)
+{
+    std::vector<const DrawItem *> items;
+    for (const Page &page : document.pages) {
+        for (const DrawItem &item : page.items) {
+            if (item.component == component)
+                items.push_back(&item);
+        }
+    }
+    return items;
+}
+
+QStringList textsOf(const Document &document, const QString &component)
+{
+    QStringList texts;
+    for (const DrawItem *item : itemsOf(document, component))
+        texts.append(item->text);
+    return texts;
+}
+
+TEST(ReportGoldenTest, LayoutCasesPrintAsAReaderExpects)
+{
+    const FixedTextMetrics metrics;
+    const LayoutCase cases[] = {
+        { "autosize_label", nullptr,
+            [&](const Document &d) {
+                // No AutoSize line: each label's box is its text's, the right-justified one ending
+                // where its design box ends.
+                for (const char *name : { "ppLabel1", "ppLabel2", "ppLabel3" }) {
+                    const auto items = itemsOf(d, QString::fromUtf8(name));
+                    ASSERT_EQ(items.size(), 1u) << name;
+                    EXPECT_EQ(items[0]->rect.width, metrics.textWidth(items[0]->text, items[0]->font))
+                        << name;
+                    EXPECT_TRUE(items[0]->sizedToText) << name;
+                }
+                const DrawItem &vendido = *itemsOf(d, QStringLiteral("ppLabel2"))[0];
+                EXPECT_EQ(vendido.rect.left + vendido.rect.width, 6350 + 40000 + 16140);
+            } },
+        { "shift_relative", "rows5.xml",
+            [](const Document &d) {
+                const auto first = itemsOf(d, QStringLiteral("ppDBText1"));
+                const auto second = itemsOf(d, QStringLiteral("ppDBText2"));
+                ASSERT_EQ(first.size(), 5u);
+                ASSERT_EQ(second.size(), 5u);
+                // Below the first one's last row, with the 1 mm the design keeps between them.
+                EXPECT_EQ(second[0]->rect.top, first[4]->rect.top + 6000 + 1000);
+            } },
+        { "code_globals", "rows3.xml",
+            [](const Document &d) {
+                EXPECT_EQ(textsOf(d, QStringLiteral("ppLabel1")), (QStringList { "1", "2", "3" }));
+            } },
+        { "code_report_name", "rows3.xml",
+            [](const Document &d) {
+                EXPECT_EQ(textsOf(d, QStringLiteral("ppLabel1")), (QStringList { "1", "1", "1" }));
+            } },
+        { "nested_newpage", "nested_newpage.xml",
+            [](const Document &d) {
+                ASSERT_EQ(d.pages.size(), 3u);
+                EXPECT_EQ(textsOf(d, QStringLiteral("ppDBText1")), (QStringList { "r1", "r2", "r3" }));
+                for (const Page &page : d.pages)
+                    EXPECT_EQ(page.items.back().component, QStringLiteral("ppDBText1"));
+            } },
+    };
+    const bool update = qEnvironmentVariableIntValue("VINTRAK_UPDATE_GOLDEN") == 1;
+    for (const LayoutCase &c : cases) {
+        const QString stem = QString::fromUtf8(c.stem);
+        SCOPED_TRACE(c.stem);
+        const Document fromText = generatedCase(caseFile(stem + QStringLiteral(".dfm")), c);
+        const Document fromBinary = generatedCase(caseFile(stem + QStringLiteral(".rtm")), c);
+        c.check(fromText);
+        EXPECT_EQ(dumpDocument(fromText).toStdString(), dumpDocument(fromBinary).toStdString());
+        QFile expected(caseFile(stem + QStringLiteral(".expected")));
+        if (update) {
+            ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+            expected.write(dumpDocument(fromText).toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing " << expected.fileName().toStdString();
+        EXPECT_EQ(dumpDocument(fromText).toStdString(), expected.readAll().toStdString());
+    }
+}
+
+TEST(ReportGoldenTest, ADescendantLayoutIsAnErrorNamingIt)
+{
+    for (const char *form : { "inherited_descendant.dfm", "inherited_descendant.rtm" }) {
+        SCOPED_TRACE(form);
+        try {
+            Report::fromFile(caseFile(QString::fromUtf8(form)));
+            ADD_FAILURE() << "no ReportError";
+        } catch (const ReportError &error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String("dmChild"))) << error.what();
+            EXPECT_TRUE(error.message().contains(QLatin1String("descendant (inherited)"))) << error.what();
+        }
     }
 }
 
