@@ -14,11 +14,15 @@ namespace {
     constexpr double kMonoAdvance = 0.6;
 
     // fonts-wine keeps its faces out of fontconfig's folders; its Tahoma has Tahoma's metrics.
-    void addWineFaces()
+    void addWineFacesOnce()
     {
-        const QDir folder(QStringLiteral("/usr/share/wine/fonts"));
-        for (const QString &file : folder.entryList({ QStringLiteral("tahoma*.ttf") }, QDir::Files))
-            QFontDatabase::addApplicationFont(folder.filePath(file));
+        static const bool added = [] {
+            const QDir folder(QStringLiteral("/usr/share/wine/fonts"));
+            for (const QString &file : folder.entryList({ QStringLiteral("tahoma*.ttf") }, QDir::Files))
+                QFontDatabase::addApplicationFont(folder.filePath(file));
+            return true;
+        }();
+        (void)added;
     }
 
 } // namespace
@@ -65,9 +69,7 @@ FontMapping fontFor(const QString &windowsName)
 
 QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
 {
-    static const bool wineFacesAdded = (addWineFaces(), true);
-    (void)wineFacesAdded;
-
+    addWineFacesOnce();
     FontMapping mapping = fontFor(spec.name);
     QStringList families;
     if (!mapping.windowsName) {
@@ -81,7 +83,7 @@ QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
     font.setPixelSize(std::max(1, int(std::lround(pixels))));
     if (mapping.charactersPerInch > 0) {
         // The pitch is the printer's, whatever the size: the glyphs are narrowed or widened to it.
-        const double advance = kMonoAdvance * pixels;
+        const double advance = kMonoAdvance * font.pixelSize();
         font.setStretch(
             std::clamp(int(std::lround(100.0 * dotsPerInch / mapping.charactersPerInch / advance)), 1, 4000));
     }

@@ -10,11 +10,11 @@
 #include "vintrak_test/ReportFixtures.h"
 
 #include <QFile>
-#include <QFontInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace vintrak::platform;
@@ -47,6 +47,14 @@ const report::DrawItem *itemOf(const report::Document &document, const QString &
             return &item;
     }
     return nullptr;
+}
+
+// The part of a page drawn at kDpi that an item's box covers, a pixel wider each way for rounding.
+QImage boxOf(const QImage &page, const report::DrawItem &item)
+{
+    const double perMicron = kDpi / 25400.0;
+    return page.copy(int(item.rect.left * perMicron), int(item.rect.top * perMicron),
+        int(std::ceil(item.rect.width * perMicron)) + 1, int(std::ceil(item.rect.height * perMicron)) + 1);
 }
 
 // The smallest rectangle holding every pixel darker than the paper.
@@ -142,11 +150,7 @@ TEST(LayoutPagesTest, EachLineIsDrawnWholeInItsBoxAsPangoShapesIt)
             ASSERT_NE(item, nullptr);
             const QImage page
                 = reportdevices::renderPage(document, 0, kDpi).convertToFormat(QImage::Format_Grayscale8);
-            const double perMicron = kDpi / 25400.0;
-            const QRect box(int(item->rect.left * perMicron), int(item->rect.top * perMicron),
-                int(std::ceil(item->rect.width * perMicron)) + 1,
-                int(std::ceil(item->rect.height * perMicron)) + 1);
-            const QImage inBox = page.copy(box);
+            const QImage inBox = boxOf(page, *item);
             const QRect ours = inkOf(inBox);
             ASSERT_FALSE(ours.isEmpty());
 
@@ -155,9 +159,8 @@ TEST(LayoutPagesTest, EachLineIsDrawnWholeInItsBoxAsPangoShapesIt)
                 = pangoLine(item->text, QString::fromUtf8(c.face), pixels, item->font.bold);
             const QRect theirs = inkOf(theirsPage);
             // Nothing of the line is cut off at the box's edges: its ink is as tall and as wide as
-            // pango's drawing of it (a pixel apart for rounding).
-            EXPECT_NEAR(ours.height(), theirs.height(), std::max(2, theirs.height() / 20))
-                << "box " << box.height();
+            // pango's drawing of it (a few pixels apart for antialiasing).
+            EXPECT_NEAR(ours.height(), theirs.height(), std::max(2, theirs.height() / 20));
             EXPECT_NEAR(ours.width(), theirs.width(), std::max(3, theirs.width() / 50));
             // The marks sit where pango's shaping puts them.
             const double differing = differingBlocks(inBox.copy(ours), theirsPage.copy(theirs));
@@ -183,9 +186,7 @@ TEST(LayoutPagesTest, TheTahomaLineMatchesTheReferenceDrawing)
     ASSERT_NE(item, nullptr);
     const QImage page
         = reportdevices::renderPage(document, 0, kDpi).convertToFormat(QImage::Format_Grayscale8);
-    const double perMicron = kDpi / 25400.0;
-    const QImage inBox = page.copy(int(item->rect.left * perMicron), int(item->rect.top * perMicron),
-        int(std::ceil(item->rect.width * perMicron)) + 1, int(std::ceil(item->rect.height * perMicron)) + 1);
+    const QImage inBox = boxOf(page, *item);
     const QRect ours = inkOf(inBox);
     // Drawn at another size: the line keeps its proportions, its ink cut off nowhere.
     EXPECT_NEAR(double(ours.width()) / ours.height(), double(theirs.width()) / theirs.height(),

@@ -2,6 +2,7 @@
 #include "platform/reportdevices/FontTable.h"
 #include "platform/reportdevices/PreviewDialog.h"
 #include "platform/reportdevices/PrinterDevice.h"
+#include "platform/reportdevices/TextBlock.h"
 #include "vintrak_test/QtPrinters.h"
 
 #include <QComboBox>
@@ -80,6 +81,24 @@ TEST(FontTableTest, ThaiFontsKeepTheirScaleAndDraftFacesTheirPitch)
                     metrics.horizontalAdvance(QString::fromUtf8(text)), 10 * 1200.0 / cpi, 1200.0 / cpi / 4)
                     << spec.name.toStdString() << " " << size << " " << text;
         }
+    }
+}
+
+// Lines are one height of the layout font apart, whatever face draws their Thai: a word-wrapped
+// Arial label of two lines fits the two lines its designer gave it, and so does its Thai.
+TEST(TextBlockTest, LinesAreSpacedByTheLayoutFontsMetrics)
+{
+    report::FontSpec arial; // Arial 10
+    const QFont font = qtFont(arial, 1200);
+    const double em = font.pixelSize();
+    const double arialLine = (1854.0 + 434.0) / 2048.0 * em; // Arial's ascent and descent
+    const double designLine = 4233 * 1200 / 25400.0; // a one-line box of the designer's
+    for (const char *text : { "General Vendido", "ค่าใช้จ่าย ผู้ป่วยนอก" }) {
+        const TextBlock one(QString::fromUtf8(text), font, 1e6, false);
+        EXPECT_NEAR(one.lineHeight(), arialLine, 1.0) << text;
+        EXPECT_LT(one.height(), designLine) << text;
+        const TextBlock two(QString::fromUtf8(text), font, one.naturalWidth() * 0.7, true);
+        EXPECT_NEAR(two.height(), 2 * arialLine, 2.0) << text;
     }
 }
 
