@@ -1,26 +1,59 @@
 #include "platform/reportdevices/FontTable.h"
 
+#include <QDir>
+#include <QFontDatabase>
+
+#include <algorithm>
 #include <cmath>
 
 namespace vintrak::platform::reportdevices {
 
+namespace {
+
+    // Liberation Mono's advance, as Courier New's: 0.6 of the size.
+    constexpr double kMonoAdvance = 0.6;
+
+    // fonts-wine keeps its faces out of fontconfig's folders; its Tahoma has Tahoma's metrics.
+    void addWineFacesOnce()
+    {
+        static const bool added = [] {
+            const QDir folder(QStringLiteral("/usr/share/wine/fonts"));
+            for (const QString &file : folder.entryList({ QStringLiteral("tahoma*.ttf") }, QDir::Files))
+                QFontDatabase::addApplicationFont(folder.filePath(file));
+            return true;
+        }();
+        (void)added;
+    }
+
+} // namespace
+
 const std::vector<FontMapping> &fontTable()
 {
     static const std::vector<FontMapping> table {
-        { "Angsana New", "Kinnari", 0.67 },
-        { "AngsanaUPC", "Kinnari", 0.67 },
-        { "Browallia New", "Garuda", 0.68 },
-        { "BrowalliaUPC", "Garuda", 0.68 },
-        { "Cordia New", "Umpush", 0.65 },
-        { "CordiaUPC", "Umpush", 0.65 },
-        { "TH Sarabun New", "Laksaman", 0.66 },
-        { "TH SarabunPSK", "Laksaman", 0.66 },
-        { "Tahoma", "Loma", 1.0 },
-        { "MS Sans Serif", "Loma", 1.0 },
-        { "Microsoft Sans Serif", "Loma", 1.0 },
-        { "Arial", "Garuda", 1.0 },
-        { "Times New Roman", "Norasi", 1.0 },
-        { "Courier New", "Tlwg Mono", 1.0 },
+        { "Angsana New", "Kinnari", "Kinnari", 0.67, 0 },
+        { "AngsanaUPC", "Kinnari", "Kinnari", 0.67, 0 },
+        { "Browallia New", "Garuda", "Garuda", 0.68, 0 },
+        { "BrowalliaUPC", "Garuda", "Garuda", 0.68, 0 },
+        { "Cordia New", "Umpush", "Umpush", 0.65, 0 },
+        { "CordiaUPC", "Umpush", "Umpush", 0.65, 0 },
+        { "TH Sarabun New", "Laksaman", "Laksaman", 0.66, 0 },
+        { "TH SarabunPSK", "Laksaman", "Laksaman", 0.66, 0 },
+        { "Tahoma", "Tahoma", "Loma", 1.0, 0 },
+        { "MS Sans Serif", "Liberation Sans", "Loma", 1.0, 0 },
+        { "Microsoft Sans Serif", "Liberation Sans", "Loma", 1.0, 0 },
+        { "Arial", "Liberation Sans", "Loma", 1.0, 0 },
+        { "Times New Roman", "Liberation Serif", "Norasi", 1.0, 0 },
+        { "Courier New", "Liberation Mono", "Tlwg Mono", 1.0, 0 },
+        { "Verdana", "DejaVu Sans", "Loma", 1.0, 0 },
+        { "Calibri", "Carlito", "Loma", 1.0, 0 },
+        { "Segoe UI", "DejaVu Sans", "Loma", 1.0, 0 },
+        { "Century Gothic", "URW Gothic", "Loma", 1.0, 0 },
+        { "Comic Sans MS", "Comic Neue", "Loma", 1.0, 0 },
+        { "Draft 10cpi", "Liberation Mono", "Tlwg Mono", 1.0, 10 },
+        { "Draft 12cpi", "Liberation Mono", "Tlwg Mono", 1.0, 12 },
+        { "Draft 15cpi", "Liberation Mono", "Tlwg Mono", 1.0, 15 },
+        { "Draft 17cpi", "Liberation Mono", "Tlwg Mono", 1.0, 17 },
+        { "Draft 20cpi", "Liberation Mono", "Tlwg Mono", 1.0, 20 },
     };
     return table;
 }
@@ -31,21 +64,33 @@ FontMapping fontFor(const QString &windowsName)
         if (windowsName.compare(QLatin1String(mapping.windowsName), Qt::CaseInsensitive) == 0)
             return mapping;
     }
-    return { nullptr, nullptr, 1.0 };
+    return { nullptr, nullptr, nullptr, 1.0, 0 };
 }
 
 QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
 {
-    const FontMapping mapping = fontFor(spec.name);
-    QFont font(mapping.family ? QString::fromLatin1(mapping.family) : spec.name);
-    font.setPixelSize(std::max(1, int(std::lround(spec.size * mapping.scale * dotsPerInch / 72.0))));
+    addWineFacesOnce();
+    FontMapping mapping = fontFor(spec.name);
+    QStringList families;
+    if (!mapping.windowsName) {
+        families.append(spec.name);
+        mapping = fontFor(QStringLiteral("Arial"));
+    }
+    families << QString::fromLatin1(mapping.latinFamily) << QString::fromLatin1(mapping.thaiFamily);
+    QFont font;
+    font.setFamilies(families);
+    const double pixels = spec.size * mapping.scale * dotsPerInch / 72.0;
+    font.setPixelSize(std::max(1, int(std::lround(pixels))));
+    if (mapping.charactersPerInch > 0) {
+        // The pitch is the printer's, whatever the size: the glyphs are narrowed or widened to it.
+        const double advance = kMonoAdvance * font.pixelSize();
+        font.setStretch(
+            std::clamp(int(std::lround(100.0 * dotsPerInch / mapping.charactersPerInch / advance)), 1, 4000));
+    }
     font.setBold(spec.bold);
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
     font.setStrikeOut(spec.strikeOut);
-    // Shaped Thai marks become glyphs that PDF text has no character for, so a PDF reader would
-    // lose the tone marks of searched and copied text; unshaped, they stay text.
-    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

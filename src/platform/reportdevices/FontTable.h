@@ -5,25 +5,32 @@
 #include <QFont>
 #include <QString>
 
+#include <vector>
+
 namespace vintrak::platform::reportdevices {
 
-// The Thai fonts of Windows layouts, drawn with the fonts-thai-tlwg family of like design. The
-// Windows fonts draw small for their point size, so each stands in at the scale the tlwg
-// packages themselves use for it.
+// How the devices draw a font a Windows layout names. Latin text takes a face of the same
+// metrics where Debian has one, so texts keep their widths and their boxes; Thai text takes the
+// Thai face, shaped. The Thai Windows fonts draw small for their point size, so each stands in
+// at the scale the tlwg packages themselves use for it. The dot-matrix draft faces print at a
+// fixed pitch.
 struct FontMapping {
     const char *windowsName;
-    const char *family;
+    const char *latinFamily; // its metrics place the baseline and space the lines
+    const char *thaiFamily;
     double scale;
+    int charactersPerInch; // 0: proportional
 };
 
 // The whole table, in the order it is searched (names compare without regard to case).
 const std::vector<FontMapping> &fontTable();
 
-// The family and scale a layout's font name is drawn with; names the table does not hold are
-// drawn with their own name at scale 1.
+// The mapping of a layout's font name; names the table does not hold are drawn with their own
+// name when it is installed, else as Arial.
 FontMapping fontFor(const QString &windowsName);
 
-// The font for drawing at a resolution (dots per inch), its pixel size set from the points.
+// The one font preview, printer, PDF and PNG draw with at a resolution (dots per inch): the
+// Latin face, then the Thai face, its pixel size set from the points.
 QFont qtFont(const report::FontSpec &spec, double dotsPerInch);
 
 } // namespace vintrak::platform::reportdevices

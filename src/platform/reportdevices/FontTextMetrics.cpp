@@ -2,8 +2,7 @@
 
 #include "platform/reportdevices/FontTable.h"
 #include "platform/reportdevices/PageRenderer.h"
-
-#include <QFontMetricsF>
+#include "platform/reportdevices/TextBlock.h"
 
 #include <cmath>
 
@@ -14,23 +13,26 @@ namespace {
     {
         return qint64(std::llround(dots * 25400.0 / kDeviceDotsPerInch));
     }
+
+    TextBlock blockOf(const QString &text, const report::FontSpec &font, double width, bool wrap)
+    {
+        return TextBlock(text, qtFont(font, kDeviceDotsPerInch), width, wrap);
+    }
 } // namespace
 
 qint64 FontTextMetrics::textWidth(const QString &text, const report::FontSpec &font) const
 {
-    return microns(QFontMetricsF(qtFont(font, kDeviceDotsPerInch)).horizontalAdvance(text));
+    return microns(blockOf(text, font, 0, false).naturalWidth());
 }
 
 qint64 FontTextMetrics::lineHeight(const report::FontSpec &font) const
 {
-    return microns(QFontMetricsF(qtFont(font, kDeviceDotsPerInch)).height());
+    return microns(blockOf(QString(), font, 0, false).lineHeight());
 }
 
 qint64 FontTextMetrics::wrappedHeight(const QString &text, const report::FontSpec &font, qint64 width) const
 {
-    const QFontMetricsF metrics(qtFont(font, kDeviceDotsPerInch));
-    const QRectF bounds(0, 0, width * kDeviceDotsPerInch / 25400.0, 1e9);
-    return microns(metrics.boundingRect(bounds, Qt::TextWordWrap, text).height());
+    return microns(blockOf(text, font, width * kDeviceDotsPerInch / 25400.0, true).height());
 }
 
 } // namespace vintrak::platform::reportdevices

@@ -1,6 +1,7 @@
 #include "platform/reportdevices/PageRenderer.h"
 
 #include "platform/reportdevices/FontTable.h"
+#include "platform/reportdevices/TextBlock.h"
 
 #include <QPainter>
 
@@ -30,42 +31,6 @@ namespace {
             return Qt::NoPen;
         }
         return Qt::SolidLine;
-    }
-
-    int alignmentFlags(const report::DrawItem &item)
-    {
-        int flags = 0;
-        switch (item.alignment) {
-        case report::TextAlignment::Left:
-            flags |= Qt::AlignLeft;
-            break;
-        case report::TextAlignment::Center:
-            flags |= Qt::AlignHCenter;
-            break;
-        case report::TextAlignment::Right:
-            flags |= Qt::AlignRight;
-            break;
-        case report::TextAlignment::Justify:
-            flags |= Qt::AlignJustify;
-            break;
-        }
-        switch (item.verticalAlignment) {
-        case report::VerticalAlignment::Top:
-            flags |= Qt::AlignTop;
-            break;
-        case report::VerticalAlignment::Center:
-            flags |= Qt::AlignVCenter;
-            break;
-        case report::VerticalAlignment::Bottom:
-            flags |= Qt::AlignBottom;
-            break;
-        }
-        if (item.wordWrap)
-            flags |= Qt::TextWordWrap;
-        // A device's hinted advances may be a little wider than the measure the box was sized by.
-        if (item.sizedToText)
-            flags |= Qt::TextDontClip;
-        return flags;
     }
 
 } // namespace
@@ -149,9 +114,11 @@ void PageRenderer::drawText(QPainter &painter, const report::DrawItem &item)
         painter.fillRect(rect, colorOf(item.fillColor));
     if (item.text.isEmpty())
         return;
-    painter.setFont(fontOf(item.font));
     painter.setPen(colorOf(item.font.color));
-    painter.drawText(rect, alignmentFlags(item), item.text);
+    // A box sized to its text may measure a little narrower than a device's hinted advances.
+    const auto clip = item.sizedToText ? TextBlock::Clip::None : TextBlock::Clip::ToBox;
+    TextBlock(item.text, fontOf(item.font), rect.width(), item.wordWrap, item.alignment)
+        .draw(painter, rect, item.verticalAlignment, clip);
 }
 
 void PageRenderer::drawImage(QPainter &painter, const report::DrawItem &item)

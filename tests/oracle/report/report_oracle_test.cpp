@@ -42,9 +42,19 @@ QString run(const QString &program, const QStringList &args)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Thai is drawn shaped, and a tone mark or thanthakhat the font moves to its place is a glyph
+// of its own, which PDF text reads as a private-use character: copied text loses the mark
+// (docs/reports.md). Every other letter is read.
+QString withoutMovedMarks(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("[\\x{0E48}-\\x{0E4C}\\x{F700}-\\x{F71F}]")));
+}
+
 void expectDebtTexts(const QString &text)
 {
-    EXPECT_TRUE(text.contains(QStringLiteral("รายงานสรุปลูกหนี้ค่ารักษาพยาบาล ผู้ป่วยนอก"))) << text.toStdString();
+    EXPECT_TRUE(withoutMovedMarks(text).contains(
+        withoutMovedMarks(QStringLiteral("รายงานสรุปลูกหนี้ค่ารักษาพยาบาล ผู้ป่วยนอก"))))
+        << text.toStdString();
     for (const char *total : { "17,140.75", "9,790.50", "16,730.50", "-10.00" })
         EXPECT_TRUE(text.contains(QLatin1String(total))) << total;
 }

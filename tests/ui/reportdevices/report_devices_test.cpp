@@ -2,13 +2,18 @@
 #include "platform/reportdevices/FontTable.h"
 #include "platform/reportdevices/PreviewDialog.h"
 #include "platform/reportdevices/PrinterDevice.h"
+#include "platform/reportdevices/TextBlock.h"
 #include "vintrak_test/QtPrinters.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLabel>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -18,20 +23,83 @@ using namespace vintrak::platform::reportdevices;
 
 namespace {
 
-TEST(FontTableTest, WindowsThaiFontsDrawWithTheirTlwgCounterparts)
+// The faces a text of each layout font is drawn with, as the font database resolves them: so a
+// face that setup did not install fails here.
+TEST(FontTableTest, LayoutFontsDrawWithInstalledFacesLatinAndThai)
 {
-    EXPECT_STREQ(fontFor(QStringLiteral("Angsana New")).family, "Kinnari");
-    EXPECT_STREQ(fontFor(QStringLiteral("angsanaupc")).family, "Kinnari");
-    EXPECT_DOUBLE_EQ(fontFor(QStringLiteral("Cordia New")).scale, 0.65);
-    EXPECT_EQ(fontFor(QStringLiteral("Some Font")).family, nullptr);
+    const struct {
+        const char *layoutFont;
+        const char *latin;
+        const char *thai;
+    } cases[] = {
+        { "Angsana New", "Kinnari", "Kinnari" }, { "angsanaupc", "Kinnari", "Kinnari" },
+        { "Cordia New", "Umpush", "Umpush" }, { "TH SarabunPSK", "Laksaman", "Laksaman" },
+        { "Arial", "Liberation Sans", "Loma" }, { "Times New Roman", "Liberation Serif", "Norasi" },
+        { "Courier New", "Liberation Mono", "Tlwg Mono" }, { "Tahoma", "Tahoma", "Loma" },
+        { "MS Sans Serif", "Liberation Sans", "Loma" }, { "Verdana", "DejaVu Sans", "Loma" },
+        { "Calibri", "Carlito", "Loma" }, { "Segoe UI", "DejaVu Sans", "Loma" },
+        { "Century Gothic", "URW Gothic", "Loma" }, { "Comic Sans MS", "Comic Neue", "Loma" },
+        { "Draft 12cpi", "Liberation Mono", "Tlwg Mono" },
+        { "No Such Font", "Liberation Sans", "Loma" }, // drawn as Arial
+    };
+    for (const auto &c : cases) {
+        report::FontSpec spec;
+        spec.name = QString::fromUtf8(c.layoutFont);
+        const QFont font = qtFont(spec, 300);
+        for (const auto &[text, face] : { std::pair { "Hjpqg", c.latin }, std::pair { "ค่าใช้", c.thai } }) {
+            QTextLayout layout(QString::fromUtf8(text), font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            QStringList faces;
+            for (const QGlyphRun &run : layout.glyphRuns())
+                faces.append(run.rawFont().familyName());
+            EXPECT_EQ(faces, QStringList { QString::fromUtf8(face) }) << c.layoutFont << " " << text;
+        }
+    }
+}
+
+TEST(FontTableTest, ThaiFontsKeepTheirScaleAndDraftFacesTheirPitch)
+{
     report::FontSpec spec;
     spec.name = QStringLiteral("Angsana New");
     spec.size = 16;
     spec.bold = true;
-    const QFont font = qtFont(spec, 72);
-    EXPECT_EQ(font.family(), QStringLiteral("Kinnari"));
-    EXPECT_EQ(font.pixelSize(), 11); // 16 points at 0.67
-    EXPECT_TRUE(font.bold());
+    const QFont angsana = qtFont(spec, 72);
+    EXPECT_EQ(angsana.pixelSize(), 11); // 16 points at 0.67
+    EXPECT_TRUE(angsana.bold());
+
+    // Each character takes 1/cpi inch at any size, narrow or wide, Latin or Thai.
+    for (const int cpi : { 10, 12, 15, 17, 20 }) {
+        for (const double size : { 8.0, 10.0, 12.0 }) {
+            spec.name = QStringLiteral("Draft %1cpi").arg(cpi);
+            spec.size = size;
+            spec.bold = false;
+            const QFontMetricsF metrics(qtFont(spec, 1200));
+            for (const char *text : { "iiiiiiiiii", "MMMMMMMMMM", "กขคงจฉชซฌญ" })
+                EXPECT_NEAR(
+                    metrics.horizontalAdvance(QString::fromUtf8(text)), 10 * 1200.0 / cpi, 1200.0 / cpi / 4)
+                    << spec.name.toStdString() << " " << size << " " << text;
+        }
+    }
+}
+
+// Lines are one height of the layout font apart, whatever face draws their Thai: a word-wrapped
+// Arial label of two lines fits the two lines its designer gave it, and so does its Thai.
+TEST(TextBlockTest, LinesAreSpacedByTheLayoutFontsMetrics)
+{
+    report::FontSpec arial; // Arial 10
+    const QFont font = qtFont(arial, 1200);
+    const double em = font.pixelSize();
+    const double arialLine = (1854.0 + 434.0) / 2048.0 * em; // Arial's ascent and descent
+    const double designLine = 4233 * 1200 / 25400.0; // a one-line box of the designer's
+    for (const char *text : { "General Vendido", "ค่าใช้จ่าย ผู้ป่วยนอก" }) {
+        const TextBlock one(QString::fromUtf8(text), font, 1e6, false);
+        EXPECT_NEAR(one.lineHeight(), arialLine, 1.0) << text;
+        EXPECT_LT(one.height(), designLine) << text;
+        const TextBlock two(QString::fromUtf8(text), font, one.naturalWidth() * 0.7, true);
+        EXPECT_NEAR(two.height(), 2 * arialLine, 2.0) << text;
+    }
 }
 
 TEST(PrinterChoiceTest, ANameReachesItsPrinterElseTheDefault)
