@@ -28,15 +28,19 @@ function(vintrak_library name)
   endif()
 endfunction()
 
-# vintrak_test(<name> LABEL <unit|db|ui|oracle> SOURCES ... DEPS ...)
+# vintrak_test(<name> LABEL <unit|db|ui|oracle> [PLATFORM <Qt platform>] SOURCES ... DEPS ...)
+# PLATFORM: the Qt platform with its options, offscreen when not given.
 function(vintrak_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;PLATFORM" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM offscreen)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vintrak_test_support GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     VINTRAK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VINTRAK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(env "QT_QPA_PLATFORM=offscreen")
+  set(env "QT_QPA_PLATFORM=${ARG_PLATFORM}")
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)

@@ -22,9 +22,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("vintrak"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vintrak"));
 
-    ApplicationServices services;
-    Tstart_f window(services.mainWindowServices(
-        [] { return StartupFiles::in(platform::os::ProgramFolder::path(), GetTempFolder()); }));
+    ApplicationServices services(
+        [] { return StartupFiles::in(platform::os::ProgramFolder::path(), GetTempFolder()); });
+    Tstart_f window(services.mainWindowServices());
     QObject::connect(&window, &Tstart_f::applicationEndRequested, &application, &QCoreApplication::quit,
         Qt::QueuedConnection);
     TerminationSignal termination;

@@ -11,6 +11,7 @@
 #include "platform/os/QtScheduler.h"
 #include "platform/os/XdgShellOpener.h"
 #include "shell/MessageBoxes.h"
+#include "shell/ProgramSettings.h"
 #include "shell/StandardErrorLog.h"
 #include "shell/start_f.h"
 
@@ -20,8 +21,15 @@ namespace vintrak {
 
 // What the program holds once for its whole run: the session, the data module and the
 // workstation's services, made in one place for the program and for the demo's screenshot
-// tool. The clock here is the one system clock that everything below is handed.
+// tool. The clock here is the one system clock that everything below is handed. The
+// program's files are where `locateFiles` finds them.
 struct ApplicationServices {
+    explicit ApplicationServices(std::function<StartupFiles()> locateFiles)
+        : locateFiles(std::move(locateFiles))
+    {
+    }
+
+    std::function<StartupFiles()> locateFiles;
     SessionState session;
     platform::os::EventPump eventPump;
     MessageBoxes messageBoxes;
@@ -30,17 +38,19 @@ struct ApplicationServices {
     TYarvDM dm { session, eventPump, messageBoxes, debugLog, clock };
     platform::os::QtScheduler scheduler;
     platform::os::SystemKeyboardLayouts keyboardLayouts;
-    // The update asks this address whether the internet is reachable before it offers itself.
-    platform::os::HttpInternetProbe internetProbe { QUrl(QStringLiteral("https://deb.debian.org/")),
-        std::chrono::seconds(5) };
+    // Before the update offers itself: the address that Vintrak.ini names, if any, is asked.
+    platform::os::HttpInternetProbe internetProbe {
+        [this] { return ProgramSettings(locateFiles().programSettingsFile).internetProbe(); },
+        std::chrono::seconds(5)
+    };
     platform::net::HttpDownload download;
     platform::net::OsslsigncodeVerifier installerVerifier;
     platform::os::XdgShellOpener desktopOpener;
 
-    // The main window's services over these; its start-up files from `locateFiles`.
-    Tstart_f::Services mainWindowServices(std::function<StartupFiles()> locateFiles)
+    // The main window's services over these.
+    Tstart_f::Services mainWindowServices()
     {
-        return { dm, messageBoxes, scheduler, keyboardLayouts, std::move(locateFiles),
+        return { dm, messageBoxes, scheduler, keyboardLayouts, locateFiles,
             { internetProbe, download, installerVerifier, desktopOpener } };
     }
 };

@@ -38,4 +38,18 @@ bool MessageBoxes::confirm(const QString &text)
         == QMessageBox::Yes;
 }
 
+// Save is the default button; Esc answers Cancel and so stays.
+UserQuestions::UnsavedWork MessageBoxes::askAboutUnsavedWork(const QString &text)
+{
+    switch (QMessageBox::warning(QApplication::activeWindow(), title(), text,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return UnsavedWork::Save;
+    case QMessageBox::Discard:
+        return UnsavedWork::Discard;
+    default:
+        return UnsavedWork::Stay;
+    }
+}
+
 } // namespace vintrak

@@ -12,6 +12,7 @@ public:
     void showError(const QString &text) override;
     bool confirmWarning(const QString &text) override;
     bool confirm(const QString &text) override;
+    UnsavedWork askAboutUnsavedWork(const QString &text) override;
 };
 
 } // namespace vintrak

@@ -69,6 +69,8 @@ UpdateOutcome update_now(TYarvDM &dm, UserQuestions &questions, const UpdateTool
         }
     }
 
+    if (!window.askBeforeClosing())
+        return UpdateOutcome::Declined;
     // Ending the program without an installer running would leave the workstation with none.
     if (!tools.opener.openFile(files.installerFile)) {
         dm.messages().showError(

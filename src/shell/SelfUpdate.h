@@ -44,6 +44,9 @@ public:
     virtual void IdHTTP1Work(qint64 received) = 0;
     // While the download and its check run, the pointer shows that the program works.
     virtual void showBusy(bool busy) = 0;
+    // Before the installer starts: typed work is saved or let go; false when the user stays,
+    // and the program goes on without the new version.
+    virtual bool askBeforeClosing() = 0;
     // The installer runs: the program ends through the window's close command.
     virtual void closeForUpdate() = 0;
 };
@@ -56,7 +59,7 @@ bool VersionIsBehind(TYarvDM &dm, int build);
 
 enum class UpdateOutcome {
     NoInternet, // told so
-    Declined,
+    Declined, // at the confirmation, or staying with unsaved work
     NoInstaller, // the download left no file
     Untrusted, // the signature check failed, told so
     NotStarted, // the installer could not be started, told so

@@ -20,7 +20,8 @@ StartupFiles StartupFiles::in(const QString &programFolder, const QString &workF
         programFolder + QStringLiteral("/vintrak.passphrase"), workFolder + QStringLiteral("MORVIK.ini"),
         workFolder + QStringLiteral("AppLogin.INI"), workFolder + QStringLiteral("YarvHDLL.ini"),
         workFolder + QStringLiteral("Vintrak_for_Zenvir_update.exe"),
-        programFolder + QStringLiteral("/vintrak-update.pem") };
+        programFolder + QStringLiteral("/vintrak-update.pem"),
+        programFolder + QStringLiteral("/Vintrak.ini") };
 }
 
 StartupWork::StartupWork(TYarvDM &dm, StartupView &view, RecordTabDatasets &datasets, StartupFiles files)

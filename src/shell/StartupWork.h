@@ -23,6 +23,7 @@ struct StartupFiles {
     QString yarvHdllFile; // YarvHDLL.ini there, removed at close
     QString installerFile; // Vintrak_for_Zenvir_update.exe there, the latest update download
     QString trustedCertificates; // vintrak-update.pem in the program folder, placed by the deployment
+    QString programSettingsFile; // Vintrak.ini in the program folder: the deployment's settings
 
     // `workFolder` ends in a separator, as GetTempFolder gives it.
     static StartupFiles in(const QString &programFolder, const QString &workFolder);

@@ -28,6 +28,7 @@
 #include "platform/ini/IniFileStorage.h"
 #include "platform/os/KeyboardLayouts.h"
 #include "platform/os/OsError.h"
+#include "platform/os/ShellOpener.h"
 #include "platform/os/Workstation.h"
 #include "platform/reportdevices/PrinterDevice.h"
 #include "reports/ReportRunner.h"
@@ -47,7 +48,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 
 #include <limits>
@@ -73,6 +76,17 @@ namespace {
         { 150, "" },
     };
 
+    // The question of every way out while typed work is not saved.
+    QString unsavedWorkQuestion(const QStringList &tabs)
+    {
+        QStringList quoted;
+        for (const QString &tab : tabs)
+            quoted << u'"' + tab + u'"';
+        return QStringLiteral("The changes on %1 are not saved.\nSave them before the program closes? "
+                              "Discard closes without them; Cancel keeps the window open.")
+            .arg(quoted.join(QStringLiteral(", ")));
+    }
+
 } // namespace
 
 Tstart_f::Tstart_f(Services services, QWidget *parent)
@@ -89,6 +103,8 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     }
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(24, 24));
     ui->Image1->installEventFilter(this);
+    ui->Image2->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(24, 24));
+    ui->Image2->installEventFilter(this);
     buildRecordTabs();
     buildRegisterTab();
     buildRabiesTab();
@@ -118,7 +134,10 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
         });
     });
 
-    // Commands that no control shows: the debt report and the log-out.
+    // Commands that no control shows: the close, the debt report and the log-out.
+    auto *dxBarLargeButton22 = new QAction(QStringLiteral("Close"), this);
+    dxBarLargeButton22->setObjectName(QStringLiteral("dxBarLargeButton22"));
+    connect(dxBarLargeButton22, &QAction::triggered, this, [this] { close(); });
     auto *dxBarLargeButton23
         = new QAction(QStringLiteral("Vesk-รายงานสรุปลูกหนี้ค่ารักษาพยาบาล ผู้ป่วยนอก (OPO) เลือกสิทธิ"), this);
     dxBarLargeButton23->setObjectName(QStringLiteral("dxBarLargeButton23"));
@@ -161,8 +180,17 @@ void Tstart_f::showEvent(QShowEvent *event)
         guarded([this] { FormShow(); });
 }
 
+// The close box, the bar item "Close", a signal to end: each asks first, unless the way out
+// that closes the window has asked already. A save that fails on the way keeps the window.
 void Tstart_f::closeEvent(QCloseEvent *event)
 {
+    bool mayClose = m_closeAnswered;
+    if (!mayClose)
+        guarded([this, &mayClose] { mayClose = askBeforeClosing(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -174,9 +202,9 @@ bool Tstart_f::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             guarded([this] { cxButton5Click(); }); // and the box still gets the key
     }
-    if (watched == ui->Image1 && event->type() == QEvent::MouseButtonRelease
+    if ((watched == ui->Image1 || watched == ui->Image2) && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        guarded([this] { Image1Click(); });
+        guarded([this, watched] { watched == ui->Image1 ? Image1Click() : Image2Click(); });
         return true;
     }
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()
@@ -246,8 +274,67 @@ void Tstart_f::FormClose()
 
 void Tstart_f::cxButton3Click()
 {
+    if (askBeforeClosing())
+        endProgram();
+}
+
+void Tstart_f::endProgram()
+{
     emit applicationEndRequested();
+    const QScopedValueRollback answered(m_closeAnswered, true);
     close();
+}
+
+bool Tstart_f::askBeforeClosing()
+{
+    const QStringList tabs = unsavedTabs();
+    if (tabs.isEmpty())
+        return true;
+    switch (m_services.questions.askAboutUnsavedWork(unsavedWorkQuestion(tabs))) {
+    case UserQuestions::UnsavedWork::Save:
+        return saveBeforeClosing();
+    case UserQuestions::UnsavedWork::Discard:
+        return true;
+    case UserQuestions::UnsavedWork::Stay:
+        break;
+    }
+    return false;
+}
+
+QStringList Tstart_f::unsavedTabs() const
+{
+    const std::pair<QWidget *, bool> tabs[] = {
+        { ui->cxTabSheet2, m_specialPpTabs->hasUnsavedPpSpecial() },
+        { ui->cxTabSheet1, m_specialPpTabs->hasUnsavedCommunityServices() },
+        { ui->cxTabSheet3, m_visitTabs->anonymousClinic.hasUnsavedChanges() },
+        { ui->cxTabSheet4, m_visitTabs->healthStatus.hasUnsavedChanges() },
+        { ui->cxTabSheet5, m_visitTabs->functionalStatus.hasUnsavedChanges() },
+    };
+    QStringList captions;
+    for (const auto &[sheet, unsaved] : tabs) {
+        if (unsaved)
+            captions << ui->cxPageControl1->tabText(ui->cxPageControl1->indexOf(sheet));
+    }
+    return captions;
+}
+
+// "Save" on the way out stores what each tab's own save command stores (the counselling
+// record without its print); a refusal is shown and keeps the window with the changes.
+bool Tstart_f::saveBeforeClosing()
+{
+    if (const QString refusal = m_specialPpTabs->saveRefusal(); !refusal.isEmpty()) {
+        platform::datawidgets::showError(this, refusal);
+        return false;
+    }
+    m_services.dm.FCDS2.close();
+    SaveResult result = m_specialPpTabs->saveAll();
+    m_visitTabs->saveWithTheOthers(result);
+    appendSaveResult(result, m_visitTabs->anonymousClinic.save());
+    if (!result.ok()) {
+        platform::datawidgets::showError(this, result.message());
+        return false;
+    }
+    return true;
 }
 
 void Tstart_f::N1Click()
@@ -288,9 +375,27 @@ void Tstart_f::Image1Click()
                         dm, ConnectionSettingsFile(files.settingsFile, files.passPhraseFile), {}, parent);
                     connecting.exec();
                 },
-            .endApplication = [this] { emit applicationEndRequested(); } },
+            .endApplication =
+                [this] {
+                    if (askBeforeClosing())
+                        emit applicationEndRequested();
+                } },
         this);
     dialog.exec();
+}
+
+ProgramSettings Tstart_f::programSettings() const
+{
+    return ProgramSettings(startupFiles().programSettingsFile);
+}
+
+// The logo opens the maker's page that Vintrak.ini names; with none set it does nothing.
+void Tstart_f::Image2Click()
+{
+    const QUrl page = programSettings().makerPage();
+    if (!page.isEmpty() && !m_services.update.opener.openUrl(page))
+        platform::datawidgets::showError(
+            this, QStringLiteral("The maker's page %1 could not be opened").arg(page.toString()));
 }
 
 void Tstart_f::openToolMenu()
@@ -585,8 +690,7 @@ platform::ini::IniFileStorage &Tstart_f::JvAppIniFileStorage1()
     if (!m_JvAppIniFileStorage1) {
         const StartupFiles files = startupFiles();
         m_JvAppIniFileStorage1 = std::make_unique<platform::ini::IniFileStorage>(
-            QFileInfo(files.settingsFile).absolutePath() + QStringLiteral("/Vintrak.ini"),
-            platform::ini::CodePage::cp874());
+            files.programSettingsFile, platform::ini::CodePage::cp874());
     }
     return *m_JvAppIniFileStorage1;
 }
@@ -644,21 +748,20 @@ void Tstart_f::psychStrainClick()
     window.exec();
 }
 
-// A row left in edit with its values as stored is no unsaved work.
-bool Tstart_f::hasUnsavedChanges() const
-{
-    return m_specialPpTabs->hasUnsavedChanges() || m_visitTabs->hasUnsavedChanges();
-}
-
 void Tstart_f::buildVisitTabs()
 {
     PrinterNamex = platform::reportdevices::QtPrinterList().printerNames();
     m_visitTabs = std::make_unique<VisitTabs>(m_services.dm, [this] { return ui->cxDateEdit1->value(); });
 
+    // A page taller than the tab scrolls: the window keeps its size on a small screen.
     const auto place = [](QWidget *sheet, QWidget *page) {
         auto *layout = new QVBoxLayout(sheet);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(page);
+        auto *scroll = new QScrollArea(sheet);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(page);
+        layout->addWidget(scroll);
     };
     for (auto [sheet, tab] : { std::pair { ui->cxTabSheet4, &m_visitTabs->healthStatus },
              std::pair { ui->cxTabSheet5, &m_visitTabs->functionalStatus } }) {
@@ -832,8 +935,8 @@ void Tstart_f::update_now()
 {
     const StartupFiles files = startupFiles();
     vintrak::update_now(m_services.dm, m_services.questions, m_services.update,
-        { QFileInfo(QCoreApplication::applicationFilePath()).fileName(), files.installerFile,
-            files.trustedCertificates },
+        { programSettings().patchFileName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+            files.installerFile, files.trustedCertificates },
         *this);
 }
 
@@ -856,9 +959,10 @@ void Tstart_f::showBusy(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
+// The update asked before it started the installer.
 void Tstart_f::closeForUpdate()
 {
-    cxButton3Click();
+    endProgram();
 }
 
 void Tstart_f::Logout1Click()
@@ -879,7 +983,8 @@ void Tstart_f::Logout1Click()
                     if (m_chain)
                         m_chain->enable(StartupTimer::Timer1);
                 },
-            .endApplication = [this] { emit applicationEndRequested(); } },
+            // The end waits for CloseTimer, whose close asks for unsaved work first.
+            .endApplication = [] {} },
         this);
     if (login->exec() == QDialog::Accepted) {
         // The dialog stays with the window until the program ends.
@@ -892,7 +997,7 @@ void Tstart_f::Logout1Click()
     if (!m_closeTimer)
         m_closeTimer = m_services.scheduler.schedule(std::chrono::milliseconds(50), [this] {
             m_closeTimer.reset();
-            close();
+            guarded([this] { cxButton3Click(); });
         });
 }
 

@@ -5,6 +5,7 @@
 #include "clinical/recordtabs/SpecialPpTabs.h"
 #include "clinical/recordtabs/VisitTabs.h"
 #include "shell/OptionsFile.h"
+#include "shell/ProgramSettings.h"
 #include "shell/ReportServices.h"
 #include "shell/SelfUpdate.h"
 #include "shell/StartupChain.h"
@@ -79,6 +80,14 @@ public:
     StartOptions options() const;
     // The report runner and the script host, made at their first use.
     ReportServices &reports();
+    // The deployment's settings of the program folder.
+    ProgramSettings programSettings() const;
+
+    // The one question on every way out while a record tab holds unsaved changes: save them,
+    // let them go, or stay. True when the window may close; false keeps window and changes.
+    bool askBeforeClosing() override;
+    // The captions of the record tabs that hold unsaved changes, in tab order.
+    QStringList unsavedTabs() const;
 
 signals:
     // The window asks for the program to end: main() quits the event loop.
@@ -93,15 +102,19 @@ private:
     void FormShow();
     void FormClose();
     void cxButton3Click();
+    // Ends the program once the user has answered for the unsaved work.
+    void endProgram();
+    bool saveBeforeClosing();
     void N1Click();
     void Image1Click();
+    void Image2Click();
     void openToolMenu();
     QWidget *tabSheet(const QString &name) const;
     void guarded(const std::function<void()> &handler);
     // A tab sheet became current.
     void tabSheetShown(QWidget *sheet);
     // Some change of a record tab is not stored yet.
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const { return !unsavedTabs().isEmpty(); }
 
     // The SPECIAL PP and COMUNITY SERVICE tabs.
     void buildRecordTabs();
@@ -186,6 +199,7 @@ private:
     // Vintrak.ini in the program folder, made at its first use.
     std::unique_ptr<platform::ini::IniFileStorage> m_JvAppIniFileStorage1;
     bool m_shown = false;
+    bool m_closeAnswered = false; // while endProgram closes: the question was put already
     std::optional<platform::os::Scheduler::TaskId> m_closeTimer; // CloseTimer, after a log-out without login
 };
 

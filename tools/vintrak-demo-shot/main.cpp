@@ -26,9 +26,8 @@ int main(int argc, char **argv)
     const QString programFolder = arguments[1];
     const QString picture = arguments[2];
 
-    ApplicationServices services;
-    Tstart_f window(
-        services.mainWindowServices([&] { return StartupFiles::in(programFolder, GetTempFolder()); }));
+    ApplicationServices services([&] { return StartupFiles::in(programFolder, GetTempFolder()); });
+    Tstart_f window(services.mainWindowServices());
     int status = 1;
     QTimer deadline;
     deadline.setSingleShot(true);

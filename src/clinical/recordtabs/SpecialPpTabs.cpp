@@ -166,10 +166,14 @@ QString SpecialPpTabs::communityChangesHeldBack() const
         .arg(which.join(QStringLiteral(" and ")));
 }
 
-bool SpecialPpTabs::hasUnsavedChanges() const
+bool SpecialPpTabs::hasUnsavedPpSpecial() const
 {
-    return hasPendingChanges(m_datasets.pp_special_cds)
-        || hasPendingChanges(m_datasets.ovst_community_service_cds);
+    return hasPendingChanges(m_datasets.pp_special_cds);
+}
+
+bool SpecialPpTabs::hasUnsavedCommunityServices() const
+{
+    return hasPendingChanges(m_datasets.ovst_community_service_cds);
 }
 
 SaveResult SpecialPpTabs::savePpSpecial()

@@ -70,7 +70,9 @@ public:
     SaveResult saveCommunityServices();
     // Some change of either tab is not stored yet (a row typed but not posted included); a row
     // left in edit with its stored values is none.
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const { return hasUnsavedPpSpecial() || hasUnsavedCommunityServices(); }
+    bool hasUnsavedPpSpecial() const;
+    bool hasUnsavedCommunityServices() const;
 
     // The current visit, from the session.
     QString visitNumber() const;

@@ -99,7 +99,14 @@ namespace {
             log.last() = QStringLiteral("at %1").arg(received);
         }
         void showBusy(bool on) override { busy = on; }
+        bool askBeforeClosing() override
+        {
+            ++closeQuestions;
+            return !stays;
+        }
         void closeForUpdate() override { log << "close"; }
+        int closeQuestions = 0;
+        bool stays = false; // the user keeps unsaved work
     };
 
     class UpdateTest : public DataModuleTest {
@@ -157,6 +164,17 @@ namespace {
                 { QStringLiteral("begin %1").arg(size), QStringLiteral("at %1").arg(size), "close" }));
         EXPECT_FALSE(window.busy);
         EXPECT_TRUE(messages.messages.isEmpty() && messages.errors.isEmpty());
+    }
+
+    // Typed work kept at the question before closing: the verified installer is not started.
+    TEST_F(UpdateTest, StayingWithUnsavedWorkStartsNoInstaller)
+    {
+        serve(TestInstallers::get().signedInstaller());
+        window.stays = true;
+        EXPECT_EQ(run(), UpdateOutcome::Declined);
+        EXPECT_EQ(window.closeQuestions, 1);
+        EXPECT_TRUE(opener.opened.isEmpty());
+        EXPECT_FALSE(window.log.contains("close"));
     }
 
     // A download that does not verify stays where it is, unrun, and the program goes on.

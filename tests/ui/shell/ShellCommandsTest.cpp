@@ -112,9 +112,10 @@ namespace {
         modals.then([](QWidget *modal) { click(modal, "CancelButton"); });
         trigger(window.get(), "Logout1");
         ASSERT_EQ(modals.stepsRun(), 1);
-        EXPECT_EQ(endRequests, 1);
+        EXPECT_EQ(endRequests, 0); // the end waits for CloseTimer's close, which may be refused
         EXPECT_TRUE(window->isVisible());
         scheduler.advance(50ms);
+        EXPECT_EQ(endRequests, 1);
         EXPECT_FALSE(window->isVisible());
         EXPECT_TRUE(QFile::exists(files.optionsFile));
     }

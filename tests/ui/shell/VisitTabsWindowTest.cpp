@@ -165,8 +165,11 @@ namespace {
         EXPECT_EQ(endRequests, 0);
         EXPECT_TRUE(window->visitTabs().anonymousClinic.hasUnsavedChanges());
 
-        // "ลบข้อมูล" is the close command: it ends the program and deletes nothing.
+        // "ลบข้อมูล" is the close command: over the unsaved record it asks, and discarding ends
+        // the program and deletes nothing.
+        questions.unsavedWork = UserQuestions::UnsavedWork::Discard;
         click(page, "cxButton1");
+        EXPECT_EQ(questions.asked.size(), 1);
         EXPECT_EQ(endRequests, 1);
         EXPECT_EQ(stored("select count(*) from yarv_opdscreen_clinic_anonymous"), "1");
     }

@@ -1,9 +1,11 @@
 #include "platform/cipher/PassPhrase.h"
 #include "platform/cipher/SettingsCipher.h"
+#include "platform/error/Error.h"
 #include "platform/ini/IniFile.h"
 #include "shell/ConnectionSettingsFile.h"
 #include "shell/ConnectionValueRules.h"
 #include "shell/OptionsFile.h"
+#include "shell/ProgramSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -293,6 +295,40 @@ namespace {
             "; "
             "mine\r\n[BEGIN]\r\nAuto_close=Y\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=N\r\nipt_oper_show=Y\r\n");
         EXPECT_EQ(OptionsFile(path()).read(), StartOptions({ true, true, false, true }));
+    }
+
+    // Vintrak.ini: nothing set means no address at all and the running file's own name.
+    TEST(ProgramSettingsTest, KeysOfTheVintrakSectionWithoutBuiltInValues)
+    {
+        QTemporaryDir folder;
+        const ProgramSettings settings(folder.filePath("Vintrak.ini"));
+        EXPECT_TRUE(settings.internetProbe().isEmpty()); // no file
+        EXPECT_TRUE(settings.makerPage().isEmpty());
+        EXPECT_EQ(settings.patchFileName("vintrak"), "vintrak");
+
+        writeBytes(settings.fileName(),
+            "[rabies_36_f]\r\nprintReport=TRUE\r\n[vintrak]\r\nInternet_Probe = http://10.0.0.9/ping \r\n"
+            "maker_page=\r\npatch_filename= Vintrak_for_Zenvir.exe \r\n");
+        EXPECT_EQ(settings.internetProbe(), QUrl("http://10.0.0.9/ping"));
+        EXPECT_TRUE(settings.makerPage().isEmpty()); // empty: not set
+        EXPECT_EQ(settings.patchFileName("vintrak"), "Vintrak_for_Zenvir.exe");
+    }
+
+    TEST(ProgramSettingsTest, AnAddressThatIsNoWebAddressIsRefusedNamingTheKey)
+    {
+        QTemporaryDir folder;
+        const ProgramSettings settings(folder.filePath("Vintrak.ini"));
+        for (const QByteArray &value :
+            { QByteArray("file:///etc/passwd"), QByteArray("intranet.hospital.test"),
+                QByteArray("ftp://10.0.0.9/"), QByteArray("http://") }) {
+            writeBytes(settings.fileName(), "[Vintrak]\r\nmaker_page=" + value + "\r\n");
+            try {
+                settings.makerPage();
+                ADD_FAILURE() << value.constData() << " was taken";
+            } catch (const platform::error::Error &error) {
+                EXPECT_TRUE(error.text().contains("the value of maker_page")) << error.text().toStdString();
+            }
+        }
     }
 
 } // namespace
