@@ -23,7 +23,8 @@ namespace platform::os {
 } // namespace platform::os
 
 // The outpatient debt report: a date range, an optional payment right, the detail grid and
-// its export. No query fills the grid yet: showing and printing prepare the report's inputs.
+// its export. No query fills the grid, since the tables it would read are not Zenvir tables
+// this program knows: showing and printing prepare the report's inputs and stop there.
 class TVeskDebt_OPD_F final : public QDialog {
     Q_OBJECT
 public:

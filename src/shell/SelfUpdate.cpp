@@ -28,11 +28,26 @@ bool VersionIsBehind(TYarvDM &dm, int build)
     const QString ours = QString::number(build);
     if (GetSysVar(dm, kBuildRow).isEmpty())
         SetSysVar(dm, kBuildRow, ours);
-    const int stored = platform::format::strToInt(GetSysVar(dm, kBuildRow));
+    const QString storedText = GetSysVar(dm, kBuildRow);
+    int stored = 0;
+    if (!platform::format::tryStrToInt(storedText, stored))
+        throw platform::error::Error(
+            QStringLiteral("The build number stored in %1, \"%2\", is not a whole number: it is left as "
+                           "it is, and no newer version is looked for.")
+                .arg(kBuildRow, storedText));
     if (build < stored)
         return true;
     SetSysVar(dm, kBuildRow, ours);
     return false;
+}
+
+bool RunProgram(platform::os::ShellOpener &opener, const QString &verb, const QString &file,
+    const QString &parameters, int /*showMode*/, const QString &folder)
+{
+    if ((!verb.isEmpty() && verb.compare(u"open", Qt::CaseInsensitive) != 0) || !parameters.isEmpty()
+        || !folder.isEmpty())
+        return false;
+    return opener.openFile(file);
 }
 
 UpdateOutcome update_now(TYarvDM &dm, UserQuestions &questions, const UpdateTools &tools,
@@ -72,7 +87,7 @@ UpdateOutcome update_now(TYarvDM &dm, UserQuestions &questions, const UpdateTool
     if (!window.askBeforeClosing())
         return UpdateOutcome::Declined;
     // Ending the program without an installer running would leave the workstation with none.
-    if (!tools.opener.openFile(files.installerFile)) {
+    if (!RunProgram(tools.opener, QStringLiteral("open"), files.installerFile, {}, kShowNormal, {})) {
         dm.messages().showError(
             QStringLiteral("The installer %1 could not be started").arg(files.installerFile));
         return UpdateOutcome::NotStarted;

@@ -53,9 +53,19 @@ public:
 
 // The version passage of the visit step. Stores this build in "application_vintrak" when the
 // row is empty, then compares: true when a newer build has run against this database (the
-// caller offers the update); otherwise stores this build again. Raises ConvertError when
-// the stored number is not a whole number.
+// caller offers the update); otherwise stores this build again. A stored text that is not a
+// whole number is left as it is and raises an error that says so.
 bool VersionIsBehind(TYarvDM &dm, int build);
+
+// RunProgram's show mode of a normal window.
+constexpr int kShowNormal = 1;
+
+// Starts `file` as the desktop opens it; true when the desktop's opener answered that it did.
+// The opener knows one verb, "open" (also when none is given), and takes neither parameters
+// nor a folder: a start that asks for them is not made. The show mode is the desktop's to
+// decide, and no process handle comes back from it.
+bool RunProgram(platform::os::ShellOpener &opener, const QString &verb, const QString &file,
+    const QString &parameters = {}, int showMode = kShowNormal, const QString &folder = {});
 
 enum class UpdateOutcome {
     NoInternet, // told so
@@ -69,6 +79,7 @@ enum class UpdateOutcome {
 // update_now: asks, downloads the installer named in patch for this program, checks its
 // signature and starts it. Raises "Invalid Upgrade URL" when patch has no address for the
 // program, and NetError when the download fails; the installer is never started unchecked.
+// Every failure leaves the program running: the caller shows it and goes on.
 UpdateOutcome update_now(TYarvDM &dm, UserQuestions &questions, const UpdateTools &tools,
     const UpdateFiles &files, UpdateWindow &window);
 

@@ -104,7 +104,9 @@ void StartupChain::visitStep()
         m_steps.showConnectionStatus();
         enable(StartupTimer::Timer_start);
         m_steps.setServiceDate();
-        m_steps.checkVersion();
+        // A failed version check is shown and the visit is still read: a web server or a bad
+        // row must not keep the ward from its visit.
+        m_guard([this] { m_steps.checkVersion(); });
         if (m_stopped)
             return; // an installed update closed the window
         enable(StartupTimer::Timer_setting);

@@ -27,7 +27,8 @@ public:
     // The visit step (Timer1), in its order.
     virtual void showConnectionStatus() = 0;
     virtual void setServiceDate() = 0;
-    // May end the program by closing the window (stop): the visit step ends there.
+    // May end the program by closing the window (stop): the visit step ends there. Its
+    // errors are shown and the visit step goes on.
     virtual void checkVersion() = 0;
     // Stores the current visit number, hn and an.
     virtual void readCurrentVisit() = 0;

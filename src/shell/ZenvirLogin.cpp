@@ -26,7 +26,9 @@ LoginAttempt logIn(TYarvDM &dm, const QString &loginName, const QString &passwor
         return { LoginResult::WrongPassword, {} };
 
     SessionState &session = dm.session();
-    session.loginName = loginName;
+    // The row found without regard to letter case or trailing blanks: its own spelling is the
+    // one that Zenvir writes into the records.
+    session.loginName = column("loginname").toString();
     // The session speaks of one user: the name goes with the login.
     const QString fullName = column("name").toString();
     session.fullName = fullName;

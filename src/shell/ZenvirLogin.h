@@ -18,9 +18,10 @@ struct LoginAttempt {
 
 // Checks a Zenvir login name and web password. The password travels only as its digest, and
 // both values are bound. The database finds the row without regard to letter case; the stored
-// digest must then equal ours exactly. A login that succeeds becomes the session's login (as
-// typed) with its full name, the hospital code and, when Zenvir has one for it, its online id. Raises
-// DataError when the user's row or the hospital code cannot be read.
+// digest must then equal ours exactly. A login that succeeds becomes the session's login (the
+// row's loginname, not the typed text) with its full name, the hospital code and, when Zenvir
+// has one for it, its online id. Raises DataError when the user's row or the hospital code
+// cannot be read.
 LoginAttempt logIn(TYarvDM &dm, const QString &loginName, const QString &password);
 
 } // namespace vintrak

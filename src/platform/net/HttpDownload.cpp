@@ -65,14 +65,28 @@ void HttpDownload::get(const QUrl &address, const QString &path, const DownloadP
 
     if (!writeError.isEmpty())
         throw NetError(QStringLiteral("%1 cannot be written: %2").arg(path, writeError));
-    if (reply->error() != QNetworkReply::NoError) {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString shown = address.toDisplayString();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // Only a 2xx answer is the file; a redirect that was not followed is not one either.
+    if (status.isValid() && status.toInt() / 100 != 2)
+        throw NetError(QStringLiteral("The download of %1 failed: HTTP %2 %3")
+                           .arg(shown, status.toString(),
+                               reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+    switch (reply->error()) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::OperationCanceledError: // the transfer timeout gives up this way
+        throw NetError(QStringLiteral("The download of %1 failed: the server sent nothing for %2 seconds")
+                           .arg(shown)
+                           .arg(std::chrono::duration<double>(m_stallTimeout).count()));
+    default:
         if (status.isValid())
-            throw NetError(QStringLiteral("The download of %1 failed: HTTP %2 %3")
-                               .arg(address.toDisplayString(), status.toString(),
-                                   reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
-        throw NetError(QStringLiteral("The download of %1 failed: %2")
-                           .arg(address.toDisplayString(), reply->errorString()));
+            throw NetError(QStringLiteral("The download of %1 failed: the connection broke off after %2 "
+                                          "bytes (%3)")
+                               .arg(shown)
+                               .arg(file.size())
+                               .arg(reply->errorString()));
+        throw NetError(QStringLiteral("The download of %1 failed: %2").arg(shown, reply->errorString()));
     }
     if (!file.commit())
         throw NetError(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));

@@ -26,8 +26,8 @@ public:
     explicit HttpDownload(std::chrono::milliseconds stallTimeout = std::chrono::seconds(60));
 
     // Waits as the data routines do: timers and repaints run meanwhile, user input waits.
-    // Throws NetError when the address is not a web address, the server answers with an
-    // error, the connection breaks or stalls, or the file cannot be written.
+    // Throws NetError when the address is not a web address, the final answer's status is not
+    // 2xx, the connection breaks or stalls, or the file cannot be written.
     void get(const QUrl &address, const QString &path, const DownloadProgress &progress = {}) const;
 
 private:

@@ -1,7 +1,6 @@
 // The version passage and the update routine on a database of the test's own, downloading from
 // a web server of the test's own and checking installers signed with test keys.
 #include "platform/error/Error.h"
-#include "platform/format/ConvertError.h"
 #include "platform/net/HttpDownload.h"
 #include "platform/net/InstallerVerifier.h"
 #include "platform/net/NetError.h"
@@ -57,12 +56,23 @@ namespace {
         EXPECT_TRUE(messages.errors.isEmpty()) << messages.errors.join('\n').toStdString();
     }
 
+    // The row is left for whoever mends it, and the message names it and what it holds.
     TEST_F(VersionTest, AStoredBuildThatIsNoWholeNumberIsRefusedAndKept)
     {
-        db().runScript(
-            "INSERT INTO sys_var (sys_name, sys_value) VALUES ('application_vintrak', '3690616.1');");
-        EXPECT_THROW(VersionIsBehind(dm(), kProgramBuild), platform::format::ConvertError);
-        EXPECT_EQ(storedBuild().toString(), "3690616.1");
+        for (const QString stored : { "3690616.1", "3.7 beta", "99999999999" }) {
+            db().runScript("DELETE FROM sys_var WHERE sys_name='application_vintrak';");
+            dm().execute(Connection::Main,
+                "INSERT INTO sys_var (sys_name, sys_value) VALUES ('application_vintrak', ?)", { stored });
+            QString message;
+            try {
+                VersionIsBehind(dm(), kProgramBuild);
+            } catch (const platform::error::Error &error) {
+                message = error.text();
+            }
+            EXPECT_TRUE(message.contains("application_vintrak") && message.contains('"' + stored + '"'))
+                << message.toStdString();
+            EXPECT_EQ(storedBuild().toString(), stored);
+        }
     }
 
     struct Internet final : platform::os::InternetProbe {
@@ -83,6 +93,21 @@ namespace {
         }
         bool openUrl(const QUrl &) override { return false; }
     };
+
+    // The desktop's opener has one verb and takes no parameters or folder: a start that asks
+    // for more is not made, rather than made otherwise than asked.
+    TEST(RunProgram, OnlyAPlainOpenIsHandedToTheDesktop)
+    {
+        Opener opener;
+        EXPECT_TRUE(RunProgram(opener, "open", "/tmp/setup.exe"));
+        EXPECT_TRUE(RunProgram(opener, "", "/tmp/setup.exe", {}, kShowNormal, {}));
+        EXPECT_FALSE(RunProgram(opener, "runas", "/tmp/setup.exe"));
+        EXPECT_FALSE(RunProgram(opener, "open", "/tmp/setup.exe", "/S"));
+        EXPECT_FALSE(RunProgram(opener, "open", "/tmp/setup.exe", {}, kShowNormal, "/tmp"));
+        EXPECT_EQ(opener.opened, QStringList({ "/tmp/setup.exe", "/tmp/setup.exe" }));
+        opener.starts = false;
+        EXPECT_FALSE(RunProgram(opener, "open", "/tmp/setup.exe"));
+    }
 
     struct Window final : UpdateWindow {
         QStringList log;

@@ -156,9 +156,9 @@ namespace {
     }
 
     // The stored build decides whether the update is offered; whatever the update did short of
-    // ending the program, the visit step goes on. A stored number that is no whole number ends
-    // the step before the switches and the visit.
-    TEST_F(StartupWorkTest, TheStoredBuildDecidesTheUpdateAndABadOneEndsTheVisitStep)
+    // ending the program, the visit step goes on. A stored number that is no whole number is
+    // shown, kept, and the visit is read all the same.
+    TEST_F(StartupWorkTest, TheStoredBuildDecidesTheUpdateAndABadOneIsShownAndKept)
     {
         writeSettings(serverValues());
         db().runScript(
@@ -178,10 +178,15 @@ namespace {
         session.vn.clear();
         db().runScript("UPDATE sys_var SET sys_value='3.7 beta' WHERE sys_name='application_vintrak';");
         start();
-        EXPECT_EQ(errors, QStringList({ "'3.7 beta' is not a valid integer value" }));
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains("application_vintrak") && errors[0].contains("\"3.7 beta\""))
+            << errors[0].toStdString();
         EXPECT_EQ(view.updates, 0);
-        EXPECT_EQ(session.vn, "");
-        EXPECT_TRUE(view.tabs.empty());
+        EXPECT_EQ(session.vn, "670301083000");
+        EXPECT_EQ(view.tabs.size(), 9u);
+        EXPECT_EQ(
+            db().scalar("SELECT sys_value FROM sys_var WHERE sys_name='application_vintrak'").toString(),
+            "3.7 beta");
     }
 
     TEST_F(StartupWorkTest, UnreadableSettingsAreReportedAndNotUsedToConnect)

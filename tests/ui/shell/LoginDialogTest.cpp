@@ -1,5 +1,6 @@
 // The login dialog on the demo hospital: what a press of OK finds, where the focus goes, and
 // which closings end the program.
+#include "data/AuditLog.h"
 #include "shell/TloginF.h"
 #include "shell/ZenvirLogin.h"
 #include "vintrak_test/DataModuleFixture.h"
@@ -114,11 +115,22 @@ namespace {
         EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
     }
 
-    TEST_F(LoginDialogTest, TheLoginIsKeptAsTypedAndQuotesArePlainData)
+    // The database finds the row without regard to letter case or trailing blanks; the records
+    // and the audit log then name the user as Zenvir spells it.
+    TEST_F(LoginDialogTest, TheLoginIsTheRowsOwnSpellingAndQuotesArePlainData)
     {
-        pressOk("MALEE", "รหัส ผ่าน"); // the database ignores letter case in the name
-        EXPECT_EQ(session.loginName, "MALEE");
-        EXPECT_EQ(session.onlineId, "77");
+        for (const QString typed : { "MALEE", "malee ", "Malee  " }) {
+            session.loginName = "somsri";
+            session.onlineId = "5";
+            pressOk(typed, "รหัส ผ่าน");
+            EXPECT_EQ(dialog->result(), QDialog::Accepted) << typed.toStdString();
+            EXPECT_EQ(session.loginName, "malee") << typed.toStdString();
+            EXPECT_EQ(session.onlineId, "77") << typed.toStdString();
+            EXPECT_EQ(session.doctorCode, "0102") << typed.toStdString();
+            dialog->show();
+        }
+        AddAuditLog(dm(), "opduser", "EDIT", "login", "", "");
+        EXPECT_EQ(db().scalar("SELECT loginname FROM zqvlog").toString(), "malee");
 
         session.loginName = "somsri";
         const LoginAttempt quoted = logIn(dm(), "o'brien", "a\"b'c");

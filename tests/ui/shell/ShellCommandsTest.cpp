@@ -17,14 +17,24 @@ namespace {
         child<QAction>(window, command)->trigger();
     }
 
-    // A newer build ran against the database and left the address of its installer for this program.
-    void offerUpdateFrom(const TestDatabase &db, const QUrl &address)
+    // A build ran against the database, by default a newer one, and left the address of its
+    // installer for this program.
+    void offerUpdateFrom(
+        const TestDatabase &db, const QUrl &address, const QString &storedBuild = "'3690617'")
     {
         db.runScript(
-            QStringLiteral(
-                "INSERT INTO sys_var (sys_name, sys_value) VALUES ('application_vintrak', '3690617');"
-                "INSERT INTO patch (filename, url) VALUES ('%1', '%2');")
-                .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), address.toString()));
+            QStringLiteral("INSERT INTO sys_var (sys_name, sys_value) VALUES ('application_vintrak', %1);")
+                .arg(storedBuild));
+        if (!address.isEmpty())
+            db.runScript(
+                QStringLiteral("INSERT INTO patch (filename, url) VALUES ('%1', '%2');")
+                    .arg(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), address.toString()));
+    }
+
+    QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // A newer build ran against the database: the signed installer is fetched, checked and
@@ -57,25 +67,85 @@ namespace {
         EXPECT_FALSE(tabVisible("cxTabSheet7")); // nor the switches applied
     }
 
-    TEST_F(StartupWindowTest, AnInstallerThatDoesNotVerifyIsNotStartedAndTheStartGoesOn)
+    // Every way an update check can end short of an installed update: what the user is shown,
+    // and then the visit is read and the tabs are switched as at any start.
+    struct UpdateCase {
+        const char *name;
+        const char *storedBuild; // SQL value of "application_vintrak"
+        enum class Serve { Unsigned, Tampered, OtherCa, Missing, CutShort, Refused, NoPatchRow };
+        Serve serve = Serve::Unsigned;
+        bool internet = true;
+        bool answer = true; // to the confirmation
+        const char *shown = ""; // part of the one text shown; empty: nothing is shown
+        int questions = 1;
+        const char *storedAfter = "3690617";
+    };
+    using Serve = UpdateCase::Serve;
+    void PrintTo(const UpdateCase &c, std::ostream *out)
     {
+        *out << c.name;
+    }
+
+    class UpdateOutcomeTest : public StartupWindowTest, public ::testing::WithParamInterface<UpdateCase> { };
+
+    TEST_P(UpdateOutcomeTest, TheVisitIsReadWhateverTheUpdateCheckMet)
+    {
+        const UpdateCase &c = GetParam();
+        const TestInstallers &installers = TestInstallers::get();
         LocalWebServer server;
-        QFile installer(TestInstallers::get().unsignedInstaller());
-        ASSERT_TRUE(installer.open(QIODevice::ReadOnly));
-        server.answer("/setup.exe", { .body = installer.readAll() });
-        ASSERT_TRUE(QFile::copy(TestInstallers::get().trusted(), files.trustedCertificates));
+        QByteArray body = fileBytes(installers.signedInstaller());
+        if (c.serve == Serve::Tampered)
+            body[0x200] = char(body[0x200] ^ 1); // one byte of the signed code
+        if (c.serve == Serve::Unsigned)
+            body = fileBytes(installers.unsignedInstaller());
+        if (c.serve == Serve::OtherCa)
+            body = fileBytes(installers.signedByOther());
+        if (c.serve != Serve::Missing)
+            server.answer("/setup.exe", { .body = body, .cutShort = c.serve == Serve::CutShort });
+        ASSERT_TRUE(QFile::copy(installers.trusted(), files.trustedCertificates));
         writeSettings(serverValues());
-        offerUpdateFrom(db(), server.url("/setup.exe"));
+        const QUrl address = c.serve == Serve::Refused ? LocalWebServer::closedPortUrl("/setup.exe")
+            : c.serve == Serve::NoPatchRow             ? QUrl()
+                                                       : server.url("/setup.exe");
+        offerUpdateFrom(db(), address, QString::fromUtf8(c.storedBuild));
+        internet.available = c.internet;
+        questions.answer = c.answer;
 
         start();
 
+        const QStringList shown = messages.messages + messages.errors + guardErrors;
+        if (*c.shown) {
+            ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+            EXPECT_TRUE(shown[0].contains(QString::fromUtf8(c.shown))) << shown[0].toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+        }
+        EXPECT_EQ(questions.asked.size(), c.questions);
         EXPECT_TRUE(opener.opened.isEmpty());
-        ASSERT_EQ(messages.errors.size(), 1);
-        EXPECT_TRUE(messages.errors[0].contains("No signature found")) << messages.errors[0].toStdString();
         EXPECT_EQ(endRequests, 0);
+        EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->statusText(7), QStringLiteral("0000123 : นางมาลี ศรีสุข"));
         EXPECT_TRUE(tabVisible("cxTabSheet7"));
+        EXPECT_EQ(storedSwitch("application_vintrak"), c.storedAfter);
     }
+
+    INSTANTIATE_TEST_SUITE_P(Update, UpdateOutcomeTest,
+        ::testing::Values(
+            UpdateCase { "unsigned_copy", "'3690617'", Serve::Unsigned, true, true, "No signature found" },
+            UpdateCase { "one_byte_changed", "'3690617'", Serve::Tampered, true, true, "MISMATCH" },
+            UpdateCase { "signed_under_another_ca", "'3690617'", Serve::OtherCa, true, true, "local issuer" },
+            UpdateCase { "not_found", "'3690617'", Serve::Missing, true, true, "HTTP 404 Not Found" },
+            UpdateCase { "cut_short", "'3690617'", Serve::CutShort, true, true, "connection broke off" },
+            UpdateCase { "refused", "'3690617'", Serve::Refused, true, true, "refused" },
+            UpdateCase {
+                "no_internet", "'3690617'", Serve::Unsigned, false, true, "โปรตตรวจสอบ Internet ! ", 0 },
+            UpdateCase { "no_patch_row", "'3690617'", Serve::NoPatchRow, true, true, "Invalid Upgrade URL" },
+            UpdateCase { "answered_no", "'3690617'", Serve::Unsigned, true, false, "" },
+            UpdateCase { "equal_build", "'3690616'", Serve::Unsigned, true, true, "", 0, "3690616" },
+            UpdateCase { "empty_build", "''", Serve::Unsigned, true, true, "", 0, "3690616" },
+            UpdateCase { "build_not_a_whole_number", "'3.7 beta'", Serve::Unsigned, true, true,
+                "application_vintrak", 0, "3.7 beta" }),
+        [](const ::testing::TestParamInfo<UpdateCase> &info) { return std::string(info.param.name); });
 
     TEST_F(StartupWindowTest, LogOutWithALoginRunsTheVisitStepForTheNewUser)
     {

@@ -82,6 +82,10 @@ namespace {
     TEST_F(HttpDownloadTest, AFailedDownloadRaisesAndLeavesTheEarlierFile)
     {
         server.answer("/broken", { .status = "500 Internal Server Error", .body = "oops" });
+        // Answers that are not the file, though they carry a body and no error.
+        server.answer("/choices", { .status = "300 Multiple Choices", .body = "pick one" });
+        server.answer("/unchanged", { .status = "304 Not Modified", .body = "cached" });
+        server.answer("/odd", { .status = "399 Odd", .body = "odd" });
         server.answer("/short", { .body = QByteArray(4000, 'y'), .cutShort = true });
         server.answer("/silent", { .silent = true });
         struct Case {
@@ -93,7 +97,10 @@ namespace {
         const Case cases[] = {
             { "missing", server.url("/missing"), "HTTP 404 Not Found", HttpDownload() },
             { "server error", server.url("/broken"), "HTTP 500 Internal Server Error", HttpDownload() },
-            { "cut short", server.url("/short"), "failed", HttpDownload() },
+            { "300", server.url("/choices"), "HTTP 300 Multiple Choices", HttpDownload() },
+            { "304", server.url("/unchanged"), "HTTP 304 Not Modified", HttpDownload() },
+            { "399", server.url("/odd"), "HTTP 399 Odd", HttpDownload() },
+            { "cut short", server.url("/short"), "connection", HttpDownload() },
             { "stalled", server.url("/silent"), "failed", HttpDownload(300ms) },
             { "nobody listens", LocalWebServer::closedPortUrl("/x"), "refused", HttpDownload() },
             { "file scheme", QUrl::fromLocalFile("/etc/passwd"), "not a web address", HttpDownload() },
@@ -109,6 +116,7 @@ namespace {
             const QString message = failure(c.address, c.download);
             EXPECT_TRUE(message.contains(c.expected, Qt::CaseInsensitive))
                 << c.name << ": " << message.toStdString();
+            EXPECT_FALSE(message.contains("HTTP 200")) << c.name << ": " << message.toStdString();
             EXPECT_EQ(fileBytes(target), "earlier download") << c.name;
             EXPECT_EQ(folderEntries(), QStringList({ "update.exe" })) << c.name;
         }

@@ -38,6 +38,16 @@ protected:
         return QString::fromUtf8(out.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
+    // A stand-in opener of the given body instead.
+    QString writeOpener(const QByteArray &body)
+    {
+        QFile script(m_opener);
+        if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        script.write("#!/bin/sh\n" + body + "\n");
+        return m_opener;
+    }
+
     QTemporaryDir m_dir;
     QString m_opener;
 };
@@ -72,4 +82,34 @@ TEST_F(XdgShellOpenerTest, NothingToOpenStartsNothing)
     EXPECT_FALSE(XdgShellOpener(m_dir.filePath("no-such-opener")).openFile("/tmp/x.xls"));
     QThread::msleep(50);
     EXPECT_FALSE(QFile::exists(m_opener + ".out"));
+}
+
+// Started means the opener said so: its own failure (xdg-open's 1 to 4: bad arguments, no
+// such file, no program for it, the program failed) or its end by a signal is no start.
+TEST_F(XdgShellOpenerTest, TheOpenersOwnAnswerDecides)
+{
+    const std::pair<QByteArray, bool> cases[] = {
+        { "exit 0", true },
+        { "exit 1", false },
+        { "exit 3", false },
+        { "exit 4", false },
+        { "kill -9 $$", false },
+    };
+    for (const auto &[body, opened] : cases) {
+        XdgShellOpener opener(writeOpener(body));
+        EXPECT_EQ(opener.openFile(m_dir.filePath("setup.exe")), opened) << body.constData();
+    }
+}
+
+// Without a desktop opener of its own, xdg-open runs the program and answers when it ends:
+// still running at the deadline is started, and it is not stopped.
+TEST_F(XdgShellOpenerTest, AnOpenerStillRunningAtTheDeadlineIsStartedAndKeepsRunning)
+{
+    XdgShellOpener opener(writeOpener("sleep 2; touch \"$0.ran\"; exit 4"), std::chrono::milliseconds(100));
+    EXPECT_TRUE(opener.openFile(m_dir.filePath("setup.exe")));
+    EXPECT_FALSE(QFile::exists(m_opener + ".ran")); // not waited for to the end
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(m_opener + ".ran") && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_TRUE(QFile::exists(m_opener + ".ran"));
 }

@@ -137,13 +137,14 @@ namespace {
     }
 
     // An error ends its own step where it was raised; what that step had enabled still runs.
+    // The version check is a side task: its error is shown and the visit is still read.
     TEST_F(StartupChainTest, AnErrorEndsOnlyItsOwnStep)
     {
         const std::map<QString, QStringList> ranAfterFailureOf = {
             { "connect", { "connect" } },
             { "status", { "connect", "status" } },
             { "serviceDate", { "connect", "status", "serviceDate", "hostSettings", "records" } },
-            { "version", { "connect", "status", "serviceDate", "version", "hostSettings", "records" } },
+            { "version", kWholeChain },
             { "visit",
                 { "connect", "status", "serviceDate", "version", "visit", "hostSettings", "tabSwitches",
                     "records" } },
@@ -219,6 +220,23 @@ namespace {
 
     TEST_F(StartupChainTest, RecordLoadWaitingForAVisitStepThatFailsRunsAfterIt)
     {
+        steps.during["visit"] = [this] {
+            scheduler.advance(1000ms);
+            throw std::runtime_error("Lost connection to server during query");
+        };
+        chain->start();
+        scheduler.advance(5s);
+
+        EXPECT_EQ(steps.parts(),
+            QStringList({ "connect", "status", "serviceDate", "version", "visit", "hostSettings",
+                "tabSwitches", "records" }));
+        EXPECT_EQ(steps.recordLoadsSawVisit, QList<bool>({ false }));
+        EXPECT_EQ(errors, QStringList({ "Lost connection to server during query" }));
+    }
+
+    // A version check that waited in a message box and then failed: the visit is read after it.
+    TEST_F(StartupChainTest, AFailedVersionCheckIsShownAndTheVisitStepGoesOn)
+    {
         steps.during["version"] = [this] {
             scheduler.advance(1000ms);
             throw std::runtime_error("Invalid Upgrade URL");
@@ -227,7 +245,9 @@ namespace {
         scheduler.advance(5s);
 
         EXPECT_EQ(steps.parts(),
-            QStringList({ "connect", "status", "serviceDate", "version", "hostSettings", "records" }));
+            QStringList({ "connect", "status", "serviceDate", "version", "hostSettings", "visit", "patient",
+                "user", "alerts", "records", "tabSwitches" }));
+        EXPECT_EQ(steps.recordLoadsSawVisit, QList<bool>({ true }));
         EXPECT_EQ(errors, QStringList({ "Invalid Upgrade URL" }));
     }
 
