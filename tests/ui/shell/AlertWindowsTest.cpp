@@ -10,6 +10,8 @@ namespace {
     TEST_F(StartupWindowTest, TickedAlertWindowsOpenOneAfterTheOtherForTheCurrentVisit)
     {
         writeSettings(serverValues());
+        // Connected before this start-up step, as the host settings step connects it when it runs first.
+        dm->setUpImageServer(serverValues());
         writeTextFile(
             files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=Y\r\nipt_oper_show=Y\r\n");
         QStringList opened;
@@ -36,6 +38,18 @@ namespace {
             QStringList({ "TFcolorchart 670301083000 0000123", "TFcolorchart_2 670301083000 0000123",
                 "Tipt_oper_order_edit_f" }));
         EXPECT_TRUE(child<QCheckBox>(window.get(), "ipt_oper_show")->isChecked());
+    }
+
+    // Without an image server the start-up opens no tally and says why; the visit goes on.
+    TEST_F(StartupWindowTest, TheTallyTickedForStartUpWithoutAnImageServerSaysWhyAndOpensNothing)
+    {
+        writeSettings(serverValues());
+        writeTextFile(files.optionsFile, "[BEGIN]\r\nipt_oper_show=Y\r\n");
+        start();
+        EXPECT_FALSE(dm->isOpen(Connection::ImageServer));
+        EXPECT_EQ(modals.stepsRun(), 0);
+        EXPECT_TRUE(messages.messages.contains(kNoImageServer)) << messages.messages.join('\n').toStdString();
+        EXPECT_EQ(dm->session().vn, "670301083000");
     }
 
     TEST_F(StartupWindowTest, AWindowClosedDuringAnAlertWindowOpensNoFurtherOne)
@@ -73,6 +87,7 @@ namespace {
 
         box->click(); // ticked, but no image server
         EXPECT_EQ(modals.stepsRun(), 0);
+        EXPECT_EQ(messages.messages.count(kNoImageServer), 1);
         dm->setUpImageServer(serverValues());
         box->click(); // unticked
         EXPECT_EQ(modals.stepsRun(), 0);
