@@ -80,7 +80,12 @@ namespace {
         }
         EXPECT_EQ(orderValue("A1", "total"), "9");
         EXPECT_EQ(orderValue("A2", "total"), "6");
-        EXPECT_EQ(orderValue("A2", "count_2"), "0"); // stored as none done, not left empty
+        // Stored as none done, not left empty.
+        EXPECT_EQ(
+            imageDb()
+                .scalar("SELECT ifnull(count_2, 'empty') FROM ipt_oper_order_yarv WHERE ipt_oper_code='A2'")
+                .toString(),
+            "0");
         EXPECT_EQ(imageDb()
                       .scalar("SELECT last_modify FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1'")
                       .toDateTime(),
