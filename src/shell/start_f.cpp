@@ -15,6 +15,7 @@
 #include "clinical/registers/NewbornRecord.h"
 #include "clinical/registers/person_anc_service_f.h"
 #include "clinical/registers/person_wbc_service_f.h"
+#include "data/HostSettings.h"
 #include "data/SmallRoutines.h"
 #include "data/UserMessages.h"
 #include "data/UserQuestions.h"
@@ -816,9 +817,12 @@ void Tstart_f::ipt_oper_showClick()
         openNursingTally();
 }
 
-// The one way to the tally, from the box and from the start-up: its tables are on the image server.
+// The one way to the tally, from the box and from the start-up: its tables are on the image
+// server. The start-up may come here before its host-settings step has opened that server.
 void Tstart_f::openNursingTally()
 {
+    if (!m_services.dm.isOpen(Connection::ImageServer))
+        openImageServer(m_services.dm);
     if (!m_services.dm.isOpen(Connection::ImageServer)) {
         m_services.dm.messages().showMessage(kNoImageServer);
         return;

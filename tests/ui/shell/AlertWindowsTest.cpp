@@ -3,6 +3,7 @@
 #include "clinical/colorchart/Fcolorchart.h"
 #include "clinical/colorchart/Fcolorchart_2.h"
 #include "clinical/nursingtally/ipt_oper_order_edit_f.h"
+#include "vintrak_test/ImageServerFixture.h"
 
 namespace vintrak::test {
 namespace {
@@ -10,8 +11,11 @@ namespace {
     TEST_F(StartupWindowTest, TickedAlertWindowsOpenOneAfterTheOtherForTheCurrentVisit)
     {
         writeSettings(serverValues());
-        // Connected before this start-up step, as the host settings step connects it when it runs first.
-        dm->setUpImageServer(serverValues());
+        // The rows name the image server; the tally opens on it whichever start-up step comes first.
+        ASSERT_TRUE(kImageServerSocket);
+        db().runScript(QStringLiteral("REPLACE INTO sys_var (sys_name, sys_value) VALUES "
+                                      "('SEPARATE_IMAGE_SERVER', 'Y'), ('SEPARATE_IMAGE_DATABASE', '%1');")
+                           .arg(imageServerSetting(db().server(), db().name())));
         writeTextFile(
             files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=Y\r\nipt_oper_show=Y\r\n");
         QStringList opened;
