@@ -114,23 +114,22 @@ namespace {
         }
     }
 
-    // An image server that cannot be reached stays closed; the nursing tally then opens nothing.
-    void openImageServer(TYarvDM &dm)
-    {
-        const QString database = GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_DATABASE"));
-        if (GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_SERVER")) != u"Y")
-            return;
-        const std::optional<ConnectionValues> values = imageServerValues(database);
-        if (!values)
-            return;
-        try {
-            dm.setUpImageServer(*values);
-        } catch (const DataError &error) {
-            dm.debugLog().write(error.message());
-        }
-    }
-
 } // namespace
+
+void openImageServer(TYarvDM &dm)
+{
+    const QString database = GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_DATABASE"));
+    if (GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_SERVER")) != u"Y")
+        return;
+    const std::optional<ConnectionValues> values = imageServerValues(database);
+    if (!values)
+        return;
+    try {
+        dm.setUpImageServer(*values);
+    } catch (const DataError &error) {
+        dm.debugLog().write(error.message());
+    }
+}
 
 std::optional<ConnectionValues> imageServerValues(const QString &setting)
 {

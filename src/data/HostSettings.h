@@ -39,4 +39,9 @@ void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups);
 // connection's default applies.
 std::optional<ConnectionValues> imageServerValues(const QString &setting);
 
+// Opens the image server when the hospital keeps one ("SEPARATE_IMAGE_SERVER" is "Y" and
+// "SEPARATE_IMAGE_DATABASE" names it). One that cannot be reached stays closed, noted in the
+// debug log only; the nursing tally then says why it does not open.
+void openImageServer(TYarvDM &dm);
+
 } // namespace vintrak

@@ -42,7 +42,7 @@ namespace {
   `choice4_3` int(11) DEFAULT NULL,
   `last_update` datetime DEFAULT NULL,
   PRIMARY KEY (`yarv_opdscreen_rabies_36_id`),
-  KEY `x_vn` (`vn`),
+  UNIQUE KEY `x_vn` (`vn`),
   KEY `x_hn` (`hn`)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620)" },
         { "yarv_opdscreen_rabies_36_detail", R"(CREATE TABLE `yarv_opdscreen_rabies_36_detail` (
@@ -80,7 +80,7 @@ namespace {
   `dupdate` datetime DEFAULT NULL,
   PRIMARY KEY (`id`),
   KEY `x_id` (`id`),
-  KEY `x_vn` (`vn`),
+  UNIQUE KEY `x_vn` (`vn`),
   KEY `x_hn` (`hn`)
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620)" },
     };

@@ -99,4 +99,81 @@ SaveResult saveDatasets(TYarvDM &dm, const QList<SaveSource> &sources, SaveScope
     return result;
 }
 
+bool storeOneRecord(TYarvDM &dm, Connection connection, const std::function<bool()> &takeStored,
+    const std::function<bool()> &store)
+{
+    for (int attempt = 0;; ++attempt) {
+        TYarvDM::Transaction transaction(dm, connection);
+        const bool took = takeStored();
+        // A refusal with no record of another workstation behind it stands: the same changes
+        // would be refused again.
+        if (attempt > 0 && !took)
+            return false;
+        if (store()) {
+            transaction.commit();
+            return true;
+        }
+        if (attempt > 0)
+            return false;
+    }
+}
+
+SaveResult saveOneRecord(
+    TYarvDM &dm, const std::function<bool()> &takeStored, const std::function<QList<SaveSource>()> &sources)
+{
+    // As in saveDatasets: every post before the transaction.
+    for (const SaveSource &source : sources()) {
+        if (source.dataset->isActive())
+            source.dataset->endEditing();
+    }
+    SaveResult result;
+    QList<SaveSource> sent;
+    const bool stored = storeOneRecord(dm, Connection::Main, takeStored, [&] {
+        result = {};
+        sent = sources();
+        for (const SaveSource &source : sent)
+            result.datasets << apply(dm, source);
+        return result.ok();
+    });
+    if (!stored) {
+        result.rolledBack = true;
+        return result;
+    }
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        merge(sent[i], result.datasets[i]);
+    return result;
+}
+
+void takeStoredRows(ClientDataset &rows, const platform::dataset::DataPacket &stored, const QString &match,
+    const QStringList &keep, const QVariantMap &set)
+{
+    const platform::dataset::Delta delta = rows.delta();
+    const int matchField = platform::dataset::indexOfField(delta.fields, match);
+    const QString index = rows.indexFieldNames(); // the order the window shows
+    rows.open(stored);
+    if (!index.isEmpty())
+        rows.setIndexFieldNames(index);
+    for (const platform::dataset::Change &change : delta.changes) {
+        if (change.kind != platform::dataset::ChangeKind::Insert)
+            continue;
+        const bool paired = rows.locate(match, change.newValues.at(matchField));
+        if (paired)
+            rows.edit();
+        else
+            rows.append();
+        for (int field = 0; field < delta.fields.size(); ++field) {
+            const QString &name = delta.fields.at(field).name;
+            const QVariant &value = change.newValues.at(field);
+            if (value.isNull() || rows.fieldIndex(name) < 0
+                || (paired && keep.contains(name, Qt::CaseInsensitive)))
+                continue;
+            rows.setValue(name, value);
+        }
+        for (auto it = set.begin(); it != set.end(); ++it)
+            rows.setValue(it.key(), it.value());
+        rows.post();
+    }
+    rows.first();
+}
+
 } // namespace vintrak

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "platform/dataset/ClientDataset.h"
+#include "platform/dataset/DataPacket.h"
 #include "platform/dataset/Resolver.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
 
 namespace vintrak {
 
 class TYarvDM;
+enum class Connection;
 
 // One dataset of a save command and the select that loaded its rows.
 struct SaveSource {
@@ -56,5 +61,29 @@ struct SaveResult {
 // what was stored and merged before that stays so.
 SaveResult saveDatasets(
     TYarvDM &dm, const QList<SaveSource> &sources, SaveScope scope = SaveScope::EachDataset);
+
+// --- One record per visit (or per ward and day), from any number of workstations
+
+// Stores a record that this window created, in one transaction on `connection`: first
+// `takeStored` seeks the record again and, when another workstation stored it meanwhile, takes
+// that one and says so; then `store` sends the changes and says whether all were stored. On a
+// failure everything is rolled back; when a second seek then takes a record that the first did
+// not see (the server refused this window's insert as its duplicate), the changes are sent once
+// more, moved onto it. True when committed.
+bool storeOneRecord(TYarvDM &dm, Connection connection, const std::function<bool()> &takeStored,
+    const std::function<bool()> &store);
+
+// saveDatasets of a header and its details as storeOneRecord stores them. `sources` is asked
+// again after each seek, since the selects may name the id of the record taken.
+SaveResult saveOneRecord(
+    TYarvDM &dm, const std::function<bool()> &takeStored, const std::function<QList<SaveSource>()> &sources);
+
+// Moves new rows onto the rows that another workstation stored: a new row that `match` pairs
+// with a stored row becomes an edit of it with the values this window gave, except the fields
+// in `keep` and those this window left empty, which keep what is stored; a new row without a
+// pair stays new. `set` is given to every row (the id of the header taken). Only new rows are
+// carried over, as `rows` holds nothing else for a record this window created.
+void takeStoredRows(platform::dataset::ClientDataset &rows, const platform::dataset::DataPacket &stored,
+    const QString &match, const QStringList &keep, const QVariantMap &set = {});
 
 } // namespace vintrak

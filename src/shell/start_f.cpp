@@ -15,6 +15,7 @@
 #include "clinical/registers/NewbornRecord.h"
 #include "clinical/registers/person_anc_service_f.h"
 #include "clinical/registers/person_wbc_service_f.h"
+#include "data/HostSettings.h"
 #include "data/SmallRoutines.h"
 #include "data/UserMessages.h"
 #include "data/UserQuestions.h"
@@ -663,10 +664,8 @@ void Tstart_f::buildRabiesTab()
 
 void Tstart_f::rabies_36ButtonClick()
 {
-    if (m_services.dm.session().vn.isEmpty()) {
-        platform::datawidgets::showError(this, kNoVisitNumber);
+    if (visitNumberMissing())
         return;
-    }
     openRabiesReport();
 }
 
@@ -706,7 +705,8 @@ void Tstart_f::buildPsychTab()
     onClick(ui->psychStrainButton, &Tstart_f::psychStrainClick);
 }
 
-bool Tstart_f::psychVisitMissing()
+// A record button pressed without a current visit says so in a plain message.
+bool Tstart_f::visitNumberMissing()
 {
     if (!m_services.dm.session().vn.isEmpty())
         return false;
@@ -716,7 +716,7 @@ bool Tstart_f::psychVisitMissing()
 
 void Tstart_f::psychCgiClick()
 {
-    if (psychVisitMissing())
+    if (visitNumberMissing())
         return;
     Tcgi_s_f window(m_services.dm, m_services.questions, this);
     window.fvn = m_services.dm.session().vn;
@@ -726,7 +726,7 @@ void Tstart_f::psychCgiClick()
 
 void Tstart_f::psychSmiClick()
 {
-    if (psychVisitMissing())
+    if (visitNumberMissing())
         return;
     Tsmi_v_f window(m_services.dm, this);
     window.fvn = m_services.dm.session().vn;
@@ -736,7 +736,7 @@ void Tstart_f::psychSmiClick()
 
 void Tstart_f::psychStrainClick()
 {
-    if (psychVisitMissing())
+    if (visitNumberMissing())
         return;
     const StartupFiles files = startupFiles();
     Tpsy_assessment_strain_list_f window(
@@ -913,15 +913,23 @@ void Tstart_f::openAlertWindow(AlertWindow window, const QString &vn, const QStr
     }
 }
 
-// The box's own command: the tally only over a connected image server, and only when ticking.
+// The box's own command: the tally only when ticking.
 void Tstart_f::ipt_oper_showClick()
 {
-    if (m_services.dm.isOpen(Connection::ImageServer) && ui->ipt_oper_show->isChecked())
+    if (ui->ipt_oper_show->isChecked())
         openNursingTally();
 }
 
+// The one way to the tally, from the box and from the start-up: its tables are on the image
+// server. The start-up may come here before its host-settings step has opened that server.
 void Tstart_f::openNursingTally()
 {
+    if (!m_services.dm.isOpen(Connection::ImageServer))
+        openImageServer(m_services.dm);
+    if (!m_services.dm.isOpen(Connection::ImageServer)) {
+        m_services.dm.messages().showMessage(kNoImageServer);
+        return;
+    }
     Tipt_oper_order_edit_f tally(m_services.dm, this);
     tally.exec();
 }

@@ -149,7 +149,7 @@ private:
 
     // The psychiatric assessment tab.
     void buildPsychTab();
-    bool psychVisitMissing();
+    bool visitNumberMissing();
     void psychCgiClick();
     void psychSmiClick();
     void psychStrainClick();

@@ -2,6 +2,7 @@
 
 #include "data/Counters.h"
 #include "data/DataError.h"
+#include "data/SaveCommand.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
 #include "platform/format/Clock.h"
@@ -20,16 +21,17 @@ namespace {
         = QStringLiteral("select * from ipt_oper_order_yarv where ipt_oper_head_id = ?");
     const QString kCatalogue = QStringLiteral("select * from ipt_oper_code_yarv");
 
-    int countOf(const ClientDataset &row, const QString &field)
-    {
-        return row.value(field).toInt(); // an empty count counts 0
-    }
-
+    // An emptied count is none done: 0, stored as such.
     void recomputeTotal(ClientDataset &row, bool)
     {
-        row.setValue(QStringLiteral("total"),
-            countOf(row, QStringLiteral("count_1")) + countOf(row, QStringLiteral("count_2"))
-                + countOf(row, QStringLiteral("count_3")));
+        int total = 0;
+        for (const char *field : { "count_1", "count_2", "count_3" }) {
+            const QString name = QString::fromLatin1(field);
+            if (row.isNull(name))
+                row.setValue(name, 0);
+            total += row.value(name).toInt();
+        }
+        row.setValue(QStringLiteral("total"), total);
     }
 
     // The row in edit differs from what is stored in its loading stamp only, and nothing else
@@ -45,6 +47,11 @@ namespace {
                 return false;
         }
         return true;
+    }
+
+    int headIdOf(const DataPacket &heads)
+    {
+        return heads.rows.first().at(heads.fieldIndex(QStringLiteral("ipt_oper_head_id"))).toInt();
     }
 
     void requireStored(const TYarvDM::ResolveResult &result)
@@ -89,9 +96,7 @@ void NursingTally::load(const QDate &date, const QString &ward)
     const QString day = FormatDateTimeEx(QStringLiteral("yyyy-mm-dd"), QDateTime(date, QTime(0, 0)),
         workstationFormatSettings(QLocale::system(), false));
     const DataPacket heads = m_dm.OpenImageServerData(kHead, { day, ward });
-    const int head = heads.rows.isEmpty()
-        ? createHead(heads, day, date, ward)
-        : heads.rows.first().at(heads.fieldIndex(QStringLiteral("ipt_oper_head_id"))).toInt();
+    const int head = heads.rows.isEmpty() ? createHead(heads, day, date, ward) : headIdOf(heads);
     m_head = head;
 
     m_orders.open(m_dm.OpenImageServerData(kHeadOrders, { head }));
@@ -137,13 +142,31 @@ int NursingTally::createHead(
         orders.post();
     }
 
-    // A head without its rows would never be seeded again: both are stored or neither.
-    TYarvDM::Transaction transaction(m_dm, Connection::ImageServer);
-    requireStored(m_dm.ApplyImageServerDelta(head.delta(), kHead, { day, ward }));
-    if (orders.changeCount() > 0)
-        requireStored(m_dm.ApplyImageServerDelta(orders.delta(), kHeadOrders, { id }));
-    transaction.commit();
-    return id;
+    // A head without its rows would never be seeded again: both are stored or neither. A head
+    // that another workstation stored for the ward and day meanwhile is taken as it seeded it.
+    std::optional<int> taken;
+    QString refusal;
+    const auto takeStored = [&] {
+        const DataPacket heads = m_dm.OpenImageServerData(kHead, { day, ward });
+        if (heads.rows.isEmpty())
+            return false;
+        taken = headIdOf(heads);
+        return true;
+    };
+    const auto stored = [&](ClientDataset &rows, const QString &sql, const QVariantList &values) {
+        if (rows.changeCount() == 0)
+            return true;
+        const TYarvDM::ResolveResult result = m_dm.ApplyImageServerDelta(rows.delta(), sql, values);
+        if (!result.ok())
+            refusal = failureReport(result);
+        return result.ok();
+    };
+    const auto store = [&] {
+        return taken || (stored(head, kHead, { day, ward }) && stored(orders, kHeadOrders, { id }));
+    };
+    if (!storeOneRecord(m_dm, Connection::ImageServer, takeStored, store))
+        throw DataError(refusal);
+    return taken.value_or(id);
 }
 
 void NursingTally::save()

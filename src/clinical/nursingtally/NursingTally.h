@@ -12,6 +12,11 @@ namespace vintrak {
 
 class TYarvDM;
 
+// Why the tally does not open: its tables are on the image server, which is not connected.
+inline const QString kNoImageServer
+    = QStringLiteral("The nursing tally needs the image server, which is not connected (settings rows "
+                     "SEPARATE_IMAGE_SERVER and SEPARATE_IMAGE_DATABASE).");
+
 // The wards of the hospital (main connection), for the ward boxes of the tally and its catalogue.
 platform::dataset::DataPacket wardList(TYarvDM &dm);
 

@@ -12,6 +12,7 @@
 namespace vintrak {
 
 using platform::dataset::ClientDataset;
+using platform::dataset::DataPacket;
 
 namespace {
 
@@ -85,7 +86,8 @@ void CgiRecord::open()
 {
     m_row.open(requireRows(m_dm.GetCDSData(kCgiRow, { m_vn })));
     const QDateTime now = m_dm.clock().now();
-    if (!m_row.isEmpty()) {
+    m_created = m_row.isEmpty();
+    if (!m_created) {
         m_row.edit();
         m_row.setValue(QStringLiteral("dupdate"), now);
         return;
@@ -120,7 +122,18 @@ SaveSource CgiRecord::source()
 
 SaveResult CgiRecord::save()
 {
-    return saveDatasets(m_dm, { source() });
+    // The visit's rating stored by another workstation meanwhile is the one rated here.
+    const auto takeStored = [this] {
+        if (!m_created)
+            return false;
+        const DataPacket stored = requireRows(m_dm.GetCDSData(kCgiRow, { m_vn }));
+        if (stored.rows.isEmpty())
+            return false;
+        takeStoredRows(m_row, stored, QStringLiteral("vn"), { QStringLiteral("id") });
+        m_created = false;
+        return true;
+    };
+    return saveOneRecord(m_dm, takeStored, [this] { return QList<SaveSource> { source() }; });
 }
 
 SaveResult CgiRecord::remove()
@@ -265,9 +278,26 @@ SaveResult SmiRecord::save()
         m_header.endEditing();
     if (answeredYes())
         updateDetails();
-    return saveDatasets(m_dm,
-        { { &m_details, kSmiDetails, { m_headerId } }, { &m_header, kSmiHeader, { m_vn } } },
-        SaveScope::OneTransaction);
+    // A header that another workstation stored for the visit meanwhile is taken: this
+    // window's answer updates it and its ticked items go to it.
+    const auto takeStored = [this] {
+        if (m_storedHeader)
+            return false;
+        const DataPacket stored = requireRows(m_dm.GetCDSData(kSmiHeader, { m_vn }));
+        if (stored.rows.isEmpty())
+            return false;
+        takeStoredRows(m_header, stored, QStringLiteral("vn"), { QStringLiteral("psych_smi_id") });
+        m_headerId = text(m_header.value(QStringLiteral("psych_smi_id")));
+        m_storedHeader = true;
+        takeStoredRows(m_details, requireRows(m_dm.GetCDSData(kSmiDetails, { m_headerId })),
+            QStringLiteral("psych_smi_type_id"), { QStringLiteral("psych_smi_detail_id") },
+            { { QStringLiteral("psych_smi_id"), m_headerId } });
+        return true;
+    };
+    return saveOneRecord(m_dm, takeStored, [this] {
+        return QList<SaveSource> { { &m_details, kSmiDetails, { m_headerId } },
+            { &m_header, kSmiHeader, { m_vn } } };
+    });
 }
 
 } // namespace vintrak

@@ -30,7 +30,8 @@ public:
     void open();
     platform::dataset::ClientDataset &dataset() { return m_row; }
 
-    // Posts and stores the row; the result tells what the database refused, which stays pending.
+    // Posts and stores the row (the visit's row that another workstation stored meanwhile, when
+    // there is one); the result tells what the database refused, which stays pending.
     SaveResult save();
     // Drops a row that was never stored; a stored one is deleted. A refused delete gives the
     // row back as stored, in edit, so that no later save carries the delete out.
@@ -42,6 +43,7 @@ private:
     TYarvDM &m_dm;
     QString m_vn;
     QString m_hn;
+    bool m_created = false; // not stored yet: made at the opening
     platform::dataset::ClientDataset m_row;
 };
 
@@ -72,7 +74,8 @@ public:
     void markItems();
 
     // With "มี": a detail per ticked item (a new one, or the stored one with a new time) and
-    // no detail for an item that is not ticked; then the header. Both in one transaction.
+    // no detail for an item that is not ticked; then the header. Both in one transaction, on
+    // the visit's header that another workstation stored meanwhile when there is one.
     SaveResult save();
 
 private:

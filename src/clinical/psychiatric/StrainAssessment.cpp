@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace vintrak {
 
 using platform::dataset::ClientDataset;
@@ -144,6 +146,7 @@ void StrainAssessment::open()
     openAssessment();
     m_answers.open(requireRows(m_dm.GetCDSData(kAnswerRows, { idValue(m_assessmentId) })));
     setAnswerRows();
+    sumChoices(); // shown, not written: a stored assessment left unchanged keeps its note
 }
 
 void StrainAssessment::openRegister()
@@ -215,43 +218,44 @@ void StrainAssessment::setAnswerRows()
 void StrainAssessment::setChoice(int row, int position)
 {
     m_choices.at(row) = (position >= 0 && position < strain::kOptionCount) ? position : -1;
+    sumChoices();
+    writeTotal();
 }
 
-void StrainAssessment::computeTotal()
+void StrainAssessment::sumChoices()
 {
     m_total = 0;
     for (int position : m_choices)
         m_total += qMax(position, 0);
-    if (isEditing(m_assessment)) {
-        m_assessment.setValue(QStringLiteral("psy_assessment_strain_evaluate_id"), m_total);
-        followScore();
-    }
 }
 
-void StrainAssessment::followScore()
+// The row goes back into edit when a refused save left it posted, so that the total and its
+// result text never stay behind the answers.
+void StrainAssessment::writeTotal()
 {
+    if (!m_assessment.isActive() || m_assessment.isEmpty())
+        return;
     if (!isEditing(m_assessment))
-        return;
-    bool whole = false;
-    const int score = m_assessment.value(QStringLiteral("psy_assessment_strain_evaluate_id")).toInt(&whole);
-    if (!whole)
-        return;
-    if (const std::optional<QString> band = strain::bandText(score))
+        m_assessment.edit();
+    m_assessment.setValue(QStringLiteral("psy_assessment_strain_evaluate_id"), m_total);
+    if (const std::optional<QString> band = strain::bandText(m_total))
         m_assessment.setValue(QStringLiteral("psy_assessment_strain_note"), *band);
 }
 
 bool StrainAssessment::canSave() const
 {
     return m_assessment.isActive() && !m_assessment.isEmpty()
-        && !m_assessment.value(QStringLiteral("psy_assessment_strain_evaluate_id")).isNull();
+        && std::all_of(m_choices.begin(), m_choices.end(), [](int position) { return position >= 0; });
 }
 
 SaveResult StrainAssessment::save()
 {
-    if (isEditing(m_assessment)) {
-        m_assessment.setValue(QStringLiteral("psy_assessment_strain_evaluate_id"), m_total);
+    // What the answers give is stored, whatever the row holds.
+    const QVariant stored = m_assessment.value(QStringLiteral("psy_assessment_strain_evaluate_id"));
+    if (stored.isNull() || stored.toInt() != m_total)
+        writeTotal();
+    if (isEditing(m_assessment))
         m_assessment.post();
-    }
     const QString question = QStringLiteral("psy_assessment_strain_question_id");
     for (int stored = 1; stored <= strain::kQuestionCount; ++stored) {
         const int row = strain::storedQuestion(stored - 1) - 1; // the crosswise pair maps both ways

@@ -73,18 +73,14 @@ public:
 
     // The option chosen in a window row (0 to 4): its position, 0 to 3, or -1 for none.
     int choice(int row) const { return m_choices.at(row); }
+    // Sets an answer; the total of the answers and its result text follow at once into the
+    // assessment row.
     void setChoice(int row, int position);
-
-    // Sums the chosen scores into the total and, while the assessment is being edited,
-    // into its score field and result text.
-    void computeTotal();
     int total() const { return m_total; }
-    // The result text that follows the score field; a score outside 0 to 15 keeps the text.
-    void followScore();
 
-    // Refused (false) while no score is given: the questions were not answered.
+    // Refused (false) until every question is answered.
     bool canSave() const;
-    // The assessment and its five answers in one transaction.
+    // The assessment, with the total its answers give, and its five answers in one transaction.
     SaveResult save();
     // The assessment and all of its answers in one transaction; the register row stays.
     SaveResult remove();
@@ -93,6 +89,8 @@ private:
     void openRegister();
     void openAssessment();
     void setAnswerRows();
+    void sumChoices();
+    void writeTotal();
     QString assessmentSql() const;
 
     TYarvDM &m_dm;

@@ -8,9 +8,6 @@
 #include "platform/datawidgets/ErrorGuard.h"
 #include "ui_psy_assessment_strain_f.h"
 
-#include <QLineEdit>
-#include <QMouseEvent>
-
 namespace vintrak {
 
 using platform::datawidgets::DbRadioGroup;
@@ -26,17 +23,18 @@ namespace {
 
 } // namespace
 
-Tpsy_assessment_strain_f::Tpsy_assessment_strain_f(
-    TYarvDM &dm, UserQuestions &questions, platform::os::Scheduler &scheduler, QWidget *parent)
+Tpsy_assessment_strain_f::Tpsy_assessment_strain_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::Tpsy_assessment_strain_f>())
     , m_dm(dm)
     , m_questions(questions)
-    , m_scheduler(scheduler)
 {
     ui->setupUi(this);
     ui->cxDBDateEdit1->setDateOnly(true);
     ui->psy_assessment_strain_note->setRange(0, 15);
+    // The total is what the answers give, never typed.
+    ui->psy_assessment_strain_note->setReadOnly(true);
+    ui->psy_assessment_strain_note->setButtonSymbols(QAbstractSpinBox::NoButtons);
     m_rows
         = { ui->cxRadioGroup1, ui->cxRadioGroup2, ui->cxRadioGroup3, ui->cxRadioGroup4, ui->cxRadioGroup5 };
     for (int row = 0; row < strain::kQuestionCount; ++row) {
@@ -44,17 +42,9 @@ Tpsy_assessment_strain_f::Tpsy_assessment_strain_f(
         m_rows[row]->setItems(options(row == 3 ? "2.บ่อยๆ" : "2.เป็นบ่อยๆ"), strain::kOptionCount);
         connect(m_rows[row], &DbRadioGroup::valueChanged, this, [this, row] {
             if (m_assessment)
-                m_assessment->setChoice(row, m_rows[row]->itemIndex());
-            startTimer1();
+                runGuarded(this, [this, row] { m_assessment->setChoice(row, m_rows[row]->itemIndex()); });
         });
     }
-    ui->psy_assessment_strain_note->installEventFilter(this);
-    if (QLineEdit *edit = ui->psy_assessment_strain_note->findChild<QLineEdit *>())
-        edit->installEventFilter(this);
-    connect(ui->psy_assessment_strain_note, &QDoubleSpinBox::valueChanged, this, [this] {
-        if (m_assessment)
-            runGuarded(this, [this] { m_assessment->followScore(); });
-    });
     connect(ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(
         ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
@@ -62,25 +52,13 @@ Tpsy_assessment_strain_f::Tpsy_assessment_strain_f(
         [this] { runGuarded(this, [this] { deleteClick(); }); });
 }
 
-Tpsy_assessment_strain_f::~Tpsy_assessment_strain_f()
-{
-    if (m_timer1)
-        m_scheduler.cancel(*m_timer1);
-}
+Tpsy_assessment_strain_f::~Tpsy_assessment_strain_f() = default;
 
 int Tpsy_assessment_strain_f::exec()
 {
     if (!runGuarded(this, [this] { FormShow(); }))
         return QDialog::Rejected;
     return QDialog::exec();
-}
-
-bool Tpsy_assessment_strain_f::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress
-        && (watched == ui->psy_assessment_strain_note || watched->parent() == ui->psy_assessment_strain_note))
-        startTimer1();
-    return QDialog::eventFilter(watched, event);
 }
 
 void Tpsy_assessment_strain_f::FormShow()
@@ -100,43 +78,16 @@ void Tpsy_assessment_strain_f::FormShow()
     ui->psy_assessment_strain_note->bindField(row, QStringLiteral("psy_assessment_strain_evaluate_id"));
     ui->resultEdit->bindField(row, QStringLiteral("psy_assessment_strain_note"));
     ui->noteMemo->bindField(row, QStringLiteral("psy_assessment_strain_note"));
-    bool chosen = false;
     for (int r = 0; r < strain::kQuestionCount; ++r) {
         const int position = m_assessment->choice(r);
         m_rows[r]->setValue(position >= 0 ? QVariant(position) : QVariant());
-        chosen = chosen || position >= 0;
     }
-    if (chosen)
-        startTimer1();
-}
-
-// The total follows 100 ms after the last change.
-void Tpsy_assessment_strain_f::startTimer1()
-{
-    if (m_timer1)
-        m_scheduler.cancel(*m_timer1);
-    m_timer1 = m_scheduler.schedule(std::chrono::milliseconds(100), [this] {
-        m_timer1.reset();
-        runGuarded(this, [this] { Timer1Timer(); });
-    });
-}
-
-void Tpsy_assessment_strain_f::Timer1Timer()
-{
-    if (m_assessment)
-        m_assessment->computeTotal();
 }
 
 void Tpsy_assessment_strain_f::saveClick()
 {
     if (!m_assessment)
         return;
-    // A change made just before the click still counts.
-    if (m_timer1) {
-        m_scheduler.cancel(*m_timer1);
-        m_timer1.reset();
-        Timer1Timer();
-    }
     if (!m_assessment->canSave()) {
         m_dm.messages().showMessage(QStringLiteral("กรุณาตอบคำถาม !"));
         return;

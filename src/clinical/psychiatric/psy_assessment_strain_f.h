@@ -1,12 +1,9 @@
 #pragma once
 
-#include "platform/os/Scheduler.h"
-
 #include <QDialog>
 
 #include <array>
 #include <memory>
-#include <optional>
 
 namespace Ui {
 class Tpsy_assessment_strain_f;
@@ -28,8 +25,7 @@ namespace platform::datawidgets {
 class Tpsy_assessment_strain_f final : public QDialog {
     Q_OBJECT
 public:
-    Tpsy_assessment_strain_f(
-        TYarvDM &dm, UserQuestions &questions, platform::os::Scheduler &scheduler, QWidget *parent = nullptr);
+    Tpsy_assessment_strain_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);
     ~Tpsy_assessment_strain_f() override;
 
     QString fvn;
@@ -42,23 +38,16 @@ public:
     StrainAssessment *assessment() const { return m_assessment.get(); }
     platform::datawidgets::DbRadioGroup *optionRow(int row) const { return m_rows.at(row); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void FormShow();
-    void startTimer1();
-    void Timer1Timer();
     void saveClick();
     void deleteClick();
 
     std::unique_ptr<Ui::Tpsy_assessment_strain_f> ui;
     TYarvDM &m_dm;
     UserQuestions &m_questions;
-    platform::os::Scheduler &m_scheduler;
     std::unique_ptr<StrainAssessment> m_assessment;
     std::array<platform::datawidgets::DbRadioGroup *, 5> m_rows {};
-    std::optional<platform::os::Scheduler::TaskId> m_timer1;
 };
 
 } // namespace vintrak

@@ -101,7 +101,7 @@ void Tpsy_assessment_strain_list_f::editClick()
 void Tpsy_assessment_strain_list_f::openAssessment(const QString &registerId, const QString &assessmentId)
 {
     {
-        Tpsy_assessment_strain_f assessment(m_services.dm, m_services.questions, m_services.scheduler, this);
+        Tpsy_assessment_strain_f assessment(m_services.dm, m_services.questions, this);
         assessment.fvn = fvn;
         assessment.fhn = fhn;
         assessment.fpsy_register_id = registerId;

@@ -27,8 +27,9 @@ Tsmi_v_f::Tsmi_v_f(TYarvDM &dm, QWidget *parent)
             { { QStringLiteral("มี"), SmiRecord::kTicked }, { QStringLiteral("ไม่มี"), SmiRecord::kUnticked } },
             2);
         auto *grid = new platform::datawidgets::DatasetGridView(m_record->items(question),
-            { GridColumn::check(QStringLiteral("Check"), QStringLiteral("active"), SmiRecord::kTicked,
-                  SmiRecord::kUnticked),
+            { GridColumn::check(
+                  QStringLiteral("Check"), QStringLiteral("active"), SmiRecord::kTicked, SmiRecord::kUnticked)
+                    .grey(SmiRecord::kUnticked),
                 GridColumn::text(QStringLiteral("หัวข้อ"), QStringLiteral("psych_smi_type_name")).readOnly() },
             this);
         grid->setObjectName(QStringLiteral("itemGrid%1").arg(question + 1));
@@ -83,6 +84,7 @@ void Tsmi_v_f::saveClick()
             platform::datawidgets::showError(this, result.message());
             return;
         }
+        fpsych_smi_id = m_record->headerId(); // another workstation's header, when it was taken
     }
     accept();
 }

@@ -7,6 +7,7 @@
 namespace vintrak {
 
 using platform::dataset::ClientDataset;
+using platform::dataset::DataPacket;
 
 namespace {
 
@@ -119,7 +120,8 @@ void RabiesReport::openHeader()
 {
     m_header.open(requireRows(m_dm.GetCDSData(kHeader, { m_vn })));
     const QDateTime now = m_dm.clock().now();
-    if (m_header.isEmpty()) {
+    m_createdHeader = m_header.isEmpty();
+    if (m_createdHeader) {
         m_headerId = GetSerialNumber(m_dm, kHeaderId);
         m_header.append();
         m_header.setValue(kHeaderId, m_headerId);
@@ -137,7 +139,8 @@ void RabiesReport::openDetails()
 {
     m_details.open(requireRows(m_dm.GetCDSData(kDetails, { m_vn })));
     m_details.setIndexFieldNames(QStringLiteral("number"));
-    if (!m_details.isEmpty()) {
+    m_createdDetails = m_details.isEmpty();
+    if (!m_createdDetails) {
         m_details.first();
         return;
     }
@@ -156,10 +159,35 @@ void RabiesReport::openDetails()
 
 SaveResult RabiesReport::save()
 {
-    return saveDatasets(m_dm,
-        { { .dataset = &m_header, .sql = kHeader, .values = { m_vn } },
-            { .dataset = &m_details, .sql = kDetails, .values = { m_vn } } },
-        SaveScope::OneTransaction);
+    // Another workstation may have stored the visit's report since this one was opened: its
+    // header and positions are taken, and what the nurse gave here updates them.
+    const auto takeStored = [this] {
+        bool took = false;
+        if (m_createdHeader) {
+            const DataPacket stored = requireRows(m_dm.GetCDSData(kHeader, { m_vn }));
+            if (!stored.rows.isEmpty()) {
+                takeStoredRows(
+                    m_header, stored, QStringLiteral("vn"), { kHeaderId, QStringLiteral("screen_date") });
+                m_headerId = m_header.value(kHeaderId).toInt();
+                m_createdHeader = false;
+                took = true;
+            }
+        }
+        if (m_createdDetails) {
+            const DataPacket stored = requireRows(m_dm.GetCDSData(kDetails, { m_vn }));
+            if (took || !stored.rows.isEmpty()) {
+                takeStoredRows(m_details, stored, QStringLiteral("number"), { kDetailId },
+                    { { kHeaderId, m_headerId } });
+                m_createdDetails = stored.rows.isEmpty();
+                took = true;
+            }
+        }
+        return took;
+    };
+    return saveOneRecord(m_dm, takeStored, [this] {
+        return QList<SaveSource> { { .dataset = &m_header, .sql = kHeader, .values = { m_vn } },
+            { .dataset = &m_details, .sql = kDetails, .values = { m_vn } } };
+    });
 }
 
 void RabiesReport::loadPrintRows()

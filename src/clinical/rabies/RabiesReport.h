@@ -51,8 +51,10 @@ public:
     void open();
     bool isOpen() const { return m_open; }
 
-    // Ends pending edits and stores the header and its positions in one transaction. With a
-    // failure nothing is stored and every change stays pending for the next save.
+    // Ends pending edits and stores the header and its positions in one transaction; a report
+    // that another workstation stored for the visit meanwhile is taken and updated, never
+    // stored twice. With a failure nothing is stored and every change stays pending for the
+    // next save.
     SaveResult save();
     // The visit's header joined with its positions, as the print box asks for them.
     void loadPrintRows();
@@ -78,6 +80,8 @@ private:
     QString m_hn;
     int m_headerId = 0;
     bool m_open = false;
+    bool m_createdHeader = false; // not stored yet: made at the opening
+    bool m_createdDetails = false;
     platform::dataset::ClientDataset m_patient;
     platform::dataset::ClientDataset m_positions;
     platform::dataset::ClientDataset m_header;

@@ -3,12 +3,17 @@
 #include "platform/datawidgets/DatasetTableModel.h"
 #include "platform/datawidgets/DateDisplay.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLineEdit>
 
 namespace vintrak::platform::datawidgets {
 
 namespace {
+
+    // Set on a number box while the user has emptied its text.
+    constexpr char kEmptied[] = "vintrak_emptied";
 
     bool isDateKind(dataset::FieldKind kind)
     {
@@ -44,7 +49,16 @@ QWidget *DatasetItemDelegate::createEditor(
                                                                         : DateDisplay::DateTimeMinutes));
         return edit;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // A number box puts its last value back when its text is emptied (Enter commits after
+    // that): whether the user emptied it is kept apart, for setModelData.
+    if (auto *number = qobject_cast<QAbstractSpinBox *>(editor)) {
+        if (auto *text = number->findChild<QLineEdit *>()) {
+            connect(text, &QLineEdit::textEdited, number,
+                [number](const QString &typed) { number->setProperty(kEmptied, typed.trimmed().isEmpty()); });
+        }
+    }
+    return editor;
 }
 
 void DatasetItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -72,6 +86,11 @@ void DatasetItemDelegate::setModelData(
     }
     if (auto *edit = qobject_cast<QDateTimeEdit *>(editor)) {
         model->setData(index, edit->dateTime(), Qt::EditRole);
+        return;
+    }
+    // An emptied cell is empty, not the value the box put back.
+    if (qobject_cast<QAbstractSpinBox *>(editor) && editor->property(kEmptied).toBool()) {
+        model->setData(index, QVariant(), Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -277,4 +277,94 @@ TEST_F(SaveCommandTest, TransactionsDoNotNest)
     EXPECT_THROW(TYarvDM::Transaction inner(dm()), DataError);
 }
 
+// --- One record per visit
+
+class OneRecordTest : public SaveCommandTest {
+protected:
+    void SetUp() override
+    {
+        SaveCommandTest::SetUp();
+        db().runScript("create table visit_record (id int primary key, vn varchar(13), note varchar(20), "
+                       "mark varchar(20), unique key x_vn (vn));");
+        load(mine, kRecord, { kVisit });
+        mine.append();
+        mine.setValue("id", 2);
+        mine.setValue("vn", kVisit);
+        mine.setValue("note", "mine");
+    }
+    // The seek of a window that created its record: the stored one, when there is, is taken.
+    bool takeStored()
+    {
+        ++seeks;
+        const platform::dataset::DataPacket stored = requireRows(dm().GetCDSData(kRecord, { kVisit }));
+        if (betweenSeekAndInsert) {
+            db().runScript(betweenSeekAndInsert);
+            betweenSeekAndInsert = nullptr;
+        }
+        if (stored.rows.isEmpty() || taken)
+            return false;
+        takeStoredRows(mine, stored, "vn", { "id" });
+        taken = true;
+        return true;
+    }
+    SaveResult save()
+    {
+        return saveOneRecord(
+            dm(), [this] { return takeStored(); },
+            [this] {
+                return QList<SaveSource> { { &mine, kRecord, { kVisit } } };
+            });
+    }
+    QString stored()
+    {
+        return db()
+            .scalar("select group_concat(concat_ws('/', id, note, mark)) from visit_record")
+            .toString();
+    }
+
+    const QString kRecord = QStringLiteral("select * from visit_record where vn=?");
+    ClientDataset mine;
+    const char *betweenSeekAndInsert = nullptr;
+    bool taken = false;
+    int seeks = 0;
+};
+
+TEST_F(OneRecordTest, ARecordStoredBeforeTheSaveIsTakenAndUpdated)
+{
+    db().runScript("insert into visit_record values (1, '670105080001', 'theirs', 'kept');");
+    const SaveResult result = save();
+    ASSERT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_EQ(stored(), "1/mine/kept"); // their id and what this window left empty
+    EXPECT_EQ(mine.changeCount(), 0);
+}
+
+// The other workstation's insert lands after this one's seek: the server refuses this insert
+// as its duplicate, and the save takes the other's record on a second seek.
+TEST_F(OneRecordTest, ADuplicateOfARecordStoredAfterTheSeekIsTakenOnASecondSeek)
+{
+    betweenSeekAndInsert = "insert into visit_record values (1, '670105080001', 'theirs', 'kept');";
+    const SaveResult result = save();
+    ASSERT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_EQ(seeks, 2);
+    EXPECT_EQ(stored(), "1/mine/kept");
+}
+
+// A refusal with no other record behind it is not sent again within the save: it is reported,
+// nothing is stored, and the change stays pending for the next save.
+TEST_F(OneRecordTest, ARefusalWithoutAnotherRecordIsReportedAndStaysPending)
+{
+    db().runScript("alter table visit_record add constraint no_mine check (note <> 'mine');");
+    const int writesBefore = writesSent();
+    const SaveResult refused = save();
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.rolledBack);
+    EXPECT_EQ(writesSent() - writesBefore, 1);
+    EXPECT_EQ(stored(), "");
+    EXPECT_EQ(mine.changeCount(), 1);
+
+    db().runScript("alter table visit_record drop constraint no_mine;");
+    ASSERT_TRUE(save().ok());
+    EXPECT_EQ(stored(), "2/mine");
+}
+
 } // namespace

@@ -33,5 +33,5 @@ TEST_F(HarnessDbTest, ServerModeAllowsLooseGroupingAndIsStrict)
     EXPECT_TRUE(mode.contains("STRICT_TRANS_TABLES"));
     EXPECT_EQ(
         db().scalar("select count(*) from information_schema.tables where table_schema = database()").toInt(),
-        109);
+        106); // the nursing tally's three tables are in the image server's database
 }

@@ -50,11 +50,23 @@ protected:
     }
     void TearDown() override
     {
+        m_other.reset();
         m_dm.reset();
         DbTest::TearDown();
     }
 
     TYarvDM &dm() { return *m_dm; }
+    // A second workstation on the same database: a data module of its own, on connections of
+    // its own, with a copy of this one's session values.
+    TYarvDM &otherWorkstation()
+    {
+        if (!m_other) {
+            m_otherSession = session;
+            m_other = std::make_unique<TYarvDM>(m_otherSession, pump, messages, log, clock);
+            m_other->CheckConnection(connectionValues(db()));
+        }
+        return *m_other;
+    }
 
     SessionState session;
     CountingPump pump;
@@ -64,6 +76,8 @@ protected:
 
 private:
     std::unique_ptr<TYarvDM> m_dm;
+    SessionState m_otherSession;
+    std::unique_ptr<TYarvDM> m_other;
 };
 
 } // namespace vintrak::test

@@ -69,7 +69,7 @@ ServerAddress testServer()
     return s;
 }
 
-TestDatabase::TestDatabase(const QString &suite, const QStringList &extraFixtures)
+TestDatabase::TestDatabase(const QString &suite, const QStringList &extraFixtures, const QString &baseFixture)
     : m_server(testServer())
     , m_name(uniqueDatabaseName(suite))
 {
@@ -77,7 +77,7 @@ TestDatabase::TestDatabase(const QString &suite, const QStringList &extraFixture
         QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;")
             .arg(m_name)
             .toUtf8());
-    runFixture("zenvir.sql");
+    runFixture(baseFixture);
     for (const QString &f : extraFixtures)
         runFixture(f);
 }

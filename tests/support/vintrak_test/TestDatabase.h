@@ -21,11 +21,12 @@ struct ServerAddress {
 // Fails the calling test when the variables are missing: a db test never skips.
 ServerAddress testServer();
 
-// A fresh database of its own, built from tests/fixtures/zenvir.sql (plus any extra
-// fixture files, relative to tests/fixtures), dropped again on destruction.
+// A fresh database of its own, built from tests/fixtures/zenvir.sql (or another base fixture,
+// plus any extra fixture files, relative to tests/fixtures), dropped again on destruction.
 class TestDatabase {
 public:
-    explicit TestDatabase(const QString &suite, const QStringList &extraFixtures = {});
+    explicit TestDatabase(const QString &suite, const QStringList &extraFixtures = {},
+        const QString &baseFixture = QStringLiteral("zenvir.sql"));
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;

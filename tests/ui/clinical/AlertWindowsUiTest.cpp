@@ -6,11 +6,14 @@
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/ImageServerFixture.h"
 #include "vintrak_test/WidgetTest.h"
 
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace vintrak::test {
 namespace {
@@ -118,17 +121,25 @@ namespace {
         window.exec();
     }
 
-    class TallyWindowTest : public AlertWindowTest {
+    class TallyWindowTest : public ImageServerTest {
     protected:
-        QStringList extraFixtures() const override { return {}; }
         void SetUp() override
         {
-            AlertWindowTest::SetUp();
-            dm().setUpImageServer(connectionValues(db()));
-            db().runScript("INSERT INTO ward (ward, name) VALUES ('01', 'อายุรกรรมชาย'), ('02', 'ศัลยกรรม');"
-                           "INSERT INTO ipt_oper_code_yarv (ipt_oper_code, name, price, ward) VALUES "
-                           "('A1', 'เช็ดตัวลดไข้', 20, '01'), ('A2', 'ให้อาหารทางสายยาง', 30, '01');");
+            ImageServerTest::SetUp();
+            db().runScript("INSERT INTO ward (ward, name) VALUES ('01', 'อายุรกรรมชาย'), ('02', 'ศัลยกรรม');");
+            imageDb().runScript("INSERT INTO ipt_oper_code_yarv (ipt_oper_code, name, price, ward) VALUES "
+                                "('A1', 'เช็ดตัวลดไข้', 20, '01'), ('A2', 'ให้อาหารทางสายยาง', 30, '01');");
         }
+        void load(Tipt_oper_order_edit_f &shown)
+        {
+            child<platform::datawidgets::DbLookupComboBox>(&shown, "wardBox")->setKeyValue("01");
+            child<platform::datawidgets::DbDateTimeEdit>(&shown, "dateEdit")
+                ->setValue(QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
+            child<QPushButton>(&shown, "loadButton")->click();
+        }
+
+        QStringList guardErrors;
+        ErrorRecorder recorder { guardErrors };
     };
 
     TEST_F(TallyWindowTest, LoadTypeTheCountsAndSave)
@@ -136,12 +147,8 @@ namespace {
         Tipt_oper_order_edit_f window(dm());
         whileModal<Tipt_oper_order_edit_f>([this](Tipt_oper_order_edit_f &shown) {
             EXPECT_FALSE(child<QPushButton>(&shown, "deleteButton")->isEnabled());
-            auto *ward = child<platform::datawidgets::DbLookupComboBox>(&shown, "wardBox");
-            EXPECT_EQ(ward->count(), 2);
-            ward->setKeyValue("01");
-            child<platform::datawidgets::DbDateTimeEdit>(&shown, "dateEdit")
-                ->setValue(QDateTime(QDate(2024, 1, 5), QTime(0, 0)));
-            child<QPushButton>(&shown, "loadButton")->click();
+            EXPECT_EQ(child<platform::datawidgets::DbLookupComboBox>(&shown, "wardBox")->count(), 2);
+            load(shown);
             auto *model = shown.grid()->model();
             ASSERT_EQ(model->rowCount(), 2);
             EXPECT_EQ(model->displayText(0, 1), QStringLiteral("เช็ดตัวลดไข้"));
@@ -155,8 +162,42 @@ namespace {
         EXPECT_EQ(window.exec(), QDialog::Accepted);
         EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
         EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("บันทึกเสร็จแล้ว ! ") }));
-        EXPECT_EQ(db().scalar("SELECT total FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1'").toInt(), 9);
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM ipt_oper_order_yarv").toInt(), 2);
+        EXPECT_EQ(
+            imageDb().scalar("SELECT total FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1'").toInt(), 9);
+        EXPECT_EQ(imageDb().scalar("SELECT count(*) FROM ipt_oper_order_yarv").toInt(), 2);
+    }
+
+    // A count emptied in its cell is none done: 0 is stored, not the count it had.
+    TEST_F(TallyWindowTest, AnEmptiedCountCellIsStoredAsZero)
+    {
+        imageDb().runScript(
+            "INSERT INTO ipt_oper_head_yarv (ipt_oper_head_id, ward, ipt_oper_head_date) "
+            "VALUES (7, '01', '2024-01-05');"
+            "INSERT INTO ipt_oper_order_yarv (ipt_oper_order_id, ipt_oper_head_id, "
+            "ipt_oper_code, count_1, count_2, count_3, total) VALUES (1, 7, 'A1', 2, 3, 4, 9);");
+        Tipt_oper_order_edit_f window(dm());
+        whileModal<Tipt_oper_order_edit_f>([this](Tipt_oper_order_edit_f &shown) {
+            load(shown);
+            QTableView *view = shown.grid()->tableView();
+            const QModelIndex morning = view->model()->index(0, 3);
+            view->setCurrentIndex(morning);
+            view->edit(morning);
+            auto *editor = view->findChild<QAbstractSpinBox *>();
+            ASSERT_TRUE(editor);
+            editor->selectAll();
+            QTest::keyClick(editor, Qt::Key_Backspace); // as the nurse empties it
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the grid takes what was typed after the key
+            EXPECT_EQ(shown.tally().orders().value("count_2").toInt(), 0);
+            child<QPushButton>(&shown, "saveButton")->click();
+        });
+        EXPECT_EQ(window.exec(), QDialog::Accepted);
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(
+            imageDb()
+                .scalar("SELECT concat_ws('/', count_1, count_2, count_3, total) FROM ipt_oper_order_yarv")
+                .toString(),
+            "2/0/4/6");
     }
 
     TEST_F(TallyWindowTest, SaveBeforeLoadingSaysSavedAndStoresNothing)
@@ -166,18 +207,17 @@ namespace {
             [](Tipt_oper_order_edit_f &shown) { child<QPushButton>(&shown, "saveButton")->click(); });
         EXPECT_EQ(window.exec(), QDialog::Accepted);
         EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("บันทึกเสร็จแล้ว ! ") }));
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM ipt_oper_head_yarv").toInt(), 0);
+        EXPECT_EQ(imageDb().scalar("SELECT count(*) FROM ipt_oper_head_yarv").toInt(), 0);
     }
 
     TEST_F(TallyWindowTest, ARefusedSaveIsShownAndKeepsTheWindowOpen)
     {
         Tipt_oper_order_edit_f window(dm());
         whileModal<Tipt_oper_order_edit_f>([this](Tipt_oper_order_edit_f &shown) {
-            child<platform::datawidgets::DbLookupComboBox>(&shown, "wardBox")->setKeyValue("01");
-            child<QPushButton>(&shown, "loadButton")->click();
+            load(shown);
             auto *model = shown.grid()->model();
             ASSERT_TRUE(model->setData(model->index(0, 2), 4));
-            db().runScript("DELETE FROM ipt_oper_order_yarv;");
+            imageDb().runScript("DELETE FROM ipt_oper_order_yarv;");
             child<QPushButton>(&shown, "saveButton")->click();
             EXPECT_EQ(guardErrors.size(), 1);
             EXPECT_TRUE(shown.isVisible());
@@ -202,7 +242,7 @@ namespace {
         });
         window.exec();
         EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
-        EXPECT_EQ(db().scalar("SELECT name FROM ipt_oper_code_yarv WHERE ipt_oper_code='A2'").toString(),
+        EXPECT_EQ(imageDb().scalar("SELECT name FROM ipt_oper_code_yarv WHERE ipt_oper_code='A2'").toString(),
             QStringLiteral("ให้อาหาร"));
     }
 

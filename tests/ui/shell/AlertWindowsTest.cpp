@@ -3,6 +3,7 @@
 #include "clinical/colorchart/Fcolorchart.h"
 #include "clinical/colorchart/Fcolorchart_2.h"
 #include "clinical/nursingtally/ipt_oper_order_edit_f.h"
+#include "vintrak_test/ImageServerFixture.h"
 
 namespace vintrak::test {
 namespace {
@@ -10,6 +11,11 @@ namespace {
     TEST_F(StartupWindowTest, TickedAlertWindowsOpenOneAfterTheOtherForTheCurrentVisit)
     {
         writeSettings(serverValues());
+        // The rows name the image server; the tally opens on it whichever start-up step comes first.
+        ASSERT_TRUE(kImageServerSocket);
+        db().runScript(QStringLiteral("REPLACE INTO sys_var (sys_name, sys_value) VALUES "
+                                      "('SEPARATE_IMAGE_SERVER', 'Y'), ('SEPARATE_IMAGE_DATABASE', '%1');")
+                           .arg(imageServerSetting(db().server(), db().name())));
         writeTextFile(
             files.optionsFile, "[BEGIN]\r\nCVD_Risk_show=Y\r\nCVD_Risk_show2=Y\r\nipt_oper_show=Y\r\n");
         QStringList opened;
@@ -36,6 +42,18 @@ namespace {
             QStringList({ "TFcolorchart 670301083000 0000123", "TFcolorchart_2 670301083000 0000123",
                 "Tipt_oper_order_edit_f" }));
         EXPECT_TRUE(child<QCheckBox>(window.get(), "ipt_oper_show")->isChecked());
+    }
+
+    // Without an image server the start-up opens no tally and says why; the visit goes on.
+    TEST_F(StartupWindowTest, TheTallyTickedForStartUpWithoutAnImageServerSaysWhyAndOpensNothing)
+    {
+        writeSettings(serverValues());
+        writeTextFile(files.optionsFile, "[BEGIN]\r\nipt_oper_show=Y\r\n");
+        start();
+        EXPECT_FALSE(dm->isOpen(Connection::ImageServer));
+        EXPECT_EQ(modals.stepsRun(), 0);
+        EXPECT_TRUE(messages.messages.contains(kNoImageServer)) << messages.messages.join('\n').toStdString();
+        EXPECT_EQ(dm->session().vn, "670301083000");
     }
 
     TEST_F(StartupWindowTest, AWindowClosedDuringAnAlertWindowOpensNoFurtherOne)
@@ -73,6 +91,7 @@ namespace {
 
         box->click(); // ticked, but no image server
         EXPECT_EQ(modals.stepsRun(), 0);
+        EXPECT_EQ(messages.messages.count(kNoImageServer), 1);
         dm->setUpImageServer(serverValues());
         box->click(); // unticked
         EXPECT_EQ(modals.stepsRun(), 0);

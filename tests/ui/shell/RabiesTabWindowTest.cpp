@@ -75,9 +75,12 @@ namespace {
         EXPECT_EQ(modals.stepsRun(), 0);
         EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
 
+        // A plain message, as the psychiatric buttons give it.
+        messages.messages.clear();
         click(window.get(), "rabies_36Button");
         EXPECT_EQ(modals.stepsRun(), 0);
-        EXPECT_EQ(guardErrors, QStringList({ QStringLiteral("ไม่พบ visit number  !") }));
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("ไม่พบ visit number  !") }));
     }
 
 } // namespace

@@ -1,29 +1,28 @@
 #include "clinical/nursingtally/NursingTally.h"
 #include "data/DataError.h"
-#include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/ImageServerFixture.h"
 
 namespace vintrak::test {
 namespace {
 
     const QDate kDay(2024, 1, 5);
 
-    // The tally's tables live on the image server, which here is the test's own database.
-    class NursingTallyTest : public DataModuleTest {
+    // The tally's tables live on the image server's database, the wards on the main one.
+    class NursingTallyTest : public ImageServerTest {
     protected:
         void SetUp() override
         {
-            DataModuleTest::SetUp();
-            dm().setUpImageServer(connectionValues(db()));
+            ImageServerTest::SetUp();
             db().runScript("INSERT INTO ward (ward, name) VALUES ('01', 'อายุรกรรมชาย'), ('02', 'ศัลยกรรม'), "
-                           "('03', 'พิเศษ');"
-                           "INSERT INTO ipt_oper_code_yarv (ipt_oper_code, name, price, ward) VALUES "
-                           "('A1', 'เช็ดตัวลดไข้', 20, '01'), ('A2', 'ให้อาหารทางสายยาง', 30, '01'), "
-                           "('B1', 'ทำแผล', 50, '02');");
+                           "('03', 'พิเศษ');");
+            imageDb().runScript("INSERT INTO ipt_oper_code_yarv (ipt_oper_code, name, price, ward) VALUES "
+                                "('A1', 'เช็ดตัวลดไข้', 20, '01'), ('A2', 'ให้อาหารทางสายยาง', 30, '01'), "
+                                "('B1', 'ทำแผล', 50, '02');");
         }
-        int count(const QString &table) { return db().scalar("SELECT count(*) FROM " + table).toInt(); }
+        int count(const QString &table) { return imageDb().scalar("SELECT count(*) FROM " + table).toInt(); }
         QString orderValue(const char *code, const char *column)
         {
-            return db()
+            return imageDb()
                 .scalar(QStringLiteral("SELECT %1 FROM ipt_oper_order_yarv WHERE ipt_oper_code='%2'")
                             .arg(column, code))
                 .toString();
@@ -48,18 +47,19 @@ namespace {
 
         EXPECT_EQ(tally.headId(), 1); // from the counter
         EXPECT_EQ(count("ipt_oper_head_yarv"), 1);
-        EXPECT_EQ(db().scalar("SELECT ward FROM ipt_oper_head_yarv").toString(), "01");
-        EXPECT_EQ(db().scalar("SELECT ipt_oper_head_date FROM ipt_oper_head_yarv").toDate(), kDay);
-        EXPECT_EQ(db().scalar("SELECT ipt_oper_head_detail FROM ipt_oper_head_yarv").toString(), "");
-        EXPECT_EQ(db().scalar("SELECT hos_guid FROM ipt_oper_head_yarv").toString().size(), 38);
+        EXPECT_EQ(imageDb().scalar("SELECT ward FROM ipt_oper_head_yarv").toString(), "01");
+        EXPECT_EQ(imageDb().scalar("SELECT ipt_oper_head_date FROM ipt_oper_head_yarv").toDate(), kDay);
+        EXPECT_EQ(imageDb().scalar("SELECT ipt_oper_head_detail FROM ipt_oper_head_yarv").toString(), "");
+        EXPECT_EQ(imageDb().scalar("SELECT hos_guid FROM ipt_oper_head_yarv").toString().size(), 38);
 
         EXPECT_EQ(count("ipt_oper_order_yarv"), 2); // only the ward's own activities
         EXPECT_EQ(orderValue("A2", "ipt_oper_name"), QStringLiteral("ให้อาหารทางสายยาง"));
         EXPECT_EQ(orderValue("A2", "total"), "0");
         EXPECT_EQ(orderValue("A2", "ipt_oper_date"), "2024-01-05");
         EXPECT_EQ(orderValue("A2", "ipt_oper_head_id"), "1");
-        EXPECT_EQ(
-            db().scalar("SELECT count(*) FROM ipt_oper_order_yarv WHERE ipt_oper_order_id IN (1, 2)").toInt(),
+        EXPECT_EQ(imageDb()
+                      .scalar("SELECT count(*) FROM ipt_oper_order_yarv WHERE ipt_oper_order_id IN (1, 2)")
+                      .toInt(),
             2);
 
         // The rows are loaded, the first one in edit with the moment of loading.
@@ -80,8 +80,15 @@ namespace {
         }
         EXPECT_EQ(orderValue("A1", "total"), "9");
         EXPECT_EQ(orderValue("A2", "total"), "6");
+        // Stored as none done, not left empty.
         EXPECT_EQ(
-            db().scalar("SELECT last_modify FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1'").toDateTime(),
+            imageDb()
+                .scalar("SELECT ifnull(count_2, 'empty') FROM ipt_oper_order_yarv WHERE ipt_oper_code='A2'")
+                .toString(),
+            "0");
+        EXPECT_EQ(imageDb()
+                      .scalar("SELECT last_modify FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1'")
+                      .toDateTime(),
             clock.now());
 
         NursingTally again(dm());
@@ -112,18 +119,44 @@ namespace {
         // A head only looked at keeps its rows as they were.
         tally.load(kDay.addDays(1), "01");
         tally.load(kDay, "02");
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM ipt_oper_order_yarv WHERE last_modify IS NOT NULL "
+        EXPECT_EQ(imageDb()
+                      .scalar("SELECT count(*) FROM ipt_oper_order_yarv WHERE last_modify IS NOT NULL "
                               "AND ipt_oper_head_id = 3")
                       .toInt(),
             0);
 
         tally.orders().edit();
         tally.orders().setValue("count_1", 5);
-        db().runScript("DELETE FROM ipt_oper_order_yarv WHERE ipt_oper_code='B1';");
+        imageDb().runScript("DELETE FROM ipt_oper_order_yarv WHERE ipt_oper_code='B1';");
         EXPECT_THROW(tally.load(kDay, "01"), DataError);
         EXPECT_EQ(tally.headId(), 2);
         EXPECT_EQ(tally.orders().value("count_1").toInt(), 5);
         EXPECT_GT(tally.orders().changeCount(), 0);
+    }
+
+    // Another workstation stores the head of the ward and day between this one's look-up and its
+    // insert (here while this one draws the head's counter): its head is taken, with the rows it
+    // seeded and counted, and nothing is stored twice.
+    TEST_F(NursingTallyTest, AHeadStoredMeanwhileByAnotherWorkstationIsTaken)
+    {
+        db().runScript(QStringLiteral(
+            "DELIMITER //\n"
+            "CREATE TRIGGER other_workstation AFTER UPDATE ON serial FOR EACH ROW "
+            "IF NEW.name = 'ipt_oper_head_id' AND NOT EXISTS (SELECT 1 FROM `%1`.ipt_oper_head_yarv) THEN "
+            "  INSERT INTO `%1`.ipt_oper_head_yarv VALUES (50, '01', '2024-01-05', '', 'theirs'); "
+            "  INSERT INTO `%1`.ipt_oper_order_yarv (ipt_oper_order_id, ipt_oper_head_id, ipt_oper_code, "
+            "    count_1, total) VALUES (500, 50, 'A1', 3, 3); "
+            "END IF//\n"
+            "DELIMITER ;\n")
+                           .arg(imageDb().name()));
+        NursingTally tally(dm());
+        tally.load(kDay, "01");
+
+        EXPECT_EQ(tally.headId(), 50);
+        EXPECT_EQ(count("ipt_oper_head_yarv"), 1);
+        EXPECT_EQ(count("ipt_oper_order_yarv"), 1);
+        ASSERT_EQ(tally.orders().recordCount(), 1);
+        EXPECT_EQ(tally.orders().value("count_1").toInt(), 3);
     }
 
     TEST_F(NursingTallyTest, AWardWithoutActivitiesGetsAHeadAndNoRows)
@@ -148,8 +181,9 @@ namespace {
     // seeded again.
     TEST_F(NursingTallyTest, ARefusedRowStoresNoHead)
     {
-        db().runScript("INSERT INTO ipt_oper_order_yarv (ipt_oper_order_id, ipt_oper_head_id, ipt_oper_code) "
-                       "VALUES (2, 99, 'X');");
+        imageDb().runScript(
+            "INSERT INTO ipt_oper_order_yarv (ipt_oper_order_id, ipt_oper_head_id, ipt_oper_code) "
+            "VALUES (2, 99, 'X');");
         NursingTally tally(dm());
         EXPECT_THROW(tally.load(kDay, "01"), DataError);
         EXPECT_EQ(count("ipt_oper_head_yarv"), 0);
@@ -161,14 +195,14 @@ namespace {
         NursingTally tally(dm());
         tally.load(kDay, "01");
         setCounts(tally, 2, 3, 4);
-        db().runScript("DELETE FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1';");
+        imageDb().runScript("DELETE FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1';");
         EXPECT_THROW(tally.save(), DataError);
         EXPECT_GT(tally.orders().changeCount(), 0);
     }
 
     TEST_F(NursingTallyTest, WithoutTheTallysTablesALoadStoresNothing)
     {
-        db().runScript("DROP TABLE ipt_oper_order_yarv;");
+        imageDb().runScript("DROP TABLE ipt_oper_order_yarv;");
         NursingTally tally(dm());
         EXPECT_THROW(tally.load(kDay, "01"), DataError);
         EXPECT_EQ(count("ipt_oper_head_yarv"), 0);
@@ -204,9 +238,10 @@ namespace {
         catalogue.save(); // posts the pending row
 
         EXPECT_EQ(count("ipt_oper_code_yarv"), 3);
-        EXPECT_EQ(db().scalar("SELECT price FROM ipt_oper_code_yarv WHERE ipt_oper_code='A1'").toInt(), 25);
         EXPECT_EQ(
-            db().scalar("SELECT ward FROM ipt_oper_code_yarv WHERE ipt_oper_code='C1'").toString(), "03");
+            imageDb().scalar("SELECT price FROM ipt_oper_code_yarv WHERE ipt_oper_code='A1'").toInt(), 25);
+        EXPECT_EQ(imageDb().scalar("SELECT ward FROM ipt_oper_code_yarv WHERE ipt_oper_code='C1'").toString(),
+            "03");
         EXPECT_EQ(activities.changeCount(), 0);
 
         // A code the ward has already is refused and stays pending.
@@ -236,11 +271,12 @@ namespace {
         EXPECT_EQ(activities.changeCount(), 1);
         EXPECT_EQ(count("ipt_oper_code_yarv"), 4);
 
-        db().runScript("DELETE FROM ipt_oper_code_yarv WHERE ipt_oper_code='A1';");
+        imageDb().runScript("DELETE FROM ipt_oper_code_yarv WHERE ipt_oper_code='A1';");
         EXPECT_NO_THROW(catalogue.save());
         EXPECT_EQ(activities.changeCount(), 0);
         EXPECT_EQ(count("ipt_oper_code_yarv"), 4);
-        EXPECT_EQ(db().scalar("SELECT count(*) FROM ipt_oper_code_yarv WHERE ipt_oper_code='C1'").toInt(), 1);
+        EXPECT_EQ(
+            imageDb().scalar("SELECT count(*) FROM ipt_oper_code_yarv WHERE ipt_oper_code='C1'").toInt(), 1);
     }
 
     TEST_F(NursingTallyTest, APartlyRefusedTallySaveSendsOnlyTheRefusedRowAgain)
@@ -251,13 +287,13 @@ namespace {
         tally.orders().next();
         setCounts(tally, 1, 1, 1);
         // The second row's total no longer fits: only that change is refused.
-        db().runScript("ALTER TABLE ipt_oper_order_yarv ADD CONSTRAINT small_total CHECK (total <> 3);");
+        imageDb().runScript("ALTER TABLE ipt_oper_order_yarv ADD CONSTRAINT small_total CHECK (total <> 3);");
         EXPECT_THROW(tally.save(), DataError);
         EXPECT_EQ(tally.orders().changeCount(), 1);
         EXPECT_EQ(orderValue("A1", "total"), "9");
 
-        db().runScript("ALTER TABLE ipt_oper_order_yarv DROP CONSTRAINT small_total;"
-                       "UPDATE ipt_oper_order_yarv SET count_1=7 WHERE ipt_oper_code='A1';");
+        imageDb().runScript("ALTER TABLE ipt_oper_order_yarv DROP CONSTRAINT small_total;"
+                            "UPDATE ipt_oper_order_yarv SET count_1=7 WHERE ipt_oper_code='A1';");
         EXPECT_NO_THROW(tally.save());
         EXPECT_EQ(tally.orders().changeCount(), 0);
         EXPECT_EQ(orderValue("A2", "total"), "3");

@@ -107,6 +107,23 @@ namespace {
         EXPECT_EQ(count("select count(*) from cgi"), 0);
     }
 
+    // Two windows on one visit, on two workstations, both save: one row, the later rating on it.
+    TEST_F(CgiRecordTest, TwoWorkstationsSavingOneVisitStoreOneRow)
+    {
+        CgiRecord first(dm(), kPsychVn, kPsychHn);
+        CgiRecord second(otherWorkstation(), kPsychVn, kPsychHn);
+        first.open();
+        second.open();
+        first.dataset().setValue("cgis_score", 3);
+        first.dataset().setValue("clinic", "2");
+        ASSERT_TRUE(first.save().ok());
+        second.dataset().setValue("cgis_score", 5);
+        const SaveResult result = second.save();
+        ASSERT_TRUE(result.ok()) << result.message().toStdString();
+        EXPECT_EQ(scalar("select group_concat(concat_ws('/', id, cgis_score, clinic)) from cgi").toString(),
+            QStringLiteral("%1/5/2").arg(first.dataset().value("id").toString()));
+    }
+
     class SmiRecordTest : public PsychTest {
     protected:
         // Ticks (or unticks) the item of `type` in the question's list, as the grid does.
@@ -215,6 +232,32 @@ namespace {
         record.header().setValue("psych_smi_doctor", "nurse1");
         ASSERT_TRUE(record.save().ok()); // the second save sends the kept changes once
         EXPECT_EQ(storedTypes(), QStringList({ "21@2024-01-05 8:3:7" }));
+    }
+
+    // Two workstations screen one visit: one header, taken by the later save, and one detail per
+    // item ticked on either.
+    TEST_F(SmiRecordTest, TwoWorkstationsSavingOneVisitStoreOneHeader)
+    {
+        SmiRecord first(dm());
+        SmiRecord second(otherWorkstation());
+        first.open(kPsychVn, kPsychHn);
+        second.open(kPsychVn, kPsychHn);
+        first.header().setValue("psych_smi_active", SmiRecord::kTicked);
+        tick(first, 0, 12, SmiRecord::kTicked);
+        ASSERT_TRUE(first.save().ok());
+        clock.advance(std::chrono::minutes(1));
+        second.header().setValue("psych_smi_active", SmiRecord::kTicked);
+        tick(second, 0, 12, SmiRecord::kTicked);
+        tick(second, 1, 21, SmiRecord::kTicked);
+        const SaveResult result = second.save();
+        ASSERT_TRUE(result.ok()) << result.message().toStdString();
+
+        EXPECT_EQ(count("select count(*) from psych_smi"), 1);
+        EXPECT_EQ(second.headerId(), first.headerId());
+        EXPECT_EQ(storedTypes(), QStringList({ "12@2024-01-05 8:4:7", "21@2024-01-05 8:4:7" }));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from psych_smi_detail where psych_smi_id='%1'")
+                            .arg(first.headerId())),
+            2);
     }
 
     TEST_F(CgiRecordTest, HeadingNamesThePatientAndTheAgeOfTheVisit)

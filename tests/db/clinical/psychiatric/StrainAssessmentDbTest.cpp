@@ -84,7 +84,6 @@ namespace {
         const int positions[] = { 1, 0, 3, 2, 1 }; // rows 1 to 5 of the window
         for (int row = 0; row < 5; ++row)
             assessment.setChoice(row, positions[row]);
-        assessment.computeTotal();
         EXPECT_EQ(assessment.total(), 7);
         ASSERT_TRUE(assessment.canSave());
         ASSERT_TRUE(assessment.save().ok());
@@ -106,7 +105,6 @@ namespace {
         for (int row = 0; row < 5; ++row)
             EXPECT_EQ(again.choice(row), positions[row]) << "row " << row + 1;
         again.setChoice(4, 3);
-        again.computeTotal();
         ASSERT_TRUE(again.save().ok());
         EXPECT_EQ(serials(), countersAfterFirstSave); // no new ids
         EXPECT_EQ(count("select count(*) from psy_assessment_strain_answer"), 5);
@@ -118,17 +116,80 @@ namespace {
             QStringLiteral("2024-01-06|9|ความเครียดมาก"));
     }
 
-    TEST_F(StrainAssessmentTest, NoScoreRefusesTheSaveUntilATotalIsMade)
+    TEST_F(StrainAssessmentTest, TheSaveIsRefusedUntilEveryQuestionIsAnswered)
     {
         StrainAssessment assessment(dm(), kPsychHn, {}, {});
         assessment.open();
         EXPECT_FALSE(assessment.canSave());
-        assessment.computeTotal(); // what a click on the total field does
+        for (int row = 0; row < 4; ++row)
+            assessment.setChoice(row, 0);
+        EXPECT_FALSE(assessment.canSave()); // four of five
+        assessment.setChoice(4, 0);
         ASSERT_TRUE(assessment.canSave());
         ASSERT_TRUE(assessment.save().ok());
-        EXPECT_EQ(answers(assessment.assessmentId()), "1=0,2=0,3=0,4=0,5=0");
+        EXPECT_EQ(answers(assessment.assessmentId()), "1=1,2=1,3=1,4=1,5=1");
+        EXPECT_EQ(
+            scalar("select concat_ws('|', psy_assessment_strain_evaluate_id, psy_assessment_strain_note) "
+                   "from psy_assessment_strain")
+                .toString(),
+            QStringLiteral("0|ความเครียดน้อย"));
+    }
+
+    // After a refused save the row is no longer in edit; the total and its text still follow
+    // the answers, and the next save stores what they give.
+    TEST_F(StrainAssessmentTest, AfterARefusedSaveTheTotalStillFollowsTheAnswers)
+    {
+        db().runScript("alter table psy_assessment_strain add constraint not_four "
+                       "check (psy_assessment_strain_evaluate_id <> 4)");
+        StrainAssessment assessment(dm(), kPsychHn, {}, {});
+        assessment.open();
+        for (int row = 0; row < 5; ++row)
+            assessment.setChoice(row, row < 4 ? 1 : 0);
+        EXPECT_FALSE(assessment.save().ok());
+        EXPECT_EQ(count("select count(*) from psy_assessment_strain"), 0);
+
+        assessment.setChoice(4, 3);
+        EXPECT_EQ(assessment.assessment().value("psy_assessment_strain_evaluate_id").toInt(), 7);
+        db().runScript("alter table psy_assessment_strain drop constraint not_four");
+        ASSERT_TRUE(assessment.save().ok());
+        EXPECT_EQ(
+            scalar("select concat_ws('|', psy_assessment_strain_evaluate_id, psy_assessment_strain_note) "
+                   "from psy_assessment_strain")
+                .toString(),
+            QStringLiteral("7|ความเครียดปานกลาง"));
+        EXPECT_EQ(answers(assessment.assessmentId()), "1=2,2=2,3=2,4=2,5=4");
+    }
+
+    // A stored assessment opened and saved unchanged keeps its note; an answer changed then
+    // writes the total and its result text.
+    TEST_F(StrainAssessmentTest, AStoredAssessmentLeftUnchangedKeepsItsNote)
+    {
+        db().runScript(
+            QStringLiteral("insert into psy_register (psy_register_id, hn) values (4, '%1');"
+                           "insert into psy_assessment_strain (psy_assessment_strain_id, psy_register_id, "
+                           "  psy_assessment_strain_evaluate_id, psy_assessment_strain_note) "
+                           "  values (8, 4, 5, 'ญาติพามา');"
+                           "insert into psy_assessment_strain_answer values "
+                           "  (1, 8, 1, 2), (2, 8, 2, 2), (3, 8, 3, 2), (4, 8, 4, 3), (5, 8, 5, 1);")
+                .arg(kPsychHn));
+        {
+            StrainAssessment stored(dm(), kPsychHn, "4", "8");
+            stored.open();
+            EXPECT_EQ(stored.total(), 5);
+            ASSERT_TRUE(stored.save().ok());
+        }
         EXPECT_EQ(scalar("select psy_assessment_strain_note from psy_assessment_strain").toString(),
-            QStringLiteral("ความเครียดน้อย"));
+            QStringLiteral("ญาติพามา"));
+
+        StrainAssessment changed(dm(), kPsychHn, "4", "8");
+        changed.open();
+        changed.setChoice(0, 3);
+        ASSERT_TRUE(changed.save().ok());
+        EXPECT_EQ(
+            scalar("select concat_ws('|', psy_assessment_strain_evaluate_id, psy_assessment_strain_note) "
+                   "from psy_assessment_strain")
+                .toString(),
+            QStringLiteral("7|ความเครียดปานกลาง"));
     }
 
     TEST_F(StrainAssessmentTest, RefusedAnswerStoresNothingOfTheAssessment)
@@ -138,7 +199,6 @@ namespace {
         StrainAssessment assessment(dm(), kPsychHn, {}, {});
         assessment.open();
         assessment.setChoice(0, 3);
-        assessment.computeTotal();
         const SaveResult result = assessment.save();
         EXPECT_FALSE(result.ok());
         EXPECT_EQ(count("select count(*) from psy_assessment_strain"), 0);
@@ -150,7 +210,8 @@ namespace {
     {
         StrainAssessment first(dm(), kPsychHn, {}, {});
         first.open();
-        first.computeTotal();
+        for (int row = 0; row < 5; ++row)
+            first.setChoice(row, 1);
         ASSERT_TRUE(first.save().ok());
 
         StrainAssessment stored(dm(), kPsychHn, first.registerId(), first.assessmentId());

@@ -185,6 +185,57 @@ namespace {
             "8");
     }
 
+    // Two workstations open the report of one visit and both save: the visit keeps one header
+    // and eight positions, the second workstation's answers on the first one's rows.
+    TEST_F(RabiesReportTest, TwoWorkstationsSavingOneVisitStoreOneReport)
+    {
+        RabiesReport first(dm(), kVn, kHn);
+        RabiesReport second(otherWorkstation(), kVn, kHn);
+        first.open();
+        second.open();
+
+        first.header().setValue("choice3_1", 1);
+        first.details().edit();
+        first.details().setValue("bitten_bleeding", "Y"); // position 1
+        ASSERT_TRUE(first.save().ok());
+        second.header().setValue("choice3_2", 2);
+        second.details().setRecNo(2);
+        second.details().edit();
+        second.details().setValue("licked_bleeding", "Y");
+        const SaveResult result = second.save();
+        ASSERT_TRUE(result.ok()) << result.message().toStdString();
+
+        EXPECT_EQ(second.headerId(), first.headerId());
+        EXPECT_EQ(
+            db().scalar(
+                    "select group_concat(concat_ws('/', yarv_opdscreen_rabies_36_id, choice3_1, choice3_2)) "
+                    "from yarv_opdscreen_rabies_36")
+                .toString(),
+            QStringLiteral("%1/1/2").arg(first.headerId()));
+        EXPECT_EQ(rows("yarv_opdscreen_rabies_36_detail"), 8);
+        // The first workstation's positions (ids 201 to 208) carry both answers.
+        EXPECT_EQ(
+            db().scalar("select group_concat(number order by number) from yarv_opdscreen_rabies_36_detail "
+                        "where yarv_opdscreen_rabies_36_detail_id between 201 and 208 "
+                        "and (bitten_bleeding='Y' or licked_bleeding='Y')")
+                .toString(),
+            "1,2");
+
+        RabiesReport reopened(dm(), kVn, kHn);
+        reopened.open();
+        EXPECT_EQ(reopened.details().recordCount(), 8);
+    }
+
+    // A second header that slips past the window is refused by the server.
+    TEST_F(RabiesReportTest, TheServerRefusesASecondHeaderForAVisit)
+    {
+        storeReport(30, {});
+        EXPECT_THROW(db().runScript(QStringLiteral("insert into yarv_opdscreen_rabies_36 "
+                                                   "(yarv_opdscreen_rabies_36_id, vn) values (31, '%1');")
+                                        .arg(kVn)),
+            std::runtime_error);
+    }
+
     TEST_F(RabiesReportTest, WithoutItsTablesTheOpeningFailsAndDrawsNoCounter)
     {
         db().runScript("drop table yarv_opdscreen_rabies_36; drop table yarv_opdscreen_rabies_36_detail;");

@@ -132,6 +132,22 @@ namespace {
         EXPECT_EQ(window.fpsych_smi_id, scalar("select psych_smi_id from psych_smi").toString());
     }
 
+    // The items of a stored screening: ticked as its details say, the others ("0") grey.
+    TEST_F(PsychWindowsTest, SmiItemsNotTickedOnAStoredScreeningShowGrey)
+    {
+        db().runScript(
+            QStringLiteral("insert into psych_smi (psych_smi_id, vn, psych_smi_active) values (7, '%1', '1');"
+                           "insert into psych_smi_detail values (1, 7, 12, 'earlier');")
+                .arg(kPsychVn));
+        Tsmi_v_f window(dm());
+        window.fvn = kPsychVn;
+        window.fhn = kPsychHn;
+        window.show();
+        auto *model = window.itemGrid(0)->model();
+        EXPECT_EQ(model->data(model->index(0, 0), Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+        EXPECT_EQ(model->data(model->index(1, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
+    }
+
     class StrainWindowsTest : public PsychWindowsTest {
     protected:
         platform::os::FakeScheduler scheduler { clock };
@@ -141,9 +157,9 @@ namespace {
         StrainListServices services() { return { dm(), questions, scheduler, opener, exportFolder.path() }; }
     };
 
-    TEST_F(StrainWindowsTest, TotalAndResultFollowTheOptionsATenthOfASecondLater)
+    TEST_F(StrainWindowsTest, TotalAndResultFollowEachAnswerAndAllFiveAreNeeded)
     {
-        Tpsy_assessment_strain_f window(dm(), questions, scheduler);
+        Tpsy_assessment_strain_f window(dm(), questions);
         window.fvn = kPsychVn;
         window.fhn = kPsychHn;
         whileModal<Tpsy_assessment_strain_f>([&](Tpsy_assessment_strain_f &w) {
@@ -151,14 +167,18 @@ namespace {
             click(&w, "saveButton"); // nothing answered yet
             EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("กรุณาตอบคำถาม !") }));
 
+            auto *total = child<QDoubleSpinBox>(&w, "psy_assessment_strain_note");
             clickOption(w.optionRow(0), QStringLiteral("3.เป็นประจำ"));
+            EXPECT_EQ(total->value(), 3); // at once, no timer between
             clickOption(w.optionRow(3), QStringLiteral("2.บ่อยๆ"));
             clickOption(w.optionRow(4), QStringLiteral("3.เป็นประจำ"));
-            auto *total = child<QDoubleSpinBox>(&w, "psy_assessment_strain_note");
-            EXPECT_EQ(total->value(), 0);
-            scheduler.advance(std::chrono::milliseconds(100));
+            clickOption(w.optionRow(1), QStringLiteral("0.ไม่เคยเลย"));
             EXPECT_EQ(total->value(), 8);
             EXPECT_EQ(child<QLineEdit>(&w, "resultEdit")->text(), QStringLiteral("ความเครียดมาก"));
+            click(&w, "saveButton"); // four of five
+            EXPECT_EQ(messages.messages.size(), 2);
+            EXPECT_TRUE(w.isVisible());
+            clickOption(w.optionRow(2), QStringLiteral("0.ไม่เคยเลย"));
             click(&w, "saveButton");
         });
         EXPECT_EQ(window.exec(), QDialog::Accepted);
@@ -170,24 +190,53 @@ namespace {
             3);
     }
 
-    TEST_F(StrainWindowsTest, ClickingTheTotalFieldLetsAnUnansweredAssessmentSaveAsZero)
+    TEST_F(StrainWindowsTest, TheTotalCannotBeTyped)
     {
-        Tpsy_assessment_strain_f window(dm(), questions, scheduler);
+        Tpsy_assessment_strain_f window(dm(), questions);
         window.fhn = kPsychHn;
         whileModal<Tpsy_assessment_strain_f>([&](Tpsy_assessment_strain_f &w) {
             auto *total = child<QDoubleSpinBox>(&w, "psy_assessment_strain_note");
-            QTest::mouseClick(total->findChild<QLineEdit *>(), Qt::LeftButton);
-            scheduler.advance(std::chrono::milliseconds(100));
+            EXPECT_TRUE(total->isReadOnly());
+            QLineEdit *text = total->findChild<QLineEdit *>();
+            QTest::mouseClick(text, Qt::LeftButton);
+            QTest::keyClicks(text, "12");
+            QTest::keyClick(text, Qt::Key_Tab);
+            EXPECT_TRUE(child<QLineEdit>(&w, "resultEdit")->text().isEmpty());
             click(&w, "saveButton");
+            EXPECT_EQ(messages.messages, QStringList({ QStringLiteral("กรุณาตอบคำถาม !") }));
+            click(&w, "cancelButton");
         });
-        EXPECT_EQ(window.exec(), QDialog::Accepted);
-        EXPECT_TRUE(messages.messages.isEmpty());
+        EXPECT_EQ(window.exec(), QDialog::Rejected);
+        EXPECT_EQ(count("select count(*) from psy_assessment_strain"), 0);
+    }
+
+    // "แก้ไขประเมิน" on a stored assessment, saved without a change: its note stays.
+    TEST_F(StrainWindowsTest, AStoredAssessmentOpenedForEditingKeepsItsNote)
+    {
+        db().runScript(
+            QStringLiteral("insert into psy_register (psy_register_id, hn) values (4, '%1');"
+                           "insert into psy_assessment_strain (psy_assessment_strain_id, psy_register_id, "
+                           "  psy_assessment_strain_date, psy_assessment_strain_evaluate_id, "
+                           "  psy_assessment_strain_note) values (8, 4, '2024-01-05', 5, 'ญาติพามา');"
+                           "insert into psy_assessment_strain_answer values "
+                           "  (1, 8, 1, 2), (2, 8, 2, 2), (3, 8, 3, 2), (4, 8, 4, 3), (5, 8, 5, 1);")
+                .arg(kPsychHn));
+        Tpsy_assessment_strain_list_f list(services());
+        list.fhn = kPsychHn;
+        whileModal<Tpsy_assessment_strain_list_f>([&](Tpsy_assessment_strain_list_f &l) {
+            whileModal<Tpsy_assessment_strain_f>([&](Tpsy_assessment_strain_f &w) {
+                scheduler.advance(std::chrono::milliseconds(500));
+                EXPECT_EQ(child<QLineEdit>(&w, "resultEdit")->text(), QStringLiteral("ญาติพามา"));
+                EXPECT_EQ(child<QDoubleSpinBox>(&w, "psy_assessment_strain_note")->value(), 5);
+                click(&w, "saveButton");
+            });
+            click(&l, "editButton");
+            click(&l, "cancelButton");
+        });
+        list.exec();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         EXPECT_EQ(scalar("select psy_assessment_strain_note from psy_assessment_strain").toString(),
-            QStringLiteral("ความเครียดน้อย"));
-        EXPECT_EQ(
-            count(
-                "select count(*) from psy_assessment_strain_answer where psy_assessment_strain_choice_id=0"),
-            5);
+            QStringLiteral("ญาติพามา"));
     }
 
     TEST_F(StrainWindowsTest, UnknownPatientOpensNoWindow)
@@ -212,8 +261,9 @@ namespace {
 
             whileModal<Tpsy_assessment_strain_f>([&](Tpsy_assessment_strain_f &w) {
                 assessmentOpened = true;
-                clickOption(w.optionRow(1), QStringLiteral("2.เป็นบ่อยๆ"));
-                scheduler.advance(std::chrono::milliseconds(100));
+                for (int row = 0; row < 5; ++row)
+                    clickOption(w.optionRow(row),
+                        row == 1 ? QStringLiteral("2.เป็นบ่อยๆ") : QStringLiteral("0.ไม่เคยเลย"));
                 click(&w, "saveButton");
             });
             scheduler.advance(std::chrono::milliseconds(500));
