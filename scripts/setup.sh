@@ -12,7 +12,7 @@ packages=(
   mariadb-server mariadb-client libmariadb-dev
   fonts-thai-tlwg xvfb xauth imagemagick poppler-utils cups printer-driver-cups-pdf
   fpc lua5.4 python3-xlrd libfreexl-dev libreoffice-calc-nogui python3-xlwt libxlsxwriter-dev osslsigncode
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()
