@@ -74,6 +74,20 @@ namespace {
         }
     }
 
+    // A statement refused because the server ended its session (a restart, a kill, a network
+    // drop); only this file raises and catches it, callers see a DataError.
+    class SessionLost : public DataError {
+    public:
+        using DataError::DataError;
+    };
+
+    QString lostMessage(const QString &error)
+    {
+        return QStringLiteral("The connection to the database server was lost (%1). It is opened "
+                              "again for the next command.")
+            .arg(error);
+    }
+
     bool hasOriginTable(const platform::dataset::Fields &fields)
     {
         return std::any_of(fields.begin(), fields.end(),
@@ -210,22 +224,47 @@ void TYarvDM::ensureOpen(Link &link)
 {
     if (!link.configured)
         throw DataError(QStringLiteral("The database connection is not set up."));
-    if (m_tablesLocked || m_inTransaction)
-        return;
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
+    if (m_tablesLocked || m_inTransaction) {
+        // A new session would hold neither the lock nor the work done so far.
+        if (!db.isOpen())
+            throw DataError(QStringLiteral("The connection to the database server was lost in the middle "
+                                           "of this work. It is opened again for the next command."));
+        return;
+    }
     if (db.isOpen()) {
         if (link.lastUse.isValid() && !link.lastUse.hasExpired(m_idleCheckInterval.count()))
             return;
-        QSqlQuery ping(db);
-        if (ping.exec(QStringLiteral("DO 0"))) {
+        if (!closeIfLost(link)) {
             link.lastUse.restart();
             return;
         }
-        db.close();
     }
     if (!open(link))
         throw DataError(
             QStringLiteral("The database server cannot be reached: %1").arg(m_lastConnectionError));
+}
+
+// The one reconnect rule. A connection that looks fresh is used without a check, so after a
+// refusal the session is checked at once: one the server ended is closed, and the next
+// statement opens a new one instead of failing until the idle check comes round.
+bool TYarvDM::closeIfLost(Link &link)
+{
+    QSqlDatabase db = QSqlDatabase::database(link.name, false);
+    if (!db.isOpen())
+        return true;
+    QSqlQuery ping(db);
+    if (ping.exec(QStringLiteral("DO 0")))
+        return false;
+    db.close();
+    return true;
+}
+
+void TYarvDM::refuse(Link &link, const QString &error, const QString &sql)
+{
+    if (closeIfLost(link))
+        throw SessionLost(lostMessage(error) + QStringLiteral("\n\n") + sql.trimmed());
+    throw DataError(statementError(error, sql));
 }
 
 QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVariantList &values)
@@ -244,13 +283,27 @@ QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVar
     }
     if (!ok) {
         m_lastServerErrorCode = query.lastError().nativeErrorCode();
-        throw DataError(statementError(query.lastError().text(), sql));
+        refuse(l, query.lastError().text(), sql);
     }
     l.lastUse.restart();
     return query;
 }
 
 DataPacket TYarvDM::readRows(Connection connection, const QString &sql, const QVariantList &values)
+{
+    try {
+        return readRowsOnce(connection, sql, values);
+    } catch (const SessionLost &) {
+        // Reading again changes nothing. A write is never repeated: the server may have run it
+        // before the session ended. Nor is a read inside a lock or transaction, which a new
+        // session would not hold.
+        if (m_tablesLocked || m_inTransaction || !IsRowReadingStatement(sql))
+            throw;
+    }
+    return readRowsOnce(connection, sql, values);
+}
+
+DataPacket TYarvDM::readRowsOnce(Connection connection, const QString &sql, const QVariantList &values)
 {
     if (values.isEmpty()) {
         QSqlQuery query = execute(connection, sql);
@@ -263,7 +316,7 @@ DataPacket TYarvDM::readRows(Connection connection, const QString &sql, const QV
     const auto outcome = statement.execute(values);
     if (outcome.refusal) {
         m_lastServerErrorCode = outcome.refusal->errorNumber;
-        throw DataError(statementError(outcome.refusal->message, sql));
+        refuse(l, outcome.refusal->message, sql);
     }
     l.lastUse.restart();
     return platform::dataset::packetFromStatement(statement);
@@ -383,20 +436,32 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
         return {};
     Link &l = link(connection);
     ensureOpen(l);
-    if (hasOriginTable(delta.fields))
-        return platform::dataset::Resolver(l.name).apply(delta, target);
-    const platform::dataset::Fields origins
-        = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
     Delta located = delta;
-    for (platform::dataset::FieldDef &field : located.fields) {
-        const int match = platform::dataset::indexOfField(origins, field.name);
-        if (match < 0)
-            continue;
-        field.originTable = origins[match].originTable;
-        field.originColumn = origins[match].originColumn;
-        field.key = origins[match].key;
+    if (!hasOriginTable(delta.fields)) {
+        const platform::dataset::Fields origins
+            = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
+        for (platform::dataset::FieldDef &field : located.fields) {
+            const int match = platform::dataset::indexOfField(origins, field.name);
+            if (match < 0)
+                continue;
+            field.originTable = origins[match].originTable;
+            field.originColumn = origins[match].originColumn;
+            field.key = origins[match].key;
+        }
     }
-    return platform::dataset::Resolver(l.name).apply(located, target);
+    ResolveResult result;
+    try {
+        result = platform::dataset::Resolver(l.name).apply(located, target);
+    } catch (const DataError &) {
+        closeIfLost(l);
+        throw;
+    }
+    // The changes are not tried again: the save reports them and keeps them pending.
+    if (!result.ok() && closeIfLost(l)) {
+        for (platform::dataset::ChangeError &failure : result.failures)
+            failure.message = lostMessage(failure.message);
+    }
+    return result;
 }
 
 QString TYarvDM::ReportProviderDataRequest(const QVariant &request)

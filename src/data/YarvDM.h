@@ -85,7 +85,10 @@ public:
     QSqlDatabase ImageServerConnection() const { return database(Connection::ImageServer); }
     QSqlDatabase database(Connection connection) const;
 
-    // A connection unused for this long is pinged, and reopened when it died meanwhile.
+    // A connection unused for this long is pinged, and reopened when it died meanwhile. A
+    // statement refused because the session ended closes the connection at once, so the next
+    // one opens a new session; a read (IsRowReadingStatement) is then run once more on it, a
+    // write never: its error is raised, or for a delta its changes fail and stay pending.
     void setIdleCheckInterval(std::chrono::milliseconds interval) { m_idleCheckInterval = interval; }
 
     // --- Query and delta routines (all raise DataError when the database refuses)
@@ -203,6 +206,9 @@ private:
     void configure(Link &link, const ConnectionValues &values, int port);
     bool open(Link &link);
     void ensureOpen(Link &link);
+    bool closeIfLost(Link &link);
+    [[noreturn]] void refuse(Link &link, const QString &error, const QString &sql);
+    DataPacket readRowsOnce(Connection connection, const QString &sql, const QVariantList &values);
     ResolveResult applyDelta(Connection connection, const Delta &delta, const QString &sql,
         const QVariantList &values, const platform::dataset::ResolveTarget &target);
     void pumpEvents();
