@@ -182,6 +182,7 @@ void TYarvDM::configure(Link &link, const ConnectionValues &values, int port)
     db.setConnectOptions(
         QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kConnectTimeoutSeconds));
     link.configured = true;
+    link.lost = false;
 }
 
 // The driver itself asks the server for utf8mb4 on every open, so Thai text travels as
@@ -224,45 +225,40 @@ void TYarvDM::ensureOpen(Link &link)
 {
     if (!link.configured)
         throw DataError(QStringLiteral("The database connection is not set up."));
-    QSqlDatabase db = QSqlDatabase::database(link.name, false);
-    if (m_tablesLocked || m_inTransaction) {
-        // A new session would hold neither the lock nor the work done so far.
-        if (!db.isOpen())
-            throw DataError(QStringLiteral("The connection to the database server was lost in the middle "
-                                           "of this work. It is opened again for the next command."));
+    if (m_tablesLocked || m_inTransaction)
         return;
-    }
-    if (db.isOpen()) {
+    QSqlDatabase db = QSqlDatabase::database(link.name, false);
+    if (db.isOpen() && !link.lost) {
         if (link.lastUse.isValid() && !link.lastUse.hasExpired(m_idleCheckInterval.count()))
             return;
-        if (!closeIfLost(link)) {
+        if (!sessionLost(link)) {
             link.lastUse.restart();
             return;
         }
     }
+    db.close();
+    link.lost = false;
     if (!open(link))
         throw DataError(
             QStringLiteral("The database server cannot be reached: %1").arg(m_lastConnectionError));
 }
 
 // The one reconnect rule. A connection that looks fresh is used without a check, so after a
-// refusal the session is checked at once: one the server ended is closed, and the next
-// statement opens a new one instead of failing until the idle check comes round.
-bool TYarvDM::closeIfLost(Link &link)
+// refusal the session is checked at once: one the server ended marks the connection, and the
+// next statement outside a lock or transaction (which a new session would not hold) opens a
+// new one instead of failing until the idle check comes round.
+bool TYarvDM::sessionLost(Link &link)
 {
-    QSqlDatabase db = QSqlDatabase::database(link.name, false);
-    if (!db.isOpen())
-        return true;
-    QSqlQuery ping(db);
+    QSqlQuery ping(QSqlDatabase::database(link.name, false));
     if (ping.exec(QStringLiteral("DO 0")))
         return false;
-    db.close();
+    link.lost = true;
     return true;
 }
 
 void TYarvDM::refuse(Link &link, const QString &error, const QString &sql)
 {
-    if (closeIfLost(link))
+    if (sessionLost(link))
         throw SessionLost(lostMessage(error) + QStringLiteral("\n\n") + sql.trimmed());
     throw DataError(statementError(error, sql));
 }
@@ -453,11 +449,11 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
     try {
         result = platform::dataset::Resolver(l.name).apply(located, target);
     } catch (const DataError &) {
-        closeIfLost(l);
+        sessionLost(l);
         throw;
     }
     // The changes are not tried again: the save reports them and keeps them pending.
-    if (!result.ok() && closeIfLost(l)) {
+    if (!result.ok() && sessionLost(l)) {
         for (platform::dataset::ChangeError &failure : result.failures)
             failure.message = lostMessage(failure.message);
     }
