@@ -47,9 +47,10 @@ function(vintrak_test name)
 endfunction()
 
 # vintrak_fuzz_target(<name> SOURCES ... DEPS ...)
-# One libFuzzer program (fuzz build only). It is left out, with a note, while a
-# source or a library it needs does not exist, so fuzz/ may name targets of
-# libraries that are still to come.
+# In the fuzz build, one libFuzzer program. In the ordinary build, <name>_replay: the same
+# source with fuzz/replay_main.cpp, which runs fuzz/seeds/<name> and fuzz/crashes/<name> through
+# it as the unit test fuzz_replay.<name>. It is left out, with a note, while a source or a
+# library it needs does not exist, so fuzz/ may name targets of libraries that are still to come.
 function(vintrak_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY vintrak_fuzz_sources ${ARG_SOURCES})
@@ -65,7 +66,15 @@ function(vintrak_fuzz_target name)
       return()
     endif()
   endforeach()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(VINTRAK_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    return()
+  endif()
+  add_executable(${name}_replay ${ARG_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay
+    ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${name} ${CMAKE_CURRENT_SOURCE_DIR}/crashes/${name})
+  set_tests_properties(fuzz_replay.${name} PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -3,7 +3,9 @@
 # it for the given number of seconds. Further arguments go to libFuzzer.
 #   scripts/fuzz.sh dfm_text_fuzz 600
 # The corpus grows in build-fuzz/corpus/NAME; fuzz/seeds/NAME and fuzz/NAME.dict are
-# used when they exist; crashing inputs land in build-fuzz/artifacts/.
+# used when they exist; crashing inputs land in build-fuzz/artifacts/. Once its fault is fixed,
+# a crashing input goes to fuzz/crashes/NAME/, where the ordinary build's replay test
+# (fuzz_replay.NAME) runs it with the seeds.
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 NAME SECONDS [libFuzzer options...]" >&2

@@ -13,7 +13,7 @@ packages=(
   fonts-thai-tlwg fonts-liberation2 fonts-wine fonts-dejavu-core fonts-crosextra-carlito fonts-urw-base35
   fonts-comic-neue pango1.0-tools xvfb xauth imagemagick poppler-utils cups printer-driver-cups-pdf
   fpc lua5.4 python3-xlrd libfreexl-dev libreoffice-calc-nogui python3-xlwt libxlsxwriter-dev osslsigncode
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

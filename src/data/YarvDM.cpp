@@ -74,6 +74,20 @@ namespace {
         }
     }
 
+    // A statement refused because the server ended its session (a restart, a kill, a network
+    // drop); only this file raises and catches it, callers see a DataError.
+    class SessionLost : public DataError {
+    public:
+        using DataError::DataError;
+    };
+
+    QString lostMessage(const QString &error)
+    {
+        return QStringLiteral("The connection to the database server was lost (%1). It is opened "
+                              "again for the next command.")
+            .arg(error);
+    }
+
     bool hasOriginTable(const platform::dataset::Fields &fields)
     {
         return std::any_of(fields.begin(), fields.end(),
@@ -168,6 +182,7 @@ void TYarvDM::configure(Link &link, const ConnectionValues &values, int port)
     db.setConnectOptions(
         QStringLiteral("CLIENT_FOUND_ROWS=1;MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(kConnectTimeoutSeconds));
     link.configured = true;
+    link.lost = false;
 }
 
 // The driver itself asks the server for utf8mb4 on every open, so Thai text travels as
@@ -213,19 +228,39 @@ void TYarvDM::ensureOpen(Link &link)
     if (m_tablesLocked || m_inTransaction)
         return;
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
-    if (db.isOpen()) {
+    if (db.isOpen() && !link.lost) {
         if (link.lastUse.isValid() && !link.lastUse.hasExpired(m_idleCheckInterval.count()))
             return;
-        QSqlQuery ping(db);
-        if (ping.exec(QStringLiteral("DO 0"))) {
+        if (!sessionLost(link)) {
             link.lastUse.restart();
             return;
         }
-        db.close();
     }
+    db.close();
+    link.lost = false;
     if (!open(link))
         throw DataError(
             QStringLiteral("The database server cannot be reached: %1").arg(m_lastConnectionError));
+}
+
+// The one reconnect rule. A connection that looks fresh is used without a check, so after a
+// refusal the session is checked at once: one the server ended marks the connection, and the
+// next statement outside a lock or transaction (which a new session would not hold) opens a
+// new one instead of failing until the idle check comes round.
+bool TYarvDM::sessionLost(Link &link)
+{
+    QSqlQuery ping(QSqlDatabase::database(link.name, false));
+    if (ping.exec(QStringLiteral("DO 0")))
+        return false;
+    link.lost = true;
+    return true;
+}
+
+void TYarvDM::refuse(Link &link, const QString &error, const QString &sql)
+{
+    if (sessionLost(link))
+        throw SessionLost(lostMessage(error) + QStringLiteral("\n\n") + sql.trimmed());
+    throw DataError(statementError(error, sql));
 }
 
 QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVariantList &values)
@@ -244,13 +279,27 @@ QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVar
     }
     if (!ok) {
         m_lastServerErrorCode = query.lastError().nativeErrorCode();
-        throw DataError(statementError(query.lastError().text(), sql));
+        refuse(l, query.lastError().text(), sql);
     }
     l.lastUse.restart();
     return query;
 }
 
 DataPacket TYarvDM::readRows(Connection connection, const QString &sql, const QVariantList &values)
+{
+    try {
+        return readRowsOnce(connection, sql, values);
+    } catch (const SessionLost &) {
+        // Reading again changes nothing. A write is never repeated: the server may have run it
+        // before the session ended. Nor is a read inside a lock or transaction, which a new
+        // session would not hold.
+        if (m_tablesLocked || m_inTransaction || !IsRowReadingStatement(sql))
+            throw;
+    }
+    return readRowsOnce(connection, sql, values);
+}
+
+DataPacket TYarvDM::readRowsOnce(Connection connection, const QString &sql, const QVariantList &values)
 {
     if (values.isEmpty()) {
         QSqlQuery query = execute(connection, sql);
@@ -263,7 +312,7 @@ DataPacket TYarvDM::readRows(Connection connection, const QString &sql, const QV
     const auto outcome = statement.execute(values);
     if (outcome.refusal) {
         m_lastServerErrorCode = outcome.refusal->errorNumber;
-        throw DataError(statementError(outcome.refusal->message, sql));
+        refuse(l, outcome.refusal->message, sql);
     }
     l.lastUse.restart();
     return platform::dataset::packetFromStatement(statement);
@@ -383,20 +432,32 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
         return {};
     Link &l = link(connection);
     ensureOpen(l);
-    if (hasOriginTable(delta.fields))
-        return platform::dataset::Resolver(l.name).apply(delta, target);
-    const platform::dataset::Fields origins
-        = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
     Delta located = delta;
-    for (platform::dataset::FieldDef &field : located.fields) {
-        const int match = platform::dataset::indexOfField(origins, field.name);
-        if (match < 0)
-            continue;
-        field.originTable = origins[match].originTable;
-        field.originColumn = origins[match].originColumn;
-        field.key = origins[match].key;
+    if (!hasOriginTable(delta.fields)) {
+        const platform::dataset::Fields origins
+            = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
+        for (platform::dataset::FieldDef &field : located.fields) {
+            const int match = platform::dataset::indexOfField(origins, field.name);
+            if (match < 0)
+                continue;
+            field.originTable = origins[match].originTable;
+            field.originColumn = origins[match].originColumn;
+            field.key = origins[match].key;
+        }
     }
-    return platform::dataset::Resolver(l.name).apply(located, target);
+    ResolveResult result;
+    try {
+        result = platform::dataset::Resolver(l.name).apply(located, target);
+    } catch (const DataError &) {
+        sessionLost(l);
+        throw;
+    }
+    // The changes are not tried again: the save reports them and keeps them pending.
+    if (!result.ok() && sessionLost(l)) {
+        for (platform::dataset::ChangeError &failure : result.failures)
+            failure.message = lostMessage(failure.message);
+    }
+    return result;
 }
 
 QString TYarvDM::ReportProviderDataRequest(const QVariant &request)

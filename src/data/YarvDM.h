@@ -85,7 +85,11 @@ public:
     QSqlDatabase ImageServerConnection() const { return database(Connection::ImageServer); }
     QSqlDatabase database(Connection connection) const;
 
-    // A connection unused for this long is pinged, and reopened when it died meanwhile.
+    // A connection unused for this long is pinged, and reopened when it died meanwhile. A
+    // statement refused because the session ended marks the connection for reopening at once,
+    // so the next one opens a new session; a read (IsRowReadingStatement) is then run once more
+    // on it, a write never: its error is raised, or for a delta its changes fail and stay
+    // pending. Inside a lock or transaction nothing is reopened or run again.
     void setIdleCheckInterval(std::chrono::milliseconds interval) { m_idleCheckInterval = interval; }
 
     // --- Query and delta routines (all raise DataError when the database refuses)
@@ -195,6 +199,7 @@ private:
     struct Link {
         QString name;
         bool configured = false;
+        bool lost = false; // the server ended the session: reopen before the next statement
         QElapsedTimer lastUse;
     };
 
@@ -203,6 +208,9 @@ private:
     void configure(Link &link, const ConnectionValues &values, int port);
     bool open(Link &link);
     void ensureOpen(Link &link);
+    bool sessionLost(Link &link);
+    [[noreturn]] void refuse(Link &link, const QString &error, const QString &sql);
+    DataPacket readRowsOnce(Connection connection, const QString &sql, const QVariantList &values);
     ResolveResult applyDelta(Connection connection, const Delta &delta, const QString &sql,
         const QVariantList &values, const platform::dataset::ResolveTarget &target);
     void pumpEvents();

@@ -66,7 +66,10 @@ namespace {
         return forms;
     }
 
-    // Prefix matches joined by "and"; words left empty ask nothing.
+    // Prefix matches joined by "and"; words left empty ask nothing. Typed % and _ keep their
+    // wildcard meaning, but a backslash is a plain character: the server's default escape
+    // character would drop it (a\b would find ab), and no escape at all is the default under
+    // NO_BACKSLASH_ESCAPES, so the match names its own, doubled where it is typed.
     struct Prefixes {
         QStringList parts;
         QVariantList values;
@@ -75,8 +78,8 @@ namespace {
         {
             if (word.isEmpty())
                 return;
-            parts << column + QStringLiteral(" like ?");
-            values << word + u'%';
+            parts << column + QStringLiteral(" like ? escape \"!\"");
+            values << QString(word).replace(u'!', QStringLiteral("!!")) + u'%';
         }
         QString sql() const { return parts.join(QStringLiteral(" and ")); }
     };

@@ -15,7 +15,6 @@ namespace vintrak::platform::format {
 namespace {
 
     constexpr int kMaxPrecision = 18;
-    constexpr int kDoubleDigits = 15;
     constexpr int kUnlimitedDecimals = 9999;
 
     // A value as decimal digits: 0.digits times ten to the exponent. Zero has no digits.
@@ -72,19 +71,31 @@ namespace {
         return d;
     }
 
-    // At most precision significant digits and at most decimals digits after the point.
-    Decimal toDecimal(double value, int precision, int decimals)
+    // A currency amount's digits, all of them exact.
+    Decimal currencyDecimal(qint64 tenThousandths)
     {
-        const Decimal exact = exactDecimal(value);
+        Decimal result;
+        result.negative = tenThousandths < 0;
+        const quint64 magnitude = result.negative ? 0 - quint64(tenThousandths) : quint64(tenThousandths);
+        if (magnitude == 0)
+            return result;
+        QByteArray digits = QByteArray::number(magnitude);
+        result.exponent = int(digits.size()) - 4;
+        while (digits.endsWith('0'))
+            digits.chop(1);
+        result.digits = digits;
+        return result;
+    }
+
+    // At most precision significant digits and at most decimals digits after the point.
+    Decimal toDecimal(const Decimal &exact, int precision, int decimals)
+    {
         return rounded(exact, std::min({ precision, kMaxPrecision, exact.exponent + decimals }));
     }
 
-    // Fixed forms round at the 15 digits a double holds first, so that 2.675 reads as 2.675 and
-    // gives 2.68, then at the decimals. The integer part is never cut, whatever the precision.
-    Decimal toFixedDecimal(double value, int decimals)
+    Decimal toDecimal(double value, int precision, int decimals)
     {
-        const Decimal held = rounded(exactDecimal(value), kDoubleDigits);
-        return rounded(held, held.exponent + decimals);
+        return toDecimal(exactDecimal(value), precision, decimals);
     }
 
     QString paddedNumber(int value, int minDigits)
@@ -376,32 +387,51 @@ namespace {
         return out;
     }
 
+    // The one writer of FloatToStrF and Format: exact is the value's decimal digits, held the
+    // number of them that the fixed forms round from before they round at the decimals.
+    QString floatText(const Decimal &exact, int held, FloatFormat form, int precision, int digits,
+        const FormatSettings &settings)
+    {
+        precision = std::clamp(precision, 1, kMaxPrecision);
+        switch (form) {
+        case FloatFormat::General:
+            return generalText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
+                std::clamp(digits, 0, 4), settings);
+        case FloatFormat::Exponent:
+            return exponentText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
+                std::clamp(digits, 0, 4), settings);
+        case FloatFormat::Fixed:
+        case FloatFormat::Number:
+        case FloatFormat::Currency:
+            break;
+        }
+        digits = std::clamp(digits, 0, kMaxPrecision);
+        // The integer part is never cut, whatever the precision.
+        const Decimal heldDigits = rounded(exact, held);
+        const Decimal d = rounded(heldDigits, heldDigits.exponent + digits);
+        const bool negative = d.negative && !d.isZero();
+        if (form == FloatFormat::Currency)
+            return currencyText(fixedDigits(d, digits, true, settings), negative, settings);
+        const QString text = fixedDigits(d, digits, form == FloatFormat::Number, settings);
+        return negative ? u'-' + text : text;
+    }
+
 } // namespace
 
-QString floatToStrF(double value, FloatFormat form, int precision, int digits, const FormatSettings &settings)
+QString floatToStrF(
+    double value, FloatFormat form, int precision, int digits, const FormatSettings &settings, int heldDigits)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    precision = std::clamp(precision, 1, kMaxPrecision);
-    switch (form) {
-    case FloatFormat::General:
-        return generalText(
-            toDecimal(value, precision, kUnlimitedDecimals), precision, std::clamp(digits, 0, 4), settings);
-    case FloatFormat::Exponent:
-        return exponentText(
-            toDecimal(value, precision, kUnlimitedDecimals), precision, std::clamp(digits, 0, 4), settings);
-    case FloatFormat::Fixed:
-    case FloatFormat::Number:
-    case FloatFormat::Currency:
-        break;
-    }
-    digits = std::clamp(digits, 0, kMaxPrecision);
-    const Decimal d = toFixedDecimal(value, digits);
-    const bool negative = d.negative && !d.isZero();
-    if (form == FloatFormat::Currency)
-        return currencyText(fixedDigits(d, digits, true, settings), negative, settings);
-    const QString text = fixedDigits(d, digits, form == FloatFormat::Number, settings);
-    return negative ? u'-' + text : text;
+    return floatText(
+        exactDecimal(value), std::clamp(heldDigits, 1, kMaxPrecision), form, precision, digits, settings);
+}
+
+QString floatToStrF(
+    CurrencyAmount value, FloatFormat form, int precision, int digits, const FormatSettings &settings)
+{
+    const Decimal exact = currencyDecimal(value.tenThousandths);
+    return floatText(exact, int(exact.digits.size()), form, precision, digits, settings);
 }
 
 QString floatToStr(double value, const FormatSettings &settings)

@@ -8,11 +8,26 @@ namespace vintrak::platform::format {
 
 enum class FloatFormat { General, Exponent, Fixed, Number, Currency };
 
+// A currency amount: ten-thousandths in 64 bits, exact to its four decimals.
+struct CurrencyAmount {
+    qint64 tenThousandths = 0;
+};
+
+// The significant digits of a double that the fixed forms round from: FloatToStrF reads the 15
+// a double holds (2.675 gives 2.68), Format the 18 of its exact binary value that the platform's
+// conversion worked on (2.675 lies just below the half and gives 2.67).
+constexpr int kHeldDoubleDigits = 15;
+constexpr int kExactDoubleDigits = 18;
+
 // Precision is the number of significant digits (at most 18) of General and Exponent, whose
 // digits is the minimum exponent length. Fixed, Number and Currency show every integer digit and
-// digits decimals, rounded from the value's 15 significant digits.
+// digits decimals, rounded half away from zero from the value's first heldDigits significant
+// digits.
+QString floatToStrF(double value, FloatFormat form, int precision, int digits,
+    const FormatSettings &settings = {}, int heldDigits = kHeldDoubleDigits);
+// The same for a currency amount, from its exact digits: 6159.115 gives 6159.12.
 QString floatToStrF(
-    double value, FloatFormat form, int precision, int digits, const FormatSettings &settings = {});
+    CurrencyAmount value, FloatFormat form, int precision, int digits, const FormatSettings &settings = {});
 // General with 15 significant digits.
 QString floatToStr(double value, const FormatSettings &settings = {});
 

@@ -1,7 +1,6 @@
 #include "platform/format/Format.h"
 
 #include "platform/format/ConvertError.h"
-#include "platform/format/FloatText.h"
 #include "platform/format/IntText.h"
 
 namespace vintrak::platform::format {
@@ -84,20 +83,16 @@ namespace {
             case u'P':
                 return intToHex(nextInteger(), 8);
             case u'E':
-                return floatToStrF(
-                    nextReal(), FloatFormat::Exponent, precision < 0 ? 15 : precision, 3, m_settings);
+                return real(FloatFormat::Exponent, precision < 0 ? 15 : precision, 3);
             case u'F':
-                return floatToStrF(
-                    nextReal(), FloatFormat::Fixed, 18, precision < 0 ? 2 : precision, m_settings);
+                return real(FloatFormat::Fixed, 18, precision < 0 ? 2 : precision);
             case u'G':
-                return floatToStrF(
-                    nextReal(), FloatFormat::General, precision < 0 ? 15 : precision, 0, m_settings);
+                return real(FloatFormat::General, precision < 0 ? 15 : precision, 0);
             case u'N':
-                return floatToStrF(
-                    nextReal(), FloatFormat::Number, 18, precision < 0 ? 2 : precision, m_settings);
+                return real(FloatFormat::Number, 18, precision < 0 ? 2 : precision);
             case u'M':
-                return floatToStrF(nextReal(), FloatFormat::Currency, 18,
-                    precision < 0 ? m_settings.currencyDecimals : precision, m_settings);
+                return real(
+                    FloatFormat::Currency, 18, precision < 0 ? m_settings.currencyDecimals : precision);
             case u'S': {
                 const QString text = nextText();
                 return precision >= 0 ? text.left(precision) : text;
@@ -105,6 +100,16 @@ namespace {
             default:
                 throw invalid();
             }
+        }
+
+        QString real(FloatFormat form, int precision, int digits)
+        {
+            const FormatArg::Value &value = nextArg();
+            if (const double *d = std::get_if<double>(&value))
+                return floatToStrF(*d, form, precision, digits, m_settings, kExactDoubleDigits);
+            if (const CurrencyAmount *c = std::get_if<CurrencyAmount>(&value))
+                return floatToStrF(*c, form, precision, digits, m_settings);
+            throw invalid();
         }
 
         QChar peek() const { return m_pos < m_pattern.size() ? m_pattern[m_pos] : QChar(); }
@@ -146,7 +151,6 @@ namespace {
         }
 
         qint64 nextInteger() { return next<qint64>(); }
-        double nextReal() { return next<double>(); }
         QString nextText() { return next<QString>(); }
 
         ConvertError invalid() const

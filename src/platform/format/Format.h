@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/format/FloatText.h"
 #include "platform/format/FormatSettings.h"
 
 #include <QList>
@@ -9,10 +10,11 @@
 
 namespace vintrak::platform::format {
 
-// One argument of format(): an integer, a real or a text, as the platform's open arrays held them.
+// One argument of format(): an integer, a real, a currency amount or a text, as the platform's
+// open arrays held them.
 class FormatArg {
 public:
-    using Value = std::variant<qint64, double, QString>;
+    using Value = std::variant<qint64, double, CurrencyAmount, QString>;
 
     FormatArg(int value)
         : m_value(qint64(value))
@@ -23,6 +25,10 @@ public:
     {
     }
     FormatArg(double value)
+        : m_value(value)
+    {
+    }
+    FormatArg(CurrencyAmount value)
         : m_value(value)
     {
     }
@@ -43,8 +49,10 @@ private:
 };
 
 // Specifiers "%" [index ":"] ["-"] [width] ["." precision] type, with * taking a number from the
-// arguments and types d u e f g n m p s x. Integers fit d u p x only, reals e f g n m, texts s.
-// A specifier that does not fit its argument raises ConvertError with the platform's message.
+// arguments and types d u e f g n m p s x. Integers fit d u p x only, reals and currency amounts
+// e f g n m, texts s. A specifier that does not fit its argument raises ConvertError with the
+// platform's message. Reals are written from their exact binary value and currency amounts from
+// their exact digits, so %.2f gives 1.00 for the double 1.005 but 6159.12 for the currency 6159.115.
 QString format(const QString &pattern, const QList<FormatArg> &args, const FormatSettings &settings = {});
 
 } // namespace vintrak::platform::format

@@ -216,6 +216,11 @@ StmtPtr Compiler::compileCase(const ast::Case &stmt)
             fail(QStringLiteral("Constant expression expected"), expr.pos);
         if (!ordinal)
             return value.constant;
+        // A real is no ordinal, also where it would round to one (a number too large for an
+        // integer is read as a real).
+        const TypeClass cls = value.type->cls;
+        if (cls == TypeClass::Real || cls == TypeClass::Currency || cls == TypeClass::DateTime)
+            fail(QStringLiteral("Constant and CASE types do not match"), expr.pos);
         return Value(ordinalOf(value.constant, m_runtime.settings));
     };
     for (const ast::CaseBranch &branch : stmt.branches) {

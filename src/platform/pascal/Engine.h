@@ -55,6 +55,10 @@ struct DialogRequest {
 // - TryStrToInt('2147483648') is False: Integer is 32 bits;
 // - the start-up format settings are the platform's (see FormatSettings), not fpc's;
 // - a date moved by a number (D + 1) stays a date, also in a variant.
+// Unlike fpc, every real is a Double (Extended included), real constants too: a constant passed
+// straight to Format is the Double nearest to it, so Format('%.2f', [1.005]) gives "1.00" here
+// and "1.01" in fpc, which keeps such a constant in 80 bits. Tests compare through a Double
+// variable.
 class Engine {
 public:
     // name, arguments -> true when the host knows the name, with the result in `result`.

@@ -399,7 +399,7 @@ QString formatWith(const QString &pattern, const Value &arguments, const format:
                 args.append(item.asDouble());
                 break;
             case ValueKind::Currency:
-                args.append(item.toDouble());
+                args.append(format::CurrencyAmount { item.asCurrency() });
                 break;
             case ValueKind::String:
             case ValueKind::Char:

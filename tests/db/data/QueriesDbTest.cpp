@@ -473,6 +473,77 @@ namespace {
         EXPECT_NE(dm().GetSQLValue("select connection_id()").toString(), id);
     }
 
+    // A session the server ended while the connection still looked fresh (the idle check is ten
+    // seconds off): the very next read works, on a new session.
+    TEST_F(QueriesTest, AReadRightAfterTheSessionEndedRunsOnANewSession)
+    {
+        const std::function<QVariant()> reads[] = {
+            [this] { return dm().GetSQLValue("select 7"); },
+            [this] { return dm().GetSQLValue("select ? + 0", { 7 }); },
+            [this] { return requireRows(dm().GetCDSData("(select 7)")).rows.first().first(); },
+        };
+        for (const auto &read : reads) {
+            const QString id = dm().GetSQLValue("select connection_id()").toString();
+            killSession(id);
+            EXPECT_EQ(read().toInt(), 7);
+            EXPECT_NE(dm().GetSQLValue("select connection_id()").toString(), id);
+        }
+    }
+
+    // A write is not repeated, since the server may have run it before the session ended: its
+    // failure is reported, nothing is stored, and the next try stores it once (the table has no
+    // key that would refuse a second row).
+    TEST_F(QueriesTest, AWriteRightAfterTheSessionEndedFailsAndTheNextTryStoresItOnce)
+    {
+        const QString rowsOfB = "select count(*) from test_no_key where code = 'B'";
+        auto killMain = [this] { killSession(dm().GetSQLValue("select connection_id()").toString()); };
+
+        killMain();
+        const QString insert = "insert into test_no_key values (\"B\", \"statement\", 1)";
+        try {
+            dm().GetCDSData(insert);
+            ADD_FAILURE() << "the write ran on a session the server had ended";
+        } catch (const DataError &error) {
+            EXPECT_TRUE(error.message().contains("The connection to the database server was lost"))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(db().scalar(rowsOfB).toInt(), 0);
+        dm().GetCDSData(insert);
+        EXPECT_EQ(db().scalar(rowsOfB).toInt(), 1);
+
+        const QString select = "select * from test_no_key where code = \"C\"";
+        ClientDataset rows;
+        rows.open(requireRows(dm().GetCDSData(select)));
+        rows.append();
+        rows.setValue("code", "C");
+        rows.setValue("name", "delta");
+        rows.post();
+        killMain();
+        const auto failed = dm().ApplyCDSDelta(rows.delta(), select);
+        ASSERT_EQ(failed.failedCount(), 1);
+        EXPECT_TRUE(failed.failures[0].message.contains("The connection to the database server was lost"))
+            << failed.failures[0].message.toStdString();
+        EXPECT_EQ(db().scalar("select count(*) from test_no_key where code = 'C'").toInt(), 0);
+        EXPECT_TRUE(dm().ApplyCDSDelta(rows.delta(), select).ok());
+        EXPECT_EQ(db().scalar("select count(*) from test_no_key where code = 'C'").toInt(), 1);
+    }
+
+    // A header stored before the session ended inside a save's transaction goes with it; the
+    // transaction is not carried on in a new session.
+    TEST_F(QueriesTest, TheSessionEndingInsideATransactionStoresNothingOfIt)
+    {
+        {
+            TYarvDM::Transaction transaction(dm());
+            dm().execute(Connection::Main, "insert into test_no_key values ('H', 'header', 1)");
+            killSession(dm().GetSQLValue("select connection_id()").toString());
+            EXPECT_THROW(dm().execute(Connection::Main, "insert into test_no_key values ('H', 'detail', 2)"),
+                DataError);
+            EXPECT_THROW(dm().GetSQLValue("select 1"), DataError);
+        }
+        EXPECT_EQ(db().scalar("select count(*) from test_no_key").toInt(), 0);
+        EXPECT_EQ(dm().GetSQLValue("select 1").toInt(), 1);
+    }
+
     TEST_F(QueriesTest, NoReconnectWhileTablesAreLocked)
     {
         dm().setIdleCheckInterval(std::chrono::milliseconds(0));

@@ -31,6 +31,11 @@ begin
   Result := x;
 end;
 
+function Cur(x: Currency): Currency;
+begin
+  Result := x;
+end;
+
 function DT(y, m, d, h, n, s, z: Word): TDateTime;
 begin
   Result := EncodeDate(y, m, d) + EncodeTime(h, n, s, z);
@@ -235,6 +240,54 @@ std::vector<OracleCase> buildCases()
         { "100%% %s", "'done'", { "done" } },
         { "%.4g|%.10g|%.0n", "Dbl(1234.5678), Dbl(0.1), Dbl(999.4)", { 1234.5678, 0.1, 999.4 } },
     };
+    // The fixed forms of Format read a double's exact binary value, so a double just below a
+    // decimal half rounds down; a currency amount is exact, and its halves round away from zero.
+    struct FixedCase {
+        const char *pascal;
+        double value;
+    };
+    const FixedCase belowAtAbove[] = {
+        { "1.005", 1.005 }, // below
+        { "2.675", 2.675 },
+        { "6159.115", 6159.115 },
+        { "0.045", 0.045 },
+        { "-2.675", -2.675 },
+        { "0.125", 0.125 }, // at
+        { "-0.125", -0.125 },
+        { "999.995", 999.995 }, // above
+        { "1.0050000001", 1.0050000001 },
+        { "12345678901234.565", 12345678901234.565 }, // large
+        { "123456789012345678.0", 123456789012345678.0 },
+        { "1e20", 1e20 },
+    };
+    const QString fixed = QStringLiteral("%.2f|%.2n|%.2m|%.1f|%.0n");
+    for (const FixedCase &c : belowAtAbove) {
+        const QString d = QStringLiteral("Dbl(%1)").arg(QString::fromLatin1(c.pascal));
+        cases.push_back(
+            { QStringLiteral("WriteLn(Format(%1, [%2, %2, %2, %2, %2]));").arg(pascalString(fixed), d),
+                format(fixed, { c.value, c.value, c.value, c.value, c.value }, us) });
+    }
+    const struct {
+        const char *pascal;
+        qint64 tenThousandths;
+    } amounts[] = {
+        { "6159.115", 61591150 },
+        { "-6159.115", -61591150 },
+        { "2.6749", 26749 },
+        { "2.6751", 26751 },
+        { "0.005", 50 },
+        { "-0.0049", -49 },
+        { "922337203685477.5807", 9223372036854775807LL },
+        { "-922337203685477.5807", -9223372036854775807LL },
+    };
+    for (const auto &c : amounts) {
+        const QString cur = QStringLiteral("Cur(%1)").arg(QString::fromLatin1(c.pascal));
+        const CurrencyAmount amount { c.tenThousandths };
+        cases.push_back(
+            { QStringLiteral("WriteLn(Format(%1, [%2, %2, %2, %2, %2]));").arg(pascalString(fixed), cur),
+                format(fixed, { amount, amount, amount, amount, amount }, us) });
+    }
+
     for (const FormatCase &f : formats)
         cases.push_back(
             { QStringLiteral("WriteLn(Format(%1, [%2]));")

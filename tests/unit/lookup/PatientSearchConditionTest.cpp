@@ -74,30 +74,37 @@ INSTANTIATE_TEST_SUITE_P(Texts, PatientSearchConditionTable,
         Case { "LongerThanAnHn", "123456789", kYear2567, PatientSearchKind::Hn, "hn = ?", { "123456789" } },
         Case { "NoThirtyTwoBitLimit", "9999999999", kYear2567, PatientSearchKind::Hn, "hn = ?",
             { "9999999999" } },
-        Case { "OneWord", "som", kYear2567, PatientSearchKind::Name, "fname like ?", { "som%" } },
-        Case { "LeadingBlankIsASurname", " jai", kYear2567, PatientSearchKind::Name, "lname like ?",
-            { "jai%" } },
-        Case { "TwoWords", "som jai", kYear2567, PatientSearchKind::Name, "fname like ? and lname like ?",
-            { "som%", "jai%" } },
+        Case {
+            "OneWord", "som", kYear2567, PatientSearchKind::Name, "fname like ? escape \"!\"", { "som%" } },
+        Case { "LeadingBlankIsASurname", " jai", kYear2567, PatientSearchKind::Name,
+            "lname like ? escape \"!\"", { "jai%" } },
+        Case { "TwoWords", "som jai", kYear2567, PatientSearchKind::Name,
+            "fname like ? escape \"!\" and lname like ? escape \"!\"", { "som%", "jai%" } },
         Case { "ThirdWordIgnored", "som jai dee", kYear2567, PatientSearchKind::Name,
-            "fname like ? and lname like ?", { "som%", "jai%" } },
+            "fname like ? escape \"!\" and lname like ? escape \"!\"", { "som%", "jai%" } },
         Case { "TwoBlanksLeaveTheSurnameEmpty", "som  jai", kYear2567, PatientSearchKind::Name,
-            "fname like ?", { "som%" } },
-        Case { "TrailingBlank", "som ", kYear2567, PatientSearchKind::Name, "fname like ?", { "som%" } },
+            "fname like ? escape \"!\"", { "som%" } },
+        Case { "TrailingBlank", "som ", kYear2567, PatientSearchKind::Name, "fname like ? escape \"!\"",
+            { "som%" } },
         Case { "ValidCitizenId", kCid, kYear2567, PatientSearchKind::CardNumber,
             "hn in (select hn from ptcardno where cardno in (?,?,?))",
             { kCid, "1-1017-00203-45-0", "11-0170-020345-0" } },
         Case { "InvalidCitizenIdSkipsItsDashedForm", kNotCid, kYear2567, PatientSearchKind::CardNumber,
             "hn in (select hn from ptcardno where cardno in (?,?))", { kNotCid, "11-0170-020345-1" } },
-        Case { "ThirteenLettersAreAName", "Somchaisakdee", kYear2567, PatientSearchKind::Name, "fname like ?",
-            { "Somchaisakdee%" } },
-        Case { "HexIsAName", "$1F", kYear2567, PatientSearchKind::Name, "fname like ?", { "$1F%" } },
-        Case { "SignedIsAName", "-5", kYear2567, PatientSearchKind::Name, "fname like ?", { "-5%" } },
-        Case { "ThaiDigitsAreAName", "๑๒๓", kYear2567, PatientSearchKind::Name, "fname like ?", { "๑๒๓%" } },
+        Case { "ThirteenLettersAreAName", "Somchaisakdee", kYear2567, PatientSearchKind::Name,
+            "fname like ? escape \"!\"", { "Somchaisakdee%" } },
+        Case { "HexIsAName", "$1F", kYear2567, PatientSearchKind::Name, "fname like ? escape \"!\"",
+            { "$1F%" } },
+        Case { "SignedIsAName", "-5", kYear2567, PatientSearchKind::Name, "fname like ? escape \"!\"",
+            { "-5%" } },
+        Case { "ThaiDigitsAreAName", "๑๒๓", kYear2567, PatientSearchKind::Name, "fname like ? escape \"!\"",
+            { "๑๒๓%" } },
         Case { "Empty", "", kYear2567, PatientSearchKind::Nothing, "fname = \"XXX\"", {} },
         Case { "OnlyBlanks", "  ", kYear2567, PatientSearchKind::Nothing, "fname = \"XXX\"", {} },
-        Case { "QuotesAndWildcardsAreBound", "o'b\"%\\", kYear2567, PatientSearchKind::Name, "fname like ?",
-            { "o'b\"%\\%" } }),
+        Case { "QuotesAndWildcardsAreBound", "o'b\"%\\", kYear2567, PatientSearchKind::Name,
+            "fname like ? escape \"!\"", { "o'b\"%\\%" } },
+        Case { "TheEscapeCharacterIsDoubled", "a!b", kYear2567, PatientSearchKind::Name,
+            "fname like ? escape \"!\"", { "a!!b%" } }),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 TEST(PatientSearchCondition, PhoneticSearchAcceptsEitherKeysOrPlainPrefixes)
@@ -107,18 +114,20 @@ TEST(PatientSearchCondition, PhoneticSearchAcceptsEitherKeysOrPlainPrefixes)
     ASSERT_FALSE(ThaiSoundexCode(first).isEmpty());
 
     const PatientSearchCondition one = patientSearchCondition(first, kHnLength, kYear2567, true);
-    EXPECT_EQ(one.sql, "((fname_soundex like ?) or (fname like ?))");
+    EXPECT_EQ(one.sql, "((fname_soundex like ? escape \"!\") or (fname like ? escape \"!\"))");
     EXPECT_EQ(texts(one.values), (QStringList { ThaiSoundexCode(first) + '%', first + '%' }));
 
     const PatientSearchCondition two = patientSearchCondition(first + ' ' + last, kHnLength, kYear2567, true);
-    EXPECT_EQ(
-        two.sql, "((fname_soundex like ? and lname_soundex like ?) or (fname like ? and lname like ?))");
+    EXPECT_EQ(two.sql,
+        "((fname_soundex like ? escape \"!\" and lname_soundex like ? escape \"!\") or (fname like ? escape "
+        "\"!\" and lname like ? escape \"!\"))");
     EXPECT_EQ(texts(two.values),
         (QStringList { ThaiSoundexCode(first) + '%', ThaiSoundexCode(last) + '%', first + '%', last + '%' }));
 
-    EXPECT_EQ(patientSearchCondition(first, kHnLength, kYear2567, false).sql, "fname like ?");
+    EXPECT_EQ(patientSearchCondition(first, kHnLength, kYear2567, false).sql, "fname like ? escape \"!\"");
     // A word without a key (digits, Latin letters) keeps the plain search.
-    EXPECT_EQ(patientSearchCondition(QStringLiteral("-5"), kHnLength, kYear2567, true).sql, "fname like ?");
+    EXPECT_EQ(patientSearchCondition(QStringLiteral("-5"), kHnLength, kYear2567, true).sql,
+        "fname like ? escape \"!\"");
 }
 
 TEST(PatientSearchCondition, StatementKeepsEachNamePartAndLimitsOnlyWhenAsked)
@@ -129,7 +138,8 @@ TEST(PatientSearchCondition, StatementKeepsEachNamePartAndLimitsOnlyWhenAsked)
     EXPECT_TRUE(
         statement.contains("ifnull(pname, \"\"), \" \", ifnull(fname, \"\"), \"  \", ifnull(lname, \"\")"))
         << statement.toStdString();
-    EXPECT_TRUE(statement.endsWith("where fname like ? order by fname, lname")) << statement.toStdString();
+    EXPECT_TRUE(statement.endsWith("where fname like ? escape \"!\" order by fname, lname"))
+        << statement.toStdString();
     EXPECT_EQ(patientSearchStatement(condition, 20), statement + " limit 20");
 }
 

@@ -46,6 +46,10 @@ namespace {
             { "begin\n  WriteLn(1 div 0);\nend.", "2:13 Division by zero" },
             { "begin\n  x := (1 + ;\nend.", "2:13 Expression expected but ';' found" },
             { "begin\n  goto 1;\nend.", "2:3 'goto' is not supported" },
+            { "var n: Integer;\nbegin\n  case n of\n    1.5: ;\n  end;\nend.",
+                "4:5 Constant and CASE types do not match" },
+            { "var n: Integer;\nbegin\n  case n of\n    1, 32222222222222222222: ;\n  end;\nend.",
+                "4:8 Constant and CASE types do not match" },
             { "begin\n  WriteLn('a');", "2:16 'end' expected but end of file found" },
             // Each intrinsic routine names itself, not the routine it shares its code with.
             { "var i: Integer;\nbegin\n  Dec(i, 1, 2);\nend.", "3:3 Wrong number of arguments for Dec" },
