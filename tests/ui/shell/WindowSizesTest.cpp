@@ -79,7 +79,7 @@ namespace {
                 [&](WindowSizesTest &) { return std::make_unique<TVNSelectForm>(*dm); } },
             { "Tpsy_assessment_strain_f", { 847, 575 },
                 [&](WindowSizesTest &) {
-                    return std::make_unique<Tpsy_assessment_strain_f>(*dm, questions, scheduler);
+                    return std::make_unique<Tpsy_assessment_strain_f>(*dm, questions);
                 } },
             { "Tpsy_assessment_strain_list_f", { 955, 627 },
                 [&](WindowSizesTest &) {
