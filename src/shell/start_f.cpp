@@ -323,19 +323,12 @@ QStringList Tstart_f::unsavedTabs() const
 // record without its print); a refusal is shown and keeps the window with the changes.
 bool Tstart_f::saveBeforeClosing()
 {
-    if (const QString refusal = m_specialPpTabs->saveRefusal(); !refusal.isEmpty()) {
-        platform::datawidgets::showError(this, refusal);
-        return false;
-    }
-    m_services.dm.FCDS2.close();
-    SaveResult result = m_specialPpTabs->saveAll();
-    m_visitTabs->saveWithTheOthers(result);
-    appendSaveResult(result, m_visitTabs->anonymousClinic.save());
-    if (!result.ok()) {
-        platform::datawidgets::showError(this, result.message());
-        return false;
-    }
-    return true;
+    return storeShowingRefusals([this] {
+        m_services.dm.FCDS2.close();
+        SaveResult result = saveEveryTab();
+        appendSaveResult(result, m_visitTabs->anonymousClinic.save());
+        return result;
+    });
 }
 
 void Tstart_f::N1Click()
@@ -579,11 +572,15 @@ void Tstart_f::cxButton25Click()
 void Tstart_f::cxButton16Click()
 {
     m_services.dm.FCDS2.close();
-    finishSave([this] {
-        SaveResult result = m_specialPpTabs->saveAll();
-        m_visitTabs->saveWithTheOthers(result);
-        return result;
-    });
+    finishSave([this] { return saveEveryTab(); });
+}
+
+// What "บันทึก ทั้งหมด" sends: the code tabs' changes with those of the visit tabs.
+SaveResult Tstart_f::saveEveryTab()
+{
+    SaveResult result = m_specialPpTabs->saveAll();
+    m_visitTabs->saveWithTheOthers(result);
+    return result;
 }
 
 void Tstart_f::cxButton2Click()
@@ -600,17 +597,23 @@ void Tstart_f::cxButton10Click()
 // Auto_close never ends the program while some change is not stored.
 void Tstart_f::finishSave(const std::function<SaveResult()> &save)
 {
+    if (storeShowingRefusals(save) && ui->Auto_close->isChecked() && !hasUnsavedChanges())
+        cxButton3Click();
+}
+
+// Shows the refusal or the failure of a save; true when everything was stored.
+bool Tstart_f::storeShowingRefusals(const std::function<SaveResult()> &save)
+{
     if (const QString refusal = m_specialPpTabs->saveRefusal(); !refusal.isEmpty()) {
         platform::datawidgets::showError(this, refusal);
-        return;
+        return false;
     }
     const SaveResult result = save();
     if (!result.ok()) {
         platform::datawidgets::showError(this, result.message());
-        return;
+        return false;
     }
-    if (ui->Auto_close->isChecked() && !hasUnsavedChanges())
-        cxButton3Click();
+    return true;
 }
 
 void Tstart_f::buildRegisterTab()

@@ -127,6 +127,8 @@ private:
     void cxButton2Click();
     void cxButton10Click();
     void finishSave(const std::function<SaveResult()> &save);
+    bool storeShowingRefusals(const std::function<SaveResult()> &save);
+    SaveResult saveEveryTab();
 
     // The health-status, functional-status, anonymous-clinic and history tabs.
     void buildVisitTabs();
