@@ -2,6 +2,7 @@
 
 #include "platform/dfm/DfmReader.h"
 #include "platform/dfm/PictureData.h"
+#include "platform/pascal/Lexer.h"
 #include "platform/report/ReportError.h"
 
 #include <QHash>
@@ -335,39 +336,6 @@ namespace {
         return out.trimmed();
     }
 
-    // The next word of Pascal source from `at` on, past blanks, comments and strings; `at`
-    // ends after it. Empty at the end.
-    QString nextWord(const QString &source, qsizetype &at)
-    {
-        while (at < source.size()) {
-            const QChar c = source[at];
-            if (c == QChar('{')) {
-                const qsizetype end = source.indexOf(QChar('}'), at);
-                at = end < 0 ? source.size() : end + 1;
-            } else if (c == QChar('(') && source.mid(at, 2) == QLatin1String("(*")) {
-                const qsizetype end = source.indexOf(QLatin1String("*)"), at + 2);
-                at = end < 0 ? source.size() : end + 2;
-            } else if (c == QChar('/') && source.mid(at, 2) == QLatin1String("//")) {
-                const qsizetype end = source.indexOf(QChar('\n'), at);
-                at = end < 0 ? source.size() : end + 1;
-            } else if (c == QChar('\'')) {
-                const qsizetype end = source.indexOf(QChar('\''), at + 1);
-                at = end < 0 ? source.size() : end + 1;
-            } else if (c.isLetter() || c == QChar('_')) {
-                const qsizetype start = at;
-                while (at < source.size() && (source[at].isLetterOrNumber() || source[at] == QChar('_')))
-                    ++at;
-                return source.mid(start, at - start);
-            } else if (c == QChar(';')) {
-                ++at;
-                return QStringLiteral(";");
-            } else {
-                ++at;
-            }
-        }
-        return {};
-    }
-
     // The layout's variable-declaration program is a procedure whose declarations all its event
     // code shares:
     //   procedure Name; declarations begin statements end;
@@ -375,21 +343,30 @@ namespace {
     // calls. A source of another shape stays as it is.
     QString sharedDeclarations(const QString &source)
     {
-        qsizetype at = 0;
-        if (nextWord(source, at).compare(QLatin1String("procedure"), Qt::CaseInsensitive) != 0)
-            return source;
-        const QString name = nextWord(source, at);
-        if (name.isEmpty() || nextWord(source, at) != QLatin1String(";"))
-            return source;
-        const qsizetype declarationsStart = at;
-        for (qsizetype before = at;; before = at) {
-            const QString word = nextWord(source, at);
-            if (word.isEmpty())
+        using pascal::TokenKind;
+        const auto offsetOf = [&source](const pascal::Token &token) {
+            return qsizetype(token.text.data() - source.constData());
+        };
+        try {
+            pascal::Lexer lexer(source);
+            if (!lexer.next().is(TokenKind::Procedure))
                 return source;
-            if (word.compare(QLatin1String("begin"), Qt::CaseInsensitive) == 0)
-                return source.mid(declarationsStart, before - declarationsStart)
-                    + QStringLiteral("\n\nprocedure %1;\n").arg(name) + source.mid(before);
+            const pascal::Token name = lexer.next();
+            const pascal::Token semicolon = lexer.next();
+            if (!name.is(TokenKind::Identifier) || !semicolon.is(TokenKind::Semicolon))
+                return source;
+            const qsizetype declarationsStart = offsetOf(semicolon) + 1;
+            for (pascal::Token token = lexer.next(); !token.is(TokenKind::EndOfFile); token = lexer.next()) {
+                if (token.is(TokenKind::Begin)) {
+                    const qsizetype begin = offsetOf(token);
+                    return source.mid(declarationsStart, begin - declarationsStart)
+                        + QStringLiteral("\n\nprocedure %1;\n").arg(name.text) + source.mid(begin);
+                }
+            }
+        } catch (const pascal::ScriptError &) {
+            // The compiler reports what does not read, where it stands.
         }
+        return source;
     }
 
 } // namespace
