@@ -567,7 +567,7 @@ void Generator::printBand(Body &body, Band &band, bool pageBand)
     const qint64 extent
         = emitComponents(body, band.components, x, y, band.dynamicHeight, false, from) - bandTop;
     const qint64 rest = height - bandTop;
-    const qint64 advance = std::max(rest, extent > rest && hasSubReport(band) ? extent : rest);
+    const qint64 advance = hasSubReport(band) && extent > rest ? extent : rest;
     if (m_flowMoved) {
         m_flowMoved = false;
     } else if (!pageBand && isCell(body, band)) {
