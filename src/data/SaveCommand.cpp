@@ -2,7 +2,12 @@
 
 #include "data/YarvDM.h"
 
+#include <QCryptographicHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <algorithm>
+#include <optional>
 
 namespace vintrak {
 
@@ -99,11 +104,58 @@ SaveResult saveDatasets(TYarvDM &dm, const QList<SaveSource> &sources, SaveScope
     return result;
 }
 
-bool storeOneRecord(TYarvDM &dm, Connection connection, const std::function<bool()> &takeStored,
-    const std::function<bool()> &store)
+namespace {
+
+    // The server lock of one record, held by this session from its construction to its end.
+    // Lock names are the server's, not the database's: the database's name is part of the name.
+    class RecordLock {
+    public:
+        RecordLock(TYarvDM &dm, Connection connection, const OneRecord &record)
+            : m_database(dm.database(connection))
+            , m_name(lockName(m_database.databaseName(), record))
+        {
+            QSqlQuery got = dm.execute(connection, QStringLiteral("select get_lock(?, ?)"),
+                { m_name, qlonglong(dm.recordLockWait().count()) });
+            if (!got.next() || got.value(0).toInt() != 1)
+                throw RecordBusy();
+        }
+        ~RecordLock()
+        {
+            QSqlQuery release(m_database);
+            release.prepare(QStringLiteral("do release_lock(?)"));
+            release.addBindValue(m_name);
+            release.exec();
+        }
+        RecordLock(const RecordLock &) = delete;
+        RecordLock &operator=(const RecordLock &) = delete;
+
+    private:
+        // The server takes names of up to 64 characters; a longer one is used by its digest.
+        static QString lockName(const QString &database, const OneRecord &record)
+        {
+            const QString name = QStringLiteral("%1.%2/%3").arg(database, record.table, record.key);
+            if (name.size() <= 64)
+                return name;
+            return QString::fromLatin1(
+                QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+        }
+
+        QSqlDatabase m_database;
+        QString m_name;
+    };
+
+} // namespace
+
+bool storeOneRecord(TYarvDM &dm, Connection connection, const OneRecord &record,
+    const std::function<bool()> &takeStored, const std::function<bool()> &store)
 {
+    // Taken inside the first transaction, where the connection is no longer reopened (a new
+    // session would not hold it), and released only after the last one has ended.
+    std::optional<RecordLock> lock;
     for (int attempt = 0;; ++attempt) {
         TYarvDM::Transaction transaction(dm, connection);
+        if (!lock)
+            lock.emplace(dm, connection, record);
         const bool took = takeStored();
         // A refusal with no record of another workstation behind it stands: the same changes
         // would be refused again.
@@ -118,8 +170,8 @@ bool storeOneRecord(TYarvDM &dm, Connection connection, const std::function<bool
     }
 }
 
-SaveResult saveOneRecord(
-    TYarvDM &dm, const std::function<bool()> &takeStored, const std::function<QList<SaveSource>()> &sources)
+SaveResult saveOneRecord(TYarvDM &dm, const OneRecord &record, const std::function<bool()> &takeStored,
+    const std::function<QList<SaveSource>()> &sources)
 {
     // As in saveDatasets: every post before the transaction.
     for (const SaveSource &source : sources()) {
@@ -128,13 +180,20 @@ SaveResult saveOneRecord(
     }
     SaveResult result;
     QList<SaveSource> sent;
-    const bool stored = storeOneRecord(dm, Connection::Main, takeStored, [&] {
+    bool stored = false;
+    try {
+        stored = storeOneRecord(dm, Connection::Main, record, takeStored, [&] {
+            result = {};
+            sent = sources();
+            for (const SaveSource &source : sent)
+                result.datasets << apply(dm, source);
+            return result.ok();
+        });
+    } catch (const RecordBusy &) {
         result = {};
-        sent = sources();
-        for (const SaveSource &source : sent)
-            result.datasets << apply(dm, source);
-        return result.ok();
-    });
+        result.heldBack << kRecordBusy;
+        return result;
+    }
     if (!stored) {
         result.rolledBack = true;
         return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DataError.h"
 #include "platform/dataset/ClientDataset.h"
 #include "platform/dataset/DataPacket.h"
 #include "platform/dataset/Resolver.h"
@@ -64,19 +65,42 @@ SaveResult saveDatasets(
 
 // --- One record per visit (or per ward and day), from any number of workstations
 
-// Stores a record that this window created, in one transaction on `connection`: first
-// `takeStored` seeks the record again and, when another workstation stored it meanwhile, takes
-// that one and says so; then `store` sends the changes and says whether all were stored. On a
-// failure everything is rolled back; when a second seek then takes a record that the first did
-// not see (the server refused this window's insert as its duplicate), the changes are sent once
-// more, moved onto it. True when committed.
-bool storeOneRecord(TYarvDM &dm, Connection connection, const std::function<bool()> &takeStored,
-    const std::function<bool()> &store);
+// The record a save creates, as the server lock of its save names it: its table and what the
+// table holds one record of (a visit's vn, a ward and day, a patient's hn).
+struct OneRecord {
+    QString table;
+    QString key;
+};
+
+// What a save is told when another workstation holds the record's lock longer than the data
+// module's record lock wait.
+inline const QString kRecordBusy
+    = QStringLiteral("another workstation is saving this record, please send again");
+class RecordBusy : public DataError {
+public:
+    RecordBusy()
+        : DataError(kRecordBusy)
+    {
+    }
+};
+
+// Stores a record that this window created, in one transaction on `connection`, holding the
+// server lock named for `record` (GET_LOCK) from before the seek until after the commit or
+// rollback, so that two workstations never seek and insert it at the same moment, on a table
+// with a unique key or without: first `takeStored` seeks the record again and, when another
+// workstation stored it meanwhile, takes that one and says so; then `store` sends the changes
+// and says whether all were stored. On a failure everything is rolled back; when a second seek
+// then takes a record that the first did not see (the server refused this window's insert as
+// its duplicate), the changes are sent once more, moved onto it. True when committed. Raises
+// RecordBusy when the lock is not had in time, before anything is sent.
+bool storeOneRecord(TYarvDM &dm, Connection connection, const OneRecord &record,
+    const std::function<bool()> &takeStored, const std::function<bool()> &store);
 
 // saveDatasets of a header and its details as storeOneRecord stores them. `sources` is asked
-// again after each seek, since the selects may name the id of the record taken.
-SaveResult saveOneRecord(
-    TYarvDM &dm, const std::function<bool()> &takeStored, const std::function<QList<SaveSource>()> &sources);
+// again after each seek, since the selects may name the id of the record taken. A lock not
+// had in time is a held-back save (kRecordBusy), every change pending.
+SaveResult saveOneRecord(TYarvDM &dm, const OneRecord &record, const std::function<bool()> &takeStored,
+    const std::function<QList<SaveSource>()> &sources);
 
 // Moves new rows onto the rows that another workstation stored: a new row that `match` pairs
 // with a stored row becomes an edit of it with the values this window gave, except the fields

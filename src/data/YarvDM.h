@@ -92,6 +92,10 @@ public:
     // pending. Inside a lock or transaction nothing is reopened or run again.
     void setIdleCheckInterval(std::chrono::milliseconds interval) { m_idleCheckInterval = interval; }
 
+    // How long a save waits for the server lock of a record that another workstation is saving.
+    std::chrono::seconds recordLockWait() const { return m_recordLockWait; }
+    void setRecordLockWait(std::chrono::seconds wait) { m_recordLockWait = wait; }
+
     // --- Query and delta routines (all raise DataError when the database refuses)
 
     // Rows of a statement on the main connection, after PrepareSQL. A data-changing
@@ -230,6 +234,7 @@ private:
     bool m_tablesLocked = false;
     bool m_inTransaction = false;
     std::chrono::milliseconds m_idleCheckInterval { std::chrono::seconds(10) };
+    std::chrono::seconds m_recordLockWait { 10 };
 
     // Held for the whole of GetCDSData and the image-server pair; recursive because pumped
     // events may run another routine inside the current one on the same thread.

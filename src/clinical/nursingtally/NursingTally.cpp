@@ -164,7 +164,8 @@ int NursingTally::createHead(
     const auto store = [&] {
         return taken || (stored(head, kHead, { day, ward }) && stored(orders, kHeadOrders, { id }));
     };
-    if (!storeOneRecord(m_dm, Connection::ImageServer, takeStored, store))
+    if (!storeOneRecord(m_dm, Connection::ImageServer,
+            { QStringLiteral("ipt_oper_head_yarv"), ward + u'/' + day }, takeStored, store))
         throw DataError(refusal);
     return taken.value_or(id);
 }

@@ -133,7 +133,8 @@ SaveResult CgiRecord::save()
         m_created = false;
         return true;
     };
-    return saveOneRecord(m_dm, takeStored, [this] { return QList<SaveSource> { source() }; });
+    return saveOneRecord(
+        m_dm, { QStringLiteral("cgi"), m_vn }, takeStored, [this] { return QList<SaveSource> { source() }; });
 }
 
 SaveResult CgiRecord::remove()
@@ -294,7 +295,7 @@ SaveResult SmiRecord::save()
             { { QStringLiteral("psych_smi_id"), m_headerId } });
         return true;
     };
-    return saveOneRecord(m_dm, takeStored, [this] {
+    return saveOneRecord(m_dm, { QStringLiteral("psych_smi"), m_vn }, takeStored, [this] {
         return QList<SaveSource> { { &m_details, kSmiDetails, { m_headerId } },
             { &m_header, kSmiHeader, { m_vn } } };
     });

@@ -184,7 +184,7 @@ SaveResult RabiesReport::save()
         }
         return took;
     };
-    return saveOneRecord(m_dm, takeStored, [this] {
+    return saveOneRecord(m_dm, { QStringLiteral("yarv_opdscreen_rabies_36"), m_vn }, takeStored, [this] {
         return QList<SaveSource> { { .dataset = &m_header, .sql = kHeader, .values = { m_vn } },
             { .dataset = &m_details, .sql = kDetails, .values = { m_vn } } };
     });

@@ -291,16 +291,21 @@ protected:
         mine.setValue("id", 2);
         mine.setValue("vn", kVisit);
         mine.setValue("note", "mine");
+        theirs.open(requireRows(otherWorkstation().GetCDSData(kRecord, { kVisit })));
+        theirs.append();
+        theirs.setValue("id", 1);
+        theirs.setValue("vn", kVisit);
+        theirs.setValue("mark", "theirs");
+        otherWorkstation().setRecordLockWait(std::chrono::seconds(0));
     }
     // The seek of a window that created its record: the stored one, when there is, is taken.
     bool takeStored()
     {
         ++seeks;
         const platform::dataset::DataPacket stored = requireRows(dm().GetCDSData(kRecord, { kVisit }));
-        if (betweenSeekAndInsert) {
-            db().runScript(betweenSeekAndInsert);
-            betweenSeekAndInsert = nullptr;
-        }
+        lockHeldAtSeek = lockHeld();
+        if (betweenSeekAndInsert)
+            std::exchange(betweenSeekAndInsert, {})();
         if (stored.rows.isEmpty() || taken)
             return false;
         takeStoredRows(mine, stored, "vn", { "id" });
@@ -310,10 +315,32 @@ protected:
     SaveResult save()
     {
         return saveOneRecord(
-            dm(), [this] { return takeStored(); },
+            dm(), { "visit_record", kVisit }, [this] { return takeStored(); },
             [this] {
                 return QList<SaveSource> { { &mine, kRecord, { kVisit } } };
             });
+    }
+    // The save of another workstation's window that also created the visit's record.
+    SaveResult saveTheirs()
+    {
+        TYarvDM &other = otherWorkstation();
+        const auto takeStored = [&] {
+            const platform::dataset::DataPacket stored = requireRows(other.GetCDSData(kRecord, { kVisit }));
+            if (stored.rows.isEmpty() || theirsTaken)
+                return false;
+            takeStoredRows(theirs, stored, "vn", { "id" });
+            theirsTaken = true;
+            return true;
+        };
+        return saveOneRecord(other, { "visit_record", kVisit }, takeStored, [&] {
+            return QList<SaveSource> { { &theirs, kRecord, { kVisit } } };
+        });
+    }
+    bool lockHeld()
+    {
+        return !db().scalar(
+                        QStringLiteral("select is_used_lock('%1.visit_record/%2')").arg(db().name(), kVisit))
+                    .isNull();
     }
     QString stored()
     {
@@ -324,10 +351,68 @@ protected:
 
     const QString kRecord = QStringLiteral("select * from visit_record where vn=?");
     ClientDataset mine;
-    const char *betweenSeekAndInsert = nullptr;
+    ClientDataset theirs;
+    bool theirsTaken = false;
+    std::function<void()> betweenSeekAndInsert;
+    bool lockHeldAtSeek = false;
     bool taken = false;
     int seeks = 0;
 };
+
+// Without a unique key only the lock keeps a second workstation from storing the record that
+// this one has sought and not yet stored: told to send again, it then takes this one's record.
+// The lock is held from the seek to the commit, and only then released.
+TEST_F(OneRecordTest, WithoutAKeyASaveBetweenTheSeekAndTheInsertIsToldToSendAgain)
+{
+    db().runScript("alter table visit_record drop key x_vn;");
+    SaveResult theirFirst;
+    betweenSeekAndInsert = [&] { theirFirst = saveTheirs(); };
+    const SaveResult result = save();
+    ASSERT_TRUE(result.ok()) << result.message().toStdString();
+    EXPECT_TRUE(lockHeldAtSeek);
+    EXPECT_FALSE(lockHeld());
+    EXPECT_FALSE(theirFirst.ok());
+    EXPECT_EQ(theirFirst.message(), kRecordBusy);
+    EXPECT_EQ(theirs.changeCount(), 1);
+    EXPECT_EQ(stored(), "2/mine");
+
+    const SaveResult theirAgain = saveTheirs();
+    ASSERT_TRUE(theirAgain.ok()) << theirAgain.message().toStdString();
+    EXPECT_EQ(stored(), "2/mine/theirs");
+    EXPECT_EQ(theirs.changeCount(), 0);
+}
+
+// On a table without the key, the other workstation acting at any moment of this save.
+TEST_F(OneRecordTest, WithoutAKeyTwoWorkstationsStoreOneRecordAtEveryMoment)
+{
+    db().runScript("alter table visit_record drop key x_vn;");
+    // A counter drawn as the row is posted: the save pumps events before its transaction.
+    mine.setBeforePost([this](ClientDataset &row, bool isNew) {
+        if (isNew)
+            row.setValue("mark", GetSerialNumber(dm(), "visit_record_mark"));
+    });
+    atEveryMomentOfSave(
+        pump,
+        [this] {
+            db().runScript("delete from visit_record;");
+            taken = theirsTaken = false;
+            for (ClientDataset *rows : { &mine, &theirs }) {
+                rows->cancelUpdates();
+                rows->open(requireRows(dm().GetCDSData(kRecord, { kVisit })));
+                rows->append();
+                rows->setValue("vn", kVisit);
+            }
+            mine.setValue("id", 2);
+            mine.setValue("note", "mine");
+            theirs.setValue("id", 1);
+            theirs.setValue("note", "theirs");
+        },
+        [this] { EXPECT_TRUE(save().ok()); }, [this] { EXPECT_TRUE(saveTheirs().ok()); },
+        [this] {
+            EXPECT_EQ(db().scalar("select count(*) from visit_record").toInt(), 1);
+            EXPECT_EQ(mine.changeCount() + theirs.changeCount(), 0);
+        });
+}
 
 TEST_F(OneRecordTest, ARecordStoredBeforeTheSaveIsTakenAndUpdated)
 {
@@ -342,7 +427,9 @@ TEST_F(OneRecordTest, ARecordStoredBeforeTheSaveIsTakenAndUpdated)
 // as its duplicate, and the save takes the other's record on a second seek.
 TEST_F(OneRecordTest, ADuplicateOfARecordStoredAfterTheSeekIsTakenOnASecondSeek)
 {
-    betweenSeekAndInsert = "insert into visit_record values (1, '670105080001', 'theirs', 'kept');";
+    betweenSeekAndInsert = [this] {
+        db().runScript("insert into visit_record values (1, '670105080001', 'theirs', 'kept');");
+    };
     const SaveResult result = save();
     ASSERT_TRUE(result.ok()) << result.message().toStdString();
     EXPECT_EQ(seeks, 2);
@@ -361,6 +448,7 @@ TEST_F(OneRecordTest, ARefusalWithoutAnotherRecordIsReportedAndStaysPending)
     EXPECT_EQ(writesSent() - writesBefore, 1);
     EXPECT_EQ(stored(), "");
     EXPECT_EQ(mine.changeCount(), 1);
+    EXPECT_FALSE(lockHeld());
 
     db().runScript("alter table visit_record drop constraint no_mine;");
     ASSERT_TRUE(save().ok());

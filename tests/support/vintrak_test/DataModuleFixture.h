@@ -8,9 +8,12 @@
 #include "platform/os/EventPump.h"
 #include "vintrak_test/TestDatabase.h"
 
+#include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace vintrak::test {
 
@@ -26,10 +29,66 @@ struct RecordedLog : DebugLog {
     void write(const QString &line) override { lines << line; }
 };
 
+// Counts the event pumps of the work it serves and, when told, runs an action at one of them:
+// another workstation acting at that moment of this one's work.
 struct CountingPump : platform::os::EventPump {
     int calls = 0;
-    void pump() override { ++calls; }
+    void pump() override
+    {
+        ++calls;
+        if (calls == m_actAt && m_action)
+            std::exchange(m_action, {})();
+    }
+    // From now on: `action` runs once, at the call-th pump.
+    void actAt(int call, std::function<void()> action)
+    {
+        calls = 0;
+        m_actAt = call;
+        m_action = std::move(action);
+    }
+    bool acted() const { return !m_action; }
+
+private:
+    int m_actAt = 0;
+    std::function<void()> m_action;
 };
+
+// Another workstation acting at every moment of this one's save. `prepare` makes both ready
+// afresh (the stored rows as the test needs them, the windows open, the typing done), `save` is
+// this workstation's save and `act` the other's; `check` judges what is stored. The other acts
+// before the save, at each event pump the save makes, and after it.
+inline void atEveryMomentOfSave(CountingPump &pump, const std::function<void()> &prepare,
+    const std::function<void()> &save, const std::function<void()> &act, const std::function<void()> &check)
+{
+    {
+        SCOPED_TRACE("the other workstation saves before this one");
+        prepare();
+        act();
+        save();
+        check();
+    }
+    int pumps = 0;
+    {
+        SCOPED_TRACE("the other workstation saves after this one");
+        prepare();
+        const int before = pump.calls;
+        save();
+        pumps = pump.calls - before;
+        act();
+        check();
+    }
+    for (int moment = 1; moment <= pumps; ++moment) {
+        SCOPED_TRACE(QStringLiteral("the other workstation saves at pump %1 of %2 of this one's save")
+                         .arg(moment)
+                         .arg(pumps)
+                         .toStdString());
+        prepare();
+        pump.actAt(moment, act);
+        save();
+        EXPECT_TRUE(pump.acted());
+        check();
+    }
+}
 
 inline ConnectionValues connectionValues(const TestDatabase &db)
 {
