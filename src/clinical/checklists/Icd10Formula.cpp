@@ -14,6 +14,7 @@ namespace {
 
     const QString kPrincipalDiagnosis = QStringLiteral("1");
     const QString kOtherDiagnosis = QStringLiteral("4");
+    const QString kVisitDiagnoses = QStringLiteral("select * from ovstdiag where vn=?");
 
 } // namespace
 
@@ -39,8 +40,7 @@ void Icd10Formula::open(const QString &vn, const QString &hn)
 
 void Icd10Formula::loadDiagnoses()
 {
-    m_diagnoses.open(
-        requireRows(m_dm.GetCDSData(QStringLiteral("select * from ovstdiag where vn=?"), { m_vn })));
+    m_diagnoses.open(requireRows(m_dm.GetCDSData(kVisitDiagnoses, { m_vn })));
 }
 
 int Icd10Formula::choose(const QString &keyword)
@@ -92,11 +92,45 @@ int Icd10Formula::choose(const QString &keyword)
     return int(added.size());
 }
 
+bool Icd10Formula::takeStoredCodes()
+{
+    const platform::dataset::DataPacket stored = requireRows(m_dm.GetCDSData(kVisitDiagnoses, { m_vn }));
+    const int codeField = platform::dataset::indexOfField(stored.fields, QStringLiteral("icd10"));
+    const int typeField = platform::dataset::indexOfField(stored.fields, QStringLiteral("diagtype"));
+    QSet<QString> storedCodes;
+    bool storedPrincipal = false;
+    for (const platform::dataset::Row &row : stored.rows) {
+        storedCodes.insert(row.at(codeField).toString());
+        storedPrincipal = storedPrincipal || row.at(typeField).toString() == kPrincipalDiagnosis;
+    }
+    bool took = false;
+    for (const platform::dataset::Change &change : m_diagnoses.delta().changes) {
+        if (change.kind != platform::dataset::ChangeKind::Insert)
+            continue;
+        m_diagnoses.moveToRecord(change.rowId);
+        if (storedCodes.contains(m_diagnoses.value(QStringLiteral("icd10")).toString())) {
+            m_diagnoses.deleteRecord();
+            took = true;
+        } else if (storedPrincipal
+            && m_diagnoses.value(QStringLiteral("diagtype")).toString() == kPrincipalDiagnosis) {
+            m_diagnoses.edit();
+            m_diagnoses.setValue(QStringLiteral("diagtype"), kOtherDiagnosis);
+            m_diagnoses.post();
+            took = true;
+        }
+    }
+    return took;
+}
+
 SaveResult Icd10Formula::save()
 {
-    const SaveSource diagnoses { &m_diagnoses, QStringLiteral("select * from ovstdiag where vn=?"), { m_vn },
+    const SaveSource diagnoses { &m_diagnoses, kVisitDiagnoses, { m_vn },
         { QStringLiteral("ovstdiag"), { QStringLiteral("ovst_diag_id") } } };
-    return saveDatasets(m_dm, { diagnoses });
+    // The visit's diagnoses are one record of this save: a code that another workstation
+    // stored meanwhile is not stored twice, nor a second principal diagnosis.
+    return saveOneRecord(
+        m_dm, { QStringLiteral("ovstdiag"), m_vn }, [this] { return takeStoredCodes(); },
+        [&diagnoses] { return QList<SaveSource> { diagnoses }; });
 }
 
 } // namespace vintrak

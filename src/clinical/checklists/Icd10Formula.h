@@ -34,11 +34,14 @@ public:
     int choose(const QString &keyword);
 
     // Stores the diagnoses' changes in ovstdiag by its key. What was stored is merged; what
-    // failed stays pending, to be sent again by the next save.
+    // failed stays pending, to be sent again by the next save. An added code that the visit
+    // has stored by then is dropped, and an added principal diagnosis becomes of type "4"
+    // when the visit has one stored by then.
     SaveResult save();
 
 private:
     void loadDiagnoses();
+    bool takeStoredCodes();
 
     TYarvDM &m_dm;
     QString m_vn;

@@ -83,7 +83,8 @@ namespace {
         const KidneyEstimates &estimates, ClientDataset &row)
     {
         row.open(requireRows(dm.GetCDSData(kVisitGfr, { fvn })));
-        if (row.isEmpty())
+        const bool created = row.isEmpty();
+        if (created)
             row.append();
         else
             row.edit();
@@ -101,7 +102,21 @@ namespace {
         row.setValue(QStringLiteral("mdrd"), estimateText(estimates.mdrd));
         row.setValue(QStringLiteral("hos_guid"), QStringLiteral("by Vintrak"));
         row.post();
-        const SaveResult result = saveDatasets(dm, { { &row, kVisitGfr, { fvn } } });
+        // The visit's one row: when another workstation showing the chart stored it meanwhile,
+        // this window's estimates update it.
+        const auto takeStored = [&] {
+            if (!row.oldValue(QStringLiteral("vn")).isNull())
+                return false;
+            const platform::dataset::DataPacket stored = requireRows(dm.GetCDSData(kVisitGfr, { fvn }));
+            if (stored.rows.isEmpty())
+                return false;
+            takeStoredRows(row, stored, QStringLiteral("vn"), {});
+            return true;
+        };
+        const QList<SaveSource> sources { { &row, kVisitGfr, { fvn } } };
+        const SaveResult result = created
+            ? saveOneRecord(dm, { QStringLiteral("ovst_gfr"), fvn }, takeStored, [&] { return sources; })
+            : saveDatasets(dm, sources);
         if (!result.ok())
             throw DataError(result.message());
     }

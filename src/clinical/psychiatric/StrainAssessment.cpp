@@ -154,7 +154,8 @@ void StrainAssessment::openRegister()
     const QDateTime now = m_dm.clock().now();
     const SessionState &session = m_dm.session();
     m_register.open(requireRows(m_dm.GetCDSData(kRegisterRow, { m_hn })));
-    if (m_register.isEmpty()) {
+    const bool created = m_register.isEmpty();
+    if (created) {
         m_registerId = QString::number(GetSerialNumber(m_dm, QStringLiteral("psy_register_id")));
         m_register.append();
         m_register.setValue(QStringLiteral("psy_register_id"), m_registerId);
@@ -164,14 +165,34 @@ void StrainAssessment::openRegister()
         m_register.setValue(QStringLiteral("psy_register_begin_year"), now.date().year() + 543);
         m_register.setValue(QStringLiteral("psy_register_staff"), session.loginName);
     } else {
-        m_register.first();
-        m_register.edit();
-        m_register.setValue(QStringLiteral("psy_register_lastupdate"), now);
-        m_registerId = m_register.value(QStringLiteral("psy_register_id")).toString();
+        editStoredRegister(now);
     }
-    const SaveResult result = saveDatasets(m_dm, { { &m_register, kRegisterRow, { m_hn } } });
+    const QList<SaveSource> sources { { &m_register, kRegisterRow, { m_hn } } };
+    // The patient's one register row: one that another workstation stored meanwhile is taken.
+    const auto takeStored = [&] {
+        if (!created || !m_register.oldValue(QStringLiteral("psy_register_id")).isNull())
+            return false;
+        const platform::dataset::DataPacket stored = requireRows(m_dm.GetCDSData(kRegisterRow, { m_hn }));
+        if (stored.rows.isEmpty())
+            return false;
+        m_register.open(stored);
+        editStoredRegister(now);
+        m_register.post();
+        return true;
+    };
+    const SaveResult result = created
+        ? saveOneRecord(m_dm, { QStringLiteral("psy_register"), m_hn }, takeStored, [&] { return sources; })
+        : saveDatasets(m_dm, sources);
     if (!result.ok())
         throw DataError(result.message());
+}
+
+void StrainAssessment::editStoredRegister(const QDateTime &now)
+{
+    m_register.first();
+    m_register.edit();
+    m_register.setValue(QStringLiteral("psy_register_lastupdate"), now);
+    m_registerId = m_register.value(QStringLiteral("psy_register_id")).toString();
 }
 
 QString StrainAssessment::assessmentSql() const

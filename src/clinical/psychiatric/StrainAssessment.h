@@ -6,6 +6,7 @@
 #include "platform/xls/Workbook.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -87,6 +88,7 @@ public:
 
 private:
     void openRegister();
+    void editStoredRegister(const QDateTime &now);
     void openAssessment();
     void setAnswerRows();
     void sumChoices();

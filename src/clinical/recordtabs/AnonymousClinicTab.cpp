@@ -25,7 +25,9 @@ QString consultationNumber(const QDate &today, int number)
 
 AnonymousClinicTab::AnonymousClinicTab(TYarvDM &dm)
     : m_dm(dm)
-    , m_row(dm, kTable, kKey)
+    , m_row(dm, kTable, kKey,
+          // Their consultation number and start stay the record's.
+          { QStringLiteral("code_cn"), QStringLiteral("screen_date"), QStringLiteral("screen_time") })
 {
 }
 

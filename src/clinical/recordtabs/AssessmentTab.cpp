@@ -27,7 +27,7 @@ AssessmentTab::AssessmentTab(TYarvDM &dm, Assessment assessment, ServiceDate ser
     : m_dm(dm)
     , m_table(assessmentTable(assessment))
     , m_serviceDate(std::move(serviceDate))
-    , m_row(dm, m_table.table, m_table.keyField)
+    , m_row(dm, m_table.table, m_table.keyField, { QStringLiteral("entry_datetime") })
 {
 }
 

@@ -7,11 +7,13 @@ namespace vintrak {
 
 using platform::dataset::Row;
 
-VisitRow::VisitRow(TYarvDM &dm, QString table, QString keyField)
+VisitRow::VisitRow(TYarvDM &dm, QString table, QString keyField, QStringList keepWhenTaken)
     : m_dm(dm)
     , m_table(std::move(table))
     , m_keyField(std::move(keyField))
+    , m_keepWhenTaken(std::move(keepWhenTaken))
 {
+    m_keepWhenTaken << m_keyField;
 }
 
 QString VisitRow::visitNumber() const
@@ -100,11 +102,31 @@ SaveSource VisitRow::source()
         .target = { m_table, { m_keyField } } };
 }
 
+// Started here and not stored yet, whether still being typed or posted.
+bool VisitRow::isNewRow() const
+{
+    return m_rows.state() == ClientDataset::State::Insert
+        || (!m_rows.isEmpty() && m_rows.oldValue(m_keyField).isNull());
+}
+
 SaveResult VisitRow::save()
 {
     if (!m_rows.isActive() || isUntouchedNewRow())
         return {};
-    return saveDatasets(m_dm, { source() });
+    if (!isNewRow())
+        return saveDatasets(m_dm, { source() });
+    const SaveSource row = source();
+    const auto takeStored = [this, &row] {
+        if (!isNewRow())
+            return false;
+        const platform::dataset::DataPacket stored = requireRows(m_dm.GetCDSData(row.sql, row.values));
+        if (stored.rows.isEmpty())
+            return false;
+        takeStoredRows(m_rows, stored, QStringLiteral("vn"), m_keepWhenTaken);
+        return true;
+    };
+    return saveOneRecord(
+        m_dm, { m_table, visitNumber() }, takeStored, [&row] { return QList<SaveSource> { row }; });
 }
 
 SaveResult VisitRow::remove()

@@ -4,6 +4,7 @@
 #include "platform/dataset/ClientDataset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,8 +20,10 @@ public:
     using ClientDataset = platform::dataset::ClientDataset;
     using StartRow = std::function<void(ClientDataset &row)>;
 
-    // `table` is read with `select * from <table> where vn=?`; `keyField` is its key.
-    VisitRow(TYarvDM &dm, QString table, QString keyField);
+    // `table` is read with `select * from <table> where vn=?`; `keyField` is its key. A new
+    // row saved after another workstation stored the visit's row updates that one, keeping
+    // its key and the fields named in `keepWhenTaken`.
+    VisitRow(TYarvDM &dm, QString table, QString keyField, QStringList keepWhenTaken = {});
 
     ClientDataset &dataset() { return m_rows; }
     const ClientDataset &dataset() const { return m_rows; }
@@ -40,7 +43,8 @@ public:
     bool isUntouchedNewRow() const;
 
     // Sends the row's changes; a new row that the user left untouched stays pending and is
-    // not sent. A refused change stays pending and is reported in the result.
+    // not sent. A refused change stays pending and is reported in the result. A new row is
+    // stored as the visit's one record (saveOneRecord).
     SaveResult save();
     // Deletes the stored row at once; a new row is not a stored row and is left as it is.
     // A refused delete gives the row back as it was shown.
@@ -50,6 +54,7 @@ public:
     QString visitNumber() const;
 
 private:
+    bool isNewRow() const;
     bool differsFrom(const platform::dataset::Row &values) const;
     platform::dataset::Row currentValues() const;
     platform::dataset::Row storedValues() const;
@@ -58,6 +63,7 @@ private:
     TYarvDM &m_dm;
     QString m_table;
     QString m_keyField;
+    QStringList m_keepWhenTaken;
     ClientDataset m_rows;
     platform::dataset::Row m_started; // the program's values of the pending new row
 };

@@ -47,6 +47,15 @@ namespace {
             dataset.edit();
     }
 
+    // A patient may have a second, older person row: the child is the one in the child register.
+    QString childPersonId(TYarvDM &dm, const QString &hn)
+    {
+        return text(dm,
+            QStringLiteral("select p.person_id from person p where p.patient_hn=? order by exists (select 1 "
+                           "from person_wbc w where w.person_id=p.person_id) desc, p.person_id limit 1"),
+            { hn });
+    }
+
 } // namespace
 
 bool loadVisitAdmission(TYarvDM &dm)
@@ -62,8 +71,8 @@ NewbornAdmission findNewborn(TYarvDM &dm, const QString &hn, const QString &an)
         = [&dm](const QString &sql, const QVariant &value) { return dm.GetSQLValue(sql, { value }).toInt(); };
     if (count(QStringLiteral("select count(*)as cc from person where patient_hn=?"), hn) <= 0)
         return { .refusal = kNotInPersonRegister };
-    const int personId = count(QStringLiteral("select person_id from person where patient_hn=?"), hn);
-    if (count(QStringLiteral("select count(*)as cc from person_wbc where person_id=?"), personId) <= 0)
+    if (count(QStringLiteral("select count(*)as cc from person_wbc where person_id=?"), childPersonId(dm, hn))
+        <= 0)
         return { .refusal = kNotInChildRegister };
     return { {}, an, text(dm, QStringLiteral("select vn from ipt where an=?"), { an }), hn };
 }
@@ -120,7 +129,7 @@ QString NewbornRecord::serviceDateText() const
 QString NewbornRecord::open()
 {
     m_loaded = false;
-    m_personId = text(m_dm, QStringLiteral("select person_id from person where patient_hn=?"), { m_hn });
+    m_personId = childPersonId(m_dm, m_hn);
     if (m_personId.isEmpty())
         return kNoPersonRow;
     m_regdate = m_dm.GetSQLValue(QStringLiteral("select regdate from ipt where an=?"), { m_an }).toDate();
@@ -134,7 +143,8 @@ QString NewbornRecord::open()
     }
 
     openRows(m_dm, person_labour_cds, kLabourRow, { m_personId });
-    if (person_labour_cds.isEmpty()) {
+    m_createdLabour = person_labour_cds.isEmpty();
+    if (m_createdLabour) {
         person_labour_cds.append();
         person_labour_cds.setValue(QStringLiteral("person_id"), m_personId.toInt());
     } else {
@@ -142,7 +152,8 @@ QString NewbornRecord::open()
     }
 
     openRows(m_dm, person_wbc_service_cds, kServiceRow, { m_personWbcId, serviceDateText() });
-    if (person_wbc_service_cds.isEmpty()) {
+    m_createdService = person_wbc_service_cds.isEmpty();
+    if (m_createdService) {
         const auto birthMeasure = [this](const char *column) {
             return orNull(text(m_dm,
                 QStringLiteral("select %1 from person_labour where person_id = ?").arg(QLatin1String(column)),
@@ -374,8 +385,44 @@ SaveResult NewbornRecord::save()
     }
     dropDetailsWithoutVaccine();
     prepareChargeLines();
-    // The child's rows, the details and their charge lines stand or fall together.
-    return saveDatasets(m_dm, sources(), SaveScope::OneTransaction);
+    // The child's rows, the details and their charge lines stand or fall together, saved
+    // under the child's lock: its birth row and its service row of the admission day are
+    // one each, and the vaccines of every window go to that one service row.
+    return saveOneRecord(
+        m_dm, { QStringLiteral("person"), m_personId }, [this] { return takeStored(); },
+        [this] { return sources(); });
+}
+
+bool NewbornRecord::takeStored()
+{
+    bool took = false;
+    if (m_createdLabour) {
+        const platform::dataset::DataPacket stored = requireRows(m_dm.GetCDSData(kLabourRow, { m_personId }));
+        if (!stored.rows.isEmpty()) {
+            takeStoredRows(person_labour_cds, stored, QStringLiteral("person_id"), {});
+            m_createdLabour = false;
+            took = true;
+        }
+    }
+    if (m_createdService) {
+        const platform::dataset::DataPacket stored
+            = requireRows(m_dm.GetCDSData(kServiceRow, { m_personWbcId, serviceDateText() }));
+        if (!stored.rows.isEmpty()) {
+            takeStoredRows(person_wbc_service_cds, stored, QStringLiteral("person_wbc_id"),
+                { QStringLiteral("person_wbc_service_id") });
+            m_serviceId = person_wbc_service_cds.value(QStringLiteral("person_wbc_service_id")).toString();
+            m_createdService = false;
+            took = true;
+            // The details are all new, as the service row was: each moves onto the stored one.
+            ClientDataset &details = person_wbc_vaccine_detail_cds;
+            for (details.first(); !details.eof(); details.next()) {
+                details.edit();
+                details.setValue(QStringLiteral("person_wbc_service_id"), m_serviceId.toInt());
+                details.post();
+            }
+        }
+    }
+    return took;
 }
 
 } // namespace vintrak

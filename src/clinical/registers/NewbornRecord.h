@@ -88,6 +88,7 @@ private:
     void prepareChargeLines();
     QString serviceDateText() const;
     QList<SaveSource> sources();
+    bool takeStored();
 
     TYarvDM &m_dm;
     QString m_an;
@@ -98,6 +99,8 @@ private:
     QString m_serviceId;
     QDate m_regdate;
     bool m_loaded = false;
+    bool m_createdLabour = false; // the birth row and the service row were made here
+    bool m_createdService = false;
     std::vector<std::unique_ptr<platform::dataset::ClientDataset>> m_chargeLines;
 };
 

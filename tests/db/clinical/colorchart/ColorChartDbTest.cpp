@@ -161,6 +161,26 @@ namespace {
             "UPDATE sys_var SET sys_value='' WHERE sys_name='lab_link_cr';", // no codes: -999
             "UPDATE sys_var SET sys_value='Urea' WHERE sys_name='lab_link_cr';"));
 
+    // The chart shown on two workstations, the other showing it before this one, at each
+    // moment of this one's showing or after it: one row, and no box.
+    TEST_F(ColorChartTest, TwoWorkstationsShowingOneVisitStoreOneRowWithoutABox)
+    {
+        ClientDataset theirColor;
+        ClientDataset theirGfr;
+        RecordedChartView theirView;
+        atEveryMomentOfSave(
+            pump, [&] { db().runScript("DELETE FROM ovst_gfr;"); }, [&] { EXPECT_NO_THROW(show()); },
+            [&] {
+                EXPECT_NO_THROW(
+                    showColorChart(otherWorkstation(), kVn, kHn, theirColor, theirGfr, theirView));
+            },
+            [&] {
+                EXPECT_EQ(storedRows(), 1);
+                EXPECT_EQ(stored("ckd_epi"), "81.44");
+                EXPECT_EQ(ovstGfr.changeCount() + theirGfr.changeCount(), 0);
+            });
+    }
+
     TEST_F(ColorChartTest, ACreatinineOfZeroIsShownWithoutEstimatesAndNotStored)
     {
         db().runScript("UPDATE lab_order SET lab_order_result='0' WHERE lab_order_number=1;");

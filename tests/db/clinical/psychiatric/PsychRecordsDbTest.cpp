@@ -3,6 +3,8 @@
 #include "clinical/psychiatric/PsychRecords.h"
 #include "vintrak_test/PsychFixture.h"
 
+#include <optional>
+
 namespace vintrak::test {
 namespace {
 
@@ -122,6 +124,32 @@ namespace {
         ASSERT_TRUE(result.ok()) << result.message().toStdString();
         EXPECT_EQ(scalar("select group_concat(concat_ws('/', id, cgis_score, clinic)) from cgi").toString(),
             QStringLiteral("%1/5/2").arg(first.dataset().value("id").toString()));
+    }
+
+    // As the original program created cgi, without the key on the visit: the other
+    // workstation saving before this one, at each moment of its save or after it.
+    TEST_F(CgiRecordTest, WithoutTheKeyTwoWorkstationsStoreOneRowAtEveryMoment)
+    {
+        db().runScript("alter table cgi drop key x_vn;");
+        std::optional<CgiRecord> mine;
+        std::optional<CgiRecord> theirs;
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript("delete from cgi;");
+                mine.emplace(dm(), kPsychVn, kPsychHn);
+                theirs.emplace(otherWorkstation(), kPsychVn, kPsychHn);
+                mine->open();
+                theirs->open();
+                mine->dataset().setValue("cgis_score", 3);
+                theirs->dataset().setValue("clinic", "2");
+            },
+            [&] { EXPECT_TRUE(mine->save().ok()); }, [&] { EXPECT_TRUE(theirs->save().ok()); },
+            [&] {
+                EXPECT_EQ(
+                    scalar("select group_concat(concat_ws('/', cgis_score, clinic)) from cgi").toString(),
+                    "3/2");
+            });
     }
 
     class SmiRecordTest : public PsychTest {

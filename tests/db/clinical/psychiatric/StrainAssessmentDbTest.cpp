@@ -4,6 +4,8 @@
 #include "data/DataError.h"
 #include "vintrak_test/PsychFixture.h"
 
+#include <optional>
+
 namespace vintrak::test {
 namespace {
 
@@ -75,6 +77,27 @@ namespace {
         EXPECT_EQ(count("select count(*) from psy_register"), 1);
         EXPECT_EQ(scalar("select cast(psy_register_lastupdate as char) from psy_register").toString(),
             "2024-01-05 09:03:07");
+    }
+
+    // A new patient's assessment opened on two workstations, the other opening it before this
+    // one, at each moment of this one's opening or after it: one register row, which both take.
+    TEST_F(StrainAssessmentTest, TwoWorkstationsOpeningForANewPatientStoreOneRegisterRowAtEveryMoment)
+    {
+        std::optional<StrainAssessment> mine;
+        std::optional<StrainAssessment> theirs;
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript("delete from psy_register;");
+                mine.emplace(dm(), kPsychHn, QString(), QString());
+                theirs.emplace(otherWorkstation(), kPsychHn, QString(), QString());
+            },
+            [&] { mine->open(); }, [&] { theirs->open(); },
+            [&] {
+                EXPECT_EQ(count("select count(*) from psy_register"), 1);
+                EXPECT_EQ(mine->registerId(), theirs->registerId());
+                EXPECT_EQ(mine->registerId(), scalar("select psy_register_id from psy_register").toString());
+            });
     }
 
     TEST_F(StrainAssessmentTest, SavedAnswersAreStoredCrosswiseAndReadBackTheSameWay)

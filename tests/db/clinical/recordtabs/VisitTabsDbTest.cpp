@@ -265,6 +265,62 @@ namespace {
         EXPECT_EQ(stored("select count(*) from serial where name like 'yarv%'"), "1"); // no number drawn
     }
 
+    // The record tabs of one visit on two workstations, each nurse typing a field of her own.
+    struct OneRowCase {
+        const char *name;
+        const char *table;
+        const char *mine; // the field this workstation types
+        const char *theirs; // and the other
+        void (*show)(VisitTabs &);
+        VisitRow &(*row)(VisitTabs &);
+    };
+    void PrintTo(const OneRowCase &c, std::ostream *out)
+    {
+        *out << c.name;
+    }
+
+    class OneRowPerVisitTest : public VisitTabsTest, public ::testing::WithParamInterface<OneRowCase> { };
+
+    // Zenvir's tables hold no key on the visit: the other workstation saving before this one,
+    // at each moment of its save or after it leaves one row with what both typed.
+    TEST_P(OneRowPerVisitTest, TwoWorkstationsSavingOneVisitStoreOneRowAtEveryMoment)
+    {
+        const OneRowCase &c = GetParam();
+        std::unique_ptr<VisitTabs> theirs;
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript(QStringLiteral("DELETE FROM %1;").arg(c.table));
+                tabs = std::make_unique<VisitTabs>(dm(), [] { return QVariant(kServiceDate); });
+                theirs
+                    = std::make_unique<VisitTabs>(otherWorkstation(), [] { return QVariant(kServiceDate); });
+                c.show(*tabs);
+                c.show(*theirs);
+                c.row(*tabs).dataset().setValue(c.mine, 1);
+                c.row(*theirs).dataset().setValue(c.theirs, 2);
+            },
+            [&] { EXPECT_TRUE(c.row(*tabs).save().ok()); }, [&] { EXPECT_TRUE(c.row(*theirs).save().ok()); },
+            [&] {
+                EXPECT_EQ(stored(QStringLiteral("select group_concat(concat_ws('|', %1, %2)) from %3")
+                                     .arg(c.mine, c.theirs, c.table)),
+                    "1|2");
+                EXPECT_FALSE(c.row(*tabs).hasUnsavedChanges());
+                EXPECT_FALSE(c.row(*theirs).hasUnsavedChanges());
+            });
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Tabs, OneRowPerVisitTest,
+        ::testing::Values(OneRowCase { "AnonymousClinic", "yarv_opdscreen_clinic_anonymous", "purpose_test",
+                              "risk_test", [](VisitTabs &t) { t.anonymousClinic.show(); },
+                              [](VisitTabs &t) -> VisitRow & { return t.anonymousClinic.row(); } },
+            OneRowCase { "HealthStatus", "ovst_icf", "ovst_icf_type_id", "ovst_icf_level_type_id",
+                [](VisitTabs &t) { t.healthStatus.show(); },
+                [](VisitTabs &t) -> VisitRow & { return t.healthStatus.row(); } },
+            OneRowCase { "FunctionalStatus", "ovst_functional", "ovst_functional_type_id",
+                "ovst_functional_score", [](VisitTabs &t) { t.functionalStatus.show(); },
+                [](VisitTabs &t) -> VisitRow & { return t.functionalStatus.row(); } }),
+        [](const auto &info) { return std::string(info.param.name); });
+
     class HistoryTabTest : public VisitTabsTest {
     protected:
         HistoryTab &history() { return tabs->history; }

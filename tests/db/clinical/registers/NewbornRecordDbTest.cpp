@@ -98,6 +98,59 @@ namespace {
         EXPECT_THROW(noPerson.save(), DataError);
     }
 
+    // A second, older person row of the child's hn, outside the child register, is not the child.
+    TEST_F(NewbornRecordTest, TheChildIsThePersonRowInTheChildRegister)
+    {
+        db().runScript(
+            "INSERT INTO person (person_id, patient_hn, cid) VALUES (0, 'B0001', '2222222222222');");
+        EXPECT_EQ(findNewborn(dm(), kChild, kAn).refusal, QString());
+        auto record = openRecord();
+        EXPECT_EQ(record->personId(), "2");
+        EXPECT_EQ(record->person_labour_cds.value("birth_weight").toInt(), 3100);
+    }
+
+    // Two windows of one admission, the other saving before this one, at each moment of its
+    // save or after it: the child keeps one birth row and one service row of the day, holding
+    // the vaccines of both windows.
+    TEST_F(NewbornRecordTest, TwoWindowsOfOneAdmissionStoreOneServiceRowAtEveryMoment)
+    {
+        std::unique_ptr<NewbornRecord> mine;
+        std::unique_ptr<NewbornRecord> theirs;
+        SaveResult theirSave;
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript("DELETE FROM person_labour; DELETE FROM person_wbc_service;"
+                               " DELETE FROM person_wbc_vaccine_detail; DELETE FROM opitemrece;");
+                mine = openRecord();
+                theirs = std::make_unique<NewbornRecord>(otherWorkstation(), kAn, kAdmissionVisit, kChild);
+                theirs->loadLookups();
+                ASSERT_EQ(theirs->open(), QString());
+                enterVaccine(*mine, 1, false);
+                mine->person_labour_cds.setValue("gravida", 2);
+                enterVaccine(*theirs, 2, false);
+                theirs->person_labour_cds.setValue("baby_no", 1);
+            },
+            [&] {
+                const SaveResult result = mine->save();
+                EXPECT_TRUE(result.ok()) << result.message().toStdString();
+            },
+            [&] {
+                const SaveResult result = theirs->save();
+                EXPECT_TRUE(result.ok()) << result.message().toStdString();
+            },
+            [&] {
+                EXPECT_EQ(
+                    value("select concat_ws('|', person_id, gravida, baby_no) from person_labour"), "2|2|1");
+                EXPECT_EQ(rows("person_wbc_service"), 1);
+                EXPECT_EQ(value("select group_concat(wbc_vaccine_id order by wbc_vaccine_id) from "
+                                "person_wbc_vaccine_detail d join person_wbc_service s on "
+                                "s.person_wbc_service_id = d.person_wbc_service_id"),
+                    "1,2");
+                EXPECT_EQ(rows("opitemrece"), 2);
+            });
+    }
+
     TEST_F(NewbornRecordTest, NewServiceRowTakesTheBirthMeasuresAndIsStoredWithNothingTyped)
     {
         auto record = openRecord();

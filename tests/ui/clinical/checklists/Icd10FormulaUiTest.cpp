@@ -1,12 +1,15 @@
 // The ICD-10 formula window on the real server: the keyword list, the codes a formula adds
 // to the visit's diagnoses, and the save with its failures.
 #include "../ClinicalFixture.h"
+#include "clinical/checklists/Icd10Formula.h"
 #include "clinical/checklists/icd10_for_Special_pp_f.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace vintrak::test {
 namespace {
@@ -159,14 +162,43 @@ namespace {
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors.first().contains("ovstdiag")) << errors.first().toStdString();
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->formula().ovstdiag_cds().changeCount(), 1);
-        EXPECT_EQ(db().scalar(QString("select count(*) from ovstdiag where vn = '%1'").arg(kVn)).toInt(), 2);
+        // The formula's codes are stored together or not at all.
+        EXPECT_TRUE(errors.first().endsWith("Nothing was saved.")) << errors.first().toStdString();
+        EXPECT_EQ(window->formula().ovstdiag_cds().changeCount(), 2);
+        EXPECT_EQ(db().scalar(QString("select count(*) from ovstdiag where vn = '%1'").arg(kVn)).toInt(), 1);
 
         db().runScript("delete from ovstdiag where vn = 'other';");
         clickSave(*window);
         EXPECT_EQ(errors.size(), 1);
         EXPECT_EQ(window->result(), QDialog::Accepted);
         EXPECT_EQ(db().scalar(QString("select count(*) from ovstdiag where vn = '%1'").arg(kVn)).toInt(), 3);
+    }
+
+    // One formula chosen on two workstations for one visit: each code once, one principal
+    // diagnosis, whenever the other workstation saves.
+    TEST_F(Icd10FormulaTest, TwoWorkstationsSavingOneFormulaStoreEachCodeOnceAtEveryMoment)
+    {
+        std::optional<Icd10Formula> mine;
+        std::optional<Icd10Formula> theirs;
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript("delete from ovstdiag;");
+                mine.emplace(dm());
+                theirs.emplace(otherWorkstation());
+                for (Icd10Formula *formula : { &*mine, &*theirs }) {
+                    formula->open(kVn, kHn);
+                    ASSERT_EQ(formula->choose("hypertension"), 2);
+                }
+            },
+            [&] { EXPECT_TRUE(mine->save().ok()); }, [&] { EXPECT_TRUE(theirs->save().ok()); },
+            [&] {
+                EXPECT_EQ(db().scalar("select group_concat(concat(icd10, ':', diagtype) order by icd10) "
+                                      "from ovstdiag")
+                              .toString(),
+                    "E119:1,I10:4");
+                EXPECT_EQ(mine->ovstdiag_cds().changeCount() + theirs->ovstdiag_cds().changeCount(), 0);
+            });
     }
 
 } // namespace
