@@ -174,7 +174,24 @@ void NursingTally::save()
 {
     if (!m_orders.isActive() || !m_head)
         return;
-    storeChanges(m_dm, m_orders, kHeadOrders, { *m_head });
+    m_orders.endEditing();
+    if (m_orders.changeCount() == 0)
+        return;
+    // Each window sends only the counts it changed, while its total was summed from the counts
+    // it shows: another nurse's count of another shift would be left out. The server sums
+    // what it stores.
+    TYarvDM::Transaction transaction(m_dm, Connection::ImageServer);
+    const TYarvDM::ResolveResult result
+        = m_dm.ApplyImageServerDelta(m_orders.delta(), kHeadOrders, { *m_head });
+    if (!result.applied.isEmpty())
+        m_dm.execute(Connection::ImageServer,
+            QStringLiteral(
+                "update ipt_oper_order_yarv set total = coalesce(count_1, 0) + coalesce(count_2, 0) "
+                "+ coalesce(count_3, 0) where ipt_oper_head_id = ?"),
+            { *m_head });
+    transaction.commit();
+    m_orders.mergeChangeLog(result.applied);
+    requireStored(result);
 }
 
 NursingCatalogue::NursingCatalogue(TYarvDM &dm)

@@ -21,10 +21,14 @@ namespace {
         R"(select "5"as code,"แขน" as name  union  select "6"as code,"ลำตัว" as name  union  )"
         R"(select "7"as code,"ขา" as name  union  select "8"as code,"เท้า" as name)");
     const QString kHeader = QStringLiteral("select * from yarv_opdscreen_rabies_36  where vn=?");
-    const QString kDetails = QStringLiteral("select * from yarv_opdscreen_rabies_36_detail  where vn=?");
+    // The positions of the header the window took: a visit that another program stored twice
+    // has a header too many, each with its positions.
+    const QString kDetails = QStringLiteral(
+        "select * from yarv_opdscreen_rabies_36_detail  where yarv_opdscreen_rabies_36_id=?");
     const QString kPrintRows = QStringLiteral(
         "select * from yarv_opdscreen_rabies_36  r  left outer join yarv_opdscreen_rabies_36_detail rd "
-        "on rd.yarv_opdscreen_rabies_36_id=r.yarv_opdscreen_rabies_36_id  where r.vn = ?");
+        "on rd.yarv_opdscreen_rabies_36_id=r.yarv_opdscreen_rabies_36_id  where "
+        "r.yarv_opdscreen_rabies_36_id = ?");
 
     const QString kHeaderId = QStringLiteral("yarv_opdscreen_rabies_36_id");
     const QString kDetailId = QStringLiteral("yarv_opdscreen_rabies_36_detail_id");
@@ -137,7 +141,7 @@ void RabiesReport::openHeader()
 
 void RabiesReport::openDetails()
 {
-    m_details.open(requireRows(m_dm.GetCDSData(kDetails, { m_vn })));
+    m_details.open(requireRows(m_dm.GetCDSData(kDetails, { m_headerId })));
     m_details.setIndexFieldNames(QStringLiteral("number"));
     m_createdDetails = m_details.isEmpty();
     if (!m_createdDetails) {
@@ -174,7 +178,7 @@ SaveResult RabiesReport::save()
             }
         }
         if (m_createdDetails) {
-            const DataPacket stored = requireRows(m_dm.GetCDSData(kDetails, { m_vn }));
+            const DataPacket stored = requireRows(m_dm.GetCDSData(kDetails, { m_headerId }));
             if (took || !stored.rows.isEmpty()) {
                 takeStoredRows(m_details, stored, QStringLiteral("number"), { kDetailId },
                     { { kHeaderId, m_headerId } });
@@ -186,13 +190,13 @@ SaveResult RabiesReport::save()
     };
     return saveOneRecord(m_dm, { QStringLiteral("yarv_opdscreen_rabies_36"), m_vn }, takeStored, [this] {
         return QList<SaveSource> { { .dataset = &m_header, .sql = kHeader, .values = { m_vn } },
-            { .dataset = &m_details, .sql = kDetails, .values = { m_vn } } };
+            { .dataset = &m_details, .sql = kDetails, .values = { m_headerId } } };
     });
 }
 
 void RabiesReport::loadPrintRows()
 {
-    m_printRows.open(requireRows(m_dm.GetCDSData(kPrintRows, { m_vn })));
+    m_printRows.open(requireRows(m_dm.GetCDSData(kPrintRows, { m_headerId })));
 }
 
 QString RabiesReport::patientName() const

@@ -63,16 +63,14 @@ PostpartumMother findPostpartumMother(TYarvDM &dm, const QString &hn)
 {
     if (count(dm, QStringLiteral("select count(*)as cc from person where patient_hn=?"), { hn }) <= 0)
         return { .refusal = kNotInPersonRegister };
-    const QString personId
-        = text(dm, QStringLiteral("select person_id from person where patient_hn=?"), { hn });
-    if (count(dm, QStringLiteral("select count(*)as cc from person_anc where person_id=?"), { personId })
-        <= 0)
-        return { .refusal = kNotInPregnancyRegister };
-    // A mother of two pregnancies is checked after the newer one.
+    // A mother of two pregnancies is checked after the newer one, whichever of the patient's
+    // person rows (a second, older one may stand beside it) holds it.
     const QVariant ancId = dm.GetSQLValue(
-        QStringLiteral(
-            "select person_anc_id from person_anc where person_id=? order by person_anc_id desc limit 1"),
-        { personId });
+        QStringLiteral("select a.person_anc_id from person_anc a join person p on p.person_id=a.person_id "
+                       "where p.patient_hn=? order by a.person_anc_id desc limit 1"),
+        { hn });
+    if (ancId.isNull())
+        return { .refusal = kNotInPregnancyRegister };
     ClientDataset anc;
     anc.open(requireRows(
         dm.GetCDSData(QStringLiteral("select * from person_anc where person_anc_id=?"), { ancId })));
@@ -161,19 +159,23 @@ CareOutcome PostpartumCare::save(const VisitChooser &chooseVisit)
     for (int attempt = 1;; ++attempt) {
         if (!visit.stopMessage.isEmpty())
             return { .message = visit.stopMessage };
-        const SaveResult result = saveWithVisit(visit, hn);
-        if (result.ok()) {
+        // Another workstation took the new number after it was looked up, for another patient
+        // (found when the visit row is read) or at the insert: the next one.
+        const std::optional<SaveResult> result = saveWithVisit(visit, hn);
+        if (result && result->ok()) {
             m_vn = visit.vn;
             ResyncVisit(m_vn);
             return { .close = true };
         }
-        // Another workstation took the new number after it was looked up: the next one.
-        const bool numberTaken = visit.stamp != Visit::Stamp::Chosen
-            && std::any_of(result.datasets.first().resolved.failures.cbegin(),
-                result.datasets.first().resolved.failures.cend(),
-                [](const platform::dataset::ChangeError &e) { return e.errorNumber == kDuplicateKey; });
+        if (!result && visit.stamp == Visit::Stamp::Chosen)
+            return { .message = kInvalidVn }; // the chooser offers the patient's visits only
+        const bool numberTaken = !result
+            || (visit.stamp != Visit::Stamp::Chosen
+                && std::any_of(result->datasets.first().resolved.failures.cbegin(),
+                    result->datasets.first().resolved.failures.cend(),
+                    [](const platform::dataset::ChangeError &e) { return e.errorNumber == kDuplicateKey; }));
         if (!numberTaken)
-            return { .message = result.message() };
+            return { .message = result->message() };
         if (attempt == kVisitNumberTries)
             return { .message = kSendAgain };
         takeFreeNumber(visit);
@@ -193,9 +195,11 @@ QString PostpartumCare::registerHn()
     return text(m_dm, QStringLiteral("select cid from patient where hn = ?"), { hn }) == cid ? hn : QString();
 }
 
-SaveResult PostpartumCare::saveWithVisit(const Visit &visit, const QString &hn)
+std::optional<SaveResult> PostpartumCare::saveWithVisit(const Visit &visit, const QString &hn)
 {
-    prepareVisitRows(visit.vn, hn, visit.moment);
+    // A visit found under the number is used only when it is the mother's own.
+    if (!prepareVisitRows(visit.vn, hn, visit.moment))
+        return std::nullopt;
     const QVariantList byVisit { visit.vn };
     const QList<SaveSource> sources {
         { .dataset = &m_dm.ovstcds,
@@ -238,12 +242,6 @@ void PostpartumCare::takeFreeNumber(Visit &visit)
             visit.vn = FormatDateTimeEx(kVisitNumberFormat, visit.moment, settings);
         }
     } while (visitNumberTaken(visit.vn));
-    // Taken between the count and this reading.
-    m_dm.ovstcds.open(requireRows(m_dm.GetCDSData(kVisitRow, { visit.vn })));
-    if (!m_dm.ovstcds.isEmpty()) {
-        m_dm.ovstcds.close();
-        visit.stopMessage = kSendAgain;
-    }
 }
 
 PostpartumCare::Visit PostpartumCare::findOrMakeVisit(
@@ -283,12 +281,16 @@ PostpartumCare::Visit PostpartumCare::findOrMakeVisit(
     return visit;
 }
 
-void PostpartumCare::prepareVisitRows(const QString &vn, const QString &hn, const QDateTime &moment)
+bool PostpartumCare::prepareVisitRows(const QString &vn, const QString &hn, const QDateTime &moment)
 {
     ClientDataset &ovst = m_dm.ovstcds;
     ovst.close();
     ovst.open(requireRows(m_dm.GetCDSData(kVisitRow, { vn })));
     if (!ovst.isEmpty()) {
+        if (ovst.value(QStringLiteral("hn")).toString() != hn) {
+            ovst.close();
+            return false;
+        }
         ovst.edit(); // an existing visit is left as it is
     } else {
         ovst.append();
@@ -315,6 +317,7 @@ void PostpartumCare::prepareVisitRows(const QString &vn, const QString &hn, cons
         diagnoses.setValue(QStringLiteral("diagtype"), QStringLiteral("1"));
         diagnoses.post();
     }
+    return true;
 }
 
 CareOutcome PostpartumCare::remove()

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace vintrak {
 
@@ -87,8 +88,10 @@ private:
     bool visitNumberTaken(const QString &vn);
     // The register's hn when the patient of that hn has the register's card number; else empty.
     QString registerHn();
-    SaveResult saveWithVisit(const Visit &visit, const QString &hn);
-    void prepareVisitRows(const QString &vn, const QString &hn, const QDateTime &moment);
+    // None when the number's visit, read again, is another patient's.
+    std::optional<SaveResult> saveWithVisit(const Visit &visit, const QString &hn);
+    // False, and nothing prepared, when the visit of `vn` is another patient's.
+    bool prepareVisitRows(const QString &vn, const QString &hn, const QDateTime &moment);
     SaveSource checkSource();
 
     TYarvDM &m_dm;

@@ -159,6 +159,32 @@ namespace {
         EXPECT_EQ(tally.orders().value("count_1").toInt(), 3);
     }
 
+    // The night nurse counts shift 1 and saves; the morning nurse, whose window was loaded
+    // before, counts shift 2 and saves: the total is the sum of what is stored.
+    TEST_F(NursingTallyTest, TheTotalIsTheSumOfTheStoredCountsOfTwoWindows)
+    {
+        NursingTally night(dm());
+        night.load(kDay, "01");
+        TYarvDM &other = otherWorkstation();
+        platform::dataset::ClientDataset lookups[6];
+        LoadHostSettings(other, { lookups[0], lookups[1], lookups[2], lookups[3], lookups[4], lookups[5] });
+        NursingTally morning(other);
+        morning.load(kDay, "01");
+        for (NursingTally *tally : { &night, &morning })
+            ASSERT_TRUE(tally->orders().locate("ipt_oper_code", "A1"));
+
+        setCounts(night, 2, 0, 0);
+        night.save();
+        setCounts(morning, 0, 3, 0);
+        morning.save();
+        EXPECT_EQ(
+            imageDb()
+                .scalar("SELECT concat_ws('|', count_1, count_2, count_3, total) FROM ipt_oper_order_yarv "
+                        "WHERE ipt_oper_code='A1'")
+                .toString(),
+            "2|3|0|5");
+    }
+
     TEST_F(NursingTallyTest, AWardWithoutActivitiesGetsAHeadAndNoRows)
     {
         NursingTally tally(dm());

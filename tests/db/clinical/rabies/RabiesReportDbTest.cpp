@@ -5,6 +5,8 @@
 #include "data/OwnTables.h"
 #include "vintrak_test/DataModuleFixture.h"
 
+#include <optional>
+
 namespace vintrak::test {
 namespace {
 
@@ -224,6 +226,64 @@ namespace {
         RabiesReport reopened(dm(), kVn, kHn);
         reopened.open();
         EXPECT_EQ(reopened.details().recordCount(), 8);
+    }
+
+    // As the original program created the table, without the key on the visit: the other
+    // workstation saving before this one, at each moment of its save or after it.
+    TEST_F(RabiesReportTest, WithoutTheKeyTwoWorkstationsStoreOneReportAtEveryMoment)
+    {
+        db().runScript("alter table yarv_opdscreen_rabies_36 drop key x_vn;");
+        std::optional<RabiesReport> mine;
+        std::optional<RabiesReport> theirs;
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript(
+                    "delete from yarv_opdscreen_rabies_36; delete from yarv_opdscreen_rabies_36_detail;");
+                mine.emplace(dm(), kVn, kHn);
+                theirs.emplace(otherWorkstation(), kVn, kHn);
+                mine->open();
+                theirs->open();
+                mine->header().setValue("choice3_1", 1);
+                theirs->header().setValue("choice3_2", 2);
+            },
+            [&] { EXPECT_TRUE(mine->save().ok()); }, [&] { EXPECT_TRUE(theirs->save().ok()); },
+            [&] {
+                EXPECT_EQ(db().scalar("select group_concat(concat_ws('/', choice3_1, choice3_2)) from "
+                                      "yarv_opdscreen_rabies_36")
+                              .toString(),
+                    "1/2");
+                EXPECT_EQ(rows("yarv_opdscreen_rabies_36_detail"), 8);
+                EXPECT_EQ(mine->headerId(), theirs->headerId());
+            });
+    }
+
+    // A visit that the original program stored twice: the window shows and prints the
+    // positions of the header it took.
+    TEST_F(RabiesReportTest, AVisitStoredTwiceShowsThePositionsOfTheHeaderTaken)
+    {
+        db().runScript("alter table yarv_opdscreen_rabies_36 drop key x_vn;");
+        QStringList numbers;
+        for (int number = 1; number <= 8; ++number)
+            numbers << QString::number(number);
+        storeReport(30, numbers);
+        db().runScript(
+            QStringLiteral("insert into yarv_opdscreen_rabies_36 (yarv_opdscreen_rabies_36_id, vn, hn) "
+                           "values (31, '%1', '%2');"
+                           "insert into yarv_opdscreen_rabies_36_detail (yarv_opdscreen_rabies_36_detail_id, "
+                           "yarv_opdscreen_rabies_36_id, vn, number) select "
+                           "yarv_opdscreen_rabies_36_detail_id + 100, 31, vn, "
+                           "number from yarv_opdscreen_rabies_36_detail;")
+                .arg(kVn, kHn));
+        RabiesReport report(dm(), kVn, kHn);
+        report.open();
+        const int taken = report.headerId();
+        ASSERT_TRUE(taken == 30 || taken == 31) << taken;
+        EXPECT_EQ(report.details().recordCount(), 8);
+        EXPECT_EQ(
+            column(report.details(), "yarv_opdscreen_rabies_36_id"), QStringList(8, QString::number(taken)));
+        report.loadPrintRows();
+        EXPECT_EQ(report.printRows().recordCount(), 8);
     }
 
     // A second header that slips past the window is refused by the server.

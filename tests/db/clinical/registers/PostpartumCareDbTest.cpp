@@ -307,6 +307,51 @@ namespace {
         EXPECT_EQ(storedCheck(care->pregCareId()), "10|2024-01-05|09:30:00|3|Y|1|ให้นมบุตร|670105093001");
     }
 
+    // Another patient's visit takes the number this save makes, before the save, at each of its
+    // moments or after it: the check and its routine diagnosis go to a visit of the mother's.
+    TEST_F(PostpartumCareTest, AnotherPatientsVisitUnderTheNewNumberIsNeverTheMothers)
+    {
+        db().runScript("INSERT INTO patient (hn, cid) VALUES ('X0009', '9');");
+        std::unique_ptr<PostpartumCare> care;
+        CareOutcome outcome;
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript("DELETE FROM ovst WHERE vn LIKE '670105093%'; DELETE FROM ovstdiag;"
+                               " DELETE FROM person_anc_preg_care WHERE person_anc_preg_care_id > 101;");
+                care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+            },
+            [&] { outcome = care->save(noChooser()); },
+            [&] {
+                db().runScript("INSERT IGNORE INTO ovst (vn, hn, vstdate, vsttime) VALUES"
+                               " ('670105093000', 'X0009', '2024-01-05', '09:30:00');");
+            },
+            [&] {
+                EXPECT_TRUE(outcome.message.isEmpty()) << outcome.message.toStdString();
+                EXPECT_TRUE(outcome.close);
+                EXPECT_EQ(
+                    db().scalar(QStringLiteral("select hn from ovst where vn='%1'").arg(care->visitNumber()))
+                        .toString(),
+                    "M0001");
+                EXPECT_EQ(db().scalar("select group_concat(concat_ws('|', o.hn, d.icd10)) from ovstdiag d"
+                                      " join ovst o on o.vn = d.vn")
+                              .toString(),
+                    "M0001|Z392");
+                EXPECT_EQ(storedCheck(care->pregCareId()).section('|', -1), care->visitNumber());
+            });
+    }
+
+    // A second, older person row of the mother's hn, outside the pregnancy register.
+    TEST_F(PostpartumCareTest, TheMotherIsThePersonRowWithThePregnancy)
+    {
+        db().runScript(
+            "INSERT INTO person (person_id, patient_hn, cid) VALUES (0, 'M0001', '1111111111111');");
+        const PostpartumMother mother = findPostpartumMother(dm(), QStringLiteral("M0001"));
+        EXPECT_EQ(mother.refusal, QString());
+        EXPECT_EQ(mother.personId, 1);
+        EXPECT_EQ(mother.personAncId, 10);
+    }
+
     TEST_F(PostpartumCareTest, RefusedDiagnosisStoresNeitherVisitNorCheckAndTheNextSaveStoresThemOnce)
     {
         db().runScript("CREATE TRIGGER no_diagnosis BEFORE INSERT ON ovstdiag FOR EACH ROW "
