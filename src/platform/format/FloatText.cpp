@@ -5,10 +5,13 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace vintrak::platform::format {
 
@@ -16,6 +19,7 @@ namespace {
 
     constexpr int kMaxPrecision = 18;
     constexpr int kUnlimitedDecimals = 9999;
+    constexpr int kCurrencyFormatDigits = 17;
 
     // A value as decimal digits: 0.digits times ten to the exponent. Zero has no digits.
     struct Decimal {
@@ -91,11 +95,6 @@ namespace {
     Decimal toDecimal(const Decimal &exact, int precision, int decimals)
     {
         return rounded(exact, std::min({ precision, kMaxPrecision, exact.exponent + decimals }));
-    }
-
-    Decimal toDecimal(double value, int precision, int decimals)
-    {
-        return toDecimal(exactDecimal(value), precision, decimals);
     }
 
     QString paddedNumber(int value, int minDigits)
@@ -439,78 +438,117 @@ QString floatToStr(double value, const FormatSettings &settings)
     return floatToStrF(value, FloatFormat::General, 15, 0, settings);
 }
 
+namespace {
+
+    // FormatFloat's writer: exact is the magnitude's decimal digits, already cut to the digits
+    // the value holds.
+    QString formatDecimal(const QString &format, const Decimal &exact, bool negative, bool zero,
+        const FormatSettings &settings, const std::function<QString()> &general)
+    {
+        const QList<QStringView> sections = splitSections(format);
+        qsizetype chosen = 0;
+        if (zero && sections.size() >= 3 && !sections[2].isEmpty())
+            chosen = 2;
+        else if (negative && sections.size() >= 2 && !sections[1].isEmpty())
+            chosen = 1;
+        const QStringView section = sections[chosen];
+        if (section.isEmpty())
+            return general();
+        // The negative section shows its own signs; the first section puts a minus in front.
+        const QString minus = negative && chosen == 0 ? QStringLiteral("-") : QString();
+
+        const SectionLayout layout = scanSection(section);
+        if (layout.scientific) {
+            Decimal d = toDecimal(exact, std::max(layout.digitCount, 1), kUnlimitedDecimals);
+            const int shownExponent = d.isZero() ? 0 : d.exponent - layout.decimalIndex;
+            if (!d.isZero())
+                d.exponent = layout.decimalIndex;
+            return minus + renderSection(section, layout, d, shownExponent, settings);
+        }
+        const Decimal d = rounded(exact, exact.exponent + layout.digitCount - layout.decimalIndex);
+        if (d.exponent > kMaxPrecision)
+            return general();
+        return minus + renderSection(section, layout, d, 0, settings);
+    }
+
+    // Checks the platform's grammar (sign, digits, separator, digits, exponent, blanks around)
+    // and gives the number in the C locale's spelling, or nothing.
+    std::optional<QByteArray> plainNumber(const QString &text, const FormatSettings &settings)
+    {
+        qsizetype begin = 0;
+        qsizetype end = text.size();
+        while (begin < end && text[begin] == u' ')
+            ++begin;
+        while (end > begin && text[end - 1] == u' ')
+            --end;
+        QByteArray plain;
+        qsizetype i = begin;
+        auto takeDigits = [&] {
+            const qsizetype start = i;
+            while (i < end && text[i] >= u'0' && text[i] <= u'9')
+                plain += char(text[i++].unicode());
+            return i - start;
+        };
+        if (i < end && (text[i] == u'+' || text[i] == u'-'))
+            plain += char(text[i++].unicode());
+        qsizetype mantissaDigits = takeDigits();
+        if (i < end && text[i] == settings.decimalSeparator) {
+            plain += '.';
+            ++i;
+            mantissaDigits += takeDigits();
+        }
+        if (mantissaDigits == 0)
+            return std::nullopt;
+        if (i < end && (text[i] == u'e' || text[i] == u'E')) {
+            plain += 'e';
+            ++i;
+            if (i < end && (text[i] == u'+' || text[i] == u'-'))
+                plain += char(text[i++].unicode());
+            if (takeDigits() == 0)
+                return std::nullopt;
+        }
+        if (i != end)
+            return std::nullopt;
+        return plain;
+    }
+
+} // namespace
+
 QString formatFloat(const QString &format, double value, const FormatSettings &settings, int heldDigits)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    const QList<QStringView> sections = splitSections(format);
-    qsizetype chosen = 0;
-    if (value == 0 && sections.size() >= 3 && !sections[2].isEmpty())
-        chosen = 2;
-    else if (value < 0 && sections.size() >= 2 && !sections[1].isEmpty())
-        chosen = 1;
-    const QStringView section = sections[chosen];
-    if (section.isEmpty())
-        return floatToStr(value, settings);
-    // The negative section shows its own signs; the first section puts a minus in front.
-    const QString minus = value < 0 && chosen == 0 ? QStringLiteral("-") : QString();
-    const double magnitude = std::fabs(value);
+    const Decimal held = rounded(exactDecimal(std::fabs(value)), std::clamp(heldDigits, 1, kMaxPrecision));
+    return formatDecimal(
+        format, held, value < 0, value == 0, settings, [&] { return floatToStr(value, settings); });
+}
 
-    const SectionLayout layout = scanSection(section);
-    if (layout.scientific) {
-        Decimal d = toDecimal(magnitude, std::max(layout.digitCount, 1), kUnlimitedDecimals);
-        const int shownExponent = d.isZero() ? 0 : d.exponent - layout.decimalIndex;
-        if (!d.isZero())
-            d.exponent = layout.decimalIndex;
-        return minus + renderSection(section, layout, d, shownExponent, settings);
+QString formatFloat(const QString &format, CurrencyAmount value, const FormatSettings &settings)
+{
+    // The amount in extended precision, as the platform hands it to its float formatting, and
+    // the 17 significant digits that formatting reads of it.
+    const long double amount = (long double)value.tenThousandths / 10000.0L;
+    Decimal held;
+    if (amount != 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*Le", kCurrencyFormatDigits - 1, std::fabs(amount));
+        const char *exponentMark = std::strchr(text, 'e');
+        held.digits = QByteArray(text, 1) + QByteArray(text + 2, exponentMark - text - 2);
+        held.exponent = std::atoi(exponentMark + 1) + 1;
+        while (held.digits.endsWith('0'))
+            held.digits.chop(1);
     }
-    const Decimal held = rounded(exactDecimal(magnitude), std::clamp(heldDigits, 1, kMaxPrecision));
-    const Decimal d = rounded(held, held.exponent + layout.digitCount - layout.decimalIndex);
-    if (d.exponent > kMaxPrecision)
-        return floatToStr(value, settings);
-    return minus + renderSection(section, layout, d, 0, settings);
+    return formatDecimal(format, held, amount < 0, amount == 0, settings,
+        [&] { return floatToStrF(value, FloatFormat::General, 15, 0, settings); });
 }
 
 bool tryStrToFloat(const QString &text, double &result, const FormatSettings &settings)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    // Rewritten in the C locale's spelling after checking the platform's grammar:
-    // sign, digits, separator, digits, exponent.
-    QByteArray plain;
-    qsizetype i = begin;
-    auto takeDigits = [&] {
-        const qsizetype start = i;
-        while (i < end && text[i] >= u'0' && text[i] <= u'9')
-            plain += char(text[i++].unicode());
-        return i - start;
-    };
-    if (i < end && (text[i] == u'+' || text[i] == u'-'))
-        plain += char(text[i++].unicode());
-    qsizetype mantissaDigits = takeDigits();
-    if (i < end && text[i] == settings.decimalSeparator) {
-        plain += '.';
-        ++i;
-        mantissaDigits += takeDigits();
-    }
-    if (mantissaDigits == 0)
-        return false;
-    if (i < end && (text[i] == u'e' || text[i] == u'E')) {
-        plain += 'e';
-        ++i;
-        if (i < end && (text[i] == u'+' || text[i] == u'-'))
-            plain += char(text[i++].unicode());
-        if (takeDigits() == 0)
-            return false;
-    }
-    if (i != end)
+    const std::optional<QByteArray> plain = plainNumber(text, settings);
+    if (!plain)
         return false;
     bool ok = false;
-    const double value = QLocale::c().toDouble(QLatin1StringView(plain), &ok);
+    const double value = QLocale::c().toDouble(QLatin1StringView(*plain), &ok);
     if (!ok || !std::isfinite(value))
         return false;
     result = value;
@@ -529,6 +567,31 @@ double strToFloatDef(const QString &text, double fallback, const FormatSettings 
 {
     double result = 0;
     return tryStrToFloat(text, result, settings) ? result : fallback;
+}
+
+bool tryStrToCurr(const QString &text, CurrencyAmount &result, const FormatSettings &settings)
+{
+    const std::optional<QByteArray> plain = plainNumber(text, settings);
+    if (!plain)
+        return false;
+    long double value = 0;
+    const char *begin = plain->constData() + (plain->startsWith('+') ? 1 : 0);
+    const char *end = plain->constData() + plain->size();
+    if (std::from_chars(begin, end, value).ptr != end)
+        return false;
+    const long double scaled = std::nearbyintl(value * 10000.0L);
+    if (!(scaled >= -9223372036854775808.0L && scaled < 9223372036854775808.0L))
+        return false;
+    result.tenThousandths = qint64(scaled);
+    return true;
+}
+
+CurrencyAmount strToCurr(const QString &text, const FormatSettings &settings)
+{
+    CurrencyAmount result;
+    if (!tryStrToCurr(text, result, settings))
+        throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return result;
 }
 
 } // namespace vintrak::platform::format

@@ -32,15 +32,22 @@ QString floatToStrF(
 QString floatToStr(double value, const FormatSettings &settings = {});
 
 // Sections for positive; negative; zero values, with 0 # . , E+ E- and quoted text. The value is
-// read as its first heldDigits significant digits (a double's 18; 15 for a currency amount, whose
-// four decimals are exact) and rounded from them.
+// read as its first heldDigits significant digits (a double's 18) and rounded from them.
 QString formatFloat(
     const QString &format, double value, const FormatSettings &settings = {}, int heldDigits = 18);
+// The same for a currency amount: exact up to 17 significant digits (a trillion with its four
+// decimals); beyond, the platform's formatting reads only 17 of them.
+QString formatFloat(const QString &format, CurrencyAmount value, const FormatSettings &settings = {});
 
 // Blanks around the number are allowed; the decimal separator is the settings' one; no thousand
 // separators. The throwing form raises ConvertError with the platform's message.
 bool tryStrToFloat(const QString &text, double &result, const FormatSettings &settings = {});
 double strToFloat(const QString &text, const FormatSettings &settings = {});
 double strToFloatDef(const QString &text, double fallback, const FormatSettings &settings = {});
+// StrToCurr: the same grammar, read in extended precision and rounded to the nearest
+// ten-thousandth (halves to even), as the platform reads a currency text; outside Currency's
+// range the text is refused. The throwing form raises ConvertError as strToFloat does.
+bool tryStrToCurr(const QString &text, CurrencyAmount &result, const FormatSettings &settings = {});
+CurrencyAmount strToCurr(const QString &text, const FormatSettings &settings = {});
 
 } // namespace vintrak::platform::format

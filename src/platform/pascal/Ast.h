@@ -55,12 +55,14 @@ struct IntegerLiteral : Expr {
 };
 
 struct RealLiteral : Expr {
-    RealLiteral(SourcePos p, double v)
+    RealLiteral(SourcePos p, double v, long double e)
         : Expr(ExprKind::Real, p)
         , value(v)
+        , extended(e)
     {
     }
     double value;
+    long double extended; // the digits as the platform's compiler reads them, for Currency
 };
 
 struct StringLiteral : Expr {

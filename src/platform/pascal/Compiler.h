@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 namespace vintrak::platform::pascal {
 
 enum class Intrinsic {
@@ -151,8 +153,9 @@ private:
         bool callsScript = false; // calls script routines or the host
         const Type *typeRef = nullptr; // the expression names a type
         bool noValue = false; // a procedure call
-        // A real computed from a Currency: the real constants it meets become Currency too.
-        bool fromCurrency = false;
+        // A real literal (or its negation) in extended precision, as the platform reads its
+        // digits: what it is as a Currency.
+        std::optional<long double> literal;
     };
 
     struct Lookup {
@@ -283,7 +286,7 @@ private:
     static bool receivesWriteBack(const ast::Expr &arg, const Typed &value);
     Typed coerced(Typed value, const Type *type, SourcePos pos);
     Typed folded(Typed value, SourcePos pos);
-    bool currencyMeetsConstant(Typed &left, Typed &right, SourcePos pos);
+    void currencyMeetsConstant(Typed &left, Typed &right, SourcePos pos);
     Typed constantTyped(Value value, const Type *type, SourcePos pos);
     ExprPtr condition(const ast::Expr &expr);
     ExprList compileValues(const ast::ExprList &args);

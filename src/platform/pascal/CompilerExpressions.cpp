@@ -65,6 +65,24 @@ namespace {
         return c == Category::Integer || c == Category::Real;
     }
 
+    // Currency with Currency, an integer or a real stays Currency; a date stays a real.
+    bool isCurrencyOperation(const Type *left, const Type *right)
+    {
+        const bool currency = left->cls == TypeClass::Currency || right->cls == TypeClass::Currency;
+        const bool dates = left->cls == TypeClass::DateTime || right->cls == TypeClass::DateTime;
+        return currency && !dates && isNumeric(categoryOf(left)) && isNumeric(categoryOf(right));
+    }
+
+    TypeClass numericClass(const Type *type)
+    {
+        switch (categoryOf(type)) {
+        case Category::Integer:
+            return TypeClass::Integer;
+        default:
+            return type->cls == TypeClass::Currency ? TypeClass::Currency : TypeClass::Real;
+        }
+    }
+
     bool isComparison(BinaryOp op)
     {
         return op == BinaryOp::Equal || op == BinaryOp::NotEqual || op == BinaryOp::Less
@@ -105,9 +123,7 @@ Compiler::Typed Compiler::folded(Typed value, SourcePos pos)
     Frame frame { nullptr, nullptr, &m_runtime };
     try {
         Value constant = value.node->eval(frame);
-        Typed result = constantTyped(std::move(constant), value.type, pos);
-        result.fromCurrency = value.fromCurrency;
-        return result;
+        return constantTyped(std::move(constant), value.type, pos);
     } catch (const ScriptException &e) {
         fail(Runtime::exceptionMessage(e.exception), pos);
     } catch (const RuntimeError &e) {
@@ -128,9 +144,13 @@ Compiler::Typed Compiler::coerced(Typed value, const Type *type, SourcePos pos)
         return value;
     if (value.isConstant) {
         try {
-            if (type->cls == TypeClass::Currency && value.constant.kind() == ValueKind::Double)
+            if (type->cls == TypeClass::Currency && value.constant.kind() == ValueKind::Double) {
+                const std::optional<qint64> exact
+                    = value.literal ? literalToCurrency(*value.literal) : std::nullopt;
                 return constantTyped(
-                    Value::currency(constantToCurrency(value.constant.asDouble())), type, pos);
+                    Value::currency(exact ? *exact : constantToCurrency(value.constant.asDouble())), type,
+                    pos);
+            }
             Typed result = constantTyped(coerceValue(value.constant, *type, m_runtime.settings), type, pos);
             return result;
         } catch (const RuntimeError &) {
@@ -169,8 +189,12 @@ Compiler::Typed Compiler::compileExpr(const ast::Expr &expr, const Type *expecte
         const bool small = v >= -2147483648LL && v <= 2147483647LL;
         return constantTyped(v, small ? m_symbols.integerType : m_symbols.int64Type, expr.pos);
     }
-    case ast::ExprKind::Real:
-        return constantTyped(static_cast<const ast::RealLiteral &>(expr).value, m_symbols.realType, expr.pos);
+    case ast::ExprKind::Real: {
+        const auto &literal = static_cast<const ast::RealLiteral &>(expr);
+        Typed result = constantTyped(literal.value, m_symbols.realType, expr.pos);
+        result.literal = literal.extended;
+        return result;
+    }
     case ast::ExprKind::String: {
         const QString &text = static_cast<const ast::StringLiteral &>(expr).value;
         if (text.size() == 1 && !(expected && expected->cls == TypeClass::String))
@@ -750,8 +774,12 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
         if (category == Category::Integer) {
             result.node = nodes::negate(std::move(operand.node), TypeClass::Integer, expr.pos);
             result.type = m_symbols.int64Type;
+        } else if (operand.type->cls == TypeClass::Currency) {
+            result.node = nodes::negate(std::move(operand.node), TypeClass::Currency, expr.pos);
+            result.type = m_symbols.currencyType;
         } else if (category == Category::Real) {
-            result.fromCurrency = operand.type->cls == TypeClass::Currency || operand.fromCurrency;
+            if (operand.literal)
+                result.literal = -*operand.literal;
             result.node = nodes::negate(std::move(operand.node), TypeClass::Real, expr.pos);
             result.type = m_symbols.realType;
         } else {
@@ -774,7 +802,12 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
     case ast::UnaryOp::AddressOf:
         fail(QStringLiteral("The @ operator is not supported"), expr.pos);
     }
-    return operand.isConstant ? folded(std::move(result), expr.pos) : std::move(result);
+    if (!operand.isConstant)
+        return result;
+    const std::optional<long double> literal = result.literal;
+    Typed constant = folded(std::move(result), expr.pos);
+    constant.literal = literal;
+    return constant;
 }
 
 // A chain a + b - c ... compiles from its left end without recursing along it. Every kChainSpan
@@ -830,7 +863,8 @@ Compiler::Typed Compiler::compileBinaryStep(const ast::Binary &expr, Typed left)
         fail(QStringLiteral("Expression expected"), expr.left->pos);
     if (!right.node || right.noValue)
         fail(QStringLiteral("Expression expected"), expr.right->pos);
-    const bool currency = op != BinaryOp::In && currencyMeetsConstant(left, right, expr.pos);
+    if (op != BinaryOp::In)
+        currencyMeetsConstant(left, right, expr.pos);
     const bool constant = left.isConstant && right.isConstant;
     const bool callsScript = left.callsScript || right.callsScript;
     Typed result;
@@ -858,23 +892,20 @@ Compiler::Typed Compiler::compileBinaryStep(const ast::Binary &expr, Typed left)
         break;
     }
     result.callsScript = callsScript;
-    result.fromCurrency = currency && categoryOf(result.type) == Category::Real;
     return constant ? folded(std::move(result), expr.pos) : std::move(result);
 }
 
 // As the platform compiles it, a real constant that meets a Currency in an operation is rounded to
-// Currency first, and so is every constant further along: C * 1.00001 is C, and C = 1.23451 is
-// true for C = 1.2345. Variables of a real type keep their digits.
-bool Compiler::currencyMeetsConstant(Typed &left, Typed &right, SourcePos pos)
+// Currency first, and so is every constant further along (the result is Currency too): C * 1.00001
+// is C, and C = 1.23451 is true for C = 1.2345. Variables of a real type keep their digits.
+void Compiler::currencyMeetsConstant(Typed &left, Typed &right, SourcePos pos)
 {
-    auto isCurrency = [](const Typed &t) { return t.type->cls == TypeClass::Currency || t.fromCurrency; };
-    if (!isCurrency(left) && !isCurrency(right))
-        return false;
+    if (left.type->cls != TypeClass::Currency && right.type->cls != TypeClass::Currency)
+        return;
     for (Typed *side : { &left, &right }) {
         if (side->isConstant && side->type->cls == TypeClass::Real)
             *side = coerced(std::move(*side), m_symbols.currencyType, pos);
     }
-    return true;
 }
 
 // is / as: the right side names a class, perhaps one only the host knows.
@@ -922,6 +953,10 @@ Compiler::Typed Compiler::arithmetic(BinaryOp op, Typed left, Typed right, Sourc
     if (integers && op != BinaryOp::Divide) {
         result.node = nodes::intBinary(op, std::move(left.node), std::move(right.node), pos);
         result.type = m_symbols.int64Type;
+    } else if ((additive || op == BinaryOp::Divide) && isCurrencyOperation(left.type, right.type)) {
+        result.node = nodes::currencyBinary(op, std::move(left.node), numericClass(left.type),
+            std::move(right.node), numericClass(right.type), pos);
+        result.type = m_symbols.currencyType;
     } else if ((additive || op == BinaryOp::Divide) && isNumeric(l) && isNumeric(r)) {
         // A date moved by a number stays a date, so that it reaches a variant or SQL text as one.
         const bool leftDate = left.type->cls == TypeClass::DateTime;
@@ -982,6 +1017,9 @@ Compiler::Typed Compiler::comparison(BinaryOp op, Typed left, Typed right, Sourc
     result.type = m_symbols.booleanType;
     if (l == Category::Integer && r == Category::Integer)
         result.node = nodes::intCompare(op, std::move(left.node), std::move(right.node), pos);
+    else if (isCurrencyOperation(left.type, right.type))
+        result.node = nodes::currencyCompare(op, std::move(left.node), numericClass(left.type),
+            std::move(right.node), numericClass(right.type), pos);
     else if (isNumeric(l) && isNumeric(r))
         result.node = nodes::realCompare(op, std::move(left.node), std::move(right.node), pos);
     else if (l == Category::Text && r == Category::Text)

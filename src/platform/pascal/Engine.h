@@ -59,6 +59,17 @@ struct DialogRequest {
 // straight to Format is the Double nearest to it, so Format('%.2f', [1.005]) gives "1.00" here
 // and "1.01" in fpc, which keeps such a constant in 80 bits. Tests compare through a Double
 // variable.
+// Currency is money and follows fpc exactly (OperatorNodes.cpp): ten-thousandths in 64 bits. An
+// operator with a Currency and an integer, a real or another Currency gives a Currency (a date
+// with a Currency stays a date); the result is carried at extended precision and rounded to the
+// nearest ten-thousandth, halves to even, where it is stored, passed or shown, so C / 3 * 3 is C
+// and a real variable receives C * D with every digit. A real constant that meets a Currency is
+// rounded to Currency when compiled, from its digits in extended precision; StrToCurr reads the
+// text so too. The dialect widens to a real in the maths routines (Abs, Int, Frac, Round, Trunc,
+// Sqrt ...) and in FloatToStrF, which read a Double here (every digit below 900 billion) where
+// fpc reads 80 bits. Format writes every digit of a Currency, FormatFloat and FormatCurr 17
+// significant ones (exact below ten trillion), as fpc's do.
+// A Currency out of range raises EOverflow, where fpc's floating-point unit gives EInvalidOp.
 class Engine {
 public:
     // name, arguments -> true when the host knows the name, with the result in `result`.

@@ -74,9 +74,16 @@ ExprPtr variantBinary(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos p
 ExprPtr concat(ExprPtr left, ExprPtr right, SourcePos pos);
 ExprPtr intCompare(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos);
 ExprPtr realCompare(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos);
+// + - * / and comparisons where one operand is a Currency and the other a number (leftClass and
+// rightClass: Currency, Integer or Real): the result is Currency.
+ExprPtr currencyBinary(
+    ast::BinaryOp op, ExprPtr left, TypeClass leftClass, ExprPtr right, TypeClass rightClass, SourcePos pos);
+ExprPtr currencyCompare(
+    ast::BinaryOp op, ExprPtr left, TypeClass leftClass, ExprPtr right, TypeClass rightClass, SourcePos pos);
 ExprPtr stringCompare(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos);
 // and, or (short-circuit) and xor of Booleans.
 ExprPtr logical(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos);
+// cls: Integer, Real, Currency or Variant.
 ExprPtr negate(ExprPtr operand, TypeClass cls, SourcePos pos);
 ExprPtr logicalNot(ExprPtr operand, TypeClass cls, SourcePos pos);
 // + - * = <> <= >= of sets.

@@ -1,6 +1,7 @@
 #include "platform/pascal/Operations.h"
 
 #include <cmath>
+#include <limits>
 
 namespace vintrak::platform::pascal {
 
@@ -25,8 +26,55 @@ namespace {
             QStringLiteral("Invalid variant operation (%1, %2)").arg(a.typeName(), b.typeName()));
     }
 
+    bool isCurrencyPair(const Value &a, const Value &b)
+    {
+        auto number = [](const Value &v) {
+            return v.kind() == ValueKind::Currency || v.kind() == ValueKind::Integer
+                || v.kind() == ValueKind::Double;
+        };
+        return (a.kind() == ValueKind::Currency || b.kind() == ValueKind::Currency) && number(a) && number(b);
+    }
+
+    long double scaledCurrency(const Value &v)
+    {
+        if (v.kind() == ValueKind::Currency)
+            return (long double)v.asCurrency();
+        if (v.kind() == ValueKind::Integer)
+            return (long double)v.asInteger() * kCurrencyScale;
+        return (long double)v.asDouble() * kCurrencyScale;
+    }
+
+    // Variants holding a Currency compute as the compiled operators do (OperatorNodes.cpp).
+    Value currencyArithmetic(BinaryOp op, const Value &a, const Value &b)
+    {
+        const long double x = scaledCurrency(a);
+        const long double y = scaledCurrency(b);
+        long double result = 0;
+        switch (op) {
+        case BinaryOp::Add:
+            result = x + y;
+            break;
+        case BinaryOp::Subtract:
+            result = x - y;
+            break;
+        case BinaryOp::Multiply:
+            result = x * y / kCurrencyScale;
+            break;
+        default:
+            realDivide(double(x), double(y)); // raises for a divisor of 0
+            result = x / y * kCurrencyScale;
+            break;
+        }
+        const long double rounded = std::nearbyintl(result);
+        if (!(rounded >= -9223372036854775808.0L && rounded < 9223372036854775808.0L))
+            throw RuntimeError(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+        return Value::currency(qint64(rounded));
+    }
+
     Value arithmetic(BinaryOp op, const Value &a, const Value &b, const format::FormatSettings &settings)
     {
+        if (isCurrencyPair(a, b))
+            return currencyArithmetic(op, a, b);
         const bool aText = isTextual(a);
         const bool bText = isTextual(b);
         // Texts that meet a number are read as reals, as the platform did.
@@ -201,6 +249,10 @@ Value negateValue(const Value &v, const format::FormatSettings &settings)
         return qint64(0);
     case ValueKind::Boolean:
         return qint64(v.asBoolean() ? 1 : 0);
+    case ValueKind::Currency:
+        if (v.asCurrency() == std::numeric_limits<qint64>::min())
+            throw RuntimeError(QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"));
+        return Value::currency(-v.asCurrency());
     default:
         return -v.toDouble(settings);
     }
@@ -246,6 +298,8 @@ int compareValues(const Value &a, const Value &b, const format::FormatSettings &
         return sign(int(a.asBoolean()), int(b.asBoolean()));
     if (isIntegral(a) && isIntegral(b) && !isTextual(a) && !isTextual(b))
         return sign(a.toInteger(), b.toInteger());
+    if (isCurrencyPair(a, b))
+        return sign(scaledCurrency(a), scaledCurrency(b));
     // A one-character literal met by a number is a text ('5' = 5), as a variant holds it.
     return sign(a.toDouble(settings), b.toDouble(settings));
 }

@@ -4,6 +4,8 @@
 #include "platform/pascal/Nodes.h"
 #include "platform/pascal/Operations.h"
 
+#include <cmath>
+
 namespace vintrak::platform::pascal::nodes {
 
 using ast::BinaryOp;
@@ -380,6 +382,116 @@ namespace {
         TypeClass m_cls;
     };
 
+    // A Currency expression as the platform's floating-point unit carries it: ten-thousandths at
+    // extended precision, rounded to a whole ten-thousandth (halves to even) only where the value
+    // is stored, passed or shown. So C / 3 * 3 gives C back, and a real receives every digit.
+    class CurrencyExpr : public Expr {
+    public:
+        using Expr::Expr;
+        virtual long double scaled(Frame &f) const = 0;
+        Value eval(Frame &f) const final
+        {
+            const long double rounded = std::nearbyintl(scaled(f));
+            if (!(rounded >= -9223372036854775808.0L && rounded < 9223372036854775808.0L))
+                f.runtime->raise(
+                    QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"), pos());
+            return Value::currency(qint64(rounded));
+        }
+        double evalReal(Frame &f) const final { return double(scaled(f) / kCurrencyScale); }
+    };
+
+    // An operand of a Currency operation that is not one itself: a Currency variable, an integer
+    // or a real, as ten-thousandths.
+    class CurrencyOperand final : public CurrencyExpr {
+    public:
+        CurrencyOperand(ExprPtr value, TypeClass cls)
+            : CurrencyExpr(value->pos())
+            , m_value(std::move(value))
+            , m_cls(cls)
+        {
+        }
+        long double scaled(Frame &f) const override
+        {
+            if (m_cls == TypeClass::Integer)
+                return (long double)m_value->evalInt(f) * kCurrencyScale;
+            if (m_cls == TypeClass::Real)
+                return (long double)m_value->evalReal(f) * kCurrencyScale;
+            const Value v = m_value->eval(f);
+            if (v.kind() == ValueKind::Currency)
+                return (long double)v.asCurrency();
+            return (long double)v.toDouble(f.runtime->settings) * kCurrencyScale;
+        }
+
+    private:
+        ExprPtr m_value;
+        TypeClass m_cls;
+    };
+
+    std::unique_ptr<CurrencyExpr> asCurrency(ExprPtr value, TypeClass cls)
+    {
+        if (auto *currency = dynamic_cast<CurrencyExpr *>(value.get())) {
+            value.release();
+            return std::unique_ptr<CurrencyExpr>(currency);
+        }
+        return std::make_unique<CurrencyOperand>(std::move(value), cls);
+    }
+
+    template <BinaryOp Op> class CurrencyOp final : public CurrencyExpr {
+    public:
+        CurrencyOp(std::unique_ptr<CurrencyExpr> left, std::unique_ptr<CurrencyExpr> right, SourcePos pos)
+            : CurrencyExpr(pos)
+            , m_left(std::move(left))
+            , m_right(std::move(right))
+        {
+        }
+        long double scaled(Frame &f) const override
+        {
+            const long double a = m_left->scaled(f);
+            const long double b = m_right->scaled(f);
+            if constexpr (Op == BinaryOp::Add)
+                return a + b;
+            else if constexpr (Op == BinaryOp::Subtract)
+                return a - b;
+            else if constexpr (Op == BinaryOp::Multiply)
+                return a * b / kCurrencyScale;
+            else {
+                if (b == 0) {
+                    const bool invalid = a == 0 || std::isnan(a);
+                    f.runtime->raise(invalid ? QStringLiteral("EInvalidOp") : QStringLiteral("EZeroDivide"),
+                        invalid ? QStringLiteral("Invalid floating point operation")
+                                : QStringLiteral("Floating point division by zero"),
+                        pos());
+                }
+                return a / b * kCurrencyScale;
+            }
+        }
+
+    private:
+        std::unique_ptr<CurrencyExpr> m_left;
+        std::unique_ptr<CurrencyExpr> m_right;
+    };
+
+    class CurrencyNegate final : public CurrencyExpr {
+    public:
+        CurrencyNegate(std::unique_ptr<CurrencyExpr> operand, SourcePos pos)
+            : CurrencyExpr(pos)
+            , m_operand(std::move(operand))
+        {
+        }
+        long double scaled(Frame &f) const override { return -m_operand->scaled(f); }
+
+    private:
+        std::unique_ptr<CurrencyExpr> m_operand;
+    };
+
+    struct CurrencyCompare {
+        static int compare(const Expr &l, const Expr &r, Frame &f)
+        {
+            const long double a = static_cast<const CurrencyExpr &>(l).scaled(f);
+            return sign(a, static_cast<const CurrencyExpr &>(r).scaled(f));
+        }
+    };
+
     const std::bitset<256> &bitsOf(const Value &v)
     {
         static const std::bitset<256> kEmpty;
@@ -627,6 +739,28 @@ ExprPtr realCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
     return makeCompare<RealCompare>(op, std::move(l), std::move(r), pos);
 }
 
+ExprPtr currencyBinary(BinaryOp op, ExprPtr l, TypeClass lcls, ExprPtr r, TypeClass rcls, SourcePos pos)
+{
+    auto a = asCurrency(std::move(l), lcls);
+    auto b = asCurrency(std::move(r), rcls);
+    switch (op) {
+    case BinaryOp::Add:
+        return std::make_unique<CurrencyOp<BinaryOp::Add>>(std::move(a), std::move(b), pos);
+    case BinaryOp::Subtract:
+        return std::make_unique<CurrencyOp<BinaryOp::Subtract>>(std::move(a), std::move(b), pos);
+    case BinaryOp::Multiply:
+        return std::make_unique<CurrencyOp<BinaryOp::Multiply>>(std::move(a), std::move(b), pos);
+    default:
+        return std::make_unique<CurrencyOp<BinaryOp::Divide>>(std::move(a), std::move(b), pos);
+    }
+}
+
+ExprPtr currencyCompare(BinaryOp op, ExprPtr l, TypeClass lcls, ExprPtr r, TypeClass rcls, SourcePos pos)
+{
+    return makeCompare<CurrencyCompare>(
+        op, asCurrency(std::move(l), lcls), asCurrency(std::move(r), rcls), pos);
+}
+
 ExprPtr stringCompare(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 {
     return makeCompare<StringCompare>(op, std::move(l), std::move(r), pos);
@@ -646,6 +780,8 @@ ExprPtr logical(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
 
 ExprPtr negate(ExprPtr operand, TypeClass cls, SourcePos pos)
 {
+    if (cls == TypeClass::Currency)
+        return std::make_unique<CurrencyNegate>(asCurrency(std::move(operand), cls), pos);
     return std::make_unique<Negate>(std::move(operand), cls, pos);
 }
 

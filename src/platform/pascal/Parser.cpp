@@ -3,12 +3,23 @@
 #include "platform/pascal/Lexer.h"
 
 #include <array>
+#include <charconv>
 
 namespace vintrak::platform::pascal {
 
 using namespace ast;
 
 namespace {
+
+    // A real constant keeps its digits in extended precision beside the Double it computes with,
+    // so that one meeting a Currency is exact to its fourth decimal.
+    ast::ExprPtr realLiteral(SourcePos pos, QStringView text)
+    {
+        const QByteArray digits = text.toLatin1();
+        long double extended = 0;
+        std::from_chars(digits.constData(), digits.constData() + digits.size(), extended);
+        return std::make_unique<RealLiteral>(pos, text.toDouble(), extended);
+    }
 
     // Words that may follow a routine heading; each is followed by a semicolon.
     constexpr std::array<const char16_t *, 24> kDirectives = {
@@ -1102,13 +1113,13 @@ ExprPtr Parser::parsePrimary()
             if (ok)
                 expr = std::make_unique<IntegerLiteral>(pos, value);
             else
-                expr = std::make_unique<RealLiteral>(pos, token.text.toDouble());
+                expr = realLiteral(pos, token.text);
         }
         break;
     }
     case TokenKind::RealLiteral:
         ++m_index;
-        expr = std::make_unique<RealLiteral>(pos, token.text.toDouble());
+        expr = realLiteral(pos, token.text);
         break;
     case TokenKind::StringLiteral:
         ++m_index;

@@ -551,6 +551,9 @@ namespace {
         }
         Value eval(Frame &f) const override
         {
+            // Through evalReal, so that a real receives every digit of a Currency expression.
+            if (m_type->cls == TypeClass::Real)
+                return m_value->evalReal(f);
             return coerceValue(m_value->eval(f), *m_type, f.runtime->settings);
         }
         qint64 evalInt(Frame &f) const override

@@ -19,11 +19,13 @@ namespace {
 
     const format::FormatSettings &settingsOf(Arguments &a);
 
-    // FormatFloat and FormatCurr: a currency amount is exact to its four decimals.
+    // FormatFloat and FormatCurr: a currency amount is written from its exact digits.
     Value formatNumber(Arguments &a)
     {
-        const int heldDigits = a[1].kind() == ValueKind::Currency ? 15 : 18;
-        return Value(format::formatFloat(a.text(0), a.real(1), settingsOf(a), heldDigits));
+        if (a[1].kind() == ValueKind::Currency)
+            return Value(
+                format::formatFloat(a.text(0), format::CurrencyAmount { a[1].asCurrency() }, settingsOf(a)));
+        return Value(format::formatFloat(a.text(0), a.real(1), settingsOf(a)));
     }
 
     const format::FormatSettings &settingsOf(Arguments &a)
@@ -121,7 +123,9 @@ namespace {
         { u"function CurrToStr(Value: Currency): string;",
             [](Arguments &a) { return Value(currencyToStr(a[0].asCurrency(), settingsOf(a))); } },
         { u"function StrToCurr(const S: string): Currency;",
-            [](Arguments &a) { return Value(format::strToFloat(a.text(0), settingsOf(a))); } },
+            [](Arguments &a) {
+                return Value::currency(format::strToCurr(a.text(0), settingsOf(a)).tenThousandths);
+            } },
         { u"function FormatCurr(const Format: string; Value: Currency): string;", formatNumber },
         { u"function IndexStr(const AText: string; const AValues: array of string): Integer;",
             [](Arguments &a) { return indexIn(a, Qt::CaseSensitive); } },

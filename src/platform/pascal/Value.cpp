@@ -238,6 +238,14 @@ qint64 constantToCurrency(double value)
     return checkedCurrency(std::nearbyintl(exact * kCurrencyScale));
 }
 
+std::optional<qint64> literalToCurrency(long double value)
+{
+    const long double scaled = std::nearbyintl(value * kCurrencyScale);
+    if (!(scaled >= -9223372036854775808.0L && scaled < 9223372036854775808.0L))
+        return std::nullopt;
+    return qint64(scaled);
+}
+
 qint64 toCurrency(double value)
 {
     // Halves go to the even neighbour, as the platform's floating-point unit rounds.

@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vintrak::platform::format {
@@ -41,6 +42,8 @@ qint64 toCurrency(double value);
 // A real constant of the program as the platform's compiler makes it Currency: from its decimal
 // digits in extended precision, so that 0.00015 is a half and goes to 0.0002.
 qint64 constantToCurrency(double value);
+// A literal's extended value as Currency; nothing when it lies outside Currency's range.
+std::optional<qint64> literalToCurrency(long double value);
 
 // Reference counting without atomics: an engine and its values live on one thread.
 class RefCounted {
