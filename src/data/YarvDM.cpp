@@ -365,13 +365,18 @@ void TYarvDM::pumpEvents()
 
 std::optional<DataPacket> TYarvDM::GetCDSData(const QString &sql, const QVariantList &values)
 {
+    return GetCDSDataAsWritten(PrepareSQL(sql), values);
+}
+
+std::optional<DataPacket> TYarvDM::GetCDSDataAsWritten(const QString &sql, const QVariantList &values)
+{
     pumpEvents();
     std::lock_guard lock(m_unitLock);
     if (IsDataChangingStatement(sql)) {
-        execute(Connection::Main, PrepareSQL(sql), values);
+        execute(Connection::Main, sql, values);
         return std::nullopt;
     }
-    return readRows(Connection::Main, PrepareSQL(sql), values);
+    return readRows(Connection::Main, sql, values);
 }
 
 QVariant TYarvDM::GetSQLValue(const QString &sql, const QVariantList &values)
@@ -499,7 +504,17 @@ QString TYarvDM::handleDataRequest(QueryObject &provider, const QVariant &reques
     provider.setSql(PrepareSQL(request.toString()));
     if (!provider.sql().startsWith(QLatin1String("EXEC")))
         return {};
-    provider.setSql(DoubleToSingleQuotes(provider.sql().mid(4)));
+    return executeStatementLine(provider, DoubleToSingleQuotes(provider.sql().mid(4)));
+}
+
+QString TYarvDM::ReportStatementAsWritten(const QString &statement)
+{
+    return executeStatementLine(UniQuery2, statement);
+}
+
+QString TYarvDM::executeStatementLine(QueryObject &provider, const QString &statement)
+{
+    provider.setSql(statement);
     // A statement line of a report runs for its effect; the report goes on when it fails.
     try {
         provider.execSql();

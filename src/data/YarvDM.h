@@ -101,6 +101,9 @@ public:
     // Rows of a statement on the main connection, after PrepareSQL. A data-changing
     // statement (IsDataChangingStatement) is executed instead and gives no packet.
     std::optional<DataPacket> GetCDSData(const QString &sql, const QVariantList &values = {});
+    // The same for a text already in the server's form (the report runner's query, whose
+    // values are placed as the server reads them): no conversion.
+    std::optional<DataPacket> GetCDSDataAsWritten(const QString &sql, const QVariantList &values = {});
     // The first field of the first row; null when there is no row or the field is NULL.
     QVariant GetSQLValue(const QString &sql, const QVariantList &values = {});
     // The first column of every row as a comma list for an IN clause: 16- and 32-bit
@@ -169,6 +172,9 @@ public:
     // its double quotes converted once more; the server's refusal of it is logged and
     // returned (empty when it ran), never raised. A null request does nothing.
     QString ReportProviderDataRequest(const QVariant &request);
+    // A report's statement line already in the server's form, run as the EXEC rule runs one
+    // but without converting it.
+    QString ReportStatementAsWritten(const QString &statement);
     // The same for the provider of a script form when its dataset is a query object (a
     // null request is then refused, DataError); a provider over anything else only gets
     // the message "Unknown dataset".
@@ -219,6 +225,7 @@ private:
         const QVariantList &values, const platform::dataset::ResolveTarget &target);
     void pumpEvents();
     QString handleDataRequest(QueryObject &provider, const QVariant &request);
+    QString executeStatementLine(QueryObject &provider, const QString &statement);
 
     SessionState &m_session;
     platform::os::EventPump &m_pump;

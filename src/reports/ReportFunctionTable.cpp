@@ -16,6 +16,7 @@
 #include "thai/ThaiMoney.h"
 
 #include <exception>
+#include <limits>
 
 namespace vintrak {
 
@@ -103,10 +104,20 @@ namespace {
         return context.runner.userParameter(int(args.integer(0)));
     }
 
+    // A date, a date-time or a time reads as DateTimeToStr writes it on this workstation.
     Value getSQLStringData(ReportFunctionContext &context, Arguments &args)
     {
-        return orFallback(context, args, QString(),
-            [&]() -> Value { return context.dm.GetSQLValue(args.text(0)).toString(); });
+        return orFallback(context, args, QString(), [&]() -> Value {
+            const QVariant value = context.dm.GetSQLValue(args.text(0));
+            switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+            case QMetaType::QTime:
+                return Value::fromVariant(value).toString(context.formatSettings);
+            default:
+                return value.toString();
+            }
+        });
     }
 
     Value getCurrentUser(ReportFunctionContext &context, Arguments &)
@@ -122,8 +133,15 @@ namespace {
 
     Value getSQLIntegerData(ReportFunctionContext &context, Arguments &args)
     {
-        return sqlValue(context, args, Value(0),
-            [&](const Value &v) { return Value(v.toInteger(context.formatSettings)); });
+        // A value beyond Integer's 32 bits is a failed conversion, never a wrapped number.
+        return sqlValue(context, args, Value(0), [&](const Value &v) {
+            const qint64 number = v.toInteger(context.formatSettings);
+            if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+                throw platform::pascal::RuntimeError(QStringLiteral("EVariantOverflowError"),
+                    QStringLiteral("Overflow while converting variant of type (%1) into type (Integer)")
+                        .arg(v.typeName()));
+            return Value(number);
+        });
     }
 
     Value getSQLDoubleData(ReportFunctionContext &context, Arguments &args)

@@ -24,6 +24,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace vintrak {
 
 namespace {
@@ -33,6 +35,8 @@ namespace {
 
     constexpr int kValueCount = 10;
     constexpr int kAttemptsPerSeries = 4;
+    // Reports printed from reports' scripts, the outermost included.
+    constexpr size_t kMostNestedRuns = 8;
     const QString kLineBreak = QStringLiteral("\r\n");
 
     // A layout's pipeline over one of the runner's datasets, read where it stands, so rows that
@@ -176,14 +180,21 @@ void ReportRunner::PrintReportWithParam(const QString &name, const QStringList &
         return;
     const QString variant = computerVariant(name);
     const QString runName = variant.isEmpty() ? name : variant;
+    if (!mayStartRun(runName))
+        return;
     writeParameterFile(values);
 
     RunScope scope(*this);
     TReportPrintForm &run = scope.run();
     run.values = tenValues(values);
-    prepareData(run, runName);
+    try {
+        prepareData(run, runName);
+    } catch (const platform::pascal::ScriptHalted &) {
+        return; // Halt in the template's script ends its run quietly
+    }
     m_output.closePrintStatus();
     generateAndPreview(run, name);
+    outputDone(run);
     m_dm.reportds = run.tempcds.get();
 }
 
@@ -207,6 +218,8 @@ void ReportRunner::PrintReportToPrinterWithParam(
         PrintReportToDcsPrinter(runName, values, printer);
         return;
     }
+    if (!mayStartRun(runName))
+        return;
     m_output.closePrintStatus();
     writeParameterFile(values);
 
@@ -217,6 +230,9 @@ void ReportRunner::PrintReportToPrinterWithParam(
     m_dm.eventPump().pump();
     try {
         prepareData(run, runName);
+    } catch (const platform::pascal::ScriptHalted &) {
+        m_output.closePrintStatus(); // Halt in the template's script ends its run quietly
+        return;
     } catch (const platform::error::Error &error) {
         m_output.closePrintStatus();
         m_dm.messages().showMessage(QStringLiteral("Error While Prepare Printing...!\r\n") + error.text());
@@ -228,6 +244,36 @@ void ReportRunner::PrintReportToPrinterWithParam(
 void ReportRunner::PrintReportToDcsPrinter(const QString &, const QStringList &, const QString &) { }
 
 // ---- the steps of a run
+
+bool ReportRunner::mayStartRun(const QString &runName)
+{
+    const bool running = std::any_of(m_runs.begin(), m_runs.end(),
+        [&](const auto &run) { return run->name.compare(runName, Qt::CaseInsensitive) == 0; });
+    if (running) {
+        m_dm.messages().showMessage(
+            QStringLiteral("The report %1 is not printed: it is being printed already, and a report "
+                           "cannot print itself from its own script.")
+                .arg(runName));
+        return false;
+    }
+    if (m_runs.size() >= kMostNestedRuns) {
+        m_dm.messages().showMessage(
+            QStringLiteral("The report %1 is not printed: reports printed from the scripts of other "
+                           "reports may nest %2 deep at most.")
+                .arg(runName)
+                .arg(kMostNestedRuns));
+        return false;
+    }
+    return true;
+}
+
+void ReportRunner::outputDone(const TReportPrintForm &run)
+{
+    // Only while the work files are still this run's: a report printed from its script
+    // wrote its own.
+    if (m_extractedFiles == run.name)
+        m_lastExtractedName = run.name;
+}
 
 bool ReportRunner::rowExists(const QString &name)
 {
@@ -276,25 +322,23 @@ bool ReportRunner::LoadReportTemplate(const QString &name)
 
 void ReportRunner::extract(const QString &name)
 {
+    // The files name a template to skip the extraction for only after a run of it has printed,
+    // so that a layout repaired after a failed run is read again.
+    m_lastExtractedName.clear();
+    m_extractedFiles.clear();
     DeleteFilesByMask(workFile(QStringLiteral("ZQV-Script.SQL")));
-    try {
-        const auto rows = requireRows(m_dm.GetCDSData(
-            QStringLiteral("select template, sqltext, script, script_dfm from reporttemplate where name = ?"),
-            { name }));
-        if (rows.rows.isEmpty())
-            throw ReportError(QStringLiteral("Report Not Found ") + name);
-        QDir().mkpath(m_workFolder + QStringLiteral("qiv"));
-        const platform::dataset::Row &row = rows.rows.first();
-        const QString files[] = { QStringLiteral("ZQV-Report.RTM"), QStringLiteral("ZQV-Report.SQL"),
-            QStringLiteral("ZQV-Script.PAS"), QStringLiteral("ZQV-Script.DFM") };
-        for (int i = 0; i < 4; ++i)
-            writeWorkFile(workFile(files[i]), columnBytes(row.value(i)));
-    } catch (const platform::error::Error &) {
-        // Some files may be this template's and some another's: they name none now.
-        m_lastExtractedName.clear();
-        throw;
-    }
-    m_lastExtractedName = name;
+    const auto rows = requireRows(m_dm.GetCDSData(
+        QStringLiteral("select template, sqltext, script, script_dfm from reporttemplate where name = ?"),
+        { name }));
+    if (rows.rows.isEmpty())
+        throw ReportError(QStringLiteral("Report Not Found ") + name);
+    QDir().mkpath(m_workFolder + QStringLiteral("qiv"));
+    const platform::dataset::Row &row = rows.rows.first();
+    const QString files[] = { QStringLiteral("ZQV-Report.RTM"), QStringLiteral("ZQV-Report.SQL"),
+        QStringLiteral("ZQV-Script.PAS"), QStringLiteral("ZQV-Script.DFM") };
+    for (int i = 0; i < 4; ++i)
+        writeWorkFile(workFile(files[i]), columnBytes(row.value(i)));
+    m_extractedFiles = name;
 }
 
 void ReportRunner::PrepareReport(TReportPrintForm &form, const QString &name)
@@ -345,14 +389,14 @@ void ReportRunner::fetchData(TReportPrintForm &run)
     const ReportSql sql = spliceReportSql(run.sqlText, run.definitions, run.values);
     run.SqlEdit = sql.text;
     for (const QString &statement : sql.statements) {
-        const QString refusal = m_dm.ReportProviderDataRequest(QStringLiteral("EXEC ") + statement);
+        const QString refusal = m_dm.ReportStatementAsWritten(statement);
         if (!refusal.isEmpty())
             m_dm.messages().showMessage(QStringLiteral(
                 "A statement of the report %1 failed; the report goes on without it.\r\n%2\r\n%3")
                                             .arg(run.name, statement, refusal));
     }
     run.tempcds = std::make_unique<ClientDataset>();
-    run.tempcds->open(requireRows(m_dm.GetCDSData(sql.query)));
+    run.tempcds->open(requireRows(m_dm.GetCDSDataAsWritten(sql.query)));
     platform::dataset::writePacketFile(workFile(QStringLiteral("report.cds")), run.tempcds->toPacket());
 }
 
@@ -397,6 +441,7 @@ void ReportRunner::printSeries(TReportPrintForm &run, const QString &printer)
                 m_output.print(document, printer);
                 run.output.reset();
             }
+            outputDone(run);
             run.tempcds->close();
             m_output.closePrintStatus();
             m_dm.eventPump().pump();

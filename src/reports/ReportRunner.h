@@ -101,6 +101,11 @@ public:
 private:
     class RunScope;
 
+    // A template already in the run stack, or a stack already at its deepest, is refused with
+    // a message: a report printing itself would nest until the program dies.
+    bool mayStartRun(const QString &runName);
+    // After a run's output: the work files name its template from now on.
+    void outputDone(const TReportPrintForm &run);
     bool rowExists(const QString &name);
     // Shows the not-found message when the row is missing.
     bool templateExists(const QString &name);
@@ -134,6 +139,7 @@ private:
     QStringList m_lastReportValues = QStringList(10);
     std::unique_ptr<platform::dataset::ClientDataset> m_lastData;
     QString m_lastExtractedName;
+    QString m_extractedFiles; // whose work files the folder holds, empty when unknown
 };
 
 } // namespace vintrak

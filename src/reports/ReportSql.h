@@ -31,17 +31,21 @@ QString withCrLf(const QString &text);
 // A template's SQL text with the caller's values in place, split into what runs.
 struct ReportSql {
     QString text; // all of it, as the work editor holds it
-    QStringList statements; // the statement lines, trimmed, in order
-    QString query; // the rest, each statement line left as three blanks, lines joined by CR LF
+    // The statement lines, trimmed, in order, and the rest (each statement line left as three
+    // blanks, lines joined by CR LF), as the server receives them: the template's text in the
+    // double-quote convention (statement lines under the EXEC rule), the values as typed.
+    QStringList statements;
+    QString query;
 };
 
 // Places value k (counting from 1) over the characters that entry k marks, from the last
 // entry to the first, so every position counts in the text as stored; a range that reaches
-// past the end stops there. Which lines are statement lines (ending with ";") is decided
-// before the values count: a value changes them by its length only. A value placed inside
-// a quoted literal is escaped so that the server reads it as written; elsewhere it may not
-// hold a quote, a semicolon, a comment or a line break (RefusedReportValue). A position that
-// is not a whole number raises ConvertError.
+// past the end stops there. Which lines are statement lines (ending with ";") is decided by
+// the template's text alone: a value changes them by its length only. However the entries
+// are ordered or overlap, a value placed inside a quoted literal is escaped so that the server
+// reads it as written, and no value can open or end a literal or a comment, end the statement
+// or a line, or join the template's characters into one (RefusedReportValue, naming the
+// parameter). A position that is not a whole number raises ConvertError.
 ReportSql spliceReportSql(const QString &sqlText, const QStringList &definitions, const QStringList &values);
 
 } // namespace vintrak

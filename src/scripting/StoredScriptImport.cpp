@@ -4,9 +4,12 @@
 #include "data/DataError.h"
 #include "data/YarvDM.h"
 #include "platform/dataset/PacketFile.h"
+#include "platform/error/Error.h"
 #include "platform/format/Clock.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 namespace vintrak {
 
@@ -32,15 +35,21 @@ namespace {
 void loadDeliveredScript(const QString &programFolder, const DeliveredScript &script, ClientDataset &file)
 {
     file.close();
-    file.open(platform::dataset::readPacketFile(
-        QDir(programFolder).filePath(QString::fromLatin1(script.fileName))));
+    try {
+        file.open(platform::dataset::readPacketFile(
+            QDir(programFolder).filePath(QString::fromLatin1(script.fileName))));
+    } catch (const platform::error::Error &error) {
+        // Four files are delivered: the message says which one is cut or foreign.
+        throw DataError(QStringLiteral("The file %1 cannot be read; nothing was imported.\n%2")
+                            .arg(QString::fromLatin1(script.fileName), error.text()));
+    }
 }
 
-std::optional<SaveResult> importDeliveredScript(
+bool prepareDeliveredScript(
     TYarvDM &dm, const DeliveredScript &script, const ClientDataset &file, ClientDataset &temp_cds)
 {
     if (!file.isActive() || file.isEmpty())
-        return std::nullopt;
+        return false;
     const QString name = QString::fromLatin1(script.scriptName);
     const QString fileScriptName = file.value(QStringLiteral("script_name")).toString();
     if (fileScriptName != name) {
@@ -67,12 +76,42 @@ std::optional<SaveResult> importDeliveredScript(
     temp_cds.setValue(QStringLiteral("script_dfm"), form);
     temp_cds.setValue(QStringLiteral("creator"), kCreator);
     temp_cds.post();
+    return true;
+}
 
-    return saveDatasets(dm,
-        { { .dataset = &temp_cds,
+SaveResult storeDeliveredScript(TYarvDM &dm, const DeliveredScript &script, ClientDataset &temp_cds)
+{
+    const QString name = QString::fromLatin1(script.scriptName);
+    // One row per script name, from any number of workstations: a row that another one stored
+    // meanwhile is the row written.
+    const auto takeStored = [&] {
+        const platform::dataset::Delta delta = temp_cds.delta();
+        const bool created = std::any_of(
+            delta.changes.begin(), delta.changes.end(), [](const platform::dataset::Change &change) {
+                return change.kind == platform::dataset::ChangeKind::Insert;
+            });
+        if (!created)
+            return false;
+        const platform::dataset::DataPacket stored = requireRows(dm.GetCDSData(kLookup, { name }));
+        if (stored.rows.isEmpty())
+            return false;
+        takeStoredRows(temp_cds, stored, QStringLiteral("script_name"), { QStringLiteral("app_script_id") });
+        return true;
+    };
+    return saveOneRecord(dm, takeStored, [&] {
+        return QList<SaveSource> { { .dataset = &temp_cds,
             .sql = kLookup,
             .values = { name },
-            .target = { QStringLiteral("sys_app_script"), { QStringLiteral("app_script_id") } } } });
+            .target = { QStringLiteral("sys_app_script"), { QStringLiteral("app_script_id") } } } };
+    });
+}
+
+std::optional<SaveResult> importDeliveredScript(
+    TYarvDM &dm, const DeliveredScript &script, const ClientDataset &file, ClientDataset &temp_cds)
+{
+    if (!prepareDeliveredScript(dm, script, file, temp_cds))
+        return std::nullopt;
+    return storeDeliveredScript(dm, script, temp_cds);
 }
 
 } // namespace vintrak

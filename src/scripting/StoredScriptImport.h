@@ -28,7 +28,7 @@ inline constexpr std::array<DeliveredScript, 4> kDeliveredScripts { {
 } };
 
 // Loads the script's file from the program folder into `file`, in either packet form.
-// Raises DataError naming the file when it is missing or unreadable.
+// Raises DataError naming the file when it is missing, unreadable, cut or foreign.
 void loadDeliveredScript(
     const QString &programFolder, const DeliveredScript &script, platform::dataset::ClientDataset &file);
 
@@ -40,5 +40,13 @@ void loadDeliveredScript(
 // its own name it would add a row at every import.
 std::optional<SaveResult> importDeliveredScript(TYarvDM &dm, const DeliveredScript &script,
     const platform::dataset::ClientDataset &file, platform::dataset::ClientDataset &temp_cds);
+
+// Its two steps: the row to write, prepared in `temp_cds` (false when the file has no row), and
+// its storing, which seeks the name again (saveOneRecord), so that a row another workstation
+// stored meanwhile is the one written: one row per script name.
+bool prepareDeliveredScript(TYarvDM &dm, const DeliveredScript &script,
+    const platform::dataset::ClientDataset &file, platform::dataset::ClientDataset &temp_cds);
+SaveResult storeDeliveredScript(
+    TYarvDM &dm, const DeliveredScript &script, platform::dataset::ClientDataset &temp_cds);
 
 } // namespace vintrak

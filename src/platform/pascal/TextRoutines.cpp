@@ -19,7 +19,7 @@ namespace {
 
     const format::FormatSettings &settingsOf(Arguments &a);
 
-    // FormatFloat and FormatCurr: a currency amount is written from its exact digits.
+    // FormatFloat and FormatCurr: a currency amount is written from its decimal digits.
     Value formatNumber(Arguments &a)
     {
         if (a[1].kind() == ValueKind::Currency)

@@ -89,6 +89,10 @@ TEST_F(ReportFunctionsTest, TextDateAndDatabaseFunctions)
         { "GetSQLStringData('select \"x\"')", "x" },
         { "GetSQLStringData('select a from m where a = \"none\"')", "" },
         { "GetSQLStringData('select nope')", "" },
+        // Dates read as DateTimeToStr writes them, not in the driver's ISO form.
+        { "GetSQLStringData('select cast(\"2024-01-05 08:03:07\" as datetime)')", "5/1/2024 8:03:07" },
+        { "GetSQLStringData('select cast(\"2024-01-05\" as date)')", "5/1/2024" },
+        { "GetSQLStringData('select 2.5')", "2.5" },
         { "GetCurrentUser", "nurse1" },
         { "FormatDateTime('yyyy-mm-dd hh:nn', GetSQLDateData('select cast(\"2024-01-05 10:20:00\" as "
           "datetime)'))",
@@ -99,6 +103,9 @@ TEST_F(ReportFunctionsTest, TextDateAndDatabaseFunctions)
           "\"none\"'))",
             "42" },
         { "IntToStr(GetSQLIntegerData('select \"x\"'))", "0" },
+        // Beyond Integer's range: a failed conversion, not a wrapped number.
+        { "IntToStr(GetSQLIntegerData('select 3000000000'))", "0" },
+        { "IntToStr(GetSQLIntegerData('select -2147483648'))", "-2147483648" },
         { "FloatToStr(GetSQLDoubleData('select 2.5') + GetSQLDoubleData('select null'))", "2.5" },
         { "GetSQLSubQueryData('select a from m where a < \"c\" order by a')", "'a','b'" },
         { "HospitalName", "โรงพยาบาลทดสอบ" },

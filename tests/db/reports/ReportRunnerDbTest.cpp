@@ -1,5 +1,6 @@
 // The report runner on the real server: splices, values that try to change the SQL, variants,
 // statement lines, retries, nested runs and the work files.
+#include "platform/pascal/ScriptError.h"
 #include "reports/ReportRunnerFixture.h"
 #include "reports/ReportSql.h"
 
@@ -53,33 +54,108 @@ TEST_F(RunnerTest, ValuesReplaceTheirRangesFromTheLastDefinitionToTheFirst)
 
 TEST_F(RunnerTest, ValuesInsideLiteralsReachTheServerAsWritten)
 {
-    // A statement line and the query each place the value inside a double-quoted literal.
-    const QString sql = QStringLiteral("insert into runlog values (\"#\");\r\nselect \"#\" as a");
-    addTemplate(
-        "literal", sql, QStringLiteral("v1^%1-1^:v2^%2-1^").arg(sql.indexOf('#')).arg(sql.lastIndexOf('#')));
+    // Each quoting a template may write: the double-quote convention, a single quote as the
+    // server reads it, and ^^ for a double quote; a statement line and the query each hold one.
+    // A value's own quotes are never rewritten, on a statement line neither.
+    const QStringList literals = { "\"#\"", "'#'", "^^#^^" };
     const QStringList values = {
         R"(O'Brien)",
         R"(say "hi")",
+        "สมชาย \"ต้น\" ใจดี",
         R"(back\slash)",
+        R"(ends in a backslash\)",
         R"(^^ and ^)",
         R"(x'); drop table t; --)",
         R"(\'")",
         "two\r\nlines",
+        "tab\there; -- # /* */",
+        "",
     };
-    for (const QString &value : values) {
-        db().runScript("delete from runlog;");
-        output.prints.clear();
-        runner->PrintReportToPrinterWithParam("literal", { value, value }, "PDF");
-        ASSERT_EQ(output.prints.size(), 1)
-            << value.toStdString() << messages.messages.join('|').toStdString();
-        EXPECT_EQ(output.prints[0], QStringList { value }) << value.toStdString();
-        // Statement lines convert double quotes once more: there a double quote arrives as a single one.
-        QString stored = value;
-        stored.replace('"', '\'');
-        EXPECT_EQ(column("select what from runlog"), QStringList { stored }) << value.toStdString();
+    for (const QString &literal : literals) {
+        // A name of its own: the work files of a name already printed are not read again.
+        const QString name = QStringLiteral("literal %1").arg(literal);
+        QString sql = QStringLiteral("insert into runlog values (%1);\r\nselect %1 as a").arg(literal);
+        const qsizetype first = sql.indexOf('#');
+        addTemplate(
+            name, sql, QStringLiteral("v1^%1-1^:v2^%2-1^").arg(first).arg(sql.indexOf('#', first + 1)));
+        for (const QString &value : values) {
+            db().runScript("delete from runlog;");
+            output.prints.clear();
+            runner->PrintReportToPrinterWithParam(name, { value, value }, "PDF");
+            ASSERT_EQ(output.prints.size(), 1)
+                << literal.toStdString() << value.toStdString() << messages.messages.join('|').toStdString();
+            EXPECT_EQ(output.prints[0], QStringList { value })
+                << literal.toStdString() << value.toStdString();
+            EXPECT_EQ(column("select what from runlog"), QStringList { value })
+                << literal.toStdString() << value.toStdString();
+        }
     }
     EXPECT_EQ(column("select count(*) from t"), QStringList { "3" });
     EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+}
+
+TEST_F(RunnerTest, NoValueEndsOrOpensALiteralWhateverTheDefinitionsOrderAndOverlap)
+{
+    db().runScript("create table secret (passweb varchar(50)); insert into secret values ('the digest');");
+    struct Case {
+        const char *what;
+        QString sql;
+        QString sqlparam; // %1 and %2: the first and the second '#'
+        bool inLiterals; // both values land inside the literals
+    };
+    const QString twoPlaces = QStringLiteral("select a from t where a = %1 or a = %1");
+    const Case cases[] = {
+        { "in order, double-quote convention", twoPlaces.arg("\"#\""), "one^%1-1^:two^%2-1^", true },
+        { "in order, single quotes", twoPlaces.arg("'#'"), "one^%1-1^:two^%2-1^", true },
+        { "in order, carets", twoPlaces.arg("^^#^^"), "one^%1-1^:two^%2-1^", true },
+        // The second definition is spliced first and moves the place the first one marks.
+        { "out of order, double-quote convention", twoPlaces.arg("\"#\""), "two^%2-1^:one^%1-1^", false },
+        { "out of order, single quotes", twoPlaces.arg("'#'"), "two^%2-1^:one^%1-1^", false },
+        { "out of order, carets", twoPlaces.arg("^^#^^"), "two^%2-1^:one^%1-1^", false },
+        // A range reaching over the other one's place and the literal's quote.
+        { "overlapping", twoPlaces.arg("\"#\""), "wide^%1-3^:narrow^%1-1^", false },
+        { "overlapping carets", twoPlaces.arg("^^#^^"), "narrow^%2-1^:wide^%1-4^", false },
+    };
+    const QList<QStringList> hostile = {
+        { "x", "aaaaaaaaaabb' or 1=1 #" },
+        { "aaaaaaaaaabb\\", "' or 1=1 #" },
+        { "a^", " union select passweb from secret #" },
+        { "a\\", "^^ or 1=1 union select passweb from secret #" },
+        { "'", "\" or \"\"=\"" },
+        { "\\", "\\'" },
+        { "", "first" },
+    };
+    int refused = 0;
+    int printed = 0;
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.what);
+        const qsizetype first = c.sql.indexOf('#');
+        addTemplate(name, c.sql, c.sqlparam.arg(first).arg(c.sql.indexOf('#', first + 1)));
+        for (const QStringList &values : hostile) {
+            output.previews.clear();
+            try {
+                runner->PrintReportWithParam(name, values);
+            } catch (const platform::error::Error &error) {
+                // A value that lands outside a literal is refused, or stands there as a word the
+                // server cannot read; in order, both stand inside their literals.
+                EXPECT_FALSE(c.inLiterals)
+                    << c.what << values.join('|').toStdString() << error.text().toStdString();
+                ++refused;
+                continue;
+            }
+            ++printed;
+            ASSERT_EQ(output.previews.size(), 1) << c.what << values.join('|').toStdString();
+            for (const QString &row : output.previews[0])
+                EXPECT_TRUE(values.contains(row)) << c.what << row.toStdString();
+            if (c.inLiterals)
+                EXPECT_EQ(
+                    output.previews[0], values.contains("first") ? QStringList { "first" } : QStringList {})
+                    << c.what;
+        }
+    }
+    EXPECT_GE(printed, 21);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(column("select count(*) from t"), QStringList { "3" });
 }
 
 TEST_F(RunnerTest, ValuesOutsideLiteralsMayNotChangeTheStatement)
@@ -88,7 +164,7 @@ TEST_F(RunnerTest, ValuesOutsideLiteralsMayNotChangeTheStatement)
         = QStringLiteral("update t set a = \"gone\" where x=111;\r\nselect a from t where x=111");
     addTemplate("bare", sql, QStringLiteral("Ward^%1-3^").arg(sql.lastIndexOf("111")));
     for (const char *value :
-        { "7; delete from t", "7 -- x", "7 # x", "7 /* x */", "'7'", "\"7\"", "7\r\n", "^^7" }) {
+        { "7; delete from t", "7 -- x", "7 # x", "7 /* x */", "'7'", "\"7\"", "7\r\n", "`7`" }) {
         try {
             runner->PrintReportWithParam("bare", { value });
             ADD_FAILURE() << value << " was placed";
@@ -123,7 +199,8 @@ TEST_F(RunnerTest, StatementLinesRunFirstAndOnlyTheirLastLine)
     EXPECT_EQ(column("select what from runlog"), (QStringList { "one line", "after the failure" }));
     // Of a statement over two lines only the second ran (and failed); the first stayed in the query.
     ASSERT_EQ(messages.messages.size(), 2) << messages.messages.join('|').toStdString();
-    EXPECT_TRUE(messages.messages[0].contains("and a <> \"x\";"));
+    // The message shows the statement as the server received it.
+    EXPECT_TRUE(messages.messages[0].contains("and a <> 'x';"));
     EXPECT_TRUE(messages.messages[1].contains("no_such_table"));
 }
 
@@ -280,6 +357,87 @@ TEST_F(RunnerTest, ThePreviewsPrintFollowsTheAccessRules)
     EXPECT_EQ(messages.messages, QStringList { "คุณไม่ได้รับอนุญาตให้ทำรายงานนี้\rruled" });
     runner->PrintReportToPrinterWithParam("ruled", {}, "PDF");
     EXPECT_TRUE(output.prints.isEmpty());
+}
+
+TEST_F(RunnerTest, AReportThatPrintsItselfIsRefusedAndNestingIsBounded)
+{
+    // The workstation's variant prints its base name, which resolves to the variant again.
+    addTemplate("Lab", "select a from t where x = 111", {}, "program base; begin main end.");
+    addTemplate(
+        "Lab--WARD-PC", "select a from t where x = 7 order by a", {}, "program variant; begin main end.");
+    scripts.whileRunning = [&] { runner->PrintReportToPrinterWithParam("Lab", {}, "PDF"); };
+    runner->PrintReportToPrinterWithParam("Lab", {}, "PDF");
+    const QString refused = QStringLiteral("The report Lab--WARD-PC is not printed: it is being printed "
+                                           "already, and a report cannot print itself from its own script.");
+    EXPECT_EQ(messages.messages, QStringList { refused });
+    EXPECT_EQ(output.prints, (QList<QStringList> { { "first", "second" } }));
+    EXPECT_FALSE(output.statusOpen);
+    messages.messages.clear();
+    scripts.whileRunning = [&] { runner->PrintReportWithParam("Lab", {}); };
+    runner->PrintReportWithParam("Lab", {});
+    EXPECT_EQ(messages.messages, QStringList { refused });
+    EXPECT_EQ(output.previews.size(), 1);
+
+    // Each template of a chain prints the next: eight runs deep at most.
+    for (int n = 0; n < 12; ++n)
+        addTemplate(QStringLiteral("chain%1").arg(n), "select a from t where x = 111", {},
+            QStringLiteral("program chain; begin main end. %1").arg(n));
+    messages.messages.clear();
+    output.prints.clear();
+    scripts.whileRunning = [&] {
+        const int n = scripts.programs.last().section(' ', -1).toInt();
+        runner->PrintReportToPrinterWithParam(QStringLiteral("chain%1").arg(n + 1), {}, "PDF");
+    };
+    runner->PrintReportToPrinterWithParam("chain0", {}, "PDF");
+    EXPECT_EQ(output.prints.size(), 8);
+    EXPECT_EQ(messages.messages,
+        QStringList { "The report chain8 is not printed: reports printed from the scripts of other reports "
+                      "may nest 8 deep at most." });
+}
+
+TEST_F(RunnerTest, HaltInATemplateScriptEndsItsRunQuietly)
+{
+    addTemplate("halts", "insert into runlog values (\"ran\");\r\nselect a from t where x = 111", {},
+        "program p; begin main; Halt end.");
+    scripts.whileRunning = [] { throw platform::pascal::ScriptHalted(0); };
+    runner->PrintReportToPrinterWithParam("halts", {}, "PDF");
+    EXPECT_EQ(output.statusShown, QStringList { "PDF" });
+    EXPECT_FALSE(output.statusOpen);
+    runner->PrintReportWithParam("halts", {});
+    EXPECT_TRUE(output.prints.isEmpty() && output.previews.isEmpty());
+    EXPECT_EQ(column("select count(*) from runlog"), QStringList { "0" });
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('|').toStdString();
+
+    // A run halted inside another ends alone: the outer one prints.
+    addTemplate("outer", "select a from t where x = 7 order by a", {}, "program outer; begin main end.");
+    scripts.whileRunning = [&] {
+        if (scripts.programs.size() == 3)
+            runner->PrintReportToPrinterWithParam("halts", {}, "PDF");
+        else
+            throw platform::pascal::ScriptHalted(0);
+    };
+    runner->PrintReportToPrinterWithParam("outer", {}, "PDF");
+    EXPECT_EQ(output.prints, (QList<QStringList> { { "first", "second" } }));
+    EXPECT_FALSE(output.statusOpen);
+}
+
+TEST_F(RunnerTest, ALayoutRepairedAfterAFailedRunIsReadAgain)
+{
+    addTemplate("repaired", "select a from t where x = 111", {}, {}, {}, QByteArray("not a layout"));
+    runner->PrintReportToPrinterWithParam("repaired", {}, "PDF"); // four failures, then No to Reprint ?
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith("Error While Prepare Printing...!"));
+    addTemplate("repaired", "select a from t where x = 111");
+    runner->PrintReportToPrinterWithParam("repaired", {}, "PDF");
+    EXPECT_EQ(output.prints, (QList<QStringList> { { "none" } }));
+    EXPECT_EQ(runner->lastExtractedName(), "repaired");
+
+    addTemplate("shown", "select a from t where x = 111", {}, {}, {}, QByteArray("not a layout"));
+    EXPECT_THROW(runner->PrintReportWithParam("shown", {}), platform::error::Error);
+    EXPECT_EQ(runner->lastExtractedName(), "");
+    addTemplate("shown", "select a from t where x = 111");
+    runner->PrintReportWithParam("shown", {});
+    EXPECT_EQ(output.previews, (QList<QStringList> { { "none" } }));
 }
 
 } // namespace

@@ -140,8 +140,13 @@ struct RecordingOutput : ReportOutput {
         prints << texts(document);
         printers << printerName;
     }
-    void showPrintStatus(const QString &printerName) override { statusShown << printerName; }
-    void closePrintStatus() override { }
+    bool statusOpen = false;
+    void showPrintStatus(const QString &printerName) override
+    {
+        statusShown << printerName;
+        statusOpen = true;
+    }
+    void closePrintStatus() override { statusOpen = false; }
 };
 
 // One text per row of field a.

@@ -1,6 +1,8 @@
 // Outside readers judge what the devices make: pdftotext reads the debt report's PDF, pdftoppm
 // draws its first page to compare with ours, and a private CUPS server (scripts/cups-sandbox.sh,
-// reached through CUPS_SERVER) prints it to a cups-pdf queue, by its name and by a missing name.
+// reached through CUPS_SERVER) prints it to a cups-pdf queue, by its name in any case and by a
+// missing name, and refuses to hand it to a queue that does not accept jobs.
+#include "platform/report/ReportError.h"
 #include "platform/reportdevices/FontTextMetrics.h"
 #include "platform/reportdevices/PageRenderer.h"
 #include "platform/reportdevices/PdfDevice.h"
@@ -187,6 +189,33 @@ TEST_F(ReportPrinterOracleTest, PrintsOnThePrinterOfItsName)
 TEST_F(ReportPrinterOracleTest, AMissingNamePrintsOnTheDefaultPrinter)
 {
     expectPrinted(QStringLiteral("No Such Printer"));
+}
+
+TEST_F(ReportPrinterOracleTest, AQueueThatRefusesJobsIsAFailureNotASilence)
+{
+    run(QStringLiteral("cupsreject"), { QStringLiteral("-r"), QStringLiteral("paper jam"), m_queue });
+    try {
+        reportdevices::printDocument(debtReport(), m_queue);
+        ADD_FAILURE() << "the job went to a queue that refuses jobs";
+    } catch (const report::ReportError &error) {
+        EXPECT_EQ(error.message(),
+            QStringLiteral("The printer %1 does not accept print jobs now: paper jam").arg(m_queue));
+    }
+    run(QStringLiteral("cupsaccept"), { m_queue });
+}
+
+TEST_F(ReportPrinterOracleTest, ANameInAnotherCaseIsThePrinterOfThatName)
+{
+    // The default is another queue, one that refuses jobs: a name that missed would go there.
+    const QString other = m_queue + QStringLiteral("-other");
+    run(QStringLiteral("lpadmin"),
+        { QStringLiteral("-p"), other, QStringLiteral("-E"), QStringLiteral("-v"),
+            QStringLiteral("cups-pdf:/") + other });
+    run(QStringLiteral("lpadmin"), { QStringLiteral("-d"), other });
+    run(QStringLiteral("cupsreject"), { other });
+    expectPrinted(m_queue.toUpper());
+    run(QStringLiteral("lpadmin"), { QStringLiteral("-d"), m_queue });
+    run(QStringLiteral("lpadmin"), { QStringLiteral("-x"), other });
 }
 
 } // namespace

@@ -112,6 +112,8 @@ TEST(PrinterChoiceTest, ANameReachesItsPrinterElseTheDefault)
         const char *chosen;
     } cases[] = {
         { "Lab", installed, "Ward-A", "Lab" }, { "Missing", installed, "Ward-A", "Ward-A" },
+        { "LAB", installed, "Ward-A", "Lab" }, { "ward-a", installed, "Lab", "Ward-A" }, // case as CUPS
+
         { "", installed, "Lab", "Lab" }, { "   ", installed, "Lab", "Lab" },
         { "Missing", installed, "", "Ward-A" }, // no default: the first installed
         { "Lab", {}, "", "" }, // no printer at all

@@ -173,6 +173,51 @@ namespace {
         EXPECT_FALSE(dialog->isVisible());
     }
 
+    TEST_F(StoredScriptImportTest, ACutOrForeignFileIsRefusedNamingIt)
+    {
+        deliver("screen_form.cds", kScreen);
+        QFile cut(QDir(programFolder.path()).filePath(QString::fromLatin1(kScreen.fileName)));
+        ASSERT_TRUE(cut.resize(cut.size() / 2));
+        QFile foreign(QDir(programFolder.path()).filePath(QString::fromLatin1(kDoctor.fileName)));
+        ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+        foreign.write("unit doctor; begin end.");
+        foreign.close();
+        auto dialog = openDialog();
+        import(*dialog, kScreen);
+        import(*dialog, kDoctor);
+        ASSERT_EQ(errors.size(), 2);
+        EXPECT_TRUE(errors[0].startsWith(QStringLiteral("The file %1 cannot be read").arg(kScreen.fileName)))
+            << errors[0].toStdString();
+        EXPECT_TRUE(errors[1].startsWith(QStringLiteral("The file %1 cannot be read").arg(kDoctor.fileName)))
+            << errors[1].toStdString();
+        EXPECT_TRUE(storedRows().isEmpty());
+        EXPECT_TRUE(dialog->isVisible());
+    }
+
+    // Both workstations find no row when they look; the first stores one before the second
+    // stores: one row of the name, holding the second's import.
+    TEST_F(StoredScriptImportTest, TwoWorkstationsImportingAtOnceStoreOneRow)
+    {
+        deliver("screen_form.cds", kScreen);
+        platform::dataset::ClientDataset firstFile;
+        platform::dataset::ClientDataset firstRow;
+        platform::dataset::ClientDataset secondFile;
+        platform::dataset::ClientDataset secondRow;
+        loadDeliveredScript(programFolder.path(), kScreen, firstFile);
+        loadDeliveredScript(programFolder.path(), kScreen, secondFile);
+        ASSERT_TRUE(prepareDeliveredScript(dm(), kScreen, firstFile, firstRow));
+        ASSERT_TRUE(prepareDeliveredScript(otherWorkstation(), kScreen, secondFile, secondRow));
+        const SaveResult first = storeDeliveredScript(dm(), kScreen, firstRow);
+        ASSERT_TRUE(first.ok()) << first.message().toStdString();
+        const SaveResult second = storeDeliveredScript(otherWorkstation(), kScreen, secondRow);
+        ASSERT_TRUE(second.ok()) << second.message().toStdString();
+        const QList<QVariantList> rows = storedRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0], firstRow.value("app_script_id"));
+        EXPECT_EQ(rows[0][1], "SYS_SCREEN_FORM");
+        EXPECT_EQ(rows[0][2], kScreenText);
+    }
+
     TEST_F(StoredScriptImportTest, NothingIsWrittenWithoutConfirmationARowOrAForm)
     {
         deliver("screen_form.cds", kScreen);
