@@ -165,7 +165,13 @@ namespace {
             box(modal, "user_zenvir")->setText(server.user + "\t");
             box(modal, "password_zenvir")->setText(server.password);
         });
+        bool shownAgain = false;
+        modals.then([&shownAgain](QWidget *modal) {
+            shownAgain = true;
+            click(modal, "cxButton2");
+        });
         start();
+        EXPECT_FALSE(shownAgain) << "the values entered did not connect";
         expectStarted();
 
         window.reset();
