@@ -21,7 +21,9 @@ namespace {
             { right });
         if (known.toInt() != 0)
             return;
-        dm.GetCDSData(QStringLiteral("insert into accessoperation (rightname, accessname) values (?, ?)"),
+        // Another workstation may be registering the same right at this moment.
+        dm.GetCDSData(
+            QStringLiteral("insert ignore into accessoperation (rightname, accessname) values (?, ?)"),
             { right, QStringLiteral("Access_") + right });
     }
 

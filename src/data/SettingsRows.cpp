@@ -25,8 +25,9 @@ std::optional<QString> TryGetSysVar(TYarvDM &dm, const QString &name)
         const QVariantList key { name };
         if (dm.GetSQLValue(QStringLiteral("select count(*) as cc from sys_var where sys_name=?"), key).toInt()
             <= 0) {
-            dm.GetCDSData(QStringLiteral("insert into sys_var (sys_name) values (?)"), key);
-            return QString();
+            // Another workstation may be creating the same row at this moment (the first start of
+            // a new version on a ward): its row is as good as ours, and its value is read below.
+            dm.GetCDSData(QStringLiteral("insert ignore into sys_var (sys_name) values (?)"), key);
         }
         return dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"), key)
             .toString();

@@ -13,19 +13,25 @@ namespace vintrak {
 
 namespace {
 
+    // The newest session of this computer that names a user: an older one may be a colleague's
+    // that Zenvir never cleared, or a row without a login.
     QString onlineLogin(TYarvDM &dm, const QString &computerName)
     {
         return dm
-            .GetSQLValue(
-                QStringLiteral("select zqvloginname from onlineuser where servername = ?"), { computerName })
+            .GetSQLValue(QStringLiteral("select zqvloginname from onlineuser where servername = ?"
+                                        " and zqvloginname <> \"\" order by onlineid desc limit 1"),
+                { computerName })
             .toString();
     }
 
-    bool isKnownUser(TYarvDM &dm, const QString &login)
+    // The login as opduser spells it, since the server finds it regardless of case and trailing
+    // blanks; empty when opduser does not know it.
+    QString knownLogin(TYarvDM &dm, const QString &login)
     {
-        return dm.GetSQLValue(QStringLiteral("select count(*) from opduser where loginname = ?"), { login })
-                   .toInt()
-            > 0;
+        return dm
+            .GetSQLValue(
+                QStringLiteral("select loginname from opduser where loginname = ? limit 1"), { login })
+            .toString();
     }
 
 } // namespace
@@ -49,8 +55,8 @@ void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupData
 
     QString login = onlineLogin(dm, computerName);
     // Anyone can leave a login file behind; it names a user only when Zenvir knows the login.
-    if (login.isEmpty() && !appLoginUser.isEmpty() && isKnownUser(dm, appLoginUser))
-        login = appLoginUser;
+    if (login.isEmpty() && !appLoginUser.isEmpty())
+        login = knownLogin(dm, appLoginUser);
     session.loginName = login;
     session.fullName = opduserValue(dm, QStringLiteral("name"));
 

@@ -1,6 +1,7 @@
 #include "lookup/ItemFinderModes.h"
 
 #include "data/SmallRoutines.h"
+#include "lookup/LikePattern.h"
 
 #include <algorithm>
 
@@ -28,11 +29,20 @@ namespace {
         = QStringLiteral(" from s_drugitems where (name like ? or note like ?) and (? = 0 or istatus = \"Y\")"
                          " and access_level <= ?");
 
+    // The entries contain the text as typed, % _ and \ included: every like of the table takes
+    // its pattern from likeText, with that pattern's escape character.
+    QList<ItemFinderMode> withEscapedLikes(QList<ItemFinderMode> modes)
+    {
+        for (ItemFinderMode &mode : modes)
+            mode.sql.replace(QStringLiteral(" like ?"), likeCondition());
+        return modes;
+    }
+
 } // namespace
 
 const QList<ItemFinderMode> &itemFinderModes()
 {
-    static const QList<ItemFinderMode> modes {
+    static const QList<ItemFinderMode> modes = withEscapedLikes({
         { 1, {}, QStringLiteral("select name") + kDrugFilter,
             { B::Contains, B::Contains, B::ActiveOnly, B::AccessLevel } },
         { 2, {}, QStringLiteral("select distinct units as name from drugitems where name = ?"),
@@ -143,7 +153,7 @@ const QList<ItemFinderMode> &itemFinderModes()
                 " union select s.name from doctor_keyword k join s_drugitems s on s.icode = k.icode"
                 " where k.doctor = ? and k.keyword = ?"),
             { B::Contains, B::Doctor, B::Text } },
-    };
+    });
     return modes;
 }
 
@@ -174,6 +184,7 @@ std::optional<ItemSearchStatement> itemSearchStatement(
         return std::nullopt;
 
     const QString searched = row->leadingMark.isNull() ? text : text.mid(1);
+    const QString asLetters = likeText(searched, LikeWildcards::Letters);
     const bool twoFields = row->bindings.contains(B::PreTextField2);
 
     ItemSearchStatement statement { row->sql, {} };
@@ -183,13 +194,13 @@ std::optional<ItemSearchStatement> itemSearchStatement(
             statement.values << searched;
             break;
         case B::Contains:
-            statement.values << u'%' + searched + u'%';
+            statement.values << u'%' + asLetters + u'%';
             break;
         case B::UpperContains:
-            statement.values << u'%' + searched.toUpper() + u'%';
+            statement.values << u'%' + asLetters.toUpper() + u'%';
             break;
         case B::Prefix:
-            statement.values << searched + u'%';
+            statement.values << asLetters + u'%';
             break;
         case B::PreTextField1:
             statement.values << (twoFields ? GetDelimitedField(inputs.preText, 1) : inputs.preText);

@@ -11,9 +11,9 @@ namespace vintrak {
 // What a mode's placeholders are bound to, in order.
 enum class ItemBinding {
     Text, // the text as typed (a doctor's keyword)
-    Contains, // %text%
-    UpperContains, // %TEXT%
-    Prefix, // text%
+    Contains, // %text%, the text's own % and _ matching only themselves
+    UpperContains, // %TEXT%, as Contains
+    Prefix, // text%, as Contains
     PreTextField1, // FPreText, or its first colon field when the mode takes two
     PreTextField2,
     Login, // the session's login name

@@ -2,6 +2,7 @@
 
 #include "data/PatientRoutines.h"
 #include "data/SmallRoutines.h"
+#include "lookup/LikePattern.h"
 #include "thai/ThaiSoundex.h"
 
 #include <QStringList>
@@ -67,9 +68,7 @@ namespace {
     }
 
     // Prefix matches joined by "and"; words left empty ask nothing. Typed % and _ keep their
-    // wildcard meaning, but a backslash is a plain character: the server's default escape
-    // character would drop it (a\b would find ab), and no escape at all is the default under
-    // NO_BACKSLASH_ESCAPES, so the match names its own, doubled where it is typed.
+    // wildcard meaning, but a backslash is a plain character (a\b does not find ab).
     struct Prefixes {
         QStringList parts;
         QVariantList values;
@@ -78,8 +77,8 @@ namespace {
         {
             if (word.isEmpty())
                 return;
-            parts << column + QStringLiteral(" like ? escape \"!\"");
-            values << QString(word).replace(u'!', QStringLiteral("!!")) + u'%';
+            parts << column + likeCondition();
+            values << likeText(word, LikeWildcards::Kept) + u'%';
         }
         QString sql() const { return parts.join(QStringLiteral(" and ")); }
     };

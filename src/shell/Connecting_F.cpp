@@ -51,8 +51,11 @@ void TConnecting_F::FormCreate(const QString &reason)
 
 ConnectionDialogValues TConnecting_F::enteredValues() const
 {
-    return { { ui->host_zenvir->text(), ui->db_zenvir->text(), ui->user_zenvir->text(),
-                 ui->password_zenvir->text(), QString::number(ui->port_zenvir->value()) },
+    // A paste brings blanks around a name, which the server would take as part of it and refuse
+    // at every start. A password is taken as typed.
+    return { { ui->host_zenvir->text().trimmed(), ui->db_zenvir->text().trimmed(),
+                 ui->user_zenvir->text().trimmed(), ui->password_zenvir->text(),
+                 QString::number(ui->port_zenvir->value()) },
         ui->use_UTF8->isChecked(), ui->scale_opdcard->currentText(), ui->mode_opdcard->currentText() };
 }
 

@@ -26,7 +26,7 @@ Tsystem_setting_f::Tsystem_setting_f(TYarvDM &dm, QWidget *parent)
         layout->addWidget(box);
         ui->switchBoxesLayout->addWidget(group);
         connect(box, &QCheckBox::stateChanged, this, [box] { showBoxState(box); });
-        m_boxes.append({ &featureSwitch, box });
+        m_boxes.append({ &featureSwitch, box, std::nullopt });
     }
     connect(ui->cxButton2, &QPushButton::clicked, this,
         [this] { platform::datawidgets::runGuarded(this, [this] { cxButton2Click(); }); });
@@ -44,14 +44,14 @@ void Tsystem_setting_f::showEvent(QShowEvent *event)
 
 void Tsystem_setting_f::FormShow()
 {
-    for (const auto &[featureSwitch, box] : m_boxes) {
-        const auto value = readSwitch(m_dm, *featureSwitch);
-        if (!value) {
-            box->setEnabled(false);
+    for (SwitchBox &shown : m_boxes) {
+        shown.read = readSwitch(m_dm, *shown.featureSwitch);
+        if (!shown.read) {
+            shown.box->setEnabled(false);
             continue;
         }
-        box->setTristate(false);
-        box->setChecked(*value == u"Y");
+        shown.box->setTristate(false);
+        shown.box->setChecked(*shown.read == u"Y");
     }
 }
 
@@ -73,9 +73,13 @@ void Tsystem_setting_f::showBoxState(QCheckBox *box)
 
 void Tsystem_setting_f::cxButton2Click()
 {
-    for (const auto &[featureSwitch, box] : m_boxes) {
-        if (box->checkState() != Qt::PartiallyChecked)
-            SetSysVar(m_dm, featureSwitch->settingsRow, switchValue(*featureSwitch, box->isChecked()));
+    for (const auto &[featureSwitch, box, read] : m_boxes) {
+        if (!read)
+            continue;
+        // A stored "y" shows unticked and is stored as the switch's off value.
+        const QString value = switchValue(*featureSwitch, box->isChecked());
+        if (value != *read)
+            SetSysVar(m_dm, featureSwitch->settingsRow, value);
     }
     accept();
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 
@@ -15,8 +16,10 @@ namespace vintrak {
 class TYarvDM;
 struct FeatureSwitch;
 
-// The switch dialog: one box per feature switch, built from the switch table. A box whose
-// switch could not be read stays grey and is not written.
+// The switch dialog: one box per feature switch, built from the switch table. Saving stores
+// only the switches whose value differs from what the dialog read, so a switch that another
+// administrator set meanwhile keeps that value. A box whose switch could not be read stays
+// grey and is not written.
 class Tsystem_setting_f final : public QDialog {
     Q_OBJECT
 public:
@@ -33,7 +36,12 @@ private:
 
     std::unique_ptr<Ui::Tsystem_setting_f> ui;
     TYarvDM &m_dm;
-    QList<std::pair<const FeatureSwitch *, QCheckBox *>> m_boxes;
+    struct SwitchBox {
+        const FeatureSwitch *featureSwitch;
+        QCheckBox *box;
+        std::optional<QString> read; // the stored value as the dialog showed it; none when unreadable
+    };
+    QList<SwitchBox> m_boxes;
     bool m_shown = false;
 };
 

@@ -89,7 +89,13 @@ IniFile::IniFile(CodePage codePage)
 IniFile IniFile::fromBytes(const QByteArray &bytes, CodePage codePage)
 {
     IniFile file(std::move(codePage));
+    // Editors that save UTF-8 put a byte-order mark in front; it would hide the first section.
+    static const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
     qsizetype start = 0;
+    if (bytes.startsWith(kByteOrderMark)) {
+        file.m_byteOrderMark = kByteOrderMark;
+        start = kByteOrderMark.size();
+    }
     while (start < bytes.size()) {
         const qsizetype newline = bytes.indexOf('\n', start);
         if (newline < 0) {
@@ -160,7 +166,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 
 QByteArray IniFile::toBytes() const
 {
-    QByteArray bytes;
+    QByteArray bytes = m_byteOrderMark;
     for (const Line &line : m_lines)
         bytes += line.text + line.ending;
     return bytes;

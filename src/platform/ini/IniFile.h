@@ -25,6 +25,9 @@ public:
 // key it writes (or adds one), so comments, unknown lines, other keys and the
 // line endings stay exactly as they were.
 //
+// A UTF-8 byte-order mark in front of the first line is no part of it, and is
+// written back as it was.
+//
 // Names compare case-insensitively in ASCII letters, which in code page 874 are
 // the only letters that have case. A key that occurs twice is read from its
 // first occurrence; a section that occurs twice is searched as one.
@@ -65,6 +68,7 @@ private:
     void insertLine(qsizetype index, const QByteArray &text);
 
     CodePage m_codePage;
+    QByteArray m_byteOrderMark; // as the file began, written back in front
     QList<Line> m_lines;
     QByteArray m_lineEnding = "\r\n"; // for added lines: the file's own, else the Windows one
 };

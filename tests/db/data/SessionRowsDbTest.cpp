@@ -7,10 +7,80 @@
 #include "platform/dataset/PacketXml.h"
 #include "vintrak_test/DataModuleFixture.h"
 
+#include <QElapsedTimer>
+#include <QSqlQuery>
+
+#include <future>
+#include <thread>
+
 namespace vintrak::test {
 namespace {
 
-    using SettingsRowsTest = DataModuleTest;
+    // Another workstation creating a row at the same moment as this one: it inserts the row in
+    // a transaction of its own and commits only once this workstation's connection waits on
+    // that row's lock, so both saw no row and both insert it.
+    class CreatedMeanwhile {
+    public:
+        CreatedMeanwhile(const TestDatabase &database, const QString &insert, qint64 waitingConnection)
+        {
+            std::promise<bool> inserted;
+            std::future<bool> ready = inserted.get_future();
+            m_thread = std::thread(
+                [this, &database, insert, waitingConnection, p = std::move(inserted)]() mutable {
+                    run(database, insert, waitingConnection, p);
+                });
+            m_inserted = ready.get();
+        }
+        ~CreatedMeanwhile() { finish(); }
+
+        bool inserted() const { return m_inserted; }
+        // After this workstation's call: whether it had waited for the other's row.
+        bool finish()
+        {
+            if (m_thread.joinable())
+                m_thread.join();
+            return m_waited;
+        }
+
+    private:
+        void run(const TestDatabase &database, const QString &insert, qint64 waitingConnection,
+            std::promise<bool> &inserted)
+        {
+            const QString name = QStringLiteral("other_workstation");
+            try {
+                QSqlDatabase connection = database.open(name);
+                QSqlQuery query(connection);
+                const bool ok = query.exec("begin") && query.exec(insert);
+                inserted.set_value(ok);
+                // A statement of that connection still running after this long waits on the lock: alone, it
+                // takes a few milliseconds.
+                const QString waiting
+                    = QStringLiteral("select count(*) from information_schema.processlist "
+                                     "where id = %1 and command <> 'Sleep' and time_ms > 300")
+                          .arg(waitingConnection);
+                QElapsedTimer waited;
+                waited.start();
+                while (ok && !m_waited && waited.elapsed() < 20000) {
+                    m_waited = query.exec(waiting) && query.next() && query.value(0).toInt() > 0;
+                    if (!m_waited)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                query.exec("commit");
+            } catch (const std::exception &) {
+                inserted.set_value(false);
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+
+        std::thread m_thread;
+        bool m_inserted = false;
+        bool m_waited = false;
+    };
+
+    class SettingsRowsTest : public DataModuleTest {
+    protected:
+        qint64 connectionId() { return dm().GetSQLValue("select connection_id()").toLongLong(); }
+    };
 
     TEST_F(SettingsRowsTest, MissingRowIsCreatedOnceWithItsNameAlone)
     {
@@ -81,6 +151,17 @@ namespace {
         EXPECT_TRUE(messages.messages[0].contains("sys_var"));
     }
 
+    // The first start of a new version on a ward: two workstations read a missing row at once.
+    TEST_F(SettingsRowsTest, RowCreatedByAnotherWorkstationMeanwhileIsRead)
+    {
+        CreatedMeanwhile other(db(), "insert into sys_var values ('qiv_new_switch', 'Y')", connectionId());
+        ASSERT_TRUE(other.inserted());
+        EXPECT_EQ(GetSysVar(dm(), "qiv_new_switch"), "Y");
+        EXPECT_TRUE(other.finish()) << "this workstation never waited for the other's row";
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+        EXPECT_EQ(db().scalar("select count(*) from sys_var").toInt(), 1);
+    }
+
     TEST_F(SettingsRowsTest, TryGetSysVarTellsAnUnreadableRowFromAnEmptyOne)
     {
         db().runScript("insert into sys_var values ('empty', '');");
@@ -143,6 +224,19 @@ namespace {
                     "select group_concat(rightname, '=', accessname order by rightname) from accessoperation")
                 .toString(),
             "ADMIN=Access_ADMIN,SQL_UPDATE=Access_SQL_UPDATE");
+    }
+
+    TEST_F(AccessRightsTest, RightRegisteredByAnotherWorkstationMeanwhileIsNoError)
+    {
+        addUsers();
+        session.loginName = "clerk";
+        const qint64 connection = dm().GetSQLValue("select connection_id()").toLongLong();
+        CreatedMeanwhile other(
+            db(), "insert into accessoperation values ('SQL_UPDATE', 'Access_SQL_UPDATE')", connection);
+        ASSERT_TRUE(other.inserted());
+        EXPECT_TRUE(CheckAccessRight(dm(), "SQL_UPDATE"));
+        EXPECT_TRUE(other.finish()) << "this workstation never waited for the other's row";
+        EXPECT_EQ(db().scalar("select count(*) from accessoperation").toInt(), 1);
     }
 
     TEST_F(AccessRightsTest, DeniedMessageNamesTheLastRight)

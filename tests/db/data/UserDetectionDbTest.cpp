@@ -49,10 +49,23 @@ namespace {
             "bob", "Bob Boon", "doctor" },
         { "NullOnlineLoginFallsBackToFile", "(1,null,'ward-3-pc')", "[LOGIN]\r\nUSERNAME=bob\r\n",
             "ward-3-pc", "bob", "Bob Boon", "doctor" },
+        // The server returns the rows in key order, the older session first.
+        { "StaleSessionOfAnotherUserBeforeTheNewest", "(3,'bob','ward-3-pc'),(7,'alice','ward-3-pc')",
+            nullptr, "ward-3-pc", "alice", "Alice Anan", "nurse" },
+        { "OlderRowWithoutLoginBeforeTheNewest", "(3,'','ward-3-pc'),(7,'alice','ward-3-pc')",
+            "[LOGIN]\r\nUSERNAME=bob\r\n", "ward-3-pc", "alice", "Alice Anan", "nurse" },
+        { "NewestRowWithoutLoginLeavesTheNamedOne", "(3,'alice','ward-3-pc'),(7,'','ward-3-pc')",
+            "[LOGIN]\r\nUSERNAME=bob\r\n", "ward-3-pc", "alice", "Alice Anan", "nurse" },
+        { "OnlyRowsWithoutLoginFallBackToFile",
+            "(3,'','ward-3-pc'),(7,null,'ward-3-pc'),(9,'  ','ward-3-pc')", "[LOGIN]\r\nUSERNAME=bob\r\n",
+            "ward-3-pc", "bob", "Bob Boon", "doctor" },
         { "LoginFileNamingKnownUser", "", "[LOGIN]\r\nUSERNAME=bob\r\n", "ward-3-pc", "bob", "Bob Boon",
             "doctor" },
         { "LoginFileNamesAreCaseInsensitive", "", "[login]\nusername = bob\n", "ward-3-pc", "bob", "Bob Boon",
             "doctor" },
+        // Every record and audit row carries the login as Zenvir spells it.
+        { "LoginFileInAnotherCaseGivesOpdusersSpelling", "", "[LOGIN]\r\nUSERNAME=BoB\r\n", "ward-3-pc",
+            "bob", "Bob Boon", "doctor" },
         { "LoginFileNamingUnknownUser", "", "[LOGIN]\r\nUSERNAME=mallory\r\n", "ward-3-pc", "", "", "" },
         { "LoginFileNamingAnInjection", "", "[LOGIN]\r\nUSERNAME=x' or '1'='1\r\n", "ward-3-pc", "", "", "" },
         { "LoginFileWithoutLoginSection", "", "[OTHER]\r\nUSERNAME=bob\r\n", "ward-3-pc", "", "", "" },
@@ -87,14 +100,14 @@ namespace {
     INSTANTIATE_TEST_SUITE_P(UserDetection, DetectionMatrix, ::testing::ValuesIn(kDetectionCases),
         [](const auto &info) { return std::string(info.param.name); });
 
-    TEST_F(UserDetectionTest, SeveralOnlineRowsGiveOneOfTheirUsers)
+    // Inserted newest first: the order of the statement decides, not the order of the rows.
+    TEST_F(UserDetectionTest, SeveralOnlineRowsGiveTheNewestSession)
     {
         db().runScript("insert into onlineuser (onlineid, zqvloginname, servername) "
                        "values (7, 'bob', 'ward-3-pc'), (3, 'alice', 'ward-3-pc');");
         detect("ward-3-pc", missingLoginFile());
-        ASSERT_TRUE(session.loginName == "alice" || session.loginName == "bob")
-            << session.loginName.toStdString();
-        EXPECT_EQ(session.groupName, session.loginName == "alice" ? "nurse" : "doctor");
+        EXPECT_EQ(session.loginName, "bob");
+        EXPECT_EQ(session.groupName, "doctor");
     }
 
     TEST_F(UserDetectionTest, LoadsTheSessionAndTheStaffLookups)

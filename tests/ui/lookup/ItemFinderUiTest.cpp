@@ -147,6 +147,32 @@ TEST_F(ItemFinderTest, EnterWithoutAMatchReturnsTheTypedPhrase)
     EXPECT_EQ(dialog->FResultTExt, "pain at night");
 }
 
+// The entries contain the text: % _ and a backslash (which a paste or the opener's text can
+// bring) match only themselves, and a phrase that nothing holds is entered as typed.
+TEST_F(ItemFinderTest, PercentUnderscoreAndBackslashAreLetters)
+{
+    db().runScript(R"(INSERT INTO history_list (history_list_id, history_list_name, history_section) VALUES
+        (20, 'SPO2 95 ON ROOM AIR', 'HPI'), (21, 'WOUND AXB', 'HPI'), (22, 'WOUND A_B CLEAN', 'HPI'),
+        (23, 'SEE C:SCAN', 'HPI'), (24, 'SEE C:\\SCAN', 'HPI');)");
+    const struct {
+        QString typed;
+        QStringList listed;
+        QString entered;
+    } cases[] = {
+        { "95%", {}, "95%" },
+        { "a_b", { "WOUND A_B CLEAN" }, "WOUND A_B CLEAN" },
+        { "C:\\SCAN", { "SEE C:\\SCAN" }, "SEE C:\\SCAN" },
+    };
+    for (const auto &c : cases) {
+        auto dialog = openHistory(c.typed);
+        scheduler.advance(200ms);
+        EXPECT_EQ(listed(*dialog), c.listed) << c.typed.toStdString();
+        QTest::keyClick(line(*dialog), Qt::Key_Return);
+        EXPECT_EQ(dialog->FResultTExt, c.entered) << c.typed.toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(ItemFinderTest, EnterBeforeTheTickSearchesTheLatestText)
 {
     auto dialog = openHistory();

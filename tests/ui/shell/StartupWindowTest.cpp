@@ -152,6 +152,62 @@ namespace {
         expectStarted();
     }
 
+    // A paste brings blanks around a value: what is stored and tried is the value itself, so
+    // this start and every later one connect.
+    TEST_F(LockOutTest, BlanksAroundTheServerDatabaseAndUserAreNoPartOfThem)
+    {
+        ConnectionValues stored = serverValues();
+        stored.password = "wrong password";
+        writeSettings(stored);
+        correctInTheDialog("cannot be opened", [](QWidget *modal, const ConnectionValues &server) {
+            box(modal, "host_zenvir")->setText(server.server + "  ");
+            box(modal, "db_zenvir")->setText(" " + server.database + " ");
+            box(modal, "user_zenvir")->setText(server.user + "\t");
+            box(modal, "password_zenvir")->setText(server.password);
+        });
+        bool shownAgain = false;
+        modals.then([&shownAgain](QWidget *modal) {
+            shownAgain = true;
+            click(modal, "cxButton2");
+        });
+        start();
+        EXPECT_FALSE(shownAgain) << "the values entered did not connect";
+        expectStarted();
+
+        window.reset();
+        SessionState nextSession;
+        TYarvDM nextDm(nextSession, pump, messages, log, clock);
+        window = newWindow(nextDm);
+        window->show();
+        scheduler.advance(5s);
+        EXPECT_EQ(modals.stepsRun(), 1); // no dialog at the next start
+        EXPECT_EQ(window->statusText(1), QStringLiteral("127.0.0.1/") + db().name());
+        EXPECT_EQ(window->statusText(3), QStringLiteral("สมศรี ใจดี"));
+        window.reset();
+    }
+
+    // An administrator changed hn_length in an editor that saves a byte-order mark in front.
+    TEST_F(StartupWindowTest, SettingsFileWithAByteOrderMarkStillConnects)
+    {
+        writeSettings(serverValues());
+        writeTextFile(
+            files.settingsFile, "\xEF\xBB\xBF" + readTextFile(files.settingsFile) + "hn_length=9\r\n");
+        bool dialogShown = false;
+        modals.then([&dialogShown](QWidget *modal) {
+            dialogShown = true;
+            click(modal, "cxButton2");
+        });
+        start();
+        EXPECT_FALSE(dialogShown);
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(window->statusText(1), QStringLiteral("127.0.0.1/") + db().name());
+
+        TConnecting_F dialog(*dm, settingsFile());
+        EXPECT_TRUE(child<QLabel>(&dialog, "reason")->isHidden());
+        EXPECT_EQ(child<QLineEdit>(&dialog, "db_zenvir")->text(), db().name());
+        EXPECT_EQ(settingsFile().hnLength(), "9");
+    }
+
     TEST_F(StartupWindowTest, StartShowsTheVisitAndTheSwitchedTabsAndCloseWritesTheOptions)
     {
         writeSettings(serverValues());
@@ -310,6 +366,29 @@ namespace {
         EXPECT_EQ(storedSwitch("qiv_special_pp"), "Y");
         EXPECT_TRUE(tabVisible("cxTabSheet2"));
         EXPECT_FALSE(tabVisible("cxTabSheet7"));
+    }
+
+    // Two administrators with the dialog open at once: each save stores only its own changes.
+    TEST_F(StartupWindowTest, TwoSwitchDialogsKeepEachOthersChanges)
+    {
+        writeSettings(serverValues());
+        start();
+        setSwitch("qiv_vaccine", "N");
+        setSwitch("qiv_emergency", "Y");
+        Tsystem_setting_f first(*dm);
+        Tsystem_setting_f second(*dm);
+        first.show();
+        second.show();
+
+        child<QCheckBox>(&second, "qiv_vaccine")->click();
+        click(&second, "cxButton2");
+        EXPECT_EQ(storedSwitch("qiv_vaccine"), "Y");
+        child<QCheckBox>(&first, "qiv_emergency")->click();
+        click(&first, "cxButton2");
+
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(storedSwitch("qiv_vaccine"), "Y");
+        EXPECT_EQ(storedSwitch("qiv_emergency"), "B");
     }
 
     TEST_F(StartupWindowTest, SwitchesThatCannotBeReadStayGreyAndAreNotWritten)

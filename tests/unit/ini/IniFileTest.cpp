@@ -82,6 +82,21 @@ TEST(IniFile, UnchangedFileWritesBackByteForByte)
     EXPECT_EQ(handEdited().toBytes(), kHandEdited);
 }
 
+// An editor that saves UTF-8 leaves a byte-order mark in front of the first section.
+TEST(IniFile, ByteOrderMarkHidesNoSectionAndIsKeptOnWrite)
+{
+    IniFile file = IniFile::fromBytes("\xEF\xBB\xBF" + kHandEdited, CodePage::cp874());
+    EXPECT_EQ(file.value("SECURITY", "host_zenvir"), "abc");
+    file.setValue("SECURITY", "dup", "changed");
+    QByteArray expected = "\xEF\xBB\xBF" + kHandEdited;
+    expected.replace("dup=first", "dup=changed");
+    EXPECT_EQ(file.toBytes(), expected);
+
+    IniFile markOnly = IniFile::fromBytes("\xEF\xBB\xBF", CodePage::cp874());
+    markOnly.setValue("SECURITY", "use_UTF8", "N");
+    EXPECT_EQ(markOnly.toBytes(), "\xEF\xBB\xBF[SECURITY]\r\nuse_UTF8=N\r\n");
+}
+
 TEST(IniFile, NewValueReplacesOnlyTheValueOfItsLine)
 {
     IniFile file = handEdited();
