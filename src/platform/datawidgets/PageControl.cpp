@@ -353,6 +353,10 @@ void PageControl::moveFromFocus(int step)
             break;
     }
     innermost->selectNeighbour(step);
+    // A page with nothing that takes the focus (or whose controls its showing disabled) leaves
+    // it on the strip, so that the next Ctrl+Tab still moves on.
+    if (!innermost->isAncestorOf(QApplication::focusWidget()))
+        innermost->strip()->setFocus(Qt::TabFocusReason);
 }
 
 void PageControl::paintEvent(QPaintEvent *)
