@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program on a demo Zenvir database: installs what is missing and builds, starts a
 # MariaDB sandbox of its own with a demo hospital (a nurse logged in to Zenvir on this
-# workstation, a current visit, the catalogues of the tabs), writes the settings file
-# enciphered under a demo pass phrase, and runs the program. With a display the program
+# workstation, a current visit, the catalogues of the tabs, the report templates that the tabs
+# print), writes the settings file enciphered under a demo pass phrase, starts the tests'
+# private print server with its PDF queue, and runs the program. With a display the program
 # stays open until you close it; without one it runs under Xvfb, waits until the start-up
-# has loaded the visit, writes a screenshot of the screen and ends the program.
+# has loaded the visit, writes a screenshot of the screen and ends the program, then
+# pictures the first checklist and prints the consent form once to the PDF queue.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VINTRAK_BUILD_DIR:-$root/build}
@@ -22,6 +24,23 @@ sql "$database" <"$root/tests/fixtures/zenvir.sql"
 sql "$database" <"$root/tests/fixtures/demo.sql"
 sql "$database" <"$root/tests/fixtures/demo_catalogue.sql"
 sql "$database" <"$root/tests/fixtures/demo_visit_rows.sql"
+# The templates that the tabs print, each a layout of the demo's own and its query on one line,
+# whose parameter is the text :vn (a splice by character position).
+for layout in "$root"/tests/fixtures/demo_reports/*.dfm; do
+  name=$(basename "$layout" .dfm)
+  query=$(tr -d '\n' <"${layout%.dfm}.sql")
+  before=${query%%:vn*}
+  sql "$database" -e "INSERT INTO reporttemplate (name, template, sqltext, script, sqlparam)
+    VALUES ('$name', FROM_BASE64('$(base64 -w0 "$layout")'), FROM_BASE64('$(printf '%s' "$query" | base64 -w0)'),
+            '', 'vn^${#before}-3^')"
+done
+
+# Printing reaches the PDF queue of the private print server, the workstation's only printer.
+export VINTRAK_CUPS_DIR=${VINTRAK_CUPS_DIR:-$build/demo-cups}
+eval "$("$root/scripts/cups-sandbox.sh" start)"
+stop_printing() { "$root/scripts/cups-sandbox.sh" stop || true; }
+trap stop_printing EXIT
+
 # Zenvir names the workstation of an online session as the system names the computer.
 workstation=$(hostname)
 sql "$database" -e "INSERT INTO onlineuser (onlineid, zqvloginname, servername, department)
@@ -45,7 +64,8 @@ mkdir -p "$demo_home/cache"
 export XDG_CACHE_HOME=$demo_home/cache
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$program"
+  "$program"
+  exit
 fi
 
 screenshot=$build/demo/vintrak-demo.png
@@ -76,8 +96,27 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 echo "demo: screenshot of the main window: $screenshot"
 
 # Second stage: the checklist window of "คัดกรองทั้งหมด", opened by a small tool that starts
-# the main window on the same settings and presses the button.
+# the main window on the same settings and presses the button; then the tool saves the
+# counselling tab with its consent form ticked, which prints it once.
 checklist_shot=$build/demo/vintrak-demo-checklist.png
 rm -f "$checklist_shot"
-QT_QPA_PLATFORM=offscreen "$build/tools/vintrak-demo-shot/vintrak-demo-shot" "$program_folder" "$checklist_shot"
+print_step=
+[ -n "${VINTRAK_TEST_PDF_OUT:-}" ] && print_step=consent-form
+QT_QPA_PLATFORM=offscreen "$build/tools/vintrak-demo-shot/vintrak-demo-shot" "$program_folder" "$checklist_shot" $print_step
 echo "demo: screenshot of the checklist window: $checklist_shot"
+
+if [ -z "$print_step" ]; then
+  echo "demo: no print server (it needs root): the consent form was not printed" >&2
+  exit 0
+fi
+# cups-pdf writes the file a moment after the job arrives.
+pdf=
+for _ in $(seq 1 100); do
+  pdf=$(find "$VINTRAK_TEST_PDF_OUT" -name '*.pdf' -size +0 2>/dev/null | head -n 1)
+  [ -n "$pdf" ] && break
+  sleep 0.2
+done
+[ -n "$pdf" ] || { echo "demo: the consent form did not reach the PDF queue" >&2; exit 1; }
+mkdir -p "$build/demo"
+cp "$pdf" "$build/demo/vintrak-demo-consent-form.pdf"
+echo "demo: the consent form printed to $build/demo/vintrak-demo-consent-form.pdf"

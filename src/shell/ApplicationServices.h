@@ -2,6 +2,7 @@
 
 #include "data/SessionState.h"
 #include "data/YarvDM.h"
+#include "platform/datawidgets/WardKeyboard.h"
 #include "platform/format/Clock.h"
 #include "platform/net/HttpDownload.h"
 #include "platform/net/InstallerVerifier.h"
@@ -14,6 +15,8 @@
 #include "shell/ProgramSettings.h"
 #include "shell/StandardErrorLog.h"
 #include "shell/start_f.h"
+
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -46,6 +49,7 @@ struct ApplicationServices {
     platform::net::HttpDownload download;
     platform::net::OsslsigncodeVerifier installerVerifier;
     platform::os::XdgShellOpener desktopOpener;
+    platform::datawidgets::WardKeyboard keyboard { *QCoreApplication::instance() };
 
     // The main window's services over these.
     Tstart_f::Services mainWindowServices()

@@ -35,6 +35,7 @@
 #include "reports/ReportRunner.h"
 #include "reports/TVeskDebt_OPD_F.h"
 #include "scripting/sys_app_f.h"
+#include "shell/ButtonPictures.h"
 #include "shell/Connecting_F.h"
 #include "shell/Custom_Tool_f.h"
 #include "shell/TloginF.h"
@@ -111,6 +112,11 @@ Tstart_f::Tstart_f(Services services, QWidget *parent)
     buildRabiesTab();
     buildPsychTab();
     buildVisitTabs();
+    // The progress bar shows only while a download runs; its place stays in the panel.
+    QSizePolicy keepsPlace = ui->ProgressBar1->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    ui->ProgressBar1->setSizePolicy(keepsPlace);
+    ui->ProgressBar1->hide();
     connect(ui->cxPageControl1, &QTabWidget::currentChanged, this,
         [this](int index) { guarded([this, index] { tabSheetShown(ui->cxPageControl1->widget(index)); }); });
 
@@ -257,6 +263,9 @@ void Tstart_f::FormShow()
         const QWidget *page = ui->cxPageControl1->widget(index);
         ui->cxPageControl1->setTabVisible(index, page == ui->cxTabSheet1 || page == ui->cxTabSheet2);
     }
+    // The nurse starts on the tab's first control, and sees where the keyboard is.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    ui->cxLookupComboBox1->setFocus(Qt::TabFocusReason);
 }
 
 void Tstart_f::FormClose()
@@ -472,6 +481,7 @@ void Tstart_f::buildRecordTabs()
     m_ppSpecialGrid->setObjectName(QStringLiteral("cxGrid1"));
     m_ppSpecialGrid->setAppendAllowed(true);
     m_ppSpecialGrid->addFooterSummary(DatasetGridView::Summary::Count, QStringLiteral("pp_special_type_id"));
+    m_ppSpecialGrid->setFillColumn(3); // "งานที่ให้บริการ": codes alike but for their ends
     ui->ppSpecialGridLayout->addWidget(m_ppSpecialGrid);
 
     m_communityServiceGrid = new DatasetGridView(d.ovst_community_service_cds,
@@ -485,6 +495,7 @@ void Tstart_f::buildRecordTabs()
         ui->cxTabSheet1);
     m_communityServiceGrid->setObjectName(QStringLiteral("cxGrid2"));
     m_communityServiceGrid->setAppendAllowed(true);
+    m_communityServiceGrid->setFillColumn(1); // "บริการ"
     ui->communityGridLayout->addWidget(m_communityServiceGrid);
 
     m_specialPpTabs
@@ -503,18 +514,19 @@ void Tstart_f::buildRecordTabs()
     struct Opener {
         QPushButton *button;
         ChecklistId checklist;
-        QStyle::StandardPixmap picture;
+        ButtonPicture picture;
     };
     const Opener ppOpeners[] = {
-        { ui->cxButton4, ChecklistId::TSpecial_pp_edit_f, QStyle::SP_FileDialogContentsView },
-        { ui->cxButton7, ChecklistId::TSpecial_pp_edit_2_f, QStyle::SP_DirHomeIcon },
-        { ui->cxButton11, ChecklistId::TSpecial_pp_edit_3_f, QStyle::SP_MessageBoxWarning },
-        { ui->cxButton12, ChecklistId::TSpecial_pp_edit_4_f, QStyle::SP_FileDialogNewFolder },
-        { ui->cxButton17, ChecklistId::TSpecial_pp_edit_5_f, QStyle::SP_MessageBoxCritical },
-        { ui->cxButton19, ChecklistId::TSpecial_pp_edit_6_f, QStyle::SP_DialogApplyButton },
+        { ui->cxButton4, ChecklistId::TSpecial_pp_edit_f, ButtonPicture::AllScreenings },
+        { ui->cxButton7, ChecklistId::TSpecial_pp_edit_2_f, ButtonPicture::Elderly },
+        { ui->cxButton11, ChecklistId::TSpecial_pp_edit_3_f, ButtonPicture::Smoking },
+        { ui->cxButton12, ChecklistId::TSpecial_pp_edit_4_f, ButtonPicture::ChildDevelopment },
+        { ui->cxButton17, ChecklistId::TSpecial_pp_edit_5_f, ButtonPicture::Alcohol },
+        { ui->cxButton19, ChecklistId::TSpecial_pp_edit_6_f, ButtonPicture::NcdRemission },
     };
     for (const Opener &opener : ppOpeners) {
-        opener.button->setIcon(style()->standardIcon(opener.picture));
+        opener.button->setIcon(buttonPicture(opener.picture));
+        opener.button->setIconSize(QSize(24, 24));
         onClick(opener.button, [this, id = opener.checklist] { openPpChecklist(id); });
     }
     onClick(ui->cxButton13, [this] { openCommunityChecklist(ChecklistId::Tovst_community_service_edit_f); });
@@ -953,6 +965,7 @@ void Tstart_f::update_now()
 
 void Tstart_f::IdHTTP1WorkBegin(qint64 expected)
 {
+    ui->ProgressBar1->show();
     ui->ProgressBar1->setMaximum(static_cast<int>(qMin<qint64>(expected, std::numeric_limits<int>::max())));
     ui->ProgressBar1->setValue(0);
 }
@@ -968,6 +981,8 @@ void Tstart_f::showBusy(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+    if (!busy)
+        ui->ProgressBar1->hide(); // the download and its check are over
 }
 
 // The update asked before it started the installer.

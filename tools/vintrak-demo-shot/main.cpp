@@ -1,13 +1,18 @@
-// vintrak-demo-shot PROGRAM_FOLDER PICTURE: starts the main window as the program does, with
-// the settings file of PROGRAM_FOLDER, waits until the visit's records are loaded, presses
-// "คัดกรองทั้งหมด" and saves a picture of the checklist window that it opens to PICTURE.
+// vintrak-demo-shot PROGRAM_FOLDER PICTURE [consent-form]: starts the main window as the
+// program does, with the settings file of PROGRAM_FOLDER, waits until the visit's records are
+// loaded, presses "คัดกรองทั้งหมด" and saves a picture of the checklist window that it opens to
+// PICTURE. With "consent-form", it then saves the counselling tab with "พิมพ์ใบให้การปรึกษา"
+// ticked, which prints the consent form to the tab's first printer.
 
 #include "clinical/checklists/ChecklistWindow.h"
 #include "data/SmallRoutines.h"
 #include "shell/ApplicationServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,8 +24,9 @@ int main(int argc, char **argv)
 
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: vintrak-demo-shot PROGRAM_FOLDER PICTURE\n");
+    const bool printConsentForm = arguments.size() == 4 && arguments[3] == QLatin1String("consent-form");
+    if (arguments.size() != 3 && !printConsentForm) {
+        std::fprintf(stderr, "usage: vintrak-demo-shot PROGRAM_FOLDER PICTURE [consent-form]\n");
         return 2;
     }
     const QString programFolder = arguments[1];
@@ -32,10 +38,26 @@ int main(int argc, char **argv)
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &application, [] {
-        std::fprintf(stderr, "vintrak-demo-shot: no checklist window in time\n");
+        std::fprintf(stderr, "vintrak-demo-shot: no checklist window or printout in time\n");
         QApplication::exit(1);
     });
-    deadline.start(30s);
+    deadline.start(60s);
+
+    // The counselling tab saved with its consent form to print: the print runs inside the click.
+    const auto printTheConsentForm = [&] {
+        auto *pages = window.findChild<QTabWidget *>(QStringLiteral("cxPageControl1"));
+        pages->setCurrentWidget(window.findChild<QWidget *>(QStringLiteral("cxTabSheet3")));
+        auto *printers = window.findChild<QComboBox *>(QStringLiteral("printerComboBox"));
+        if (printers->currentText().isEmpty()) {
+            std::fprintf(stderr, "vintrak-demo-shot: no printer to print the consent form on\n");
+            QApplication::exit(1);
+            return;
+        }
+        window.findChild<QCheckBox *>(QStringLiteral("check_print"))->setChecked(true);
+        window.findChild<QPushButton *>(QStringLiteral("cxButton6"))->click();
+        std::printf("vintrak-demo-shot: the consent form went to %s\n", qPrintable(printers->currentText()));
+        QApplication::exit(0);
+    };
 
     // The checklist is modal: a timer of the event loop inside it takes the picture.
     QTimer checklistShown;
@@ -47,7 +69,12 @@ int main(int argc, char **argv)
         QTimer::singleShot(500ms, checklist, [&, checklist] {
             status = checklist->grab().save(picture) ? 0 : 1;
             checklist->reject();
-            QTimer::singleShot(0, &application, [&] { QApplication::exit(status); });
+            QTimer::singleShot(0, &application, [&] {
+                if (status == 0 && printConsentForm)
+                    printTheConsentForm();
+                else
+                    QApplication::exit(status);
+            });
         });
     });
 

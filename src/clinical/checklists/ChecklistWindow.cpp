@@ -11,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,36 +30,6 @@ namespace {
     constexpr int kTickColumnWidth = 44;
     constexpr QSize kWindowSize(900, 640);
 
-    // Tabs down the left side, each as thick as the layout asks.
-    class TabBar : public QTabBar {
-    public:
-        explicit TabBar(int thickness)
-            : m_thickness(thickness)
-        {
-        }
-
-    protected:
-        QSize tabSizeHint(int index) const override
-        {
-            QSize size = QTabBar::tabSizeHint(index);
-            size.setWidth(m_thickness);
-            return size;
-        }
-
-    private:
-        int m_thickness;
-    };
-
-    class Pages : public QTabWidget {
-    public:
-        Pages(int tabThickness, QWidget *parent)
-            : QTabWidget(parent)
-        {
-            setTabBar(new TabBar(tabThickness));
-            setTabPosition(QTabWidget::West);
-        }
-    };
-
 } // namespace
 
 ChecklistWindow::ChecklistWindow(TYarvDM &dm, ChecklistTarget &target, ChecklistId id, QWidget *parent)
@@ -75,7 +43,8 @@ ChecklistWindow::ChecklistWindow(TYarvDM &dm, ChecklistTarget &target, Checklist
     setWindowTitle(definition.caption);
 
     auto *group = new QGroupBox(definition.groupCaption, this);
-    m_pages = new Pages(definition.layout.tabThickness, group);
+    m_pages = new platform::datawidgets::PageControl(group);
+    m_pages->setTabThickness(definition.layout.tabThickness);
     for (int tab = 1; tab <= m_checklist.tabCount(); ++tab)
         m_pages->addTab(buildTab(tab), definition.tabs.at(tab - 1).caption);
     auto *groupLayout = new QVBoxLayout(group);
@@ -91,6 +60,7 @@ ChecklistWindow::ChecklistWindow(TYarvDM &dm, ChecklistTarget &target, Checklist
     bottom->addStretch();
     m_save = new QPushButton(kSaveCaption, this);
     m_save->setObjectName(QStringLiteral("cxButton2"));
+    m_save->setDefault(true); // Enter in a grid confirms
     connect(m_save, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { confirm(); }); });
     bottom->addWidget(m_save);
 
@@ -132,6 +102,7 @@ QWidget *ChecklistWindow::buildTab(int tab)
     grid->addFooterSummary(DatasetGridView::Summary::Count, catalogue.keyField);
     grid->tableView()->verticalHeader()->setDefaultSectionSize(definition.layout.rowHeight);
     grid->tableView()->setColumnWidth(0, kTickColumnWidth);
+    grid->setSpaceTicks(0);
     layout->addWidget(grid);
     m_grids.push_back(grid);
     return page;
@@ -171,6 +142,11 @@ void ChecklistWindow::showEvent(QShowEvent *event)
     m_loaded = true;
     m_pages->setCurrentIndex(0);
     runGuarded(this, [this] { m_checklist.load(); });
+    // The nurse starts in the first tab's list, on its first row.
+    QTableView *firstList = m_grids.front()->tableView();
+    if (firstList->model()->rowCount() > 0)
+        firstList->setCurrentIndex(firstList->model()->index(0, 0));
+    firstList->setFocus(Qt::TabFocusReason);
 }
 
 void ChecklistWindow::confirm()

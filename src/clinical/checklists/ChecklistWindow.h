@@ -1,13 +1,13 @@
 #pragma once
 
 #include "clinical/checklists/Checklist.h"
+#include "platform/datawidgets/PageControl.h"
 
 #include <QDialog>
 
 #include <vector>
 
 class QPushButton;
-class QTabWidget;
 class QVBoxLayout;
 
 namespace vintrak {
@@ -28,7 +28,7 @@ public:
     ~ChecklistWindow() override;
 
     Checklist &checklist() { return m_checklist; }
-    QTabWidget *pages() const { return m_pages; }
+    platform::datawidgets::PageControl *pages() const { return m_pages; }
     platform::datawidgets::DatasetGridView *grid(int tab) const { return m_grids.at(tab - 1); }
     QPushButton *saveButton() const { return m_save; } // cxButton2
 
@@ -44,7 +44,7 @@ private:
     TYarvDM &m_dm;
     ChecklistTarget &m_target;
     Checklist m_checklist;
-    QTabWidget *m_pages = nullptr;
+    platform::datawidgets::PageControl *m_pages = nullptr;
     std::vector<platform::datawidgets::DatasetGridView *> m_grids;
     QPushButton *m_save = nullptr;
     bool m_loaded = false;

@@ -3,6 +3,7 @@
 #include "platform/datawidgets/DatasetNavigator.h"
 #include "platform/datawidgets/DatasetTableModel.h"
 
+#include <QHash>
 #include <QWidget>
 
 class QLabel;
@@ -28,6 +29,14 @@ public:
     void setAppendAllowed(bool allowed) { m_appendAllowed = allowed; }
     void setNavigatorVisible(bool visible);
 
+    // Space ticks or unticks the check column `column` of the current row, whichever
+    // column is current.
+    void setSpaceTicks(int column) { m_spaceTicks = column; }
+
+    // Each column as wide as its caption and texts, and `column`, the longest texts,
+    // taking the room that is left. A width the user drags is kept while the grid lives.
+    void setFillColumn(int column);
+
     QTableView *tableView() const { return m_view; }
     DatasetTableModel *model() const { return m_model; }
     DatasetNavigator *navigator() const { return m_navigator; }
@@ -46,6 +55,8 @@ private:
 
     void updateFooter();
     void followDataset(int row);
+    void fitColumns();
+    bool tickCurrentRow();
 
     ClientDataset &m_dataset;
     DatasetTableModel *m_model;
@@ -55,6 +66,10 @@ private:
     QList<FooterCell> m_footerCells;
     bool m_appendAllowed = false;
     bool m_following = false;
+    int m_spaceTicks = -1;
+    int m_fillColumn = -1;
+    bool m_fitting = false;
+    QHash<int, int> m_draggedWidths; // column -> width
 };
 
 } // namespace vintrak::platform::datawidgets

@@ -441,3 +441,34 @@ TEST_F(RunnerTest, ALayoutRepairedAfterAFailedRunIsReadAgain)
 }
 
 } // namespace
+
+// The demo's consent form, stored as scripts/demo.sh stores it (its query's parameter is the
+// text :vn), prints the visit's counselling record with the engine as it is.
+TEST_F(RunnerTest, TheDemoConsentFormPrintsTheVisitsCounsellingRecord)
+{
+    const auto fixture = [](const QString &file) {
+        QFile f(fixturePath(QStringLiteral("demo_reports/") + file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    };
+    const QString query = QString::fromUtf8(fixture("FORM-clinic_anonymous.sql")).remove(u'\n');
+    const qsizetype marker = query.indexOf(QLatin1String(":vn"));
+    ASSERT_GE(marker, 0);
+    addTemplate(QStringLiteral("FORM-clinic_anonymous"), query, QStringLiteral("vn^%1-3^").arg(marker), {},
+        {}, fixture("FORM-clinic_anonymous.dfm"));
+    db().runScript(QStringLiteral(
+        "insert into patient (hn, pname, fname, lname) values ('0000123', 'นาง', 'มาลี', 'ศรีสุข');"
+        "insert into yarv_opdscreen_clinic_anonymous (yarv_opdscreen_clinic_anonymous_id, code_cn, vn, hn,"
+        " screen_date, staff) values (1, '2568/7', '670301083000', '0000123', '2024-03-01', 'somsri'),"
+        " (2, '2568/8', 'other', '0000999', '2024-03-01', 'other');"));
+
+    runner->PrintReportToPrinterWithParam(QStringLiteral("FORM-clinic_anonymous"),
+        { QStringLiteral("670301083000") }, QStringLiteral("Ward printer"));
+    ASSERT_EQ(output.prints.size(), 1) << (messages.messages + messages.errors).join('\n').toStdString();
+    const QStringList printed = output.prints.first();
+    for (const char *text :
+        { "2568/7", "0000123", "นางมาลี ศรีสุข", "somsri", "ข้าพเจ้าได้รับบริการปรึกษาเกี่ยวกับการตรวจเลือดหาเชื้อ" })
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text)))
+            << text << " in " << printed.join('|').toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("2568/8")));
+}

@@ -56,8 +56,10 @@ namespace {
             << window->frameGeometry().width() << "x" << window->frameGeometry().height();
 
         for (const char *control : { "cxButton16", "cxButton3", "Auto_close", "CVD_Risk_show",
-                 "CVD_Risk_show2", "ipt_oper_show", "ProgressBar1", "StatusBar1" })
+                 "CVD_Risk_show2", "ipt_oper_show", "StatusBar1" })
             expectWhollyInside(child<QWidget>(window.get(), control));
+        // The progress bar shows only while a download runs.
+        EXPECT_FALSE(child<QWidget>(window.get(), "ProgressBar1")->isVisible());
         // Nine captions side by side are longer than the window: the bar scrolls or elides.
         EXPECT_LE(pages->tabBar()->height(), pages->height());
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QCoreApplication;
+
+namespace vintrak::platform::datawidgets {
+
+// The keyboard habits of the Windows programs that nurses come from, where Qt on this
+// desktop lacks them: Enter on a focused push or tool button presses it, in every window
+// of the application (Qt presses it only in dialogs). Check boxes and radio buttons keep
+// Qt's keys.
+class WardKeyboard : public QObject {
+public:
+    explicit WardKeyboard(QCoreApplication &application);
+    ~WardKeyboard() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoreApplication &m_application;
+};
+
+} // namespace vintrak::platform::datawidgets
