@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace vintrak {
 
@@ -38,18 +39,21 @@ bool MessageBoxes::confirm(const QString &text)
         == QMessageBox::Yes;
 }
 
-// Save is the default button; Esc answers Cancel and so stays.
+// Save is the default button; Esc answers "กลับไปแก้ไข" and so stays.
 UserQuestions::UnsavedWork MessageBoxes::askAboutUnsavedWork(const QString &text)
 {
-    switch (QMessageBox::warning(QApplication::activeWindow(), title(), text,
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
-    case QMessageBox::Save:
+    QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::NoButton, QApplication::activeWindow());
+    QPushButton *save = box.addButton(QStringLiteral("บันทึก"), QMessageBox::AcceptRole);
+    QPushButton *discard = box.addButton(QStringLiteral("ไม่บันทึก"), QMessageBox::DestructiveRole);
+    QPushButton *stay = box.addButton(QStringLiteral("กลับไปแก้ไข"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == save)
         return UnsavedWork::Save;
-    case QMessageBox::Discard:
+    if (box.clickedButton() == discard)
         return UnsavedWork::Discard;
-    default:
-        return UnsavedWork::Stay;
-    }
+    return UnsavedWork::Stay;
 }
 
 } // namespace vintrak

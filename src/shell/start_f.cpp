@@ -1,5 +1,6 @@
 #include "shell/start_f.h"
 
+#include "clinical/UnsavedWork.h"
 #include "clinical/checklists/ChecklistWindow.h"
 #include "clinical/checklists/pp_special_code_f.h"
 #include "clinical/colorchart/Fcolorchart.h"
@@ -77,17 +78,6 @@ namespace {
         { 40, "HN :" },
         { 150, "" },
     };
-
-    // The question of every way out while typed work is not saved.
-    QString unsavedWorkQuestion(const QStringList &tabs)
-    {
-        QStringList quoted;
-        for (const QString &tab : tabs)
-            quoted << u'"' + tab + u'"';
-        return QStringLiteral("The changes on %1 are not saved.\nSave them before the program closes? "
-                              "Discard closes without them; Cancel keeps the window open.")
-            .arg(quoted.join(QStringLiteral(", ")));
-    }
 
 } // namespace
 
@@ -298,17 +288,8 @@ void Tstart_f::endProgram()
 bool Tstart_f::askBeforeClosing()
 {
     const QStringList tabs = unsavedTabs();
-    if (tabs.isEmpty())
-        return true;
-    switch (m_services.questions.askAboutUnsavedWork(unsavedWorkQuestion(tabs))) {
-    case UserQuestions::UnsavedWork::Save:
-        return saveBeforeClosing();
-    case UserQuestions::UnsavedWork::Discard:
-        return true;
-    case UserQuestions::UnsavedWork::Stay:
-        break;
-    }
-    return false;
+    return tabs.isEmpty()
+        || mayLeaveUnsavedWork(m_services.questions, tabs, [this] { return saveBeforeClosing(); });
 }
 
 QStringList Tstart_f::unsavedTabs() const
@@ -328,14 +309,17 @@ QStringList Tstart_f::unsavedTabs() const
     return captions;
 }
 
-// "Save" on the way out stores what each tab's own save command stores (the counselling
-// record without its print); a refusal is shown and keeps the window with the changes.
+// "Save" on the way out runs the tabs' own save commands: "บันทึก ทั้งหมด", and the
+// counselling tab's "บันทึก" with its consent form when that record holds typed work. A
+// refusal is shown and keeps the window with the changes.
 bool Tstart_f::saveBeforeClosing()
 {
-    return storeShowingRefusals([this] {
+    const bool counselling = m_visitTabs->anonymousClinic.hasUnsavedChanges();
+    return storeShowingRefusals([this, counselling] {
         m_services.dm.FCDS2.close();
         SaveResult result = saveEveryTab();
-        appendSaveResult(result, m_visitTabs->anonymousClinic.save());
+        if (counselling)
+            appendSaveResult(result, saveCounsellingRecord());
         return result;
     });
 }
@@ -559,14 +543,14 @@ void Tstart_f::openPpChecklist(ChecklistId id)
         platform::datawidgets::showError(this, refusal);
         return;
     }
-    ChecklistWindow checklist(m_services.dm, *m_specialPpTabs, id, this);
+    ChecklistWindow checklist(m_services.dm, m_services.questions, *m_specialPpTabs, id, this);
     checklist.exec();
 }
 
 void Tstart_f::openCommunityChecklist(ChecklistId id)
 {
     m_specialPpTabs->endPendingCommunityRow();
-    ChecklistWindow checklist(m_services.dm, *m_specialPpTabs, id, this);
+    ChecklistWindow checklist(m_services.dm, m_services.questions, *m_specialPpTabs, id, this);
     checklist.exec();
 }
 
@@ -650,14 +634,15 @@ void Tstart_f::wbcVaccineButtonClick()
 {
     const LookupServices lookup { m_services.dm, m_services.scheduler, m_services.keyboardLayouts };
     openNewbornRecord(
-        m_services.dm, [lookup](QLineEdit *edit) { ShowPatientSearchFor(lookup, edit); }, this);
+        m_services.dm, m_services.questions,
+        [lookup](QLineEdit *edit) { ShowPatientSearchFor(lookup, edit); }, this);
 }
 
 void Tstart_f::ancCareButtonClick()
 {
     TYarvDM &dm = m_services.dm;
     openPostpartumRecord(
-        dm,
+        dm, m_services.questions,
         [&dm, this](const QString &hn, const QDate &date) {
             TVNSelectForm chooser(dm, this);
             chooser.fHN_ = hn;
@@ -693,7 +678,7 @@ void Tstart_f::cxTabSheet7Show()
 void Tstart_f::openRabiesReport()
 {
     const SessionState &session = m_services.dm.session();
-    Trabies_36_f report(m_services.dm, JvAppIniFileStorage1(), this);
+    Trabies_36_f report(m_services.dm, m_services.questions, JvAppIniFileStorage1(), this);
     report.fvn = session.vn;
     report.fhn = session.hn;
     report.exec();
@@ -743,7 +728,7 @@ void Tstart_f::psychSmiClick()
 {
     if (visitNumberMissing())
         return;
-    Tsmi_v_f window(m_services.dm, this);
+    Tsmi_v_f window(m_services.dm, m_services.questions, this);
     window.fvn = m_services.dm.session().vn;
     window.fhn = m_services.dm.session().hn;
     window.exec();
@@ -848,16 +833,22 @@ void Tstart_f::deleteAssessment(AssessmentTab &tab)
         cxButton3Click();
 }
 
-// The consent form prints after a save that stored everything, also when nothing had changed.
 void Tstart_f::cxButton6Click()
 {
-    finishSave([this] {
-        SaveResult result = m_visitTabs->anonymousClinic.save();
-        if (result.ok() && m_anonymousClinicPage->printRequested())
+    finishSave([this] { return saveCounsellingRecord(); });
+}
+
+// The consent form prints after a save that stored everything, also when nothing had changed.
+// A print that fails is shown and leaves the record stored.
+SaveResult Tstart_f::saveCounsellingRecord()
+{
+    SaveResult result = m_visitTabs->anonymousClinic.save();
+    if (result.ok() && m_anonymousClinicPage->printRequested())
+        guarded([this] {
             reports().runner().PrintReportToPrinterWithParam(kClinicAnonymousForm,
                 m_visitTabs->anonymousClinic.consentFormValues(), m_anonymousClinicPage->printerName());
-        return result;
-    });
+        });
+    return result;
 }
 
 std::optional<QString> Tstart_f::findHpiPhrase(QLineEdit *box)
@@ -945,7 +936,7 @@ void Tstart_f::openNursingTally()
         m_services.dm.messages().showMessage(kNoImageServer);
         return;
     }
-    Tipt_oper_order_edit_f tally(m_services.dm, this);
+    Tipt_oper_order_edit_f tally(m_services.dm, m_services.questions, this);
     tally.exec();
 }
 
@@ -991,8 +982,12 @@ void Tstart_f::closeForUpdate()
     endProgram();
 }
 
+// A new login loads the visit's records again, dropping rows typed on the code tabs: the
+// typed work is answered for before the log-out.
 void Tstart_f::Logout1Click()
 {
+    if (!askBeforeClosing())
+        return;
     setWindowTitle(QStringLiteral("KeltoLog V.1 "));
     auto *login = new TloginF(
         { .dm = m_services.dm,
@@ -1009,7 +1004,7 @@ void Tstart_f::Logout1Click()
                     if (m_chain)
                         m_chain->enable(StartupTimer::Timer1);
                 },
-            // The end waits for CloseTimer, whose close asks for unsaved work first.
+            // The end waits for CloseTimer.
             .endApplication = [] {} },
         this);
     if (login->exec() == QDialog::Accepted) {
@@ -1023,7 +1018,7 @@ void Tstart_f::Logout1Click()
     if (!m_closeTimer)
         m_closeTimer = m_services.scheduler.schedule(std::chrono::milliseconds(50), [this] {
             m_closeTimer.reset();
-            guarded([this] { cxButton3Click(); });
+            guarded([this] { endProgram(); }); // the unsaved work was answered for at the log-out
         });
 }
 

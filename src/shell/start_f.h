@@ -134,6 +134,7 @@ private:
     void buildVisitTabs();
     void deleteAssessment(AssessmentTab &tab);
     void cxButton6Click();
+    SaveResult saveCounsellingRecord();
     std::optional<QString> findHpiPhrase(QLineEdit *box);
 
     // The register tab "บันทึกข้อมูล บัญชี2 และ บัญชี3".

@@ -32,9 +32,11 @@ namespace {
 
 } // namespace
 
-ChecklistWindow::ChecklistWindow(TYarvDM &dm, ChecklistTarget &target, ChecklistId id, QWidget *parent)
-    : QDialog(parent)
+ChecklistWindow::ChecklistWindow(
+    TYarvDM &dm, UserQuestions &questions, ChecklistTarget &target, ChecklistId id, QWidget *parent)
+    : RecordWindow(questions, checklistDefinition(id).caption, parent)
     , m_dm(dm)
+    , m_questions(questions)
     , m_target(target)
     , m_checklist(dm, id)
 {
@@ -142,6 +144,10 @@ void ChecklistWindow::showEvent(QShowEvent *event)
     m_loaded = true;
     m_pages->setCurrentIndex(0);
     runGuarded(this, [this] { m_checklist.load(); });
+    std::vector<const platform::dataset::ClientDataset *> tabs;
+    for (int tab = 1; tab <= m_checklist.tabCount(); ++tab)
+        tabs.push_back(&m_checklist.tabRows(tab));
+    m_shownValues.take(tabs);
     // The nurse starts in the first tab's list, on its first row.
     QTableView *firstList = m_grids.front()->tableView();
     if (firstList->model()->rowCount() > 0)
@@ -157,7 +163,7 @@ void ChecklistWindow::confirm()
 
 void ChecklistWindow::openIcd10Formula()
 {
-    Ticd10_for_Special_pp_f formula(m_dm, this);
+    Ticd10_for_Special_pp_f formula(m_dm, m_questions, this);
     formula.fvn = m_dm.session().vn;
     formula.fhn = m_dm.session().hn;
     formula.exec();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 #include "clinical/checklists/Checklist.h"
 #include "platform/datawidgets/PageControl.h"
-
-#include <QDialog>
 
 #include <vector>
 
@@ -17,14 +17,17 @@ namespace platform::datawidgets {
 }
 
 class ChecklistTarget;
+class UserQuestions;
 
 // Every checklist window: the tabs of its definition down the left side, each a grid with
 // the tick column and the type's name. "บันทึก" appends the ticked types to the main window
-// and closes; closing any other way appends nothing. The window writes nothing itself.
-class ChecklistWindow : public QDialog {
+// and closes; every other way out asks first over ticks not yet appended. The window writes
+// nothing itself.
+class ChecklistWindow : public RecordWindow {
     Q_OBJECT
 public:
-    ChecklistWindow(TYarvDM &dm, ChecklistTarget &target, ChecklistId id, QWidget *parent = nullptr);
+    ChecklistWindow(TYarvDM &dm, UserQuestions &questions, ChecklistTarget &target, ChecklistId id,
+        QWidget *parent = nullptr);
     ~ChecklistWindow() override;
 
     Checklist &checklist() { return m_checklist; }
@@ -34,6 +37,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { confirm(); }
 
 private:
     QWidget *buildTab(int tab);
@@ -42,12 +47,14 @@ private:
     void openIcd10Formula();
 
     TYarvDM &m_dm;
+    UserQuestions &m_questions; // for the ICD-10 formula window
     ChecklistTarget &m_target;
     Checklist m_checklist;
     platform::datawidgets::PageControl *m_pages = nullptr;
     std::vector<platform::datawidgets::DatasetGridView *> m_grids;
     QPushButton *m_save = nullptr;
     bool m_loaded = false;
+    ShownValues m_shownValues; // the ticks as loaded
 };
 
 } // namespace vintrak

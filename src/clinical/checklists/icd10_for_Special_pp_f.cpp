@@ -16,8 +16,8 @@ namespace {
 
 } // namespace
 
-Ticd10_for_Special_pp_f::Ticd10_for_Special_pp_f(TYarvDM &dm, QWidget *parent)
-    : QDialog(parent)
+Ticd10_for_Special_pp_f::Ticd10_for_Special_pp_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent)
+    : RecordWindow(questions, QStringLiteral("บันทึก ICD10 (สูตร)"), parent)
     , m_ui(std::make_unique<Ui::Ticd10_for_Special_pp_f>())
     , m_formula(dm)
 {
@@ -57,6 +57,7 @@ void Ticd10_for_Special_pp_f::showEvent(QShowEvent *event)
         return;
     m_opened = true;
     runGuarded(this, [this] { m_formula.open(fvn, fhn); });
+    m_shownValues.take({ &m_formula.ovstdiag_cds() });
 }
 
 // A failure keeps the window open with the changes pending, so the user may try again.

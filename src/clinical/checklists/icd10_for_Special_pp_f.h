@@ -1,8 +1,8 @@
 #pragma once
 
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 #include "clinical/checklists/Icd10Formula.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -12,16 +12,18 @@ class Ticd10_for_Special_pp_f;
 
 namespace vintrak {
 
+class UserQuestions;
+
 namespace platform::datawidgets {
     class DatasetGridView;
 }
 
 // Adds the codes of an ICD-10 formula to a visit's diagnoses and stores them. The opener
 // sets fvn and fhn before showing the window.
-class Ticd10_for_Special_pp_f : public QDialog {
+class Ticd10_for_Special_pp_f : public RecordWindow {
     Q_OBJECT
 public:
-    explicit Ticd10_for_Special_pp_f(TYarvDM &dm, QWidget *parent = nullptr);
+    Ticd10_for_Special_pp_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);
     ~Ticd10_for_Special_pp_f() override;
 
     QString fvn;
@@ -33,6 +35,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { save(); }
 
 private:
     void save();
@@ -41,6 +45,7 @@ private:
     Icd10Formula m_formula;
     platform::datawidgets::DatasetGridView *m_grid = nullptr;
     bool m_opened = false;
+    ShownValues m_shownValues; // the visit's diagnoses as read
 };
 
 } // namespace vintrak

@@ -10,7 +10,7 @@ namespace vintrak {
 using platform::datawidgets::runGuarded;
 
 Tpe_code_detail_f::Tpe_code_detail_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent)
-    : QDialog(parent)
+    : RecordWindow(questions, QStringLiteral("แก้ไขรายการ pe"), parent)
     , ui(std::make_unique<Ui::Tpe_code_detail_f>())
     , m_dm(dm)
     , m_questions(questions)
@@ -40,6 +40,8 @@ void Tpe_code_detail_f::FormShow()
     m_template->open();
     ui->name->bindField(m_template->dataset(), QStringLiteral("name"));
     ui->doctor->bindField(m_template->dataset(), QStringLiteral("doctor"));
+    // The opening stamps hos_guid: that is the program's, not the user's.
+    m_shownValues.take({ &m_template->dataset() }, { QStringLiteral("hos_guid") });
 }
 
 void Tpe_code_detail_f::saveClick()
@@ -51,9 +53,13 @@ void Tpe_code_detail_f::saveClick()
 
 void Tpe_code_detail_f::deleteClick()
 {
-    if (m_template && m_questions.confirmWarning(QStringLiteral("ยืนยันการลบ !!")))
-        m_template->remove();
-    reject();
+    // Cancel closes too, but not over typed work without asking.
+    if (!m_template || !m_questions.confirmWarning(QStringLiteral("ยืนยันการลบ !!"))) {
+        reject();
+        return;
+    }
+    m_template->remove();
+    closeWithoutAsking();
 }
 
 } // namespace vintrak

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 #include "platform/dataset/ClientDataset.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -17,7 +17,7 @@ class TYarvDM;
 class UserQuestions;
 
 // The editor of one physical-examination template; the opener sets fcode before showing.
-class Tpe_code_detail_f final : public QDialog {
+class Tpe_code_detail_f final : public RecordWindow {
     Q_OBJECT
 public:
     Tpe_code_detail_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);
@@ -27,6 +27,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { saveClick(); }
 
 private:
     void FormShow();
@@ -38,6 +40,7 @@ private:
     UserQuestions &m_questions;
     platform::dataset::ClientDataset m_doctors;
     std::unique_ptr<PeCodeTemplate> m_template;
+    ShownValues m_shownValues;
 };
 
 } // namespace vintrak

@@ -25,8 +25,8 @@ namespace {
 
 } // namespace
 
-Tipt_oper_order_edit_f::Tipt_oper_order_edit_f(TYarvDM &dm, QWidget *parent)
-    : QDialog(parent)
+Tipt_oper_order_edit_f::Tipt_oper_order_edit_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent)
+    : RecordWindow(questions, QStringLiteral("ระบบบันทึกกิจกรรมผู้ป่วยใน (manul)"), parent)
     , ui(std::make_unique<Ui::Tipt_oper_order_edit_f>())
     , m_dm(dm)
     , m_tally(dm)
@@ -87,6 +87,7 @@ void Tipt_oper_order_edit_f::loadClick()
     if (day.isNull() || ward.isEmpty())
         return;
     m_tally.load(day.toDateTime().date(), ward);
+    m_shownValues.take({ &m_tally.orders() });
 }
 
 void Tipt_oper_order_edit_f::saveClick()

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 #include "clinical/nursingtally/NursingTally.h"
 #include "platform/dataset/ClientDataset.h"
-
-#include <QDialog>
 
 #include <memory>
 
@@ -14,6 +14,7 @@ class Tipt_oper_order_edit_f;
 namespace vintrak {
 
 class TYarvDM;
+class UserQuestions;
 
 namespace platform::datawidgets {
     class DatasetGridView;
@@ -21,10 +22,10 @@ namespace platform::datawidgets {
 
 // A ward's daily tally of nursing activities: choose the date and the ward, load, type the
 // counts of the three shifts, save.
-class Tipt_oper_order_edit_f final : public QDialog {
+class Tipt_oper_order_edit_f final : public RecordWindow {
     Q_OBJECT
 public:
-    explicit Tipt_oper_order_edit_f(TYarvDM &dm, QWidget *parent = nullptr);
+    Tipt_oper_order_edit_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);
     ~Tipt_oper_order_edit_f() override;
 
     NursingTally &tally() { return m_tally; }
@@ -32,6 +33,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { saveClick(); }
 
 private:
     void settingClick();
@@ -44,6 +47,7 @@ private:
     NursingTally m_tally;
     platform::datawidgets::DatasetGridView *m_grid;
     bool m_shown = false;
+    ShownValues m_shownValues; // the counts as loaded
 };
 
 } // namespace vintrak

@@ -10,7 +10,9 @@ namespace vintrak {
 using platform::datawidgets::runGuarded;
 
 Tcgi_s_f::Tcgi_s_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent)
-    : QDialog(parent)
+    : RecordWindow(questions,
+        QStringLiteral("แบบบันทึกประเมิน CGI - Severity of illness (CGI-S) ประเมินความรุนแรงของอาการทางจิต"),
+        parent)
     , ui(std::make_unique<Ui::Tcgi_s_f>())
     , m_dm(dm)
     , m_questions(questions)
@@ -55,6 +57,7 @@ void Tcgi_s_f::FormShow()
     ui->cgis_score->bindField(row, QStringLiteral("cgis_score"));
     ui->clinic->bindField(row, QStringLiteral("clinic"));
     ui->deleteButton->setEnabled(true);
+    m_shownValues.take({ &row });
 }
 
 // A refused change keeps the window open with the change pending.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 
 #include <memory>
 
@@ -15,7 +16,7 @@ class TYarvDM;
 class UserQuestions;
 
 // The CGI-S rating of the visit; the opener sets fvn and fhn before showing.
-class Tcgi_s_f final : public QDialog {
+class Tcgi_s_f final : public RecordWindow {
     Q_OBJECT
 public:
     Tcgi_s_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);
@@ -28,6 +29,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { saveClick(); }
 
 private:
     void FormShow();
@@ -39,6 +42,7 @@ private:
     UserQuestions &m_questions;
     std::unique_ptr<CgiRecord> m_record;
     bool m_shown = false;
+    ShownValues m_shownValues;
 };
 
 } // namespace vintrak

@@ -24,7 +24,7 @@ namespace {
 } // namespace
 
 Tpsy_assessment_strain_f::Tpsy_assessment_strain_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent)
-    : QDialog(parent)
+    : RecordWindow(questions, QStringLiteral("แบบประเมินความเครียด ST-5"), parent)
     , ui(std::make_unique<Ui::Tpsy_assessment_strain_f>())
     , m_dm(dm)
     , m_questions(questions)
@@ -82,6 +82,7 @@ void Tpsy_assessment_strain_f::FormShow()
         const int position = m_assessment->choice(r);
         m_rows[r]->setValue(position >= 0 ? QVariant(position) : QVariant());
     }
+    m_shownValues.take({ &m_assessment->registerRow(), &row, &m_assessment->answers() });
 }
 
 void Tpsy_assessment_strain_f::saveClick()

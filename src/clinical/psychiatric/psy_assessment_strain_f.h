@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 
 #include <array>
 #include <memory>
@@ -22,7 +23,7 @@ namespace platform::datawidgets {
 // One ST-5 assessment. The opener sets fvn and fhn, and for an existing assessment
 // fpsy_register_id and fpsy_assessment_strain_id; exec() opens nothing when the patient or
 // the register row cannot be read.
-class Tpsy_assessment_strain_f final : public QDialog {
+class Tpsy_assessment_strain_f final : public RecordWindow {
     Q_OBJECT
 public:
     Tpsy_assessment_strain_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);
@@ -38,6 +39,10 @@ public:
     StrainAssessment *assessment() const { return m_assessment.get(); }
     platform::datawidgets::DbRadioGroup *optionRow(int row) const { return m_rows.at(row); }
 
+protected:
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { saveClick(); }
+
 private:
     void FormShow();
     void saveClick();
@@ -48,6 +53,7 @@ private:
     UserQuestions &m_questions;
     std::unique_ptr<StrainAssessment> m_assessment;
     std::array<platform::datawidgets::DbRadioGroup *, 5> m_rows {};
+    ShownValues m_shownValues;
 };
 
 } // namespace vintrak

@@ -13,8 +13,8 @@ namespace vintrak {
 using platform::datawidgets::GridColumn;
 using platform::datawidgets::runGuarded;
 
-Tsmi_v_f::Tsmi_v_f(TYarvDM &dm, QWidget *parent)
-    : QDialog(parent)
+Tsmi_v_f::Tsmi_v_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent)
+    : RecordWindow(questions, QStringLiteral("แบบคัดกรองผู้ป่วยจิตเวชที่มีความเสี่ยงสูง SMI-V"), parent)
     , ui(std::make_unique<Ui::Tsmi_v_f>())
     , m_dm(dm)
 {
@@ -66,6 +66,8 @@ void Tsmi_v_f::FormShow()
     showItemGrids();
     // Enabled as in the other record windows, but a screening is never deleted from here.
     ui->deleteButton->setEnabled(true);
+    m_shownValues.take({ &m_record->header(), &m_record->items(0), &m_record->items(1), &m_record->items(2),
+        &m_record->items(3), &m_record->details() });
 }
 
 void Tsmi_v_f::showItemGrids()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 
 #include <array>
 #include <memory>
@@ -13,6 +14,7 @@ namespace vintrak {
 
 class SmiRecord;
 class TYarvDM;
+class UserQuestions;
 
 namespace platform::datawidgets {
     class DatasetGridView;
@@ -20,10 +22,10 @@ namespace platform::datawidgets {
 }
 
 // The SMI-V screening of the visit; the opener sets fvn and fhn before showing.
-class Tsmi_v_f final : public QDialog {
+class Tsmi_v_f final : public RecordWindow {
     Q_OBJECT
 public:
-    explicit Tsmi_v_f(TYarvDM &dm, QWidget *parent = nullptr);
+    Tsmi_v_f(TYarvDM &dm, UserQuestions &questions, QWidget *parent = nullptr);
     ~Tsmi_v_f() override;
 
     QString fvn;
@@ -36,6 +38,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { saveClick(); }
 
 private:
     void FormShow();
@@ -49,6 +53,7 @@ private:
     std::array<platform::datawidgets::DbRadioGroup *, 4> m_answers {};
     bool m_opened = false;
     bool m_shown = false;
+    ShownValues m_shownValues;
 };
 
 } // namespace vintrak

@@ -40,10 +40,10 @@ namespace {
 const QList<RabiesChoice> &rabiesChoices()
 {
     static const QList<RabiesChoice> choices {
-        { QStringLiteral("choice3_1"), QStringLiteral("ชนิดสัตว์นำโรค"), 1,
+        { QStringLiteral("choice3_1"), QStringLiteral("ชนิดสัตว์นำโรค"), 2,
             { QStringLiteral("สุนัข"), QStringLiteral("แมว"), QStringLiteral("ลิง"), QStringLiteral("ชะนี"),
                 QStringLiteral("หนู"), QStringLiteral("อื่นๆ (โปรดระบุ)") } },
-        { QStringLiteral("choice3_1_1"), QStringLiteral("อายุสัตว์"), 1,
+        { QStringLiteral("choice3_1_1"), QStringLiteral("อายุสัตว์"), 2,
             { QStringLiteral("น้อยกว่า 3 เดือน"), QStringLiteral("3-6 เดือน"), QStringLiteral("6-12 เดือน"),
                 QStringLiteral("มากกว่า 1 ปี"), QStringLiteral("ไม่ทราบ") } },
         { QStringLiteral("choice3_2"), QStringLiteral("3.2 สถานภาพสัตว์"), 1,
@@ -57,7 +57,7 @@ const QList<RabiesChoice> &rabiesChoices()
                 QStringLiteral("เคยฉีด 1 ครั้ง"), QStringLiteral("ภายใน 1 ปี"), QStringLiteral("เกิน 1 ปี") } },
         { QStringLiteral("choice3_5"), QStringLiteral("3.5 สาเหตุที่ถูกกัด"), 1,
             { QStringLiteral("ถูกกัดโดยไม่มีสาเหตุโน้มนำ"), QStringLiteral("ถูกกัดโดยมีสาเหตุโน้มนำ (ระบุ)") } },
-        { QStringLiteral("choice3_5_1"), QStringLiteral("ระบุ"), 1,
+        { QStringLiteral("choice3_5_1"), QStringLiteral("ระบุ"), 2,
             { QStringLiteral("ทำร้าย , แกล้งสัตว์ หรือ ทำให้ตกใจ"), QStringLiteral("พยายามแยกสัตว์ที่กำลังต่อสู้กัน"),
                 QStringLiteral("เข้าใกล้สัตว์แม่ลูกอ่อน"), QStringLiteral("รบกวนสัตว์ขณะกินอาหาร"),
                 QStringLiteral("เข้าไปบริเวณที่เป็นเจ้าของ"), QStringLiteral("อื่นๆ (โปรดระบุ)") } },

@@ -130,8 +130,9 @@ namespace {
 
 } // namespace
 
-Trabies_36_f::Trabies_36_f(TYarvDM &dm, platform::ini::IniFileStorage &settings, QWidget *parent)
-    : QDialog(parent)
+Trabies_36_f::Trabies_36_f(
+    TYarvDM &dm, UserQuestions &questions, platform::ini::IniFileStorage &settings, QWidget *parent)
+    : RecordWindow(questions, QStringLiteral("แบบรายงานการฉีดวัคซีนผู้สัมผัสโรคพิษสุนัขบ้า"), parent)
     , ui(std::make_unique<Ui::Trabies_36_f>())
     , m_dm(dm)
     , m_settings(settings)
@@ -181,6 +182,7 @@ void Trabies_36_f::FormShow()
     // Only a report read in full may be stored: half of one would leave positions without
     // their header.
     ui->saveButton->setEnabled(true);
+    m_shownValues.take({ &m_report->header(), &m_report->details() });
 }
 
 void Trabies_36_f::bindControls()

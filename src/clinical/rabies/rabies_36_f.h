@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 
 #include <memory>
 
@@ -19,15 +20,17 @@ namespace platform::ini {
 
 class RabiesReport;
 class TYarvDM;
+class UserQuestions;
 
 // The rabies exposure report of one visit: the body positions and how each was exposed,
 // the animal, and the care before treatment. The opener sets fvn and fhn; the report is read
 // when the window shows and stored by "บันทึก" in one transaction.
-class Trabies_36_f final : public QDialog {
+class Trabies_36_f final : public RecordWindow {
     Q_OBJECT
 public:
     // `settings` keeps the print box between runs.
-    Trabies_36_f(TYarvDM &dm, platform::ini::IniFileStorage &settings, QWidget *parent = nullptr);
+    Trabies_36_f(TYarvDM &dm, UserQuestions &questions, platform::ini::IniFileStorage &settings,
+        QWidget *parent = nullptr);
     ~Trabies_36_f() override;
 
     QString fvn;
@@ -39,6 +42,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { saveClick(); }
 
 private:
     void FormShow();
@@ -52,6 +57,7 @@ private:
     std::unique_ptr<RabiesReport> m_report;
     platform::datawidgets::DatasetGridView *m_grid = nullptr;
     bool m_shown = false;
+    ShownValues m_shownValues;
 };
 
 } // namespace vintrak

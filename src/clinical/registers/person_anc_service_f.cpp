@@ -10,8 +10,9 @@ namespace vintrak {
 
 using platform::datawidgets::runGuarded;
 
-Tperson_anc_service_f::Tperson_anc_service_f(TYarvDM &dm, VisitChooser chooseVisit, QWidget *parent)
-    : QDialog(parent)
+Tperson_anc_service_f::Tperson_anc_service_f(
+    TYarvDM &dm, UserQuestions &questions, VisitChooser chooseVisit, QWidget *parent)
+    : RecordWindow(questions, QStringLiteral("บันทึกหลังคลอด"), parent)
     , ui(std::make_unique<Ui::Tperson_anc_service_f>())
     , m_dm(dm)
     , m_chooseVisit(std::move(chooseVisit))
@@ -39,6 +40,7 @@ void Tperson_anc_service_f::showEvent(QShowEvent *event)
         m_care->open();
         FPersonANCPregCareID = m_care->pregCareId();
         bindControls();
+        m_shownValues.take({ &m_care->cds });
     });
 }
 
@@ -88,14 +90,15 @@ void Tperson_anc_service_f::finish(const CareOutcome &outcome)
         accept();
 }
 
-void openPostpartumRecord(TYarvDM &dm, const VisitChooser &chooseVisit, QWidget *parent)
+void openPostpartumRecord(
+    TYarvDM &dm, UserQuestions &questions, const VisitChooser &chooseVisit, QWidget *parent)
 {
     const PostpartumMother mother = findPostpartumMother(dm, dm.session().hn);
     if (!mother.refusal.isEmpty()) {
         platform::datawidgets::showError(parent, mother.refusal);
         return;
     }
-    Tperson_anc_service_f window(dm, chooseVisit, parent);
+    Tperson_anc_service_f window(dm, questions, chooseVisit, parent);
     window.FPersonID = mother.personId;
     window.FPersonANCID = mother.personAncId;
     window.exec();

@@ -25,8 +25,9 @@ namespace {
 
 } // namespace
 
-Tperson_wbc_service_f::Tperson_wbc_service_f(TYarvDM &dm, PatientFinder findPatient, QWidget *parent)
-    : QDialog(parent)
+Tperson_wbc_service_f::Tperson_wbc_service_f(
+    TYarvDM &dm, UserQuestions &questions, PatientFinder findPatient, QWidget *parent)
+    : RecordWindow(questions, QStringLiteral("บันทึกข้อมูลวัคซีน บัญชี3"), parent)
     , ui(std::make_unique<Ui::Tperson_wbc_service_f>())
     , m_dm(dm)
     , m_findPatient(std::move(findPatient))
@@ -73,6 +74,8 @@ void Tperson_wbc_service_f::showEvent(QShowEvent *event)
             return;
         }
         bindControls();
+        m_shownValues.take({ &m_record->person_cds, &m_record->person_labour_cds,
+            &m_record->person_wbc_service_cds, &m_record->person_wbc_vaccine_detail_cds });
     });
     // Nothing loaded, nothing to store: the button would only repeat why.
     ui->saveButton->setEnabled(m_record && m_record->isLoaded());
@@ -253,7 +256,8 @@ void Tperson_wbc_vaccine_detail_f::lotChosen()
         m_record.lotChosen(ui->vaccineName->text(), lot.toString());
 }
 
-void openNewbornRecord(TYarvDM &dm, const PatientFinder &findPatient, QWidget *parent)
+void openNewbornRecord(
+    TYarvDM &dm, UserQuestions &questions, const PatientFinder &findPatient, QWidget *parent)
 {
     const SessionState &session = dm.session();
     const NewbornAdmission newborn = findNewborn(dm, session.hn, session.an);
@@ -261,7 +265,7 @@ void openNewbornRecord(TYarvDM &dm, const PatientFinder &findPatient, QWidget *p
         platform::datawidgets::showError(parent, newborn.refusal);
         return;
     }
-    Tperson_wbc_service_f window(dm, findPatient, parent);
+    Tperson_wbc_service_f window(dm, questions, findPatient, parent);
     window.fan = newborn.an;
     window.fvn = newborn.vn;
     window.fhn = newborn.hn;

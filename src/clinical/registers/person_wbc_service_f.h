@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clinical/RecordWindow.h"
+#include "clinical/UnsavedWork.h"
 #include "clinical/registers/NewbornRecord.h"
 
 #include <QDialog>
@@ -18,6 +20,7 @@ class Tperson_wbc_vaccine_detail_f;
 namespace vintrak {
 
 class TYarvDM;
+class UserQuestions;
 
 namespace platform::datawidgets {
     class DatasetGridView;
@@ -28,10 +31,11 @@ using PatientFinder = std::function<void(QLineEdit *edit)>;
 
 // A newborn's birth data, its examination on the admission day and its vaccines, each
 // vaccine charged on the admission. The opener sets fan, fvn and fhn before showing it.
-class Tperson_wbc_service_f final : public QDialog {
+class Tperson_wbc_service_f final : public RecordWindow {
     Q_OBJECT
 public:
-    Tperson_wbc_service_f(TYarvDM &dm, PatientFinder findPatient, QWidget *parent = nullptr);
+    Tperson_wbc_service_f(
+        TYarvDM &dm, UserQuestions &questions, PatientFinder findPatient, QWidget *parent = nullptr);
     ~Tperson_wbc_service_f() override;
 
     QString fan;
@@ -48,6 +52,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override { return m_shownValues.changed(); }
+    void saveChanges() override { saveClick(); }
 
 private:
     void bindControls();
@@ -61,6 +67,7 @@ private:
     platform::datawidgets::DatasetGridView *m_grid = nullptr;
     QMenu *m_menu = nullptr;
     bool m_shown = false;
+    ShownValues m_shownValues;
 };
 
 // The lot popup of a vaccine detail of the open newborn window.
@@ -85,6 +92,7 @@ private:
 };
 
 // The tab's button: the current newborn, or the message why there is none.
-void openNewbornRecord(TYarvDM &dm, const PatientFinder &findPatient, QWidget *parent);
+void openNewbornRecord(
+    TYarvDM &dm, UserQuestions &questions, const PatientFinder &findPatient, QWidget *parent);
 
 } // namespace vintrak

@@ -37,7 +37,7 @@ PreviewDialog::PreviewDialog(report::Document document, QWidget *parent)
 {
     setWindowTitle(m_document.title.isEmpty() ? QStringLiteral("Preview") : m_document.title);
     setModal(true);
-    resize(900, 1000);
+    resize(900, 700); // within the work area of a 1366 by 768 ward screen
 
     const auto button = [this](const QString &text, const QString &name) {
         auto *b = new QToolButton(this);

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QModelIndex>
 #include <QObject>
 #include <QStringList>
@@ -59,8 +60,9 @@ template <typename Dialog> void whileModal(std::function<void(Dialog &)> user)
             return;
         }
         user(*dialog);
+        // Past the question that a way out asks over typed work.
         if (dialog->isVisible())
-            dialog->reject();
+            dialog->done(QDialog::Rejected);
     });
 }
 

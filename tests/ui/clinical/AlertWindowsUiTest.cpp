@@ -5,6 +5,7 @@
 #include "clinical/nursingtally/ipt_oper_setting_f.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
+#include "vintrak_test/AnsweringQuestions.h"
 #include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/ImageServerFixture.h"
 #include "vintrak_test/WidgetTest.h"
@@ -140,11 +141,12 @@ namespace {
 
         QStringList guardErrors;
         ErrorRecorder recorder { guardErrors };
+        AnsweringQuestions questions;
     };
 
     TEST_F(TallyWindowTest, LoadTypeTheCountsAndSave)
     {
-        Tipt_oper_order_edit_f window(dm());
+        Tipt_oper_order_edit_f window(dm(), questions);
         whileModal<Tipt_oper_order_edit_f>([this](Tipt_oper_order_edit_f &shown) {
             EXPECT_FALSE(child<QPushButton>(&shown, "deleteButton")->isEnabled());
             EXPECT_EQ(child<platform::datawidgets::DbLookupComboBox>(&shown, "wardBox")->count(), 2);
@@ -175,7 +177,7 @@ namespace {
             "VALUES (7, '01', '2024-01-05');"
             "INSERT INTO ipt_oper_order_yarv (ipt_oper_order_id, ipt_oper_head_id, "
             "ipt_oper_code, count_1, count_2, count_3, total) VALUES (1, 7, 'A1', 2, 3, 4, 9);");
-        Tipt_oper_order_edit_f window(dm());
+        Tipt_oper_order_edit_f window(dm(), questions);
         whileModal<Tipt_oper_order_edit_f>([this](Tipt_oper_order_edit_f &shown) {
             load(shown);
             QTableView *view = shown.grid()->tableView();
@@ -202,7 +204,7 @@ namespace {
 
     TEST_F(TallyWindowTest, SaveBeforeLoadingSaysSavedAndStoresNothing)
     {
-        Tipt_oper_order_edit_f window(dm());
+        Tipt_oper_order_edit_f window(dm(), questions);
         whileModal<Tipt_oper_order_edit_f>(
             [](Tipt_oper_order_edit_f &shown) { child<QPushButton>(&shown, "saveButton")->click(); });
         EXPECT_EQ(window.exec(), QDialog::Accepted);
@@ -212,7 +214,7 @@ namespace {
 
     TEST_F(TallyWindowTest, ARefusedSaveIsShownAndKeepsTheWindowOpen)
     {
-        Tipt_oper_order_edit_f window(dm());
+        Tipt_oper_order_edit_f window(dm(), questions);
         whileModal<Tipt_oper_order_edit_f>([this](Tipt_oper_order_edit_f &shown) {
             load(shown);
             auto *model = shown.grid()->model();
@@ -228,7 +230,7 @@ namespace {
 
     TEST_F(TallyWindowTest, TheCatalogueOpensFromTheTallyAndSaysSaved)
     {
-        Tipt_oper_order_edit_f window(dm());
+        Tipt_oper_order_edit_f window(dm(), questions);
         whileModal<Tipt_oper_order_edit_f>([this](Tipt_oper_order_edit_f &shown) {
             whileModal<Tipt_oper_setting_f>([](Tipt_oper_setting_f &catalogue) {
                 auto *model = catalogue.grid()->model();

@@ -4,6 +4,7 @@
 #include "data/Counters.h"
 #include "data/DataError.h"
 #include "platform/datawidgets/ErrorGuard.h"
+#include "vintrak_test/AnsweringQuestions.h"
 #include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/WidgetTest.h"
 
@@ -108,6 +109,7 @@ protected:
 
     QStringList errors;
     ErrorRecorder errorRecorder { errors };
+    AnsweringQuestions questions;
 };
 
 } // namespace vintrak::test

@@ -1,12 +1,17 @@
-// Every way out of the main window while a record tab holds typed work: it asks first,
-// naming the tabs; "stay" keeps the window and the work, "discard" ends, "save" stores it and
-// ends unless the server refuses.
+// Every way out of the main window while a record tab holds typed work: it asks first, in
+// Thai, naming the tabs; "stay" keeps the window and the work, "discard" ends, "save" runs the
+// tabs' own save commands and ends unless the server refuses.
 #include "StartupWindowFixture.h"
+#include "clinical/UnsavedWork.h"
 #include "clinical/recordtabs/AnonymousClinicPage.h"
+#include "reports/ReportRunner.h"
+#include "shell/MessageBoxes.h"
 #include "vintrak_test/LocalWebServer.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QRadioButton>
 
 namespace vintrak::test {
@@ -19,11 +24,13 @@ namespace {
 
     const QString kPpTab = QStringLiteral("\"SPECIAL PP\"");
     const QString kClinicTab = QStringLiteral("\"แบบบันทึกการให้การปรึกษาคลินิกนิรนาม\"");
+    const QString kCommunityTab = QStringLiteral("\"COMUNITY SERVICE\"");
 
     class ClosingWindowTest : public StartupWindowTest {
     public: // for the tables of ways out and of typed work below
         using StartupTest::scheduler;
         using StartupWindowTest::modals;
+        using StartupWindowTest::questions;
         using StartupWindowTest::window;
 
         QStringList extraFixtures() const override { return { "demo.sql", "demo_catalogue.sql" }; }
@@ -48,6 +55,19 @@ namespace {
             ASSERT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
         }
         bool ppRowKept() { return window->datasets().pp_special_cds.changeCount() > 0; }
+        // A row added on "COMUNITY SERVICE", as its grid adds one, and not saved.
+        void addCommunityRow()
+        {
+            child<DbLookupComboBox>(window.get(), "cxLookupComboBox4")->setKeyValue(QStringLiteral("0102"));
+            platform::dataset::ClientDataset &rows = window->datasets().ovst_community_service_cds;
+            rows.append();
+            rows.setValue(QStringLiteral("ovst_community_service_type_id"), 2);
+            rows.post();
+        }
+        int storedCommunityRows()
+        {
+            return db().scalar("select count(*) from ovst_community_service").toInt();
+        }
         int storedPpRows()
         {
             return db().scalar("select count(*) from pp_special where pp_special_id > 40").toInt();
@@ -85,7 +105,9 @@ namespace {
         { "ลบข้อมูล", [](ClosingWindowTest &t) { click(t.clinicPage(), "cxButton1"); } },
         { "CloseTimer after a log-out without login",
             [](ClosingWindowTest &t) {
-                t.modals.then([](QWidget *login) { click(login, "CancelButton"); });
+                // The log-out asks first: the login shows only when the answer lets it go on.
+                if (t.questions.unsavedWork != UnsavedWork::Stay)
+                    t.modals.then([](QWidget *login) { click(login, "CancelButton"); });
                 child<QAction>(t.window.get(), "Logout1")->trigger();
                 t.scheduler.advance(std::chrono::milliseconds(50));
             } },
@@ -210,7 +232,6 @@ namespace {
             opener.opened.clear();
             questions.asked.clear();
             start();
-            work->type(*this);
             db().runScript(
                 QStringLiteral("UPDATE sys_var SET sys_value='3690617' WHERE sys_name='application_vintrak';"
                                "INSERT INTO patch (filename, url) VALUES ('%1', '%2');")
@@ -222,7 +243,8 @@ namespace {
                 child<QLineEdit>(login, "PasswordEdit")->setText("pw");
                 click(login, "OKButton");
             });
-            child<QAction>(window.get(), "Logout1")->trigger();
+            child<QAction>(window.get(), "Logout1")->trigger(); // nothing typed: no question yet
+            work->type(*this); // before the visit step of the new login
             scheduler.advance(std::chrono::seconds(5));
 
             ASSERT_EQ(questions.asked.size(), 2); // the download, then the unsaved work
@@ -236,6 +258,128 @@ namespace {
                 EXPECT_FALSE(window->isVisible());
             }
             window.reset();
+        }
+    }
+
+    // A log-out is followed by a new login, whose record load reads tabs 1 and 2 again: it
+    // asks first. Staying keeps the rows and shows no login; saving stores them, then logs in.
+    TEST_F(ClosingWindowTest, ALogOutAsksFirstAndSaveStoresTheRowsOfTabs1And2)
+    {
+        db().runScript("INSERT INTO opduser (loginname, name, groupname, doctorcode, passweb) "
+                       "VALUES ('malee', 'มาลี ดีงาม', 'แพทย์', '0102', md5('pw'));"
+                       "INSERT INTO serial (name, serial_no) VALUES ('pp_special_id', 40);");
+        start();
+        addPpRow();
+        addCommunityRow();
+        modals.then([](QWidget *login) {
+            child<QLineEdit>(login, "UserNameEdit")->setText("malee");
+            child<QLineEdit>(login, "PasswordEdit")->setText("pw");
+            click(login, "OKButton");
+        });
+
+        questions.unsavedWork = UnsavedWork::Stay;
+        child<QAction>(window.get(), "Logout1")->trigger();
+        ASSERT_EQ(questions.asked.size(), 1);
+        EXPECT_TRUE(questions.asked[0].contains(kPpTab + ", " + kCommunityTab))
+            << questions.asked[0].toStdString();
+        QTest::qWait(50); // time for a login dialog to show, were one opened
+        EXPECT_EQ(modals.stepsRun(), 0);
+        EXPECT_EQ(window->unsavedTabs(),
+            QStringList({ QStringLiteral("SPECIAL PP"), QStringLiteral("COMUNITY SERVICE") }));
+
+        questions.unsavedWork = UnsavedWork::Save;
+        child<QAction>(window.get(), "Logout1")->trigger();
+        EXPECT_EQ(questions.asked.size(), 2);
+        EXPECT_EQ(modals.stepsRun(), 1);
+        scheduler.advance(std::chrono::seconds(5)); // the new login's visit and record load
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(storedPpRows(), 1);
+        EXPECT_EQ(storedCommunityRows(), 1);
+        EXPECT_TRUE(window->unsavedTabs().isEmpty());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(endRequests, 0);
+    }
+
+    // "Save" on the way out is the counselling tab's own "บันทึก": its consent form prints when
+    // asked for. A print that fails is shown and the record stays stored; the program ends.
+    TEST_F(ClosingWindowTest, TheWayOutSavePrintsTheConsentFormAndAFailedPrintLeavesTheRecordStored)
+    {
+        for (const bool templateStored : { true, false }) {
+            SCOPED_TRACE(templateStored ? "printed" : "no template");
+            db().runScript("DELETE FROM reporttemplate; DELETE FROM yarv_opdscreen_clinic_anonymous;");
+            if (templateStored)
+                db().runScript(
+                    "INSERT INTO reporttemplate (name, template, sqltext, script, sqlparam) VALUES "
+                    "('FORM-clinic_anonymous', concat('object ppReport1: TppReport', char(10), 'end', "
+                    "char(10)), 'select 1 as a', '', '');");
+            guardErrors.clear();
+            messages.messages.clear();
+            endRequests = 0;
+            start();
+            tickClinicRadio();
+            child<QCheckBox>(clinicPage(), "check_print")->setChecked(true);
+            child<QComboBox>(clinicPage(), "printerComboBox")->setEditText("QUEUE");
+            questions.unsavedWork = UnsavedWork::Save;
+
+            click(window.get(), "cxButton3");
+            EXPECT_EQ(storedClinicRows(), 1);
+            EXPECT_EQ(endRequests, 1);
+            EXPECT_FALSE(window->isVisible());
+            if (templateStored) {
+                EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+                EXPECT_EQ(window->reports().runner().userParameter(0), QStringLiteral("670301083000"));
+            } else {
+                ASSERT_EQ(messages.messages.size(), 1);
+                EXPECT_TRUE(messages.messages[0].startsWith("Report FORM-clinic_anonymous Not found"))
+                    << messages.messages[0].toStdString();
+            }
+            window.reset();
+        }
+    }
+
+    // The program's question box: the question as the guard words it, in Thai, with Thai
+    // buttons; Esc stays.
+    TEST(UnsavedWorkQuestionTest, TheBoxAsksInThaiWithThaiButtons)
+    {
+        const QString question = unsavedWorkQuestion({ QStringLiteral("แบบบันทึกการให้การปรึกษาคลินิกนิรนาม") });
+        EXPECT_TRUE(
+            question.startsWith(QStringLiteral("ข้อมูลใน \"แบบบันทึกการให้การปรึกษาคลินิกนิรนาม\" ยังไม่ได้บันทึก")))
+            << question.toStdString();
+        struct Answer {
+            const char *button; // none: Esc
+            UserQuestions::UnsavedWork answer;
+        };
+        const Answer answers[] = { { "บันทึก", UserQuestions::UnsavedWork::Save },
+            { "ไม่บันทึก", UserQuestions::UnsavedWork::Discard },
+            { "กลับไปแก้ไข", UserQuestions::UnsavedWork::Stay },
+            { nullptr, UserQuestions::UnsavedWork::Stay } };
+        for (const Answer &answer : answers) {
+            SCOPED_TRACE(answer.button ? answer.button : "Esc");
+            QStringList buttons;
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(box);
+                shown = box->text();
+                for (QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+                if (!answer.button) {
+                    QTest::keyClick(box, Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == QString::fromUtf8(answer.button))
+                        button->click();
+                }
+            });
+            MessageBoxes boxes;
+            EXPECT_EQ(boxes.askAboutUnsavedWork(question), answer.answer);
+            EXPECT_EQ(shown, question);
+            buttons.sort();
+            QStringList expected { QStringLiteral("บันทึก"), QStringLiteral("ไม่บันทึก"),
+                QStringLiteral("กลับไปแก้ไข") };
+            expected.sort();
+            EXPECT_EQ(buttons, expected);
         }
     }
 

@@ -61,7 +61,7 @@ namespace {
 
         std::unique_ptr<ChecklistWindow> open(ChecklistId id)
         {
-            auto window = std::make_unique<ChecklistWindow>(dm(), *target, id);
+            auto window = std::make_unique<ChecklistWindow>(dm(), questions, *target, id);
             window->show();
             return window;
         }

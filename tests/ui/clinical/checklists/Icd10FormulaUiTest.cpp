@@ -43,7 +43,7 @@ namespace {
 
         std::unique_ptr<Ticd10_for_Special_pp_f> open()
         {
-            auto window = std::make_unique<Ticd10_for_Special_pp_f>(dm());
+            auto window = std::make_unique<Ticd10_for_Special_pp_f>(dm(), questions);
             window->fvn = kVn;
             window->fhn = kHn;
             window->show();

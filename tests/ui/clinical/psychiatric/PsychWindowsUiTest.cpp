@@ -106,7 +106,7 @@ namespace {
 
     TEST_F(PsychWindowsTest, SmiAnswerOnOneQuestionAnswersAllAndShowsEveryItemGrid)
     {
-        Tsmi_v_f window(dm());
+        Tsmi_v_f window(dm(), questions);
         window.fvn = kPsychVn;
         window.fhn = kPsychHn;
         window.show();
@@ -139,7 +139,7 @@ namespace {
             QStringLiteral("insert into psych_smi (psych_smi_id, vn, psych_smi_active) values (7, '%1', '1');"
                            "insert into psych_smi_detail values (1, 7, 12, 'earlier');")
                 .arg(kPsychVn));
-        Tsmi_v_f window(dm());
+        Tsmi_v_f window(dm(), questions);
         window.fvn = kPsychVn;
         window.fhn = kPsychHn;
         window.show();

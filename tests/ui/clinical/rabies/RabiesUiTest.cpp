@@ -7,6 +7,7 @@
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/ini/IniFileStorage.h"
+#include "vintrak_test/AnsweringQuestions.h"
 #include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/WidgetTest.h"
 
@@ -42,7 +43,7 @@ namespace {
 
         std::unique_ptr<Trabies_36_f> openWindow()
         {
-            auto window = std::make_unique<Trabies_36_f>(dm(), settings);
+            auto window = std::make_unique<Trabies_36_f>(dm(), questions, settings);
             window->fvn = kVn;
             window->fhn = kHn;
             window->show();
@@ -96,6 +97,7 @@ namespace {
         platform::ini::IniFileStorage settings { settingsPath, platform::ini::CodePage::cp874() };
         QStringList errors;
         ErrorRecorder errorRecorder { errors };
+        AnsweringQuestions questions;
     };
 
     TEST_F(RabiesWindowTest, WhatTheNurseEntersIsStoredAndShownAgain)
@@ -152,11 +154,14 @@ namespace {
         EXPECT_EQ(rows("yarv_opdscreen_rabies_36_detail"), 8);
     }
 
+    // "ปิด" over a choice asks first; letting the choice go stores nothing.
     TEST_F(RabiesWindowTest, CloseStoresNothing)
     {
         auto window = openWindow();
         choose(*window, "choice3_2", QStringLiteral("ไม่มีเจ้าของ"));
+        questions.unsavedWork = UserQuestions::UnsavedWork::Discard;
         child<QPushButton>(window.get(), "closeButton")->click();
+        EXPECT_EQ(questions.asked.size(), 1);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(rows("yarv_opdscreen_rabies_36"), 0);
         EXPECT_EQ(rows("yarv_opdscreen_rabies_36_detail"), 0);

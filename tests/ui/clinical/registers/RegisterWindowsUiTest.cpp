@@ -5,6 +5,7 @@
 #include "clinical/registers/person_wbc_service_f.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
+#include "vintrak_test/AnsweringQuestions.h"
 #include "vintrak_test/DataModuleFixture.h"
 #include "vintrak_test/WidgetTest.h"
 
@@ -39,11 +40,12 @@ namespace {
 
         QStringList errors;
         ErrorRecorder errorRecorder { errors };
+        AnsweringQuestions questions;
     };
 
     TEST_F(RegisterWindowsTest, PostpartumCheckWithoutTimeStaysOpenThenIsStoredWithItsVisit)
     {
-        Tperson_anc_service_f window(dm(), [](const QString &, const QDate &) {
+        Tperson_anc_service_f window(dm(), questions, [](const QString &, const QDate &) {
             ADD_FAILURE() << "the chooser opened";
             return VisitChoice {};
         });
@@ -75,7 +77,8 @@ namespace {
     TEST_F(RegisterWindowsTest, RefusedPostpartumCheckStaysAsTypedAndIsStoredOnceWhenSentAgain)
     {
         db().runScript("UPDATE patient SET cid='0' WHERE hn='M0001';");
-        Tperson_anc_service_f window(dm(), [](const QString &, const QDate &) { return VisitChoice {}; });
+        Tperson_anc_service_f window(
+            dm(), questions, [](const QString &, const QDate &) { return VisitChoice {}; });
         window.FPersonID = 1;
         window.FPersonANCID = 10;
         window.show();
@@ -104,7 +107,7 @@ namespace {
     TEST_F(RegisterWindowsTest, FathersSearchReusesTheHnTheMothersSearchLeft)
     {
         int finderOpenings = 0;
-        Tperson_wbc_service_f window(dm(), [&finderOpenings](QLineEdit *edit) {
+        Tperson_wbc_service_f window(dm(), questions, [&finderOpenings](QLineEdit *edit) {
             ++finderOpenings;
             edit->setText(QStringLiteral("M0001"));
         });
@@ -132,7 +135,7 @@ namespace {
 
     TEST_F(RegisterWindowsTest, LotChosenInThePopupGivesTheDetailItsExpiryAndIsCharged)
     {
-        Tperson_wbc_service_f window(dm(), {});
+        Tperson_wbc_service_f window(dm(), questions, {});
         window.fan = QStringLiteral("670000001");
         window.fvn = QStringLiteral("670104221500");
         window.fhn = QStringLiteral("B0001");
@@ -185,7 +188,7 @@ namespace {
 
     TEST_F(RegisterWindowsTest, NewbornWithoutAPersonRowCannotBeSaved)
     {
-        Tperson_wbc_service_f window(dm(), {});
+        Tperson_wbc_service_f window(dm(), questions, {});
         window.fan = QStringLiteral("670000001");
         window.fvn = QStringLiteral("670104221500");
         window.fhn = QStringLiteral("Z0001");
