@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -53,6 +54,11 @@ int main(int argc, char **argv)
             QApplication::exit(1);
             return;
         }
+        // One answer, so that the record is stored and the form has a row to print.
+        const auto answers
+            = window.findChild<QWidget *>(QStringLiteral("riskTestGroup"))->findChildren<QRadioButton *>();
+        if (!answers.isEmpty())
+            answers.first()->click();
         window.findChild<QCheckBox *>(QStringLiteral("check_print"))->setChecked(true);
         window.findChild<QPushButton *>(QStringLiteral("cxButton6"))->click();
         std::printf("vintrak-demo-shot: the consent form went to %s\n", qPrintable(printers->currentText()));
