@@ -33,6 +33,13 @@ namespace {
         return Qt::SolidLine;
     }
 
+    // What a QFont is made of: every field but the colour, which the pen carries.
+    bool sameFont(const report::FontSpec &a, const report::FontSpec &b)
+    {
+        return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+            && a.strikeOut == b.strikeOut && a.name == b.name;
+    }
+
 } // namespace
 
 PageRenderer::PageRenderer(double dotsPerInch)
@@ -49,17 +56,12 @@ QRectF PageRenderer::rectOf(const report::PageRect &rect) const
 
 const QFont &PageRenderer::fontOf(const report::FontSpec &spec)
 {
-    const QString key = QStringLiteral("%1|%2|%3%4%5%6")
-                            .arg(spec.name)
-                            .arg(spec.size)
-                            .arg(spec.bold)
-                            .arg(spec.italic)
-                            .arg(spec.underline)
-                            .arg(spec.strikeOut);
-    auto found = m_fonts.find(key);
-    if (found == m_fonts.end())
-        found = m_fonts.insert(key, qtFont(spec, m_dotsPerInch));
-    return *found;
+    // A look along the few fonts made so far costs less than a key made for every item.
+    for (const auto &[made, font] : m_fonts) {
+        if (sameFont(made, spec))
+            return font;
+    }
+    return m_fonts.emplace_back(spec, qtFont(spec, m_dotsPerInch)).second;
 }
 
 void PageRenderer::draw(QPainter &painter, const report::Page &page)

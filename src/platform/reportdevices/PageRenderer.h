@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QImage>
 
+#include <deque>
+#include <utility>
+
 class QPainter;
 
 namespace vintrak::platform::reportdevices {
@@ -30,7 +33,9 @@ private:
 
     double m_dotsPerInch;
     double m_dotsPerMicron;
-    QHash<QString, QFont> m_fonts; // one per FontSpec, keyed by its fields
+    // One per face, size and style the pages' texts use (a report has a handful); a deque, so
+    // that fontOf's reference stays good.
+    std::deque<std::pair<report::FontSpec, QFont>> m_fonts;
     QHash<QByteArray, QImage> m_images; // decoded once per image file
 };
 
