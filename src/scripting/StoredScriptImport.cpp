@@ -98,7 +98,7 @@ SaveResult storeDeliveredScript(TYarvDM &dm, const DeliveredScript &script, Clie
         takeStoredRows(temp_cds, stored, QStringLiteral("script_name"), { QStringLiteral("app_script_id") });
         return true;
     };
-    return saveOneRecord(dm, takeStored, [&] {
+    return saveOneRecord(dm, { QStringLiteral("sys_app_script"), name }, takeStored, [&] {
         return QList<SaveSource> { { .dataset = &temp_cds,
             .sql = kLookup,
             .values = { name },
