@@ -1,5 +1,7 @@
 #include "platform/report/DisplayList.h"
 
+#include "platform/report/RichText.h"
+
 namespace vintrak::platform::report {
 
 namespace {
@@ -78,8 +80,16 @@ QString dumpDocument(const Document &document)
                 out += QStringLiteral("text %1 %2 %3 %4 %5")
                            .arg(rectText(item.rect), item.component, quoted(item.text), fontText(item.font),
                                alignmentText(item.alignment));
-                if (item.wordWrap)
+                if (item.charWrap)
+                    out += QStringLiteral(" charwrap");
+                else if (item.wordWrap)
                     out += QStringLiteral(" wrap");
+                if (!item.richText.isEmpty()) {
+                    QString rich = describeRichText(item.richText);
+                    rich.chop(1);
+                    out += QStringLiteral("\n    rich ")
+                        + rich.replace(QChar('\n'), QLatin1String("\n    rich "));
+                }
                 break;
             case DrawItem::Kind::Line:
                 out += QStringLiteral("line %1 %2 %3")

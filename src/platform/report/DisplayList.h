@@ -32,6 +32,8 @@ struct DrawItem {
     TextAlignment alignment = TextAlignment::Left;
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wordWrap = false;
+    bool charWrap = false; // lines break between any two characters
+    RichText richText; // when it holds paragraphs, the text drawn, with its own fonts
     bool sizedToText = false; // an auto-sized text: the box is measured, so glyphs may reach past it
     // Background of a text, fill of a shape; none when transparent
     bool filled = false;

@@ -3,6 +3,7 @@
 #include "platform/format/DateTimeText.h"
 #include "platform/report/BarCode.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/RichText.h"
 #include "platform/report/ValueText.h"
 
 #include <QRegularExpression>
@@ -44,6 +45,15 @@ namespace {
     }
 
     constexpr double kMicronsPerPoint = 25400.0 / 72.0;
+
+    // A mail-merge field: <dbtext>field</dbtext>, or with a display format,
+    // <dbtext displayformat='#,##0.00'>field</dbtext>.
+    const QRegularExpression &mailMergeTag()
+    {
+        static const QRegularExpression tag(QStringLiteral("<dbtext\\b([^>]*)>(.*?)</dbtext>"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        return tag;
+    }
 
     bool hasSubReport(const Band &band)
     {
@@ -745,7 +755,9 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
         }
 
         if (isTextKind(c.kind)) {
-            QString text = textOf(c);
+            RichText rich = c.kind == ComponentKind::RichText ? richTextOf(c) : RichText();
+            QString text = c.kind == ComponentKind::RichText ? rich.plainText() : textOf(c);
+            const QString ownText = text; // the rich text prints unless an event changes it
             if (!measureOnly && m_script)
                 m_script->fireGetText(&c, text);
             if (c.suppressRepeatedValues && !measureOnly) {
@@ -755,10 +767,26 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
                 if (repeated)
                     text.clear();
             }
-            const bool wraps = c.wordWrap || c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
-                || c.kind == ComponentKind::RichText;
+            const bool wraps = c.wordWrap || c.charWrap || c.kind == ComponentKind::Memo
+                || c.kind == ComponentKind::DBMemo || c.kind == ComponentKind::RichText;
+            DrawItem item;
+            item.kind = DrawItem::Kind::Text;
+            item.component = c.name;
+            item.text = text;
+            if (!rich.isEmpty() && text == ownText)
+                item.richText = std::move(rich);
+            item.font = c.font;
+            item.alignment = c.alignment;
+            item.verticalAlignment = c.verticalAlignment;
+            item.wordWrap = wraps;
+            item.charWrap = c.charWrap;
+            item.sizedToText = c.autoSize && !wraps;
+            item.filled = !c.transparent;
+            item.fillColor = c.color;
+            item.rect = rect;
+            // Measured as the devices lay it out, in its box's width.
             if (stretches)
-                rect.height = std::max(rect.height, m_metrics.wrappedHeight(text, c.font, c.width));
+                rect.height = std::max(rect.height, m_metrics.textHeight(item));
             if (c.autoSize && !wraps) {
                 const qint64 width = m_metrics.textWidth(text, c.font);
                 if (c.alignment == TextAlignment::Right)
@@ -767,22 +795,11 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
                     rect.left += (rect.width - width) / 2;
                 rect.width = width;
             }
+            item.rect = rect;
             extent = std::max(extent, rect.top - bandY + rect.height);
             place(c, rect.top + rect.height);
             if (measureOnly)
                 continue;
-            DrawItem item;
-            item.kind = DrawItem::Kind::Text;
-            item.rect = rect;
-            item.component = c.name;
-            item.text = text;
-            item.font = c.font;
-            item.alignment = c.alignment;
-            item.verticalAlignment = c.verticalAlignment;
-            item.wordWrap = wraps;
-            item.sizedToText = c.autoSize && !wraps;
-            item.filled = !c.transparent;
-            item.fillColor = c.color;
             m_document.pages.back().items.push_back(item);
             if (c.kind == ComponentKind::SystemVariable && needsPageCount(c.varType))
                 m_pageFixes.push_back(
@@ -958,9 +975,20 @@ QString Generator::textOf(const Component &c)
     case ComponentKind::Label:
         return c.caption;
     case ComponentKind::RichText:
-        return c.mailMerge ? mergedText(c.caption, pipeline) : c.caption;
-    case ComponentKind::Memo:
-        return c.lines.isEmpty() ? QString() : c.lines.join(QChar('\n'));
+        return richTextOf(c).plainText();
+    case ComponentKind::Memo: {
+        const QString text = c.lines.join(QChar('\n'));
+        if (!c.mailMerge)
+            return text;
+        QString merged;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch &tag : mailMergeTag().globalMatch(text)) {
+            merged += QStringView(text).mid(from, tag.capturedStart() - from);
+            merged += mergedField(tag, pipeline);
+            from = tag.capturedEnd();
+        }
+        return merged + text.mid(from);
+    }
     case ComponentKind::DBText:
     case ComponentKind::DBMemo:
         return displayText(fieldValue(pipeline, c.dataField), c.displayFormat, c.blankWhenZero, settings);
@@ -997,20 +1025,24 @@ QString Generator::textOf(const Component &c)
     }
 }
 
-// Each <dbtext>field</dbtext> tag of mail-merge text gives way to the field's value.
-QString Generator::mergedText(const QString &text, const QString &pipeline)
+RichText Generator::richTextOf(const Component &c)
 {
-    static const QRegularExpression tag(QStringLiteral("<dbtext>(.*?)</dbtext>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    QString merged;
-    qsizetype from = 0;
-    for (const QRegularExpressionMatch &match : tag.globalMatch(text)) {
-        merged += text.mid(from, match.capturedStart() - from);
-        merged += displayText(
-            fieldValue(pipeline, match.captured(1).trimmed()), QString(), false, m_options.formatSettings);
-        from = match.capturedEnd();
-    }
-    return merged + text.mid(from);
+    if (!c.mailMerge)
+        return c.richText;
+    const QString pipeline = c.dataPipeline.isEmpty() ? m_layout.dataPipeline : c.dataPipeline;
+    return replaceMatches(c.richText, mailMergeTag(),
+        [&](const QRegularExpressionMatch &tag) { return mergedField(tag, pipeline); });
+}
+
+// The value of a mail-merge tag's field, in the tag's display format.
+QString Generator::mergedField(const QRegularExpressionMatch &tag, const QString &pipeline)
+{
+    static const QRegularExpression format(QStringLiteral("displayformat\\s*=\\s*(?:'([^']*)'|\"([^\"]*)\")"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch displayFormat = format.match(tag.captured(1));
+    return displayText(fieldValue(pipeline, tag.captured(2).trimmed()),
+        displayFormat.hasMatch() ? displayFormat.captured(1) + displayFormat.captured(2) : QString(), false,
+        m_options.formatSettings);
 }
 
 // The page count is 0 in the first pass; the second fills it in.

@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 
@@ -102,7 +103,8 @@ private:
         bool measureOnly, qint64 fromTop = std::numeric_limits<qint64>::min(),
         qint64 toTop = std::numeric_limits<qint64>::max());
     static std::vector<Component *> shiftOrder(std::vector<Component> &components, bool shifts);
-    QString mergedText(const QString &text, const QString &pipeline);
+    QString mergedField(const QRegularExpressionMatch &tag, const QString &pipeline);
+    RichText richTextOf(const Component &c);
     QString textOf(const Component &c);
     QString systemVariableText(const Component &c, int pageNumber, int pageCount) const;
     void accumulate(Body &body);

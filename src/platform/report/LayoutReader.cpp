@@ -4,6 +4,7 @@
 #include "platform/dfm/PictureData.h"
 #include "platform/pascal/Lexer.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/RichText.h"
 
 #include <QHash>
 
@@ -270,72 +271,6 @@ namespace {
         return styles.value(name, PenStyle::Solid);
     }
 
-    // Plain text of a rich-text value: control words, groups of destinations and braces go.
-    QString plainFromRtf(const QString &rtf)
-    {
-        if (!rtf.startsWith(QLatin1String("{\\rtf")))
-            return rtf;
-        QString out;
-        int depth = 0;
-        int skipDepth = -1; // inside {\* ...}, \fonttbl, \colortbl, \stylesheet
-        for (qsizetype i = 0; i < rtf.size(); ++i) {
-            const QChar c = rtf[i];
-            if (c == QChar('{')) {
-                ++depth;
-                continue;
-            }
-            if (c == QChar('}')) {
-                if (depth == skipDepth)
-                    skipDepth = -1;
-                --depth;
-                continue;
-            }
-            if (c == QChar('\\')) {
-                qsizetype j = i + 1;
-                if (j < rtf.size() && !rtf[j].isLetter()) {
-                    if (rtf[j] == QChar('\'') && j + 2 < rtf.size()) {
-                        if (skipDepth < 0)
-                            out += QChar(rtf.mid(j + 1, 2).toInt(nullptr, 16));
-                        i = j + 2;
-                    } else {
-                        if (rtf[j] == QChar('*'))
-                            skipDepth = depth;
-                        else if (skipDepth < 0 && rtf[j] != QChar('\r') && rtf[j] != QChar('\n'))
-                            out += rtf[j];
-                        i = j;
-                    }
-                    continue;
-                }
-                while (j < rtf.size() && rtf[j].isLetter())
-                    ++j;
-                const QString word = rtf.mid(i + 1, j - i - 1);
-                qsizetype k = j;
-                if (k < rtf.size() && (rtf[k] == QChar('-') || rtf[k].isDigit())) {
-                    ++k;
-                    while (k < rtf.size() && rtf[k].isDigit())
-                        ++k;
-                }
-                const QString number = rtf.mid(j, k - j);
-                if (k < rtf.size() && rtf[k] == QChar(' '))
-                    ++k;
-                if (word == QLatin1String("fonttbl") || word == QLatin1String("colortbl")
-                    || word == QLatin1String("stylesheet") || word == QLatin1String("info"))
-                    skipDepth = depth;
-                else if (skipDepth < 0 && (word == QLatin1String("par") || word == QLatin1String("line")))
-                    out += QChar('\n');
-                else if (skipDepth < 0 && word == QLatin1String("tab"))
-                    out += QChar('\t');
-                else if (skipDepth < 0 && word == QLatin1String("u"))
-                    out += QChar(char16_t(number.toInt()));
-                i = k - 1;
-                continue;
-            }
-            if (skipDepth < 0 && c != QChar('\r') && c != QChar('\n'))
-                out += c;
-        }
-        return out.trimmed();
-    }
-
     // The layout's variable-declaration program is a procedure whose declarations all its event
     // code shares:
     //   procedure Name; declarations begin statements end;
@@ -539,7 +474,10 @@ Component Reader::component(const DfmObject &object, ComponentKind kind)
     c.color = colorOf(object.property(u"Color"), c.color);
     c.stretch = boolean(object, u"Stretch", false);
     c.shiftRelativeTo = unqualified(text(object, u"ShiftRelativeTo"));
-    c.mailMerge = kind == ComponentKind::RichText && boolean(object, u"MailMerge", false);
+    c.charWrap = (kind == ComponentKind::Memo || kind == ComponentKind::DBMemo)
+        && boolean(object, u"CharWrap", false);
+    c.mailMerge = (kind == ComponentKind::RichText || kind == ComponentKind::Memo)
+        && boolean(object, u"MailMerge", false);
     c.caption = text(object, u"Caption");
     if (const DfmValue *lines = object.property(u"Lines.Strings")) {
         for (const DfmValue &line : lines->listItems())
@@ -617,8 +555,10 @@ Component Reader::component(const DfmObject &object, ComponentKind kind)
     c.barCodeData = text(object, u"Data");
     c.printHumanReadable = boolean(object, u"PrintHumanReadable", true);
 
-    if (kind == ComponentKind::RichText)
-        c.caption = plainFromRtf(text(object, u"RichText"));
+    if (kind == ComponentKind::RichText) {
+        c.richText = readRichText(text(object, u"RichText"), c.font);
+        c.caption = c.richText.plainText();
+    }
     if (kind == ComponentKind::Region)
         readComponents(object, c.children);
     if (kind == ComponentKind::SubReport) {

@@ -26,6 +26,29 @@ struct FontSpec {
     bool operator==(const FontSpec &) const = default;
 };
 
+// A stretch of text in one font.
+struct TextRun {
+    QString text;
+    FontSpec font;
+    bool operator==(const TextRun &) const = default;
+};
+
+struct RichParagraph {
+    TextAlignment alignment = TextAlignment::Left;
+    std::vector<TextRun> runs; // a line break inside the paragraph is QChar::LineSeparator
+    bool operator==(const RichParagraph &) const = default;
+};
+
+// Text whose runs carry their own faces, sizes, styles and colours, paragraph by paragraph.
+struct RichText {
+    std::vector<RichParagraph> paragraphs;
+
+    bool isEmpty() const { return paragraphs.empty(); }
+    // Paragraphs joined by '\n', line breaks inside them as '\n' too.
+    QString plainText() const;
+    bool operator==(const RichText &) const = default;
+};
+
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, None };
 
 struct PenSpec {
@@ -91,14 +114,16 @@ struct Component {
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool autoSize = false;
     bool wordWrap = false;
+    bool charWrap = false; // a memo's lines break between any two characters
     bool transparent = false;
     quint32 color = 0xFFFFFF;
     bool stretch = false;
     QString shiftRelativeTo; // the component of the band it moves below when that one grows
-    bool mailMerge = false; // rich text whose <dbtext>field</dbtext> tags print the field
+    bool mailMerge = false; // rich text or memo whose <dbtext>field</dbtext> tags print the field
 
     QString caption; // label, memo fallback, variable's last value
     QStringList lines; // memo
+    RichText richText; // rich text, read once; caption holds its plain text
     QString dataField;
     QString dataPipeline; // the pipeline's user name; empty: the report's
     QString displayFormat;

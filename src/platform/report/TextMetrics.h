@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/ReportLayout.h"
+#include "platform/report/DisplayList.h"
 
 #include <QString>
 
@@ -14,8 +14,9 @@ public:
 
     virtual qint64 textWidth(const QString &text, const FontSpec &font) const = 0;
     virtual qint64 lineHeight(const FontSpec &font) const = 0;
-    // The height of the text broken into lines no wider than width.
-    virtual qint64 wrappedHeight(const QString &text, const FontSpec &font, qint64 width) const = 0;
+    // The height of a text item's lines as the devices lay them out in its box's width: broken
+    // between words, or characters, when it wraps, rich text in its own fonts.
+    virtual qint64 textHeight(const DrawItem &item) const = 0;
 };
 
 // Every character as wide as half the font's size, every line as high as the size: fixed
@@ -24,7 +25,7 @@ class FixedTextMetrics final : public TextMetrics {
 public:
     qint64 textWidth(const QString &text, const FontSpec &font) const override;
     qint64 lineHeight(const FontSpec &font) const override;
-    qint64 wrappedHeight(const QString &text, const FontSpec &font, qint64 width) const override;
+    qint64 textHeight(const DrawItem &item) const override;
 };
 
 } // namespace vintrak::platform::report

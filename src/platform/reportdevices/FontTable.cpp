@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vintrak::platform::reportdevices {
 
@@ -12,6 +16,9 @@ namespace {
 
     // Liberation Mono's advance, as Courier New's: 0.6 of the size.
     constexpr double kMonoAdvance = 0.6;
+
+    // Chinese, Japanese and Korean text in any layout font (fonts-wqy-microhei).
+    const char *const kCjkFamily = "WenQuanYi Micro Hei";
 
     // fonts-wine keeps its faces out of fontconfig's folders; its Tahoma has Tahoma's metrics.
     void addWineFacesOnce()
@@ -23,6 +30,38 @@ namespace {
             return true;
         }();
         (void)added;
+    }
+
+    // A Windows font Debian has no metric twin of stands in as the installed face whose width of a
+    // test string comes closest to the Windows font's own, so its texts keep their boxes.
+    struct MeasuredFont {
+        const char *testString;
+        double width; // the Windows font's, in ems
+        std::vector<const char *> candidates;
+    };
+
+    // Segoe UI sets "Net to pay" about a tenth narrower than DejaVu Sans (5.24 ems).
+    const MeasuredFont kSegoeUi { "Net to pay", 4.72,
+        { "DejaVu Sans", "DejaVu Sans Condensed", "Liberation Sans", "Carlito", "Tahoma", "Nimbus Sans" } };
+
+    const char *closestInstalled(const MeasuredFont &measured)
+    {
+        addWineFacesOnce();
+        const char *closest = measured.candidates.front();
+        double closestGap = std::numeric_limits<double>::max();
+        for (const char *family : measured.candidates) {
+            QFont font(QString::fromLatin1(family));
+            font.setPixelSize(1000);
+            if (QFontInfo(font).family().compare(QLatin1String(family), Qt::CaseInsensitive) != 0)
+                continue; // not installed
+            const double width
+                = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(measured.testString)) / 1000.0;
+            if (std::abs(width - measured.width) < closestGap) {
+                closestGap = std::abs(width - measured.width);
+                closest = family;
+            }
+        }
+        return closest;
     }
 
 } // namespace
@@ -42,11 +81,12 @@ const std::vector<FontMapping> &fontTable()
         { "MS Sans Serif", "Liberation Sans", "Loma", 1.0, 0 },
         { "Microsoft Sans Serif", "Liberation Sans", "Loma", 1.0, 0 },
         { "Arial", "Liberation Sans", "Loma", 1.0, 0 },
+        { "Arial Narrow", "Nimbus Sans Narrow", "Loma", 1.0, 0 },
         { "Times New Roman", "Liberation Serif", "Norasi", 1.0, 0 },
         { "Courier New", "Liberation Mono", "Tlwg Mono", 1.0, 0 },
         { "Verdana", "DejaVu Sans", "Loma", 1.0, 0 },
         { "Calibri", "Carlito", "Loma", 1.0, 0 },
-        { "Segoe UI", "DejaVu Sans", "Loma", 1.0, 0 },
+        { "Segoe UI", closestInstalled(kSegoeUi), "Loma", 1.0, 0 },
         { "Century Gothic", "URW Gothic", "Loma", 1.0, 0 },
         { "Comic Sans MS", "Comic Neue", "Loma", 1.0, 0 },
         { "Draft 10cpi", "Liberation Mono", "Tlwg Mono", 1.0, 10 },
@@ -76,7 +116,8 @@ QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
         families.append(spec.name);
         mapping = fontFor(QStringLiteral("Arial"));
     }
-    families << QString::fromLatin1(mapping.latinFamily) << QString::fromLatin1(mapping.thaiFamily);
+    families << QString::fromLatin1(mapping.latinFamily) << QString::fromLatin1(mapping.thaiFamily)
+             << QString::fromLatin1(kCjkFamily);
     QFont font;
     font.setFamilies(families);
     const double pixels = spec.size * mapping.scale * dotsPerInch / 72.0;
@@ -92,6 +133,22 @@ QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
     font.setUnderline(spec.underline);
     font.setStrikeOut(spec.strikeOut);
     return font;
+}
+
+const QFont &layoutFont(const report::FontSpec &spec)
+{
+    thread_local QHash<QString, QFont> fonts;
+    const QString key = QStringLiteral("%1|%2|%3%4%5%6")
+                            .arg(spec.name)
+                            .arg(spec.size)
+                            .arg(spec.bold)
+                            .arg(spec.italic)
+                            .arg(spec.underline)
+                            .arg(spec.strikeOut);
+    auto found = fonts.find(key);
+    if (found == fonts.end())
+        found = fonts.insert(key, qtFont(spec, kDeviceDotsPerInch));
+    return *found;
 }
 
 } // namespace vintrak::platform::reportdevices

@@ -47,21 +47,6 @@ QRectF PageRenderer::rectOf(const report::PageRect &rect) const
         rect.height * m_dotsPerMicron);
 }
 
-const QFont &PageRenderer::fontOf(const report::FontSpec &spec)
-{
-    const QString key = QStringLiteral("%1|%2|%3%4%5%6")
-                            .arg(spec.name)
-                            .arg(spec.size)
-                            .arg(spec.bold)
-                            .arg(spec.italic)
-                            .arg(spec.underline)
-                            .arg(spec.strikeOut);
-    auto found = m_fonts.find(key);
-    if (found == m_fonts.end())
-        found = m_fonts.insert(key, qtFont(spec, m_dotsPerInch));
-    return *found;
-}
-
 void PageRenderer::draw(QPainter &painter, const report::Page &page)
 {
     for (const report::DrawItem &item : page.items) {
@@ -112,13 +97,19 @@ void PageRenderer::drawText(QPainter &painter, const report::DrawItem &item)
     const QRectF rect = rectOf(item.rect);
     if (item.filled)
         painter.fillRect(rect, colorOf(item.fillColor));
-    if (item.text.isEmpty())
+    if (item.text.isEmpty() && item.richText.isEmpty())
         return;
+    // Laid out as generation measured it, at the one resolution of every device, and drawn to
+    // this one's scale: PNG, PDF, preview and printer break each line at the same place.
+    const double scale = m_dotsPerInch / kDeviceDotsPerInch;
+    const QRectF box(rect.topLeft() / scale, rect.size() / scale);
+    painter.save();
+    painter.scale(scale, scale);
     painter.setPen(colorOf(item.font.color));
     // A box sized to its text may measure a little narrower than a device's hinted advances.
     const auto clip = item.sizedToText ? TextBlock::Clip::None : TextBlock::Clip::ToBox;
-    TextBlock(item.text, fontOf(item.font), rect.width(), item.wordWrap, item.alignment)
-        .draw(painter, rect, item.verticalAlignment, clip);
+    TextBlock::of(item).draw(painter, box, item.verticalAlignment, clip);
+    painter.restore();
 }
 
 void PageRenderer::drawImage(QPainter &painter, const report::DrawItem &item)

@@ -4,6 +4,7 @@
 // committing it).
 #include "platform/report/DisplayList.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/RichText.h"
 #include "vintrak_test/QtPrinters.h"
 #include "vintrak_test/ReportFixtures.h"
 
@@ -193,6 +194,111 @@ TEST(ReportGoldenTest, ADescendantLayoutIsAnErrorNamingIt)
             EXPECT_TRUE(error.message().contains(QLatin1String("descendant (inherited)"))) << error.what();
         }
     }
+}
+
+// ---- text and faces: the cases whose text every device lays out alike
+
+void expectCasesAsAReaderExpects(const std::vector<LayoutCase> &cases)
+{
+    const bool update = qEnvironmentVariableIntValue("VINTRAK_UPDATE_GOLDEN") == 1;
+    for (const LayoutCase &c : cases) {
+        const QString stem = QString::fromUtf8(c.stem);
+        SCOPED_TRACE(c.stem);
+        const Document fromText = generatedCase(caseFile(stem + QStringLiteral(".dfm")), c);
+        const Document fromBinary = generatedCase(caseFile(stem + QStringLiteral(".rtm")), c);
+        c.check(fromText);
+        EXPECT_EQ(dumpDocument(fromText).toStdString(), dumpDocument(fromBinary).toStdString());
+        QFile expected(caseFile(stem + QStringLiteral(".expected")));
+        if (update) {
+            ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+            expected.write(dumpDocument(fromText).toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing " << expected.fileName().toStdString();
+        EXPECT_EQ(dumpDocument(fromText).toStdString(), expected.readAll().toStdString());
+    }
+}
+
+const DrawItem &theItem(const Document &d, const char *component)
+{
+    const auto items = itemsOf(d, QString::fromUtf8(component));
+    EXPECT_EQ(items.size(), 1u) << component;
+    static const DrawItem none;
+    return items.empty() ? none : *items[0];
+}
+
+TEST(ReportGoldenTest, TextCasesPrintAsAReaderExpects)
+{
+    const FixedTextMetrics metrics;
+    const std::vector<LayoutCase> cases {
+        { "thai_stacked_marks", nullptr,
+            [](const Document &d) {
+                // Every label in its design box, its text whole: the devices draw its marks past the
+                // box where the ink needs it.
+                const qint64 heights[] = { 3440, 4233, 5027, 5821, 4233, 4233, 4233, 5821 };
+                for (int n = 1; n <= 8; ++n) {
+                    const DrawItem &item
+                        = theItem(d, QStringLiteral("ppLabel%1").arg(n).toUtf8().constData());
+                    EXPECT_EQ(item.rect.height, heights[n - 1]) << n;
+                    EXPECT_TRUE(item.text.contains(QString::fromUtf8(n == 7 ? "ที่นี่" : "ลูกหนี้"))) << n;
+                }
+            } },
+        { "memo_wrap_png_pdf", nullptr,
+            [&](const Document &d) {
+                // The stretching memo is as tall as its lines, measured as it is drawn.
+                const DrawItem &memo = theItem(d, "ppMemo1");
+                EXPECT_TRUE(memo.wordWrap);
+                EXPECT_EQ(memo.rect.height, metrics.textHeight(memo));
+                EXPECT_GT(memo.rect.height, 4233);
+            } },
+        { "label_wrap_png_pdf", nullptr,
+            [](const Document &d) {
+                for (const char *name : { "ppLabel1", "ppLabel2" }) {
+                    const DrawItem &label = theItem(d, name);
+                    EXPECT_TRUE(label.wordWrap && !label.sizedToText) << name;
+                }
+                EXPECT_EQ(theItem(d, "ppLabel2").rect.height, 8467);
+            } },
+        { "richtext_small_bold", nullptr,
+            [](const Document &d) {
+                const DrawItem &rich = theItem(d, "ppRichText1");
+                EXPECT_EQ(describeRichText(rich.richText).toStdString(),
+                    "left ['Verdana' 8 bold]\"1. Opening hours\"\n"
+                    "left ['Verdana' 6]\"The counter is open from 8 to 4 on weekdays. Parcels left after 4 "
+                    "are sent out on the next working day.\"\n"
+                    "left ['Verdana' 8 bold]\"2. Returns\"\n"
+                    "left ['Verdana' 6]\"Goods may be sent back within ten days if they are unused and in "
+                    "their box. Keep the slip; without it no refund can be made.\"\n"
+                    "left ['Verdana' 8 bold]\"3. Payment\"\n"
+                    "left ['Verdana' 7]\"Pay at the counter or by transfer.\"\n");
+                EXPECT_EQ(rich.rect.height, 30000);
+            } },
+        { "mailmerge_displayformat", "invoice1.xml",
+            [](const Document &d) {
+                const DrawItem &rich = theItem(d, "ppRichText1");
+                EXPECT_EQ(rich.text, QStringLiteral("Invoice A-0417 comes to 12,345.50 in all."));
+                EXPECT_EQ(rich.richText.plainText(), rich.text);
+            } },
+        { "memo_charwrap", nullptr,
+            [&](const Document &d) {
+                // Broken between characters: 28 of the fixed measure's to a line, three lines.
+                const DrawItem &memo = theItem(d, "ppMemo1");
+                EXPECT_TRUE(memo.charWrap);
+                EXPECT_EQ(memo.rect.height, 3 * metrics.lineHeight(memo.font));
+            } },
+        { "cjk_label_fallback", nullptr,
+            [](const Document &d) {
+                EXPECT_EQ(
+                    theItem(d, "ppLabel1").text, QString::fromUtf8("Packing list 装箱单 / 已付款 (paid)"));
+            } },
+        { "arial_narrow_label", nullptr,
+            [](const Document &d) {
+                EXPECT_EQ(theItem(d, "ppLabel1").font.name, QStringLiteral("Arial Narrow"));
+            } },
+        { "segoe_ui_label", nullptr,
+            [](const Document &d) { EXPECT_EQ(theItem(d, "ppLabel1").text, QStringLiteral("Net to pay")); } },
+    };
+    expectCasesAsAReaderExpects(cases);
 }
 
 } // namespace
