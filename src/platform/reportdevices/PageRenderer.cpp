@@ -66,6 +66,11 @@ void PageRenderer::draw(QPainter &painter, const report::Page &page)
 {
     for (const report::DrawItem &item : page.items) {
         const QRectF rect = rectOf(item.rect);
+        if (item.clip) {
+            painter.save();
+            painter.setClipRect(
+                rectOf(*item.clip), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
         switch (item.kind) {
         case report::DrawItem::Kind::Text:
             drawText(painter, item);
@@ -95,7 +100,8 @@ void PageRenderer::draw(QPainter &painter, const report::Page &page)
             if (item.kind == report::DrawItem::Kind::Ellipse)
                 painter.drawEllipse(rect);
             else if (item.kind == report::DrawItem::Kind::RoundRect)
-                painter.drawRoundedRect(rect, 25, 25, Qt::RelativeSize);
+                painter.drawRoundedRect(
+                    rect, item.cornerRadius * m_dotsPerMicron, item.cornerRadius * m_dotsPerMicron);
             else
                 painter.drawRect(rect);
             painter.setBrush(Qt::NoBrush);
@@ -104,6 +110,8 @@ void PageRenderer::draw(QPainter &painter, const report::Page &page)
             drawImage(painter, item);
             break;
         }
+        if (item.clip)
+            painter.restore();
     }
 }
 
@@ -118,7 +126,7 @@ void PageRenderer::drawText(QPainter &painter, const report::DrawItem &item)
     // A box sized to its text may measure a little narrower than a device's hinted advances.
     const auto clip = item.sizedToText ? TextBlock::Clip::None : TextBlock::Clip::ToBox;
     TextBlock(item.text, fontOf(item.font), rect.width(), item.wordWrap, item.alignment)
-        .draw(painter, rect, item.verticalAlignment, clip);
+        .draw(painter, rect, item.verticalAlignment, clip, item.clip ? rectOf(*item.clip) : QRectF());
 }
 
 void PageRenderer::drawImage(QPainter &painter, const report::DrawItem &item)

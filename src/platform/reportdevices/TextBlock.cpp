@@ -84,8 +84,8 @@ QRectF TextBlock::inkRect() const
     return ink;
 }
 
-void TextBlock::draw(
-    QPainter &painter, const QRectF &box, report::VerticalAlignment alignment, Clip clip) const
+void TextBlock::draw(QPainter &painter, const QRectF &box, report::VerticalAlignment alignment, Clip clip,
+    const QRectF &shown) const
 {
     double top = box.top();
     if (alignment == report::VerticalAlignment::Center)
@@ -102,7 +102,18 @@ void TextBlock::draw(
     painter.save();
     if (clip == Clip::ToBox)
         painter.setClipRect(box, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    m_layout.draw(&painter, QPointF(box.left(), top));
+    const QPointF origin(box.left(), top);
+    if (!shown.isValid()) {
+        m_layout.draw(&painter, origin);
+    } else {
+        // Of a text running over pages, each page draws the lines whose middle it shows.
+        for (int i = 0; i < m_layout.lineCount(); ++i) {
+            const QTextLine line = m_layout.lineAt(i);
+            const double middle = top + line.y() + line.height() / 2;
+            if (middle >= shown.top() && middle < shown.bottom())
+                line.draw(&painter, origin);
+        }
+    }
     painter.restore();
 }
 

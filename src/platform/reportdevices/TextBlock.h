@@ -26,9 +26,10 @@ public:
 
     // Draws inside the box, clipped to it unless told otherwise. Where marks reach past the box's
     // top or bottom (Thai lower vowels below a Latin font's descent) and there is room on the
-    // other side, the lines move by the overflow so the whole text is inside.
+    // other side, the lines move by the overflow so the whole text is inside. Given the part of a
+    // text running over pages that shows on this one, only the lines there are drawn.
     void draw(QPainter &painter, const QRectF &box, report::VerticalAlignment alignment,
-        Clip clip = Clip::ToBox) const;
+        Clip clip = Clip::ToBox, const QRectF &shown = {}) const;
 
     // The ink of the text laid out at the origin, for tests and for draw.
     QRectF inkRect() const;
