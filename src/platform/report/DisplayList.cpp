@@ -101,6 +101,8 @@ QString dumpDocument(const Document &document)
                 static const char *const names[] = { "", "", "rectangle", "ellipse", "roundrect" };
                 out += QStringLiteral("%1 %2 %3")
                            .arg(QLatin1String(names[int(item.kind)]), rectText(item.rect), item.component);
+                if (item.kind == DrawItem::Kind::RoundRect)
+                    out += QStringLiteral(" corner %1").arg(item.cornerRadius);
                 if (item.outlined)
                     out += QChar(' ') + penText(item.pen);
                 break;
@@ -113,6 +115,8 @@ QString dumpDocument(const Document &document)
             }
             if (item.filled)
                 out += QStringLiteral(" fill ") + colorText(item.fillColor);
+            if (item.clip)
+                out += QStringLiteral(" clip ") + rectText(*item.clip);
             out += QChar('\n');
         }
     }

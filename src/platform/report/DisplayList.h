@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace vintrak::platform::report {
@@ -41,10 +42,14 @@ struct DrawItem {
     // Line and shape outline; a line runs along the rectangle's top (horizontal) or left edge
     PenSpec pen;
     bool outlined = true;
+    qint64 cornerRadius = 0; // RoundRect
     // Image
     QByteArray imageFile;
     bool stretch = false;
     bool maintainAspectRatio = true;
+    // Only this part of the item prints: a text running over pages is laid out whole on each of
+    // them, from above the page's top or down past its bottom, and shows the lines that fall here.
+    std::optional<PageRect> clip;
 };
 
 struct Page {

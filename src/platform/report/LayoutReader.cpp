@@ -113,11 +113,10 @@ namespace {
         return classes;
     }
 
-    // Classes that hold nothing to print: the designer's layers, the parameter list.
+    // Classes that hold nothing to print: the designer's layers.
     bool isDesignOnly(const QString &className)
     {
-        return className == QLatin1String("TppDesignLayers") || className == QLatin1String("TppDesignLayer")
-            || className == QLatin1String("TppParameterList") || className == QLatin1String("TppParameter");
+        return className == QLatin1String("TppDesignLayers") || className == QLatin1String("TppDesignLayer");
     }
 
     bool isReportClass(const QString &className)
@@ -147,6 +146,7 @@ namespace {
         Component component(const DfmObject &object, ComponentKind kind);
         void readGroup(const DfmObject &object, Group &group);
         void readCode(const DfmObject &object, LayoutCode &code);
+        void readParameters(const DfmObject &object, std::vector<ReportParameter> &parameters);
         void addProgram(const QString &className, const std::vector<dfm::DfmProperty> &properties,
             const QString &prefix, LayoutCode &code);
         void skip(const DfmObject &object)
@@ -258,6 +258,24 @@ namespace {
         return font;
     }
 
+    // A stored value as layout code sees it; Null and nil are no value.
+    QVariant variantOf(const DfmValue &value)
+    {
+        switch (value.kind()) {
+        case DfmValueKind::Integer:
+            return value.toInteger();
+        case DfmValueKind::Float:
+            return value.toFloat();
+        case DfmValueKind::Boolean:
+            return value.toBool();
+        case DfmValueKind::Null:
+        case DfmValueKind::Nil:
+            return {};
+        default:
+            return value.text();
+        }
+    }
+
     PenStyle penStyleOf(const QString &name)
     {
         static const QHash<QString, PenStyle> styles {
@@ -363,6 +381,8 @@ std::shared_ptr<Layout> Reader::report(const DfmObject &object)
             readGroup(child, report->groups.back());
         } else if (child.className == QLatin1String("TraCodeModule")) {
             readCode(child, report->code);
+        } else if (child.className == QLatin1String("TppParameterList")) {
+            readParameters(child, report->parameters);
         } else if (!isDesignOnly(child.className)) {
             skip(child);
         }
@@ -425,6 +445,7 @@ void Reader::readBand(const DfmObject &object, Band &band)
     band.printOnFirstPage = boolean(object, u"PrintOnFirstPage", true);
     band.printOnLastPage = boolean(object, u"PrintOnLastPage", true);
     band.hideWhenOneDetail = boolean(object, u"HideWhenOneDetail", false);
+    band.alignToBottom = boolean(object, u"AlignToBottom", false);
     band.columnTraversal = text(object, u"ColumnTraversal") == QLatin1String("ctLeftToRight")
         ? ColumnTraversal::Across
         : ColumnTraversal::Down;
@@ -590,6 +611,22 @@ void Reader::readGroup(const DfmObject &object, Group &group)
             readBand(child, group.footer);
         else
             skip(child);
+    }
+}
+
+void Reader::readParameters(const DfmObject &object, std::vector<ReportParameter> &parameters)
+{
+    for (const DfmObject &child : object.children) {
+        if (child.className != QLatin1String("TppParameter")) {
+            skip(child);
+            continue;
+        }
+        ReportParameter parameter;
+        parameter.name = child.name;
+        parameter.userName = text(child, u"UserName", child.name);
+        if (const DfmValue *value = child.property(u"Value"))
+            parameter.value = variantOf(*value);
+        parameters.push_back(std::move(parameter));
     }
 }
 

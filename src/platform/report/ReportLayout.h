@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -181,6 +182,7 @@ struct Band {
     bool printOnFirstPage = true;
     bool printOnLastPage = true;
     bool hideWhenOneDetail = false;
+    bool alignToBottom = false; // prints at the foot of the page, above the footer
     ColumnTraversal columnTraversal = ColumnTraversal::Down;
     std::vector<Component> components;
 };
@@ -230,6 +232,13 @@ struct LayoutCode {
     bool isEmpty() const { return globals.isEmpty() && handlers.empty(); }
 };
 
+// One of the report's parameters, which layout code reads by its name or UserName.
+struct ReportParameter {
+    QString name;
+    QString userName;
+    QVariant value; // none: empty
+};
+
 struct Layout {
     QString className;
     QString name;
@@ -249,6 +258,7 @@ struct Layout {
     Band pageStyle { BandKind::PageStyle };
     std::vector<Group> groups; // outermost first
     LayoutCode code;
+    std::vector<ReportParameter> parameters;
     bool hasDetail = false; // the layout has a detail band of its own
 };
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace vintrak::platform::report {
 
 // How much room a text takes in a font, in microns. The devices measure with the fonts they
@@ -14,9 +16,12 @@ public:
 
     virtual qint64 textWidth(const QString &text, const FontSpec &font) const = 0;
     virtual qint64 lineHeight(const FontSpec &font) const = 0;
-    // The height of a text item's lines as the devices lay them out in its box's width: broken
-    // between words, or characters, when it wraps, rich text in its own fonts.
-    virtual qint64 textHeight(const DrawItem &item) const = 0;
+    // Where each line of a text item ends, from its top, as the devices lay it out in its box's
+    // width: broken between words, or characters, when it wraps, rich text in its own fonts. A
+    // text that runs over pages breaks between these lines.
+    virtual std::vector<qint64> lineBottoms(const DrawItem &item) const = 0;
+    // The height of those lines.
+    qint64 textHeight(const DrawItem &item) const;
 };
 
 // Every character as wide as half the font's size, every line as high as the size: fixed
@@ -25,7 +30,7 @@ class FixedTextMetrics final : public TextMetrics {
 public:
     qint64 textWidth(const QString &text, const FontSpec &font) const override;
     qint64 lineHeight(const FontSpec &font) const override;
-    qint64 textHeight(const DrawItem &item) const override;
+    std::vector<qint64> lineBottoms(const DrawItem &item) const override;
 };
 
 } // namespace vintrak::platform::report

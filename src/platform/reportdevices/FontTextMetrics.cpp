@@ -30,9 +30,12 @@ qint64 FontTextMetrics::lineHeight(const report::FontSpec &font) const
     return microns(blockOf(QString(), font).lineHeight());
 }
 
-qint64 FontTextMetrics::textHeight(const report::DrawItem &item) const
+std::vector<qint64> FontTextMetrics::lineBottoms(const report::DrawItem &item) const
 {
-    return microns(TextBlock::of(item).height());
+    std::vector<qint64> bottoms;
+    for (const double bottom : TextBlock::of(item).lineBottoms())
+        bottoms.push_back(microns(bottom));
+    return bottoms;
 }
 
 } // namespace vintrak::platform::reportdevices

@@ -51,6 +51,13 @@ void PageRenderer::draw(QPainter &painter, const report::Page &page)
 {
     for (const report::DrawItem &item : page.items) {
         const QRectF rect = rectOf(item.rect);
+        // A text shows its own part and draws its lines whole.
+        const bool clipped = item.clip && item.kind != report::DrawItem::Kind::Text;
+        if (clipped) {
+            painter.save();
+            painter.setClipRect(
+                rectOf(*item.clip), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
         switch (item.kind) {
         case report::DrawItem::Kind::Text:
             drawText(painter, item);
@@ -80,7 +87,8 @@ void PageRenderer::draw(QPainter &painter, const report::Page &page)
             if (item.kind == report::DrawItem::Kind::Ellipse)
                 painter.drawEllipse(rect);
             else if (item.kind == report::DrawItem::Kind::RoundRect)
-                painter.drawRoundedRect(rect, 25, 25, Qt::RelativeSize);
+                painter.drawRoundedRect(
+                    rect, item.cornerRadius * m_dotsPerMicron, item.cornerRadius * m_dotsPerMicron);
             else
                 painter.drawRect(rect);
             painter.setBrush(Qt::NoBrush);
@@ -89,14 +97,18 @@ void PageRenderer::draw(QPainter &painter, const report::Page &page)
             drawImage(painter, item);
             break;
         }
+        if (clipped)
+            painter.restore();
     }
 }
 
 void PageRenderer::drawText(QPainter &painter, const report::DrawItem &item)
 {
     const QRectF rect = rectOf(item.rect);
+    // Of a text running over pages, only the part on this page.
+    const QRectF shown = item.clip ? rectOf(*item.clip) : QRectF();
     if (item.filled)
-        painter.fillRect(rect, colorOf(item.fillColor));
+        painter.fillRect(shown.isValid() ? rect.intersected(shown) : rect, colorOf(item.fillColor));
     if (item.text.isEmpty() && item.richText.isEmpty())
         return;
     // Laid out as generation measured it, at the one resolution of every device, and drawn to
@@ -108,7 +120,8 @@ void PageRenderer::drawText(QPainter &painter, const report::DrawItem &item)
     painter.setPen(colorOf(item.font.color));
     // A box sized to its text may measure a little narrower than a device's hinted advances.
     const auto clip = item.sizedToText ? TextBlock::Clip::None : TextBlock::Clip::ToBox;
-    TextBlock::of(item).draw(painter, box, item.verticalAlignment, clip);
+    const QRectF part = shown.isValid() ? QRectF(shown.topLeft() / scale, shown.size() / scale) : QRectF();
+    TextBlock::of(item).draw(painter, box, item.verticalAlignment, clip, part);
     painter.restore();
 }
 

@@ -127,6 +127,7 @@ void TextBlock::layOut(QTextLayout &layout, const std::vector<Run> &runs, double
         if (m_layouts.empty() && layout.lineCount() == 1)
             m_firstLineHeight = ascent + descent;
         m_height += ascent + descent;
+        m_lineBottoms.push_back(m_height);
     }
     layout.endLayout();
 }
@@ -165,8 +166,8 @@ QRectF TextBlock::inkRect() const
     return ink;
 }
 
-void TextBlock::draw(
-    QPainter &painter, const QRectF &box, report::VerticalAlignment alignment, Clip clip) const
+void TextBlock::draw(QPainter &painter, const QRectF &box, report::VerticalAlignment alignment, Clip clip,
+    const QRectF &shown) const
 {
     double top = box.top();
     if (alignment == report::VerticalAlignment::Center)
@@ -181,24 +182,43 @@ void TextBlock::draw(
             top += std::min(box.top() - ink.top(), std::max(0.0, box.bottom() - ink.bottom()));
     }
     painter.save();
+    // Of a text running over pages, each page draws the lines whose middle it shows.
+    const auto onThisPage = [&](const QTextLine &line) {
+        const double middle = top + line.y() + line.height() / 2;
+        return !shown.isValid() || (middle >= shown.top() && middle < shown.bottom());
+    };
     if (clip == Clip::ToBox) {
-        // The box, grown over the ink of the lines that start inside it: a line is never cut.
-        QRectF shown = box;
+        // The box (or the part of it this page shows), grown over the ink of the lines that start
+        // inside it: a line is never cut.
+        const QRectF area = shown.isValid() ? box.intersected(shown) : box;
+        QRectF visible = area;
         for (const auto &layout : m_layouts) {
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
-                if (top + line.y() >= box.bottom())
+                if (!onThisPage(line))
+                    continue;
+                if (top + line.y() >= area.bottom())
                     break;
                 const QRectF lineInk = inkOf(line.glyphRuns()).translated(box.left(), top);
                 if (!lineInk.isEmpty())
-                    shown.setCoords(box.left(), std::min(shown.top(), lineInk.top()), box.right(),
-                        std::max(shown.bottom(), lineInk.bottom()));
+                    visible.setCoords(box.left(), std::min(visible.top(), lineInk.top()), box.right(),
+                        std::max(visible.bottom(), lineInk.bottom()));
             }
         }
-        painter.setClipRect(shown, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter.setClipRect(visible, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
-    for (const auto &layout : m_layouts)
-        layout->draw(&painter, QPointF(box.left(), top));
+    const QPointF origin(box.left(), top);
+    for (const auto &layout : m_layouts) {
+        if (!shown.isValid()) {
+            layout->draw(&painter, origin);
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (onThisPage(line))
+                line.draw(&painter, origin);
+        }
+    }
     painter.restore();
 }
 

@@ -33,6 +33,8 @@ public:
 
     double lineHeight() const { return m_firstLineHeight; }
     double height() const { return m_height; }
+    // Where each line ends, from the top: where a text running over pages may break.
+    const std::vector<double> &lineBottoms() const { return m_lineBottoms; }
     double naturalWidth() const;
 
     enum class Clip { ToBox, None };
@@ -41,9 +43,10 @@ public:
     // box is drawn whole, its marks past the box's top or bottom where the box is smaller than its
     // ink. Where marks reach past the box's top or bottom (Thai lower vowels below a Latin font's
     // descent) and there is room on the other side, the lines move by the overflow so the whole
-    // text is inside.
+    // text is inside. Given the part of a text running over pages that shows on this one, only the
+    // lines whose middle lies there are drawn, whole too.
     void draw(QPainter &painter, const QRectF &box, report::VerticalAlignment alignment,
-        Clip clip = Clip::ToBox) const;
+        Clip clip = Clip::ToBox, const QRectF &shown = {}) const;
 
     // The ink of the text laid out at the origin, for tests and for draw.
     QRectF inkRect() const;
@@ -59,6 +62,7 @@ private:
 
     std::vector<std::unique_ptr<QTextLayout>> m_layouts; // one per paragraph
     double m_height = 0;
+    std::vector<double> m_lineBottoms;
     double m_firstLineHeight = 0;
 };
 
