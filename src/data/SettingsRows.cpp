@@ -23,13 +23,14 @@ std::optional<QString> TryGetSysVar(TYarvDM &dm, const QString &name)
     try {
         dm.eventPump().pump();
         const QVariantList key { name };
-        if (dm.GetSQLValue(QStringLiteral("select count(*) as cc from sys_var where sys_name=?"), key).toInt()
-            <= 0) {
+        // One read gives both whether the row is there and its value: start-up reads some fifty.
+        const platform::dataset::DataPacket rows = requireRows(
+            dm.GetCDSData(QStringLiteral("select sys_value from sys_var where sys_name=?"), key));
+        if (rows.rows.isEmpty()) {
             dm.GetCDSData(QStringLiteral("insert into sys_var (sys_name) values (?)"), key);
             return QString();
         }
-        return dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"), key)
-            .toString();
+        return rows.rows.value(0, 0).toString();
     } catch (const DataError &error) {
         dm.messages().showMessage(QStringLiteral("Error : Get Variable ") + name + u'\r' + error.message());
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 
 struct st_mysql;
@@ -36,10 +37,13 @@ public:
     st_mysql_stmt *handle() const { return m_statement; }
 
 private:
+    struct Bindings;
+
     Refusal refusal() const;
 
     st_mysql_stmt *m_statement;
     std::optional<Refusal> m_prepareRefusal;
+    std::unique_ptr<Bindings> m_bindings;
 };
 
 } // namespace vintrak::platform::dataset

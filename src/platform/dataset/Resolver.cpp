@@ -123,15 +123,14 @@ namespace {
         // The database's complaint, or empty when the change is stored.
         std::optional<Failure> insert(const Change &change)
         {
-            QByteArray shape("I");
-            QVariantList values;
+            startShape('I');
             for (int f : m_plan.writable) {
                 const bool given = !change.newValues[f].isNull();
-                shape += given ? '1' : '0';
+                m_shape += given ? '1' : '0';
                 if (given)
-                    values << change.newValues[f];
+                    m_values << change.newValues[f];
             }
-            return run(shape, values, false, [&] {
+            return run(false, [&] {
                 QStringList columns, marks;
                 for (int f : m_plan.writable) {
                     if (!change.newValues[f].isNull()) {
@@ -146,18 +145,17 @@ namespace {
 
         std::optional<Failure> update(const Change &change, const QList<int> &locateBy)
         {
-            QByteArray shape("U");
-            QVariantList values;
+            startShape('U');
             for (int f : m_plan.writable) {
                 const bool changed = change.isChanged(f);
-                shape += changed ? '1' : '0';
+                m_shape += changed ? '1' : '0';
                 if (changed)
-                    values << change.newValues[f];
+                    m_values << change.newValues[f];
             }
-            if (values.isEmpty())
+            if (m_values.isEmpty())
                 return std::nullopt; // only fields of other tables changed
-            locate(change, locateBy, shape, values);
-            return run(shape, values, true, [&] {
+            locate(change, locateBy);
+            return run(true, [&] {
                 QStringList assignments;
                 for (int f : m_plan.writable) {
                     if (change.isChanged(f))
@@ -170,10 +168,9 @@ namespace {
 
         std::optional<Failure> remove(const Change &change, const QList<int> &locateBy)
         {
-            QByteArray shape("D");
-            QVariantList values;
-            locate(change, locateBy, shape, values);
-            return run(shape, values, true, [&] {
+            startShape('D');
+            locate(change, locateBy);
+            return run(true, [&] {
                 return QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(m_table, where(locateBy));
             });
         }
@@ -184,12 +181,21 @@ namespace {
         }
 
     private:
-        static void locate(
-            const Change &change, const QList<int> &locateBy, QByteArray &shape, QVariantList &values)
+        // The shape and the values of one change are built in the same two buffers for every
+        // change of the delta, which then allocate only while they grow.
+        void startShape(char kind)
+        {
+            m_shape.truncate(0);
+            m_shape += kind;
+            m_values.clear();
+        }
+
+        void locate(const Change &change, const QList<int> &locateBy)
         {
             for (int f : locateBy) {
-                shape += ',' + QByteArray::number(f);
-                values << change.oldValues[f];
+                m_shape += ',';
+                m_shape += QByteArray::number(f);
+                m_values << change.oldValues[f];
             }
         }
 
@@ -203,20 +209,18 @@ namespace {
 
         // Changes of one shape (kind, fields written, fields that locate the row) share their
         // statement, so its text is made and prepared once per delta.
-        template <typename MakeSql>
-        std::optional<Failure> run(
-            const QByteArray &shape, const QVariantList &values, bool needsRow, MakeSql makeSql)
+        template <typename MakeSql> std::optional<Failure> run(bool needsRow, MakeSql makeSql)
         {
-            auto prepared = m_prepared.find(shape);
+            auto prepared = m_prepared.find(m_shape);
             if (prepared == m_prepared.end()) {
                 if (m_prepared.size() >= kMaxPrepared)
                     m_prepared.clear();
                 auto statement = std::make_shared<NativeStatement>(m_mysql, makeSql());
                 if (const auto &refusal = statement->prepareRefusal())
                     return refusal;
-                prepared = m_prepared.insert(shape, statement);
+                prepared = m_prepared.insert(m_shape, statement);
             }
-            const NativeStatement::Outcome outcome = prepared.value()->execute(values);
+            const NativeStatement::Outcome outcome = prepared.value()->execute(m_values);
             if (outcome.refusal)
                 return outcome.refusal;
             if (needsRow && outcome.rowsFound < 1)
@@ -231,6 +235,8 @@ namespace {
         QString m_table;
         QStringList m_columns; // quoted, by field index
         QHash<QByteArray, std::shared_ptr<NativeStatement>> m_prepared;
+        QByteArray m_shape; // the change's kind, fields written, fields that locate the row
+        QVariantList m_values; // bound in placeholder order
     };
 
 } // namespace

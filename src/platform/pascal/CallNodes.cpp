@@ -64,6 +64,7 @@ namespace {
                     { arg.value.get(), arg.sliceCount.get(), routine.params[i].slot, kind, arg.width });
                 m_byReference = m_byReference || arg.byReference;
                 m_openArrays = m_openArrays || arg.openArray;
+                m_integersOnly = m_integersOnly && kind == Binding::Kind::Integer;
             }
             for (size_t i = args.size(); i < routine.params.size(); ++i)
                 m_defaults.emplace_back(routine.params[i].slot, routine.params[i].defaultValue);
@@ -76,6 +77,11 @@ namespace {
         // where a call of its own would cost a tenth of a small routine's call.
         [[gnu::always_inline]] void bind(Frame &caller, Value *cells, Pins *pins, OpenArrayViews *views) const
         {
+            if (m_integersOnly && m_defaults.empty()) {
+                for (const Binding &b : m_bindings)
+                    cells[b.slot].setInteger(narrow(b.value->evalInt(caller), b.width));
+                return;
+            }
             for (const Binding &b : m_bindings) {
                 if (b.kind == Binding::Kind::Integer)
                     cells[b.slot].setInteger(narrow(b.value->evalInt(caller), b.width));
@@ -114,6 +120,7 @@ namespace {
         std::vector<std::pair<int, Value>> m_defaults;
         bool m_byReference = false;
         bool m_openArrays = false;
+        bool m_integersOnly = true; // every argument an integer for an integer parameter
     };
 
     // Argument values for calls that take them as an array (constructors, library routines).
@@ -164,34 +171,36 @@ namespace {
         template <class Take> auto call(Frame &f, Take take) const -> decltype(take(std::declval<Value &>()))
         {
             // Calls that pass values only, the common case, set up nothing beyond the frame.
-            if (!m_binder.byReference()) {
-                CallScope scope(*f.runtime, m_routine, pos());
-                m_binder.bind(f, scope.cells(), nullptr, nullptr);
-                runBody(f, scope.cells());
-                return takeResult(scope.cells(), take);
+            if (m_binder.byReference()) [[unlikely]] {
+                Value result = callWithReferences(f);
+                return take(result);
             }
+            CallScope scope(*f.runtime, m_routine, pos());
+            Value *cells = scope.cells();
+            m_binder.bind(f, cells, nullptr, nullptr);
+            Frame callee { cells, staticLink(f), f.runtime };
+            f.runtime->runBody(m_routine, callee);
+            if (m_routine.resultSlot >= 0)
+                return take(cells[m_routine.resultSlot]);
+            Value none;
+            return take(none);
+        }
+
+        // Apart from the common call, whose frame it would otherwise widen.
+        [[gnu::noinline]] Value callWithReferences(Frame &f) const
+        {
             Pins pins;
             std::optional<OpenArrayViews> views;
             if (m_binder.openArrays())
                 views.emplace();
             CallScope scope(*f.runtime, m_routine, pos());
-            m_binder.bind(f, scope.cells(), &pins, views ? &*views : nullptr);
-            runBody(f, scope.cells());
+            Value *cells = scope.cells();
+            m_binder.bind(f, cells, &pins, views ? &*views : nullptr);
+            Frame callee { cells, staticLink(f), f.runtime };
+            f.runtime->runBody(m_routine, callee);
             if (views)
                 views->writeBack();
-            return takeResult(scope.cells(), take);
-        }
-
-        void runBody(Frame &f, Value *cells) const
-        {
-            Frame callee { cells, staticLink(f), f.runtime };
-            m_routine.body->exec(callee);
-        }
-
-        template <class Take> auto takeResult(Value *cells, Take take) const
-        {
-            Value none;
-            return take(m_routine.resultSlot >= 0 ? cells[m_routine.resultSlot] : none);
+            return m_routine.resultSlot >= 0 ? std::move(cells[m_routine.resultSlot]) : Value();
         }
 
         Frame *staticLink(Frame &f) const
@@ -253,7 +262,7 @@ namespace {
                 m_binder.bind(f, cells, pins ? &*pins : nullptr, views ? &*views : nullptr);
                 cells[routine->selfSlot] = self;
                 Frame callee { cells, nullptr, &rt };
-                routine->body->exec(callee);
+                rt.runBody(*routine, callee);
                 if (views)
                     views->writeBack();
                 if (routine->resultSlot >= 0)

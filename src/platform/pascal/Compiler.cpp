@@ -684,7 +684,11 @@ void Compiler::compileRoutineBody(Routine &routine, const ast::RoutineDecl &decl
     compileDeclarations(decl.body->declarations, false);
     const int savedLoops = m_loopDepth;
     m_loopDepth = 0;
-    routine.body = compileBlockOf(decl.body->statements->statements, decl.body->statements->pos);
+    StmtList statements = compileStatements(decl.body->statements->statements);
+    // A body of one statement runs without a block around it, a call fewer on every call of the
+    // routine: Runtime::runBody gives its errors the statement's place, as the block would.
+    routine.body = statements.size() == 1 ? std::move(statements.front())
+                                          : nodes::block(std::move(statements), decl.body->statements->pos);
     m_loopDepth = savedLoops;
     while (scopesPushed-- > 0)
         popScope();

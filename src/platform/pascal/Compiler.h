@@ -192,6 +192,7 @@ private:
 
     // statements
     StmtPtr compileBlockOf(const ast::StmtList &statements, SourcePos pos);
+    StmtList compileStatements(const ast::StmtList &statements);
     StmtPtr compileStatement(const ast::Stmt &stmt);
     StmtPtr compileAssign(const ast::Assign &stmt);
     StmtPtr compileCallStatement(const ast::ExpressionStmt &stmt);

@@ -25,13 +25,18 @@ namespace {
 
 StmtPtr Compiler::compileBlockOf(const ast::StmtList &statements, SourcePos pos)
 {
+    return nodes::block(compileStatements(statements), pos);
+}
+
+StmtList Compiler::compileStatements(const ast::StmtList &statements)
+{
     StmtList compiled;
     for (const ast::StmtPtr &statement : statements) {
         if (statement->kind == ast::StmtKind::Empty)
             continue;
         compiled.push_back(compileStatement(*statement));
     }
-    return nodes::block(std::move(compiled), pos);
+    return compiled;
 }
 
 StmtPtr Compiler::compileStatement(const ast::Stmt &stmt)

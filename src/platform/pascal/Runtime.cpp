@@ -219,7 +219,7 @@ Value Runtime::callRoutine(
     if (routine.selfSlot >= 0)
         cells[routine.selfSlot] = self;
     Frame frame { cells, outer, this };
-    routine.body->exec(frame);
+    runBody(routine, frame);
     Value result = routine.resultSlot >= 0 ? std::move(cells[routine.resultSlot]) : Value();
     if (routine.kind == ast::RoutineKind::Destructor && self.kind() == ValueKind::Object && self.asObject())
         self.asObject()->free();

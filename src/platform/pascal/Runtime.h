@@ -131,6 +131,22 @@ public:
     void write(const QString &text) const;
     int showDialog(const DialogRequest &request, SourcePos pos) const;
 
+    // Runs a routine's body in its frame. What it throws that is no script exception takes the
+    // place of the body's statement, as each statement of a block takes its own.
+    // As hostCall, written out so that it is inlined into every call.
+    [[gnu::always_inline]] Flow runBody(const Routine &routine, Frame &frame)
+    {
+        try {
+            return routine.body->exec(frame);
+        } catch (const ScriptException &) {
+            throw;
+        } catch (const ScriptHalted &) {
+            throw;
+        } catch (...) {
+            throw translate(std::current_exception(), routine.body->pos());
+        }
+    }
+
     // A script-facing call boundary: a ScriptException becomes a ScriptError.
     template <class F> auto guarded(F body) -> decltype(body());
     // A call into the host, an adapter or a conversion: whatever it throws becomes a script

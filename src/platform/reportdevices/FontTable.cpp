@@ -4,15 +4,23 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <utility>
 
 namespace vintrak::platform::reportdevices {
 
 namespace {
+
+    // What a QFont is made of: every field but the colour, which the pen carries.
+    bool sameFont(const report::FontSpec &a, const report::FontSpec &b)
+    {
+        return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+            && a.strikeOut == b.strikeOut && a.name == b.name;
+    }
 
     // Liberation Mono's advance, as Courier New's: 0.6 of the size.
     constexpr double kMonoAdvance = 0.6;
@@ -137,18 +145,14 @@ QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
 
 const QFont &layoutFont(const report::FontSpec &spec)
 {
-    thread_local QHash<QString, QFont> fonts;
-    const QString key = QStringLiteral("%1|%2|%3%4%5%6")
-                            .arg(spec.name)
-                            .arg(spec.size)
-                            .arg(spec.bold)
-                            .arg(spec.italic)
-                            .arg(spec.underline)
-                            .arg(spec.strikeOut);
-    auto found = fonts.find(key);
-    if (found == fonts.end())
-        found = fonts.insert(key, qtFont(spec, kDeviceDotsPerInch));
-    return *found;
+    // A look along the few fonts made so far costs less than a key made for every text; a deque,
+    // so that the reference returned stays good.
+    thread_local std::deque<std::pair<report::FontSpec, QFont>> fonts;
+    for (const auto &[made, font] : fonts) {
+        if (sameFont(made, spec))
+            return font;
+    }
+    return fonts.emplace_back(spec, qtFont(spec, kDeviceDotsPerInch)).second;
 }
 
 } // namespace vintrak::platform::reportdevices

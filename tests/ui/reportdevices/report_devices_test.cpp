@@ -1,5 +1,6 @@
 // The devices: the font table, which printer a name reaches, and the preview dialog.
 #include "platform/reportdevices/FontTable.h"
+#include "platform/reportdevices/PageRenderer.h"
 #include "platform/reportdevices/PreviewDialog.h"
 #include "platform/reportdevices/PrinterDevice.h"
 #include "platform/reportdevices/TextBlock.h"
@@ -114,6 +115,37 @@ TEST(TextBlockTest, LinesAreSpacedByTheLayoutFontsMetrics)
         EXPECT_LT(one.height(), designLine) << text;
         const TextBlock two(QString::fromUtf8(text), font, one.naturalWidth() * 0.7, TextBlock::Wrap::Words);
         EXPECT_NEAR(two.height(), 2 * arialLine, 2.0) << text;
+    }
+}
+
+// The renderer makes each font once for its pages: a text whose font differs from an earlier
+// one in any field is drawn in its own, as it is on a page of its own.
+TEST(PageRendererTest, EachTextIsDrawnInItsOwnFontAfterTextsInOthers)
+{
+    std::vector<report::FontSpec> fonts(8);
+    fonts[1].size = 14;
+    fonts[2].bold = true;
+    fonts[3].italic = true;
+    fonts[4].underline = true;
+    fonts[5].strikeOut = true;
+    fonts[6].name = QStringLiteral("Times New Roman");
+    fonts[7].color = 0xCC0000;
+    report::Document together;
+    together.pages.emplace_back();
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        report::DrawItem item;
+        item.rect = { 10000, qint64(10000 + 10000 * i), 80000, 8000 };
+        item.text = QStringLiteral("Hjpqg ค่าใช้");
+        item.font = fonts[i];
+        together.pages[0].items.push_back(item);
+    }
+    const QImage page = renderPage(together, 0, 150);
+    for (const report::DrawItem &item : together.pages[0].items) {
+        report::Document alone;
+        alone.pages.push_back({ 1, { item } });
+        const QRect box(
+            0, int(item.rect.top * 150 / 25400), page.width(), int(item.rect.height * 150 / 25400));
+        EXPECT_EQ(page.copy(box), renderPage(alone, 0, 150).copy(box)) << item.font.name.toStdString();
     }
 }
 
