@@ -32,8 +32,9 @@ qint64 FontTextMetrics::lineHeight(const report::FontSpec &font) const
 
 std::vector<qint64> FontTextMetrics::lineBottoms(const report::DrawItem &item) const
 {
+    const TextBlock block = TextBlock::of(item);
     std::vector<qint64> bottoms;
-    for (const double bottom : TextBlock::of(item).lineBottoms())
+    for (const double bottom : block.lineBottoms())
         bottoms.push_back(microns(bottom));
     return bottoms;
 }

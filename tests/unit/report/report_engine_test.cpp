@@ -567,6 +567,44 @@ TEST(ReportEngineTest, ATextLongerThanTwoPagesRunsOnOverThreeAndWhatFollowsItGoe
     EXPECT_EQ(label->rect.top, end + 1000);
 }
 
+TEST(ReportEngineTest, ARichTextRunningOverPagesBreaksBetweenItsOwnLines)
+{
+    // 60 pairs of a 16 pt and a 10 pt paragraph, one line each (5.644 and 3.528 mm in the fixed
+    // measure): lines of its own sizes, not of the component's font, so a page breaks after a
+    // pair's 10 pt line and holds 29 pairs in the 267 mm between the margins and the footer.
+    QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0";
+    for (int i = 1; i <= 60; ++i)
+        rtf += "\\fs32 Big " + QByteArray::number(i) + "\\par\\fs20 small " + QByteArray::number(i) + "\\par";
+    rtf += "}'";
+    const QByteArray detail = band("TppDetailBand", "ppDetailBand1", 10000,
+        component("TppRichText", "ppRichText1", "      Stretch = True\n      RichText = " + rtf),
+        "    PrintHeight = phDynamic\n");
+    const QByteArray footer = band("TppFooterBand", "ppFooterBand1", 10000,
+        component("TppSystemVariable", "ppSystemVariable1", "      VarType = vtPageNo"));
+    const Document document = generate(layoutWith(detail + footer, "Units = utMillimeters"));
+    constexpr qint64 kPair = 5644 + 3528;
+    ASSERT_EQ(document.pages.size(), 3u);
+    std::vector<const DrawItem *> pieces;
+    for (const Page &page : document.pages) {
+        for (const DrawItem &item : page.items) {
+            if (item.component == "ppRichText1")
+                pieces.push_back(&item);
+        }
+    }
+    ASSERT_EQ(pieces.size(), 3u);
+    qint64 shown = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(pieces[i]->clip);
+        const PageRect &clip = *pieces[i]->clip;
+        EXPECT_EQ(clip.top - pieces[i]->rect.top, shown);
+        shown += clip.height;
+        EXPECT_EQ(shown % kPair, 0) << "a page ends between the lines of a pair";
+    }
+    EXPECT_EQ(pieces[0]->clip->height, 29 * kPair);
+    EXPECT_EQ(shown, 60 * kPair);
+}
+
 TEST(ReportEngineTest, LayoutCodeReadsTheReportsParametersByNameAndOneWithoutAValueAsEmpty)
 {
     const QByteArray detail = band(
