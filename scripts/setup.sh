@@ -15,6 +15,9 @@ packages=(
   fpc lua5.4 python3-xlrd libfreexl-dev libreoffice-calc-nogui python3-xlwt libxlsxwriter-dev osslsigncode
   clang libclang-rt-14-dev clang-format
 )
+# Report pages: the CJK face every layout font falls back to, the condensed sans among the faces
+# a font without a metric twin may stand in as.
+packages+=(fonts-wqy-microhei fonts-dejavu-extra)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "platform/report/DisplayList.h"
 
+#include "platform/report/RichText.h"
+
 namespace vintrak::platform::report {
 
 namespace {
@@ -78,8 +80,16 @@ QString dumpDocument(const Document &document)
                 out += QStringLiteral("text %1 %2 %3 %4 %5")
                            .arg(rectText(item.rect), item.component, quoted(item.text), fontText(item.font),
                                alignmentText(item.alignment));
-                if (item.wordWrap)
+                if (item.charWrap)
+                    out += QStringLiteral(" charwrap");
+                else if (item.wordWrap)
                     out += QStringLiteral(" wrap");
+                if (!item.richText.isEmpty()) {
+                    QString rich = describeRichText(item.richText);
+                    rich.chop(1);
+                    out += QStringLiteral("\n    rich ")
+                        + rich.replace(QChar('\n'), QLatin1String("\n    rich "));
+                }
                 break;
             case DrawItem::Kind::Line:
                 out += QStringLiteral("line %1 %2 %3")
@@ -91,6 +101,8 @@ QString dumpDocument(const Document &document)
                 static const char *const names[] = { "", "", "rectangle", "ellipse", "roundrect" };
                 out += QStringLiteral("%1 %2 %3")
                            .arg(QLatin1String(names[int(item.kind)]), rectText(item.rect), item.component);
+                if (item.kind == DrawItem::Kind::RoundRect)
+                    out += QStringLiteral(" corner %1").arg(item.cornerRadius);
                 if (item.outlined)
                     out += QChar(' ') + penText(item.pen);
                 break;
@@ -103,6 +115,8 @@ QString dumpDocument(const Document &document)
             }
             if (item.filled)
                 out += QStringLiteral(" fill ") + colorText(item.fillColor);
+            if (item.clip)
+                out += QStringLiteral(" clip ") + rectText(*item.clip);
             out += QChar('\n');
         }
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace vintrak::platform::report {
@@ -32,6 +33,8 @@ struct DrawItem {
     TextAlignment alignment = TextAlignment::Left;
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool wordWrap = false;
+    bool charWrap = false; // lines break between any two characters
+    RichText richText; // when it holds paragraphs, the text drawn, with its own fonts
     bool sizedToText = false; // an auto-sized text: the box is measured, so glyphs may reach past it
     // Background of a text, fill of a shape; none when transparent
     bool filled = false;
@@ -39,10 +42,14 @@ struct DrawItem {
     // Line and shape outline; a line runs along the rectangle's top (horizontal) or left edge
     PenSpec pen;
     bool outlined = true;
+    qint64 cornerRadius = 0; // RoundRect
     // Image
     QByteArray imageFile;
     bool stretch = false;
     bool maintainAspectRatio = true;
+    // Only this part of the item prints: a text running over pages is laid out whole on each of
+    // them, from above the page's top or down past its bottom, and shows the lines that fall here.
+    std::optional<PageRect> clip;
 };
 
 struct Page {

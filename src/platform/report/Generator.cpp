@@ -3,6 +3,7 @@
 #include "platform/format/DateTimeText.h"
 #include "platform/report/BarCode.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/RichText.h"
 #include "platform/report/ValueText.h"
 
 #include <QRegularExpression>
@@ -44,6 +45,15 @@ namespace {
     }
 
     constexpr double kMicronsPerPoint = 25400.0 / 72.0;
+
+    // A mail-merge field: <dbtext>field</dbtext>, or with a display format,
+    // <dbtext displayformat='#,##0.00'>field</dbtext>.
+    const QRegularExpression &mailMergeTag()
+    {
+        static const QRegularExpression tag(QStringLiteral("<dbtext\\b([^>]*)>(.*?)</dbtext>"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        return tag;
+    }
 
     bool hasSubReport(const Band &band)
     {
@@ -476,13 +486,16 @@ void Generator::startPage()
     // The page style lies under everything else, from the paper's corner.
     const qint64 y = m_y;
     m_y = 0;
-    emitComponents(body, m_layout.pageStyle.components, 0, 0, false, false);
+    emitComponents(body, m_layout.pageStyle.components, { 0, 0, m_document.pages.size() - 1 });
     m_y = y;
     const bool firstPage = m_document.pages.size() == 1;
     if (!firstPage || m_layout.header.printOnFirstPage)
         printBand(body, m_layout.header, true);
-    if (firstPage)
+    if (firstPage) {
         printBand(body, m_layout.title, true);
+        if (m_document.pages.size() > 1)
+            return; // the title ran on, and the pages it started are set up
+    }
     const qint64 columnHeaderTop = m_y;
     for (m_column = 0; m_column < int(m_columnLefts.size()); ++m_column) {
         m_y = columnHeaderTop;
@@ -539,10 +552,17 @@ void Generator::printBand(Body &body, Band &band, bool pageBand)
     if (!pageBand)
         enterFlow(body, band);
     const qint64 height = bandHeight(body, band);
-    if (!pageBand && m_y + height > m_limit && !m_columnFresh)
-        breakFlow(inColumns(body, band));
-    const qint64 x
-        = m_layout.page.marginLeft + body.x + (inColumns(body, band) ? m_columnLefts[m_column] : 0);
+    const bool columnar = inColumns(body, band);
+    // A band taller than a fresh page would hold starts where it is and runs on.
+    if (!pageBand && m_y + height > m_limit && !m_columnFresh && height <= freshSpace(columnar))
+        breakFlow(columnar);
+    if (!pageBand && band.alignToBottom)
+        m_y = std::max(m_y, m_limit - height);
+    BandPlace place;
+    place.x = m_layout.page.marginLeft + body.x + (columnar ? m_columnLefts[m_column] : 0);
+    place.dynamic = band.dynamicHeight;
+    // Texts run over pages in the flow of a report without columns, its title included.
+    place.runsOn = m_columnLefts.size() < 2 && (!pageBand || &band == &m_layout.title);
     // A page break in the band sends the components below it to the next page, in the same
     // places below the break as they were below it in the band.
     std::vector<qint64> breaks;
@@ -555,27 +575,31 @@ void Generator::printBand(Body &body, Band &band, bool pageBand)
         breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
     }
     qint64 from = std::numeric_limits<qint64>::min();
-    qint64 y = m_y;
+    place.y = m_y;
     for (const qint64 at : breaks) {
-        emitComponents(body, band.components, x, y, band.dynamicHeight, false, from, at);
+        place.page = m_document.pages.size() - 1;
+        emitComponents(body, band.components, place, from, at);
         endPage(false);
         startPage();
         from = at;
-        y = m_y - at;
+        place.y = m_y - at;
     }
-    const qint64 bandTop = breaks.empty() ? 0 : breaks.back();
-    const qint64 extent
-        = emitComponents(body, band.components, x, y, band.dynamicHeight, false, from) - bandTop;
-    const qint64 rest = height - bandTop;
-    const qint64 advance = hasSubReport(band) && extent > rest ? extent : rest;
-    if (m_flowMoved) {
-        m_flowMoved = false;
-    } else if (!pageBand && isCell(body, band)) {
-        m_rowHeight = std::max(m_rowHeight, advance);
-        if (++m_column == int(m_columnLefts.size()))
-            finishRow();
+    place.page = m_document.pages.size() - 1;
+    const Emitted emitted = emitComponents(body, band.components, place, from);
+    if (emitted.lastPage > place.page) {
+        m_y = emitted.end; // the band ends where its lowest part ended, on a later page
     } else {
-        m_y += advance;
+        const qint64 bandTop = breaks.empty() ? 0 : breaks.back();
+        const qint64 extent = emitted.extent - bandTop;
+        const qint64 rest = height - bandTop;
+        const qint64 advance = hasSubReport(band) && extent > rest ? extent : rest;
+        if (!pageBand && isCell(body, band)) {
+            m_rowHeight = std::max(m_rowHeight, advance);
+            if (++m_column == int(m_columnLefts.size()))
+                finishRow();
+        } else {
+            m_y += advance;
+        }
     }
     if (!pageBand) {
         m_pageFresh = false;
@@ -592,7 +616,10 @@ qint64 Generator::bandHeight(Body &body, Band &band)
         return 0;
     if (!band.dynamicHeight)
         return band.height;
-    return std::max(band.height, emitComponents(body, band.components, 0, m_y, true, true));
+    BandPlace place { 0, m_y, m_document.pages.size() - 1 };
+    place.dynamic = true;
+    place.measureOnly = true;
+    return std::max(band.height, emitComponents(body, band.components, place).extent);
 }
 
 // ---- columns
@@ -671,11 +698,21 @@ qint64 Generator::freshSpace(bool columnar) const
 }
 
 // Emits the components at the band's place; returns how far down they reach (their stretched
-// height in dynamic bands). With measureOnly nothing is emitted and no event fires.
-qint64 Generator::emitComponents(Body &body, std::vector<Component> &components, qint64 x, qint64 bandY,
-    bool dynamic, bool measureOnly, qint64 fromTop, qint64 toTop)
+// height in dynamic bands) and where they end when one ran onto later pages.
+Generator::Emitted Generator::emitComponents(
+    Body &body, std::vector<Component> &components, const BandPlace &band, qint64 fromTop, qint64 toTop)
 {
-    qint64 extent = 0;
+    Emitted emitted;
+    emitted.lastPage = band.page;
+    const auto reach = [&](size_t page, qint64 bottom) {
+        if (page == band.page)
+            emitted.extent = std::max(emitted.extent, bottom - band.y);
+        if (page > emitted.lastPage)
+            emitted.end = bottom;
+        else if (page == emitted.lastPage)
+            emitted.end = std::max(emitted.end, bottom);
+        emitted.lastPage = std::max(emitted.lastPage, page);
+    };
     // Where each component ended, for those that shift below it.
     struct Placed {
         qint64 bottom; // on the page
@@ -685,10 +722,12 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
     QHash<QString, Placed> placed;
     const bool shifts = std::any_of(components.begin(), components.end(),
         [](const Component &c) { return !c.shiftRelativeTo.isEmpty(); });
-    const auto place = [&](const Component &c, qint64 bottom) {
+    const auto place = [&](const Component &c, size_t page, qint64 bottom) {
+        reach(page, bottom);
         if (shifts)
-            placed.insert(key(c.name), { bottom, m_document.pages.size(), c.top + c.height });
+            placed.insert(key(c.name), { bottom, page, c.top + c.height });
     };
+    const bool measureOnly = band.measureOnly;
     for (Component *shifting : shiftOrder(components, shifts)) {
         Component &c = *shifting;
         if (c.top < fromTop || c.top >= toTop || c.kind == ComponentKind::PageBreak)
@@ -697,55 +736,71 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
             m_script->fire(&c, LayoutEvent::OnPrint);
         if (!c.visible)
             continue;
-        // A component shifted relative to another keeps its distance below that one's end,
-        // on the page where that one ended.
-        qint64 y = bandY;
+        // A component prints where the band began, unless it is shifted relative to another:
+        // then it keeps its distance below that one's end, on the page where that one ended.
+        qint64 y = band.y;
+        size_t page = band.page;
         if (const auto neighbour = placed.constFind(key(c.shiftRelativeTo));
             !c.shiftRelativeTo.isEmpty() && neighbour != placed.constEnd()) {
             const qint64 top = neighbour->bottom + (c.top - neighbour->designBottom);
-            if (neighbour->page != m_document.pages.size() || top > bandY + c.top)
+            if (neighbour->page != band.page || top > band.y + c.top) {
                 y = top - c.top;
+                page = neighbour->page;
+            }
         }
-        PageRect rect { x + c.left, y + c.top, c.width, c.height };
-        const bool stretches = dynamic && c.stretch
+        PageRect rect { band.x + c.left, y + c.top, c.width, c.height };
+        const bool stretches = band.dynamic && c.stretch
             && (c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
                 || c.kind == ComponentKind::RichText);
 
         if (c.kind == ComponentKind::SubReport) {
             if (measureOnly || !c.subReport) {
-                extent = std::max(extent, y - bandY + c.top + c.height);
-                place(c, y + c.top + c.height);
+                place(c, page, y + c.top + c.height);
                 continue;
             }
             // The child report's bands flow on from the subreport's place.
             Body child;
             collectBody(child, *c.subReport);
             child.x = body.x + c.left;
-            const size_t pagesBefore = m_document.pages.size();
             const qint64 start = m_y;
             m_y = y + c.top;
             runBody(child);
-            place(c, m_y);
-            if (m_document.pages.size() == pagesBefore && m_flowMoved) {
-                m_y = std::max(m_y, start); // it followed a part that had moved the flow on
-            } else if (m_document.pages.size() == pagesBefore) {
-                extent = std::max(extent, m_y - bandY);
-                m_y = start;
-            } else {
-                m_flowMoved = true; // the band ends where the child report ended, on a later page
-            }
+            place(c, m_document.pages.size() - 1, m_y);
+            m_y = start;
             continue;
         }
         if (c.kind == ComponentKind::Region) {
-            const qint64 shift = y - bandY;
-            extent = std::max(extent, shift + emitComponents(body, c.children, x, y, dynamic, measureOnly));
-            extent = std::max(extent, shift + c.top + c.height);
-            place(c, y + c.top + c.height);
+            // Its fill and border lie under its components and grow with them when it stretches.
+            size_t outline = 0;
+            if (!measureOnly) {
+                DrawItem item;
+                item.kind = DrawItem::Kind::Rectangle;
+                item.rect = rect;
+                item.component = c.name;
+                item.pen = c.pen;
+                item.outlined = c.pen.style != PenStyle::None;
+                item.filled = !c.brushClear;
+                item.fillColor = c.brushColor;
+                outline = addItem(page, item);
+            }
+            BandPlace inner = band;
+            inner.y = y;
+            inner.page = page;
+            const Emitted held = emitComponents(body, c.children, inner);
+            if (band.dynamic && c.stretch)
+                rect.height = std::max(rect.height, held.extent - c.top);
+            if (!measureOnly)
+                m_document.pages[page].items[outline].rect.height = rect.height;
+            place(c, page, rect.top + rect.height);
+            reach(page, y + held.extent);
+            reach(held.lastPage, held.end);
             continue;
         }
 
         if (isTextKind(c.kind)) {
-            QString text = textOf(c);
+            RichText rich = c.kind == ComponentKind::RichText ? richTextOf(c) : RichText();
+            QString text = c.kind == ComponentKind::RichText ? rich.plainText() : textOf(c);
+            const QString ownText = text; // the rich text prints unless an event changes it
             if (!measureOnly && m_script)
                 m_script->fireGetText(&c, text);
             if (c.suppressRepeatedValues && !measureOnly) {
@@ -755,10 +810,32 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
                 if (repeated)
                     text.clear();
             }
-            const bool wraps = c.wordWrap || c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
-                || c.kind == ComponentKind::RichText;
-            if (stretches)
-                rect.height = std::max(rect.height, m_metrics.wrappedHeight(text, c.font, c.width));
+            const bool wraps = c.wordWrap || c.charWrap || c.kind == ComponentKind::Memo
+                || c.kind == ComponentKind::DBMemo || c.kind == ComponentKind::RichText;
+            DrawItem item;
+            item.kind = DrawItem::Kind::Text;
+            item.component = c.name;
+            item.text = text;
+            if (!rich.isEmpty() && text == ownText)
+                item.richText = std::move(rich);
+            item.font = c.font;
+            item.alignment = c.alignment;
+            item.verticalAlignment = c.verticalAlignment;
+            item.wordWrap = wraps;
+            item.charWrap = c.charWrap;
+            item.sizedToText = c.autoSize && !wraps;
+            item.filled = !c.transparent;
+            item.fillColor = c.color;
+            item.rect = rect;
+            // Measured as the devices lay it out, in its box's width; a text that may run over
+            // pages line by line, so it breaks between the lines every device draws.
+            std::vector<qint64> lines;
+            if (stretches && band.runsOn && !measureOnly) {
+                lines = m_metrics.lineBottoms(item);
+                rect.height = std::max(rect.height, lines.empty() ? 0 : lines.back());
+            } else if (stretches) {
+                rect.height = std::max(rect.height, m_metrics.textHeight(item));
+            }
             if (c.autoSize && !wraps) {
                 const qint64 width = m_metrics.textWidth(text, c.font);
                 if (c.alignment == TextAlignment::Right)
@@ -767,31 +844,25 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
                     rect.left += (rect.width - width) / 2;
                 rect.width = width;
             }
-            extent = std::max(extent, rect.top - bandY + rect.height);
-            place(c, rect.top + rect.height);
-            if (measureOnly)
-                continue;
-            DrawItem item;
-            item.kind = DrawItem::Kind::Text;
             item.rect = rect;
-            item.component = c.name;
-            item.text = text;
-            item.font = c.font;
-            item.alignment = c.alignment;
-            item.verticalAlignment = c.verticalAlignment;
-            item.wordWrap = wraps;
-            item.sizedToText = c.autoSize && !wraps;
-            item.filled = !c.transparent;
-            item.fillColor = c.color;
-            m_document.pages.back().items.push_back(item);
+            if (measureOnly) {
+                place(c, page, rect.top + rect.height);
+                continue;
+            }
+            if (stretches && band.runsOn && page + 1 == m_document.pages.size()
+                && rect.top + rect.height > m_limit) {
+                const qint64 bottom = printRunningText(item, std::move(lines));
+                place(c, m_document.pages.size() - 1, bottom);
+                continue;
+            }
+            place(c, page, rect.top + rect.height);
+            const size_t index = addItem(page, item);
             if (c.kind == ComponentKind::SystemVariable && needsPageCount(c.varType))
-                m_pageFixes.push_back(
-                    { m_document.pages.size() - 1, m_document.pages.back().items.size() - 1, &c });
+                m_pageFixes.push_back({ page, index, &c });
             continue;
         }
 
-        extent = std::max(extent, rect.top - bandY + c.height);
-        place(c, rect.top + c.height);
+        place(c, page, rect.top + c.height);
         if (measureOnly)
             continue;
         DrawItem item;
@@ -831,6 +902,8 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
                 item.rect = { rect.left + (rect.width - side) / 2, rect.top + (rect.height - side) / 2, side,
                     side };
             }
+            // A rounded corner is the quarter of a circle an eighth of the shorter side across.
+            item.cornerRadius = std::min(item.rect.width, item.rect.height) / 8;
             item.filled = !c.brushClear;
             item.fillColor = c.brushColor;
             item.outlined = c.pen.style != PenStyle::None;
@@ -856,14 +929,53 @@ qint64 Generator::emitComponents(Body &body, std::vector<Component> &components,
                     : fieldValue(
                         c.dataPipeline.isEmpty() ? body.layout->dataPipeline : c.dataPipeline, c.dataField)
                           .toString(),
-                rect);
+                rect, page);
             continue;
         default:
             continue;
         }
-        m_document.pages.back().items.push_back(item);
+        addItem(page, item);
     }
-    return extent;
+    return emitted;
+}
+
+size_t Generator::addItem(size_t page, const DrawItem &item)
+{
+    std::vector<DrawItem> &items = m_document.pages[page].items;
+    items.push_back(item);
+    return items.size() - 1;
+}
+
+// A text taller than the room left on its page prints the lines that fit there and goes on under
+// the header of the next pages; returns where it ends on the last of them.
+qint64 Generator::printRunningText(const DrawItem &item, std::vector<qint64> lineBottoms)
+{
+    const qint64 height = item.rect.height;
+    if (lineBottoms.empty() || lineBottoms.back() < height)
+        lineBottoms.push_back(height); // the box may be taller than its lines
+    qint64 top = item.rect.top; // where the rest of the text starts on this page
+    qint64 printed = 0; // how much of it the pages before hold
+    auto line = lineBottoms.begin();
+    for (bool freshPage = false;; freshPage = true) {
+        qint64 upTo = printed;
+        while (line != lineBottoms.end() && *line - printed <= m_limit - top)
+            upTo = *line++;
+        // A line taller than a whole page prints cut rather than never.
+        if (upTo == printed && freshPage)
+            upTo = *line++;
+        if (upTo > printed) {
+            DrawItem piece = item;
+            piece.rect.top = top - printed;
+            piece.clip = PageRect { item.rect.left, top, item.rect.width, upTo - printed };
+            addItem(m_document.pages.size() - 1, piece);
+        }
+        if (line == lineBottoms.end())
+            return top + (upTo - printed);
+        endPage(false);
+        startPage();
+        top = m_y;
+        printed = upTo;
+    }
 }
 
 // The components in stream order, except that one shifted relative to a later one follows it.
@@ -903,7 +1015,7 @@ std::vector<Component *> Generator::shiftOrder(std::vector<Component> &component
     return order;
 }
 
-void Generator::barCodeItems(const Component &c, const QString &data, const PageRect &rect)
+void Generator::barCodeItems(const Component &c, const QString &data, const PageRect &rect, size_t page)
 {
     const BarPattern pattern
         = c.barCodeType == BarCodeType::Code128 ? encodeCode128(data) : encodeCode39(data);
@@ -926,7 +1038,7 @@ void Generator::barCodeItems(const Component &c, const QString &data, const Page
             item.filled = true;
             item.fillColor = c.font.color;
             item.outlined = false;
-            m_document.pages.back().items.push_back(item);
+            addItem(page, item);
         }
         at += width;
         bar = !bar;
@@ -939,7 +1051,7 @@ void Generator::barCodeItems(const Component &c, const QString &data, const Page
         text.text = data;
         text.font = c.font;
         text.alignment = TextAlignment::Center;
-        m_document.pages.back().items.push_back(text);
+        addItem(page, text);
     }
 }
 
@@ -958,9 +1070,20 @@ QString Generator::textOf(const Component &c)
     case ComponentKind::Label:
         return c.caption;
     case ComponentKind::RichText:
-        return c.mailMerge ? mergedText(c.caption, pipeline) : c.caption;
-    case ComponentKind::Memo:
-        return c.lines.isEmpty() ? QString() : c.lines.join(QChar('\n'));
+        return richTextOf(c).plainText();
+    case ComponentKind::Memo: {
+        const QString text = c.lines.join(QChar('\n'));
+        if (!c.mailMerge)
+            return text;
+        QString merged;
+        qsizetype from = 0;
+        for (const QRegularExpressionMatch &tag : mailMergeTag().globalMatch(text)) {
+            merged += QStringView(text).mid(from, tag.capturedStart() - from);
+            merged += mergedField(tag, pipeline);
+            from = tag.capturedEnd();
+        }
+        return merged + text.mid(from);
+    }
     case ComponentKind::DBText:
     case ComponentKind::DBMemo:
         return displayText(fieldValue(pipeline, c.dataField), c.displayFormat, c.blankWhenZero, settings);
@@ -997,20 +1120,24 @@ QString Generator::textOf(const Component &c)
     }
 }
 
-// Each <dbtext>field</dbtext> tag of mail-merge text gives way to the field's value.
-QString Generator::mergedText(const QString &text, const QString &pipeline)
+RichText Generator::richTextOf(const Component &c)
 {
-    static const QRegularExpression tag(QStringLiteral("<dbtext>(.*?)</dbtext>"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    QString merged;
-    qsizetype from = 0;
-    for (const QRegularExpressionMatch &match : tag.globalMatch(text)) {
-        merged += text.mid(from, match.capturedStart() - from);
-        merged += displayText(
-            fieldValue(pipeline, match.captured(1).trimmed()), QString(), false, m_options.formatSettings);
-        from = match.capturedEnd();
-    }
-    return merged + text.mid(from);
+    if (!c.mailMerge)
+        return c.richText;
+    const QString pipeline = c.dataPipeline.isEmpty() ? m_layout.dataPipeline : c.dataPipeline;
+    return replaceMatches(c.richText, mailMergeTag(),
+        [&](const QRegularExpressionMatch &tag) { return mergedField(tag, pipeline); });
+}
+
+// The value of a mail-merge tag's field, in the tag's display format.
+QString Generator::mergedField(const QRegularExpressionMatch &tag, const QString &pipeline)
+{
+    static const QRegularExpression format(QStringLiteral("displayformat\\s*=\\s*(?:'([^']*)'|\"([^\"]*)\")"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch displayFormat = format.match(tag.captured(1));
+    return displayText(fieldValue(pipeline, tag.captured(2).trimmed()),
+        displayFormat.hasMatch() ? displayFormat.captured(1) + displayFormat.captured(2) : QString(), false,
+        m_options.formatSettings);
 }
 
 // The page count is 0 in the first pass; the second fills it in.

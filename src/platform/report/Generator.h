@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 
@@ -75,6 +76,24 @@ private:
         std::vector<int> openGroups;
     };
 
+    // Where a band's components print: the band's top-left corner on a page, and how.
+    struct BandPlace {
+        qint64 x = 0;
+        qint64 y = 0;
+        size_t page = 0; // an index into the document's pages
+        bool dynamic = false; // the band stretches with what it holds
+        bool measureOnly = false; // nothing is emitted and no event fires
+        bool runsOn = false; // a text taller than the room left goes on on the next pages
+    };
+
+    // How far the components reach below the band's top on its page, and where the lowest one
+    // ends on the last page they reached, when that is a later one.
+    struct Emitted {
+        qint64 extent = 0;
+        size_t lastPage = 0;
+        qint64 end = 0;
+    };
+
     struct PageFix {
         size_t page;
         size_t item;
@@ -98,16 +117,19 @@ private:
     qint64 freshSpace(bool columnar) const;
     qint64 flowBottom() const { return std::max(m_flowBottom, m_y + m_rowHeight); }
     // Only the components whose top lies in [fromTop, toTop) of the band.
-    qint64 emitComponents(Body &body, std::vector<Component> &components, qint64 x, qint64 y, bool dynamic,
-        bool measureOnly, qint64 fromTop = std::numeric_limits<qint64>::min(),
+    Emitted emitComponents(Body &body, std::vector<Component> &components, const BandPlace &band,
+        qint64 fromTop = std::numeric_limits<qint64>::min(),
         qint64 toTop = std::numeric_limits<qint64>::max());
+    size_t addItem(size_t page, const DrawItem &item);
+    qint64 printRunningText(const DrawItem &item, std::vector<qint64> lineBottoms);
     static std::vector<Component *> shiftOrder(std::vector<Component> &components, bool shifts);
-    QString mergedText(const QString &text, const QString &pipeline);
+    QString mergedField(const QRegularExpressionMatch &tag, const QString &pipeline);
+    RichText richTextOf(const Component &c);
     QString textOf(const Component &c);
     QString systemVariableText(const Component &c, int pageNumber, int pageCount) const;
     void accumulate(Body &body);
     void resetCalcs(Body &body, int group);
-    void barCodeItems(const Component &c, const QString &data, const PageRect &rect);
+    void barCodeItems(const Component &c, const QString &data, const PageRect &rect, size_t page);
     void noteSkipped(const QString &entry);
 
     Layout m_layout; // the generation's copy, which layout code may change
@@ -132,7 +154,6 @@ private:
     int m_pageNumber = 0;
     int m_pageSet = 0;
     bool m_resetPageNumber = false;
-    bool m_flowMoved = false;
     // Columns of the main report: one entry when it has none.
     std::vector<qint64> m_columnLefts; // from the left margin
     bool m_across = false; // detail bands fill rows rather than columns

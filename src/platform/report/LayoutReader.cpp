@@ -4,6 +4,7 @@
 #include "platform/dfm/PictureData.h"
 #include "platform/pascal/Lexer.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/RichText.h"
 
 #include <QHash>
 
@@ -112,11 +113,10 @@ namespace {
         return classes;
     }
 
-    // Classes that hold nothing to print: the designer's layers, the parameter list.
+    // Classes that hold nothing to print: the designer's layers.
     bool isDesignOnly(const QString &className)
     {
-        return className == QLatin1String("TppDesignLayers") || className == QLatin1String("TppDesignLayer")
-            || className == QLatin1String("TppParameterList") || className == QLatin1String("TppParameter");
+        return className == QLatin1String("TppDesignLayers") || className == QLatin1String("TppDesignLayer");
     }
 
     bool isReportClass(const QString &className)
@@ -146,6 +146,7 @@ namespace {
         Component component(const DfmObject &object, ComponentKind kind);
         void readGroup(const DfmObject &object, Group &group);
         void readCode(const DfmObject &object, LayoutCode &code);
+        void readParameters(const DfmObject &object, std::vector<ReportParameter> &parameters);
         void addProgram(const QString &className, const std::vector<dfm::DfmProperty> &properties,
             const QString &prefix, LayoutCode &code);
         void skip(const DfmObject &object)
@@ -257,6 +258,24 @@ namespace {
         return font;
     }
 
+    // A stored value as layout code sees it; Null and nil are no value.
+    QVariant variantOf(const DfmValue &value)
+    {
+        switch (value.kind()) {
+        case DfmValueKind::Integer:
+            return value.toInteger();
+        case DfmValueKind::Float:
+            return value.toFloat();
+        case DfmValueKind::Boolean:
+            return value.toBool();
+        case DfmValueKind::Null:
+        case DfmValueKind::Nil:
+            return {};
+        default:
+            return value.text();
+        }
+    }
+
     PenStyle penStyleOf(const QString &name)
     {
         static const QHash<QString, PenStyle> styles {
@@ -268,72 +287,6 @@ namespace {
             { QStringLiteral("psClear"), PenStyle::None },
         };
         return styles.value(name, PenStyle::Solid);
-    }
-
-    // Plain text of a rich-text value: control words, groups of destinations and braces go.
-    QString plainFromRtf(const QString &rtf)
-    {
-        if (!rtf.startsWith(QLatin1String("{\\rtf")))
-            return rtf;
-        QString out;
-        int depth = 0;
-        int skipDepth = -1; // inside {\* ...}, \fonttbl, \colortbl, \stylesheet
-        for (qsizetype i = 0; i < rtf.size(); ++i) {
-            const QChar c = rtf[i];
-            if (c == QChar('{')) {
-                ++depth;
-                continue;
-            }
-            if (c == QChar('}')) {
-                if (depth == skipDepth)
-                    skipDepth = -1;
-                --depth;
-                continue;
-            }
-            if (c == QChar('\\')) {
-                qsizetype j = i + 1;
-                if (j < rtf.size() && !rtf[j].isLetter()) {
-                    if (rtf[j] == QChar('\'') && j + 2 < rtf.size()) {
-                        if (skipDepth < 0)
-                            out += QChar(rtf.mid(j + 1, 2).toInt(nullptr, 16));
-                        i = j + 2;
-                    } else {
-                        if (rtf[j] == QChar('*'))
-                            skipDepth = depth;
-                        else if (skipDepth < 0 && rtf[j] != QChar('\r') && rtf[j] != QChar('\n'))
-                            out += rtf[j];
-                        i = j;
-                    }
-                    continue;
-                }
-                while (j < rtf.size() && rtf[j].isLetter())
-                    ++j;
-                const QString word = rtf.mid(i + 1, j - i - 1);
-                qsizetype k = j;
-                if (k < rtf.size() && (rtf[k] == QChar('-') || rtf[k].isDigit())) {
-                    ++k;
-                    while (k < rtf.size() && rtf[k].isDigit())
-                        ++k;
-                }
-                const QString number = rtf.mid(j, k - j);
-                if (k < rtf.size() && rtf[k] == QChar(' '))
-                    ++k;
-                if (word == QLatin1String("fonttbl") || word == QLatin1String("colortbl")
-                    || word == QLatin1String("stylesheet") || word == QLatin1String("info"))
-                    skipDepth = depth;
-                else if (skipDepth < 0 && (word == QLatin1String("par") || word == QLatin1String("line")))
-                    out += QChar('\n');
-                else if (skipDepth < 0 && word == QLatin1String("tab"))
-                    out += QChar('\t');
-                else if (skipDepth < 0 && word == QLatin1String("u"))
-                    out += QChar(char16_t(number.toInt()));
-                i = k - 1;
-                continue;
-            }
-            if (skipDepth < 0 && c != QChar('\r') && c != QChar('\n'))
-                out += c;
-        }
-        return out.trimmed();
     }
 
     // The layout's variable-declaration program is a procedure whose declarations all its event
@@ -428,6 +381,8 @@ std::shared_ptr<Layout> Reader::report(const DfmObject &object)
             readGroup(child, report->groups.back());
         } else if (child.className == QLatin1String("TraCodeModule")) {
             readCode(child, report->code);
+        } else if (child.className == QLatin1String("TppParameterList")) {
+            readParameters(child, report->parameters);
         } else if (!isDesignOnly(child.className)) {
             skip(child);
         }
@@ -490,6 +445,7 @@ void Reader::readBand(const DfmObject &object, Band &band)
     band.printOnFirstPage = boolean(object, u"PrintOnFirstPage", true);
     band.printOnLastPage = boolean(object, u"PrintOnLastPage", true);
     band.hideWhenOneDetail = boolean(object, u"HideWhenOneDetail", false);
+    band.alignToBottom = boolean(object, u"AlignToBottom", false);
     band.columnTraversal = text(object, u"ColumnTraversal") == QLatin1String("ctLeftToRight")
         ? ColumnTraversal::Across
         : ColumnTraversal::Down;
@@ -539,7 +495,10 @@ Component Reader::component(const DfmObject &object, ComponentKind kind)
     c.color = colorOf(object.property(u"Color"), c.color);
     c.stretch = boolean(object, u"Stretch", false);
     c.shiftRelativeTo = unqualified(text(object, u"ShiftRelativeTo"));
-    c.mailMerge = kind == ComponentKind::RichText && boolean(object, u"MailMerge", false);
+    c.charWrap = (kind == ComponentKind::Memo || kind == ComponentKind::DBMemo)
+        && boolean(object, u"CharWrap", false);
+    c.mailMerge = (kind == ComponentKind::RichText || kind == ComponentKind::Memo)
+        && boolean(object, u"MailMerge", false);
     c.caption = text(object, u"Caption");
     if (const DfmValue *lines = object.property(u"Lines.Strings")) {
         for (const DfmValue &line : lines->listItems())
@@ -617,8 +576,10 @@ Component Reader::component(const DfmObject &object, ComponentKind kind)
     c.barCodeData = text(object, u"Data");
     c.printHumanReadable = boolean(object, u"PrintHumanReadable", true);
 
-    if (kind == ComponentKind::RichText)
-        c.caption = plainFromRtf(text(object, u"RichText"));
+    if (kind == ComponentKind::RichText) {
+        c.richText = readRichText(text(object, u"RichText"), c.font);
+        c.caption = c.richText.plainText();
+    }
     if (kind == ComponentKind::Region)
         readComponents(object, c.children);
     if (kind == ComponentKind::SubReport) {
@@ -650,6 +611,22 @@ void Reader::readGroup(const DfmObject &object, Group &group)
             readBand(child, group.footer);
         else
             skip(child);
+    }
+}
+
+void Reader::readParameters(const DfmObject &object, std::vector<ReportParameter> &parameters)
+{
+    for (const DfmObject &child : object.children) {
+        if (child.className != QLatin1String("TppParameter")) {
+            skip(child);
+            continue;
+        }
+        ReportParameter parameter;
+        parameter.name = child.name;
+        parameter.userName = text(child, u"UserName", child.name);
+        if (const DfmValue *value = child.property(u"Value"))
+            parameter.value = variantOf(*value);
+        parameters.push_back(std::move(parameter));
     }
 }
 

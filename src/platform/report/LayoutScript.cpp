@@ -390,11 +390,31 @@ void LayoutScript::buildClasses()
             QStringLiteral("Visible"), [](Band &b) { return Value(b.visible); },
             [](Band &b, const Value &v) { b.visible = v.toBoolean(); });
 
+    // A parameter's value by its name; one the report does not have, or one without a value,
+    // reads as empty.
+    m_parametersClass = makeClass(QStringLiteral("TppParameterList"));
+    pascal::ClassBuilder<std::vector<ReportParameter>>(*m_parametersClass)
+        .indexedProperty(
+            QStringLiteral("Items"),
+            [](std::vector<ReportParameter> &parameters, Arguments &args) {
+                const QString name = args.text(0);
+                for (const ReportParameter &p : parameters) {
+                    if (p.name.compare(name, Qt::CaseInsensitive) == 0
+                        || p.userName.compare(name, Qt::CaseInsensitive) == 0)
+                        return p.value.isValid() ? Value::fromVariant(p.value) : Value(QString());
+                }
+                return Value(QString());
+            },
+            {}, true);
+
     m_reportClass = makeClass(QStringLiteral("TppReport"));
     pascal::ClassBuilder<Layout>(*m_reportClass)
         .property(QStringLiteral("PageNo"), [this](Layout &) { return Value(qint64(m_host.pageNumber())); })
-        .property(QStringLiteral("AbsolutePageNo"),
-            [this](Layout &) { return Value(qint64(m_host.pageNumber())); });
+        .property(
+            QStringLiteral("AbsolutePageNo"), [this](Layout &) { return Value(qint64(m_host.pageNumber())); })
+        .property(QStringLiteral("Parameters"), [this](Layout &l) {
+            return Value::object(new HostObject(*m_parametersClass, static_cast<void *>(&l.parameters)));
+        });
 
     m_groupClass = makeClass(QStringLiteral("TppGroup"));
     pascal::ClassBuilder<Group>(*m_groupClass).property(QStringLiteral("BreakName"), [](Group &g) {

@@ -81,7 +81,7 @@ private:
     format::FakeClock m_reportMoment;
     std::unique_ptr<pascal::Engine> m_engine;
     std::shared_ptr<pascal::ObjectClass> m_componentClass, m_bandClass, m_groupClass, m_reportClass,
-        m_pipelineClass, m_fontClass, m_linesClass;
+        m_pipelineClass, m_fontClass, m_linesClass, m_parametersClass;
     std::vector<Target> m_targets;
     QHash<QString, int> m_targetByName; // lower-case name and UserName -> target
     QHash<QPair<const void *, int>, QString> m_wrappers; // (target, event) -> routine to call

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,29 @@ struct FontSpec {
     quint32 color = 0x000000; // 0xRRGGBB
 
     bool operator==(const FontSpec &) const = default;
+};
+
+// A stretch of text in one font.
+struct TextRun {
+    QString text;
+    FontSpec font;
+    bool operator==(const TextRun &) const = default;
+};
+
+struct RichParagraph {
+    TextAlignment alignment = TextAlignment::Left;
+    std::vector<TextRun> runs; // a line break inside the paragraph is QChar::LineSeparator
+    bool operator==(const RichParagraph &) const = default;
+};
+
+// Text whose runs carry their own faces, sizes, styles and colours, paragraph by paragraph.
+struct RichText {
+    std::vector<RichParagraph> paragraphs;
+
+    bool isEmpty() const { return paragraphs.empty(); }
+    // Paragraphs joined by '\n', line breaks inside them as '\n' too.
+    QString plainText() const;
+    bool operator==(const RichText &) const = default;
 };
 
 enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, None };
@@ -91,14 +115,16 @@ struct Component {
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool autoSize = false;
     bool wordWrap = false;
+    bool charWrap = false; // a memo's lines break between any two characters
     bool transparent = false;
     quint32 color = 0xFFFFFF;
     bool stretch = false;
     QString shiftRelativeTo; // the component of the band it moves below when that one grows
-    bool mailMerge = false; // rich text whose <dbtext>field</dbtext> tags print the field
+    bool mailMerge = false; // rich text or memo whose <dbtext>field</dbtext> tags print the field
 
     QString caption; // label, memo fallback, variable's last value
     QStringList lines; // memo
+    RichText richText; // rich text, read once; caption holds its plain text
     QString dataField;
     QString dataPipeline; // the pipeline's user name; empty: the report's
     QString displayFormat;
@@ -156,6 +182,7 @@ struct Band {
     bool printOnFirstPage = true;
     bool printOnLastPage = true;
     bool hideWhenOneDetail = false;
+    bool alignToBottom = false; // prints at the foot of the page, above the footer
     ColumnTraversal columnTraversal = ColumnTraversal::Down;
     std::vector<Component> components;
 };
@@ -205,6 +232,13 @@ struct LayoutCode {
     bool isEmpty() const { return globals.isEmpty() && handlers.empty(); }
 };
 
+// One of the report's parameters, which layout code reads by its name or UserName.
+struct ReportParameter {
+    QString name;
+    QString userName;
+    QVariant value; // none: empty
+};
+
 struct Layout {
     QString className;
     QString name;
@@ -224,6 +258,7 @@ struct Layout {
     Band pageStyle { BandKind::PageStyle };
     std::vector<Group> groups; // outermost first
     LayoutCode code;
+    std::vector<ReportParameter> parameters;
     bool hasDetail = false; // the layout has a detail band of its own
 };
 

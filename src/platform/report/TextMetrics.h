@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/report/ReportLayout.h"
+#include "platform/report/DisplayList.h"
 
 #include <QString>
+
+#include <vector>
 
 namespace vintrak::platform::report {
 
@@ -14,8 +16,12 @@ public:
 
     virtual qint64 textWidth(const QString &text, const FontSpec &font) const = 0;
     virtual qint64 lineHeight(const FontSpec &font) const = 0;
-    // The height of the text broken into lines no wider than width.
-    virtual qint64 wrappedHeight(const QString &text, const FontSpec &font, qint64 width) const = 0;
+    // Where each line of a text item ends, from its top, as the devices lay it out in its box's
+    // width: broken between words, or characters, when it wraps, rich text in its own fonts. A
+    // text that runs over pages breaks between these lines.
+    virtual std::vector<qint64> lineBottoms(const DrawItem &item) const = 0;
+    // The height of those lines.
+    qint64 textHeight(const DrawItem &item) const;
 };
 
 // Every character as wide as half the font's size, every line as high as the size: fixed
@@ -24,7 +30,7 @@ class FixedTextMetrics final : public TextMetrics {
 public:
     qint64 textWidth(const QString &text, const FontSpec &font) const override;
     qint64 lineHeight(const FontSpec &font) const override;
-    qint64 wrappedHeight(const QString &text, const FontSpec &font, qint64 width) const override;
+    std::vector<qint64> lineBottoms(const DrawItem &item) const override;
 };
 
 } // namespace vintrak::platform::report

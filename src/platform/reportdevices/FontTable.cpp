@@ -2,16 +2,31 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
+#include <utility>
 
 namespace vintrak::platform::reportdevices {
 
 namespace {
 
+    // What a QFont is made of: every field but the colour, which the pen carries.
+    bool sameFont(const report::FontSpec &a, const report::FontSpec &b)
+    {
+        return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+            && a.strikeOut == b.strikeOut && a.name == b.name;
+    }
+
     // Liberation Mono's advance, as Courier New's: 0.6 of the size.
     constexpr double kMonoAdvance = 0.6;
+
+    // Chinese, Japanese and Korean text in any layout font (fonts-wqy-microhei).
+    const char *const kCjkFamily = "WenQuanYi Micro Hei";
 
     // fonts-wine keeps its faces out of fontconfig's folders; its Tahoma has Tahoma's metrics.
     void addWineFacesOnce()
@@ -23,6 +38,38 @@ namespace {
             return true;
         }();
         (void)added;
+    }
+
+    // A Windows font Debian has no metric twin of stands in as the installed face whose width of a
+    // test string comes closest to the Windows font's own, so its texts keep their boxes.
+    struct MeasuredFont {
+        const char *testString;
+        double width; // the Windows font's, in ems
+        std::vector<const char *> candidates;
+    };
+
+    // Segoe UI sets "Net to pay" about a tenth narrower than DejaVu Sans (5.24 ems).
+    const MeasuredFont kSegoeUi { "Net to pay", 4.72,
+        { "DejaVu Sans", "DejaVu Sans Condensed", "Liberation Sans", "Carlito", "Tahoma", "Nimbus Sans" } };
+
+    const char *closestInstalled(const MeasuredFont &measured)
+    {
+        addWineFacesOnce();
+        const char *closest = measured.candidates.front();
+        double closestGap = std::numeric_limits<double>::max();
+        for (const char *family : measured.candidates) {
+            QFont font(QString::fromLatin1(family));
+            font.setPixelSize(1000);
+            if (QFontInfo(font).family().compare(QLatin1String(family), Qt::CaseInsensitive) != 0)
+                continue; // not installed
+            const double width
+                = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(measured.testString)) / 1000.0;
+            if (std::abs(width - measured.width) < closestGap) {
+                closestGap = std::abs(width - measured.width);
+                closest = family;
+            }
+        }
+        return closest;
     }
 
 } // namespace
@@ -42,11 +89,12 @@ const std::vector<FontMapping> &fontTable()
         { "MS Sans Serif", "Liberation Sans", "Loma", 1.0, 0 },
         { "Microsoft Sans Serif", "Liberation Sans", "Loma", 1.0, 0 },
         { "Arial", "Liberation Sans", "Loma", 1.0, 0 },
+        { "Arial Narrow", "Nimbus Sans Narrow", "Loma", 1.0, 0 },
         { "Times New Roman", "Liberation Serif", "Norasi", 1.0, 0 },
         { "Courier New", "Liberation Mono", "Tlwg Mono", 1.0, 0 },
         { "Verdana", "DejaVu Sans", "Loma", 1.0, 0 },
         { "Calibri", "Carlito", "Loma", 1.0, 0 },
-        { "Segoe UI", "DejaVu Sans", "Loma", 1.0, 0 },
+        { "Segoe UI", closestInstalled(kSegoeUi), "Loma", 1.0, 0 },
         { "Century Gothic", "URW Gothic", "Loma", 1.0, 0 },
         { "Comic Sans MS", "Comic Neue", "Loma", 1.0, 0 },
         { "Draft 10cpi", "Liberation Mono", "Tlwg Mono", 1.0, 10 },
@@ -76,7 +124,8 @@ QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
         families.append(spec.name);
         mapping = fontFor(QStringLiteral("Arial"));
     }
-    families << QString::fromLatin1(mapping.latinFamily) << QString::fromLatin1(mapping.thaiFamily);
+    families << QString::fromLatin1(mapping.latinFamily) << QString::fromLatin1(mapping.thaiFamily)
+             << QString::fromLatin1(kCjkFamily);
     QFont font;
     font.setFamilies(families);
     const double pixels = spec.size * mapping.scale * dotsPerInch / 72.0;
@@ -92,6 +141,18 @@ QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
     font.setUnderline(spec.underline);
     font.setStrikeOut(spec.strikeOut);
     return font;
+}
+
+const QFont &layoutFont(const report::FontSpec &spec)
+{
+    // A look along the few fonts made so far costs less than a key made for every text; a deque,
+    // so that the reference returned stays good.
+    thread_local std::deque<std::pair<report::FontSpec, QFont>> fonts;
+    for (const auto &[made, font] : fonts) {
+        if (sameFont(made, spec))
+            return font;
+    }
+    return fonts.emplace_back(spec, qtFont(spec, kDeviceDotsPerInch)).second;
 }
 
 } // namespace vintrak::platform::reportdevices

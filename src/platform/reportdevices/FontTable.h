@@ -9,8 +9,13 @@
 
 namespace vintrak::platform::reportdevices {
 
+// The resolution of PDF files, and the one every device lays text out at, so each breaks a line
+// where generation measured it; the others draw that layout scaled.
+constexpr int kDeviceDotsPerInch = 1200;
+
 // How the devices draw a font a Windows layout names. Latin text takes a face of the same
-// metrics where Debian has one, so texts keep their widths and their boxes; Thai text takes the
+// metrics where Debian has one, else the installed face closest to its measured widths, so texts
+// keep their widths and their boxes; Thai text takes the
 // Thai face, shaped. The Thai Windows fonts draw small for their point size, so each stands in
 // at the scale the tlwg packages themselves use for it. The dot-matrix draft faces print at a
 // fixed pitch.
@@ -30,7 +35,10 @@ const std::vector<FontMapping> &fontTable();
 FontMapping fontFor(const QString &windowsName);
 
 // The one font preview, printer, PDF and PNG draw with at a resolution (dots per inch): the
-// Latin face, then the Thai face, its pixel size set from the points.
+// Latin face, then the Thai face, then the CJK face, its pixel size set from the points.
 QFont qtFont(const report::FontSpec &spec, double dotsPerInch);
+
+// qtFont at kDeviceDotsPerInch, made once per thread for each spec.
+const QFont &layoutFont(const report::FontSpec &spec);
 
 } // namespace vintrak::platform::reportdevices

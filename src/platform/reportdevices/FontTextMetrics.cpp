@@ -14,25 +14,29 @@ namespace {
         return qint64(std::llround(dots * 25400.0 / kDeviceDotsPerInch));
     }
 
-    TextBlock blockOf(const QString &text, const report::FontSpec &font, double width, bool wrap)
+    TextBlock blockOf(const QString &text, const report::FontSpec &font)
     {
-        return TextBlock(text, qtFont(font, kDeviceDotsPerInch), width, wrap);
+        return TextBlock(text, layoutFont(font), 0, TextBlock::Wrap::None);
     }
 } // namespace
 
 qint64 FontTextMetrics::textWidth(const QString &text, const report::FontSpec &font) const
 {
-    return microns(blockOf(text, font, 0, false).naturalWidth());
+    return microns(blockOf(text, font).naturalWidth());
 }
 
 qint64 FontTextMetrics::lineHeight(const report::FontSpec &font) const
 {
-    return microns(blockOf(QString(), font, 0, false).lineHeight());
+    return microns(blockOf(QString(), font).lineHeight());
 }
 
-qint64 FontTextMetrics::wrappedHeight(const QString &text, const report::FontSpec &font, qint64 width) const
+std::vector<qint64> FontTextMetrics::lineBottoms(const report::DrawItem &item) const
 {
-    return microns(blockOf(text, font, width * kDeviceDotsPerInch / 25400.0, true).height());
+    const TextBlock block = TextBlock::of(item);
+    std::vector<qint64> bottoms;
+    for (const double bottom : block.lineBottoms())
+        bottoms.push_back(microns(bottom));
+    return bottoms;
 }
 
 } // namespace vintrak::platform::reportdevices

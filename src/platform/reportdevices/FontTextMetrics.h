@@ -10,7 +10,7 @@ class FontTextMetrics final : public report::TextMetrics {
 public:
     qint64 textWidth(const QString &text, const report::FontSpec &font) const override;
     qint64 lineHeight(const report::FontSpec &font) const override;
-    qint64 wrappedHeight(const QString &text, const report::FontSpec &font, qint64 width) const override;
+    std::vector<qint64> lineBottoms(const report::DrawItem &item) const override;
 };
 
 } // namespace vintrak::platform::reportdevices

@@ -33,13 +33,6 @@ namespace {
         return Qt::SolidLine;
     }
 
-    // What a QFont is made of: every field but the colour, which the pen carries.
-    bool sameFont(const report::FontSpec &a, const report::FontSpec &b)
-    {
-        return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
-            && a.strikeOut == b.strikeOut && a.name == b.name;
-    }
-
 } // namespace
 
 PageRenderer::PageRenderer(double dotsPerInch)
@@ -54,20 +47,17 @@ QRectF PageRenderer::rectOf(const report::PageRect &rect) const
         rect.height * m_dotsPerMicron);
 }
 
-const QFont &PageRenderer::fontOf(const report::FontSpec &spec)
-{
-    // A look along the few fonts made so far costs less than a key made for every item.
-    for (const auto &[made, font] : m_fonts) {
-        if (sameFont(made, spec))
-            return font;
-    }
-    return m_fonts.emplace_back(spec, qtFont(spec, m_dotsPerInch)).second;
-}
-
 void PageRenderer::draw(QPainter &painter, const report::Page &page)
 {
     for (const report::DrawItem &item : page.items) {
         const QRectF rect = rectOf(item.rect);
+        // A text shows its own part and draws its lines whole.
+        const bool clipped = item.clip && item.kind != report::DrawItem::Kind::Text;
+        if (clipped) {
+            painter.save();
+            painter.setClipRect(
+                rectOf(*item.clip), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        }
         switch (item.kind) {
         case report::DrawItem::Kind::Text:
             drawText(painter, item);
@@ -97,7 +87,8 @@ void PageRenderer::draw(QPainter &painter, const report::Page &page)
             if (item.kind == report::DrawItem::Kind::Ellipse)
                 painter.drawEllipse(rect);
             else if (item.kind == report::DrawItem::Kind::RoundRect)
-                painter.drawRoundedRect(rect, 25, 25, Qt::RelativeSize);
+                painter.drawRoundedRect(
+                    rect, item.cornerRadius * m_dotsPerMicron, item.cornerRadius * m_dotsPerMicron);
             else
                 painter.drawRect(rect);
             painter.setBrush(Qt::NoBrush);
@@ -106,21 +97,32 @@ void PageRenderer::draw(QPainter &painter, const report::Page &page)
             drawImage(painter, item);
             break;
         }
+        if (clipped)
+            painter.restore();
     }
 }
 
 void PageRenderer::drawText(QPainter &painter, const report::DrawItem &item)
 {
     const QRectF rect = rectOf(item.rect);
+    // Of a text running over pages, only the part on this page.
+    const QRectF shown = item.clip ? rectOf(*item.clip) : QRectF();
     if (item.filled)
-        painter.fillRect(rect, colorOf(item.fillColor));
-    if (item.text.isEmpty())
+        painter.fillRect(shown.isValid() ? rect.intersected(shown) : rect, colorOf(item.fillColor));
+    if (item.text.isEmpty() && item.richText.isEmpty())
         return;
+    // Laid out as generation measured it, at the one resolution of every device, and drawn to
+    // this one's scale: PNG, PDF, preview and printer break each line at the same place.
+    const double scale = m_dotsPerInch / kDeviceDotsPerInch;
+    const QRectF box(rect.topLeft() / scale, rect.size() / scale);
+    painter.save();
+    painter.scale(scale, scale);
     painter.setPen(colorOf(item.font.color));
     // A box sized to its text may measure a little narrower than a device's hinted advances.
     const auto clip = item.sizedToText ? TextBlock::Clip::None : TextBlock::Clip::ToBox;
-    TextBlock(item.text, fontOf(item.font), rect.width(), item.wordWrap, item.alignment)
-        .draw(painter, rect, item.verticalAlignment, clip);
+    const QRectF part = shown.isValid() ? QRectF(shown.topLeft() / scale, shown.size() / scale) : QRectF();
+    TextBlock::of(item).draw(painter, box, item.verticalAlignment, clip, part);
+    painter.restore();
 }
 
 void PageRenderer::drawImage(QPainter &painter, const report::DrawItem &item)

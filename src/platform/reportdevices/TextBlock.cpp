@@ -1,11 +1,11 @@
 #include "platform/reportdevices/TextBlock.h"
 
+#include "platform/reportdevices/FontTable.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
-
-#include <limits>
 
 namespace vintrak::platform::reportdevices {
 
@@ -33,45 +33,119 @@ namespace {
         return text;
     }
 
+    QTextOption optionOf(report::TextAlignment alignment, TextBlock::Wrap wrap)
+    {
+        QTextOption option(horizontal(alignment));
+        option.setWrapMode(wrap == TextBlock::Wrap::Characters ? QTextOption::WrapAnywhere
+                : wrap == TextBlock::Wrap::Words               ? QTextOption::WordWrap
+                                                               : QTextOption::NoWrap);
+        // Unhinted advances, so a line breaks alike at every resolution.
+        option.setUseDesignMetrics(true);
+        return option;
+    }
+
+    QColor colorOf(quint32 rgb)
+    {
+        return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+    }
+
 } // namespace
 
 TextBlock::TextBlock(
-    const QString &text, const QFont &font, double width, bool wrap, report::TextAlignment alignment)
-    : m_layout(linesOf(text), font)
+    const QString &text, const QFont &font, double width, Wrap wrap, report::TextAlignment alignment)
 {
-    // The first family's metrics are the layout font's: the Thai face's taller ones never space
-    // the lines.
-    const QFontMetricsF metrics(font);
-    m_lineHeight = metrics.height();
-    QTextOption option(horizontal(alignment));
-    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    // Unhinted advances, so a line breaks alike at every resolution.
-    option.setUseDesignMetrics(true);
-    m_layout.setTextOption(option);
-    m_layout.setCacheEnabled(true);
-    m_layout.beginLayout();
-    for (int n = 0;; ++n) {
-        QTextLine line = m_layout.createLine();
+    auto layout = std::make_unique<QTextLayout>(linesOf(text), font);
+    layout->setTextOption(optionOf(alignment, wrap));
+    m_firstLineHeight = QFontMetricsF(font).height();
+    layOut(*layout, { { 0, layout->text().size(), font } },
+        wrap != Wrap::None || alignment != report::TextAlignment::Left ? width : 1e9);
+    m_layouts.push_back(std::move(layout));
+}
+
+TextBlock::TextBlock(
+    const report::RichText &text, const std::function<QFont(const report::FontSpec &)> &fontOf, double width)
+{
+    for (const report::RichParagraph &paragraph : text.paragraphs) {
+        QString plain;
+        std::vector<Run> runs;
+        QList<QTextLayout::FormatRange> formats;
+        for (const report::TextRun &run : paragraph.runs) {
+            const QFont font = fontOf(run.font);
+            runs.push_back({ plain.size(), run.text.size(), font });
+            QTextLayout::FormatRange range;
+            range.start = int(plain.size());
+            range.length = int(run.text.size());
+            range.format.setFont(font);
+            range.format.setForeground(colorOf(run.font.color));
+            formats.append(range);
+            plain += run.text;
+        }
+        if (runs.empty())
+            continue;
+        auto layout = std::make_unique<QTextLayout>(plain, runs.front().font);
+        layout->setTextOption(optionOf(paragraph.alignment, Wrap::Words));
+        layout->setFormats(formats);
+        layOut(*layout, runs, width);
+        m_layouts.push_back(std::move(layout));
+    }
+}
+
+TextBlock TextBlock::of(const report::DrawItem &item)
+{
+    const double width = item.rect.width * kDeviceDotsPerInch / 25400.0;
+    if (!item.richText.isEmpty())
+        return TextBlock(item.richText, layoutFont, width);
+    const Wrap wrap = item.charWrap ? Wrap::Characters : item.wordWrap ? Wrap::Words : Wrap::None;
+    return TextBlock(item.text, layoutFont(item.font), width, wrap, item.alignment);
+}
+
+// Each line is as high as the layout fonts of its runs and sits below the last one.
+void TextBlock::layOut(QTextLayout &layout, const std::vector<Run> &runs, double width)
+{
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(wrap || alignment != report::TextAlignment::Left ? width : 1e9);
-        line.setPosition(QPointF(0, n * m_lineHeight + metrics.ascent() - line.ascent()));
+        line.setLineWidth(width);
+        const qsizetype from = line.textStart();
+        const qsizetype to = from + line.textLength();
+        double ascent = 0;
+        double descent = 0;
+        for (const Run &run : runs) {
+            const bool onLine = run.start < to && run.start + run.length > from;
+            // An empty line takes the run it stands in.
+            const bool holdsEmptyLine = from == to && run.start <= from && from <= run.start + run.length;
+            if (!onLine && !(holdsEmptyLine && ascent == 0))
+                continue;
+            const QFontMetricsF metrics(run.font);
+            ascent = std::max(ascent, metrics.ascent());
+            descent = std::max(descent, metrics.descent());
+        }
+        line.setPosition(QPointF(0, m_height + ascent - line.ascent()));
+        if (m_layouts.empty() && layout.lineCount() == 1)
+            m_firstLineHeight = ascent + descent;
+        m_height += ascent + descent;
+        m_lineBottoms.push_back(m_height);
     }
-    m_layout.endLayout();
+    layout.endLayout();
 }
 
 double TextBlock::naturalWidth() const
 {
     double width = 0;
-    for (int i = 0; i < m_layout.lineCount(); ++i)
-        width = std::max(width, m_layout.lineAt(i).naturalTextWidth());
+    for (const auto &layout : m_layouts) {
+        for (int i = 0; i < layout->lineCount(); ++i)
+            width = std::max(width, layout->lineAt(i).naturalTextWidth());
+    }
     return width;
 }
 
-QRectF TextBlock::inkRect() const
+QRectF TextBlock::inkOf(const QList<QGlyphRun> &runs)
 {
     QRectF ink;
-    for (const QGlyphRun &run : m_layout.glyphRuns()) {
+    for (const QGlyphRun &run : runs) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -84,8 +158,16 @@ QRectF TextBlock::inkRect() const
     return ink;
 }
 
-void TextBlock::draw(
-    QPainter &painter, const QRectF &box, report::VerticalAlignment alignment, Clip clip) const
+QRectF TextBlock::inkRect() const
+{
+    QRectF ink;
+    for (const auto &layout : m_layouts)
+        ink |= inkOf(layout->glyphRuns());
+    return ink;
+}
+
+void TextBlock::draw(QPainter &painter, const QRectF &box, report::VerticalAlignment alignment, Clip clip,
+    const QRectF &shown) const
 {
     double top = box.top();
     if (alignment == report::VerticalAlignment::Center)
@@ -100,9 +182,43 @@ void TextBlock::draw(
             top += std::min(box.top() - ink.top(), std::max(0.0, box.bottom() - ink.bottom()));
     }
     painter.save();
-    if (clip == Clip::ToBox)
-        painter.setClipRect(box, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    m_layout.draw(&painter, QPointF(box.left(), top));
+    // Of a text running over pages, each page draws the lines whose middle it shows.
+    const auto onThisPage = [&](const QTextLine &line) {
+        const double middle = top + line.y() + line.height() / 2;
+        return !shown.isValid() || (middle >= shown.top() && middle < shown.bottom());
+    };
+    if (clip == Clip::ToBox) {
+        // The box (or the part of it this page shows), grown over the ink of the lines that start
+        // inside it: a line is never cut.
+        const QRectF area = shown.isValid() ? box.intersected(shown) : box;
+        QRectF visible = area;
+        for (const auto &layout : m_layouts) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                if (!onThisPage(line))
+                    continue;
+                if (top + line.y() >= area.bottom())
+                    break;
+                const QRectF lineInk = inkOf(line.glyphRuns()).translated(box.left(), top);
+                if (!lineInk.isEmpty())
+                    visible.setCoords(box.left(), std::min(visible.top(), lineInk.top()), box.right(),
+                        std::max(visible.bottom(), lineInk.bottom()));
+            }
+        }
+        painter.setClipRect(visible, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    const QPointF origin(box.left(), top);
+    for (const auto &layout : m_layouts) {
+        if (!shown.isValid()) {
+            layout->draw(&painter, origin);
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (onThisPage(line))
+                line.draw(&painter, origin);
+        }
+    }
     painter.restore();
 }
 

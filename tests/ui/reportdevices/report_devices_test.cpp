@@ -33,15 +33,23 @@ TEST(FontTableTest, LayoutFontsDrawWithInstalledFacesLatinAndThai)
         const char *latin;
         const char *thai;
     } cases[] = {
-        { "Angsana New", "Kinnari", "Kinnari" }, { "angsanaupc", "Kinnari", "Kinnari" },
-        { "Cordia New", "Umpush", "Umpush" }, { "TH SarabunPSK", "Laksaman", "Laksaman" },
-        { "Arial", "Liberation Sans", "Loma" }, { "Times New Roman", "Liberation Serif", "Norasi" },
-        { "Courier New", "Liberation Mono", "Tlwg Mono" }, { "Tahoma", "Tahoma", "Loma" },
-        { "MS Sans Serif", "Liberation Sans", "Loma" }, { "Verdana", "DejaVu Sans", "Loma" },
-        { "Calibri", "Carlito", "Loma" }, { "Segoe UI", "DejaVu Sans", "Loma" },
-        { "Century Gothic", "URW Gothic", "Loma" }, { "Comic Sans MS", "Comic Neue", "Loma" },
+        { "Angsana New", "Kinnari", "Kinnari" },
+        { "angsanaupc", "Kinnari", "Kinnari" },
+        { "Cordia New", "Umpush", "Umpush" },
+        { "TH SarabunPSK", "Laksaman", "Laksaman" },
+        { "Arial", "Liberation Sans", "Loma" },
+        { "Times New Roman", "Liberation Serif", "Norasi" },
+        { "Courier New", "Liberation Mono", "Tlwg Mono" },
+        { "Tahoma", "Tahoma", "Loma" },
+        { "MS Sans Serif", "Liberation Sans", "Loma" },
+        { "Verdana", "DejaVu Sans", "Loma" },
+        { "Calibri", "Carlito", "Loma" },
+        { "Segoe UI", "DejaVu Sans Condensed", "Loma" },
+        { "Century Gothic", "URW Gothic", "Loma" },
+        { "Comic Sans MS", "Comic Neue", "Loma" },
         { "Draft 12cpi", "Liberation Mono", "Tlwg Mono" },
         { "No Such Font", "Liberation Sans", "Loma" }, // drawn as Arial
+        { "Arial Narrow", "Nimbus Sans Narrow", "Loma" },
     };
     for (const auto &c : cases) {
         report::FontSpec spec;
@@ -57,6 +65,13 @@ TEST(FontTableTest, LayoutFontsDrawWithInstalledFacesLatinAndThai)
                 faces.append(run.rawFont().familyName());
             EXPECT_EQ(faces, QStringList { QString::fromUtf8(face) }) << c.layoutFont << " " << text;
         }
+        // Chinese in any layout font falls back to the CJK face.
+        QTextLayout layout(QString::fromUtf8("装箱单"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun &run : layout.glyphRuns())
+            EXPECT_EQ(run.rawFont().familyName(), QStringLiteral("WenQuanYi Micro Hei")) << c.layoutFont;
     }
 }
 
@@ -95,10 +110,10 @@ TEST(TextBlockTest, LinesAreSpacedByTheLayoutFontsMetrics)
     const double arialLine = (1854.0 + 434.0) / 2048.0 * em; // Arial's ascent and descent
     const double designLine = 4233 * 1200 / 25400.0; // a one-line box of the designer's
     for (const char *text : { "General Vendido", "ค่าใช้จ่าย ผู้ป่วยนอก" }) {
-        const TextBlock one(QString::fromUtf8(text), font, 1e6, false);
+        const TextBlock one(QString::fromUtf8(text), font, 1e6, TextBlock::Wrap::None);
         EXPECT_NEAR(one.lineHeight(), arialLine, 1.0) << text;
         EXPECT_LT(one.height(), designLine) << text;
-        const TextBlock two(QString::fromUtf8(text), font, one.naturalWidth() * 0.7, true);
+        const TextBlock two(QString::fromUtf8(text), font, one.naturalWidth() * 0.7, TextBlock::Wrap::Words);
         EXPECT_NEAR(two.height(), 2 * arialLine, 2.0) << text;
     }
 }

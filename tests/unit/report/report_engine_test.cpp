@@ -517,4 +517,140 @@ TEST(ReportEngineTest, AFileGivesTheReportItNamesOrSaysWhatItHolds)
     }
 }
 
+TEST(ReportEngineTest, ATextLongerThanTwoPagesRunsOnOverThreeAndWhatFollowsItGoesOnBelowIt)
+{
+    // 200 lines of 3.528 mm in a dynamic detail band; 267 mm of page between the margins and a
+    // 10 mm footer hold 75 lines.
+    QByteArray lines = "      Stretch = True\n      Lines.Strings = (";
+    for (int i = 1; i <= 200; ++i)
+        lines += "\n        'line " + QByteArray::number(i) + "'";
+    lines += ")";
+    const QByteArray detail = band("TppDetailBand", "ppDetailBand1", 10000,
+        component("TppMemo", "ppMemo1", lines)
+            + component(
+                "TppLabel", "ppLabel1", "      Caption = 'signed'\n      ShiftRelativeTo = ppMemo1", 6000),
+        "    PrintHeight = phDynamic\n");
+    const QByteArray footer = band("TppFooterBand", "ppFooterBand1", 10000,
+        component("TppSystemVariable", "ppSystemVariable1", "      VarType = vtPageNo"));
+    const Document document = generate(layoutWith(detail + footer, "Units = utMillimeters"));
+    ASSERT_EQ(document.pages.size(), 3u);
+    std::vector<const DrawItem *> pieces;
+    for (const Page &page : document.pages) {
+        for (const DrawItem &item : page.items) {
+            if (item.component == "ppMemo1")
+                pieces.push_back(&item);
+        }
+    }
+    ASSERT_EQ(pieces.size(), 3u);
+    const qint64 limit = 297000 - 10000 - 10000;
+    qint64 shown = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(pieces[i]->clip);
+        const PageRect &clip = *pieces[i]->clip;
+        EXPECT_EQ(clip.top, 10000); // no header: each page's flow starts at its margin
+        EXPECT_LE(clip.top + clip.height, limit);
+        // Each page goes on with the line after the last one of the page before.
+        EXPECT_EQ(clip.top - pieces[i]->rect.top, shown);
+        EXPECT_EQ(clip.height % 3528, 0);
+        shown += clip.height;
+    }
+    EXPECT_EQ(shown, 200 * 3528);
+    EXPECT_EQ(pieces[0]->clip->height, 75 * 3528);
+    // The label keeps its 1 mm below the text's end, and the page numbers go on.
+    const qint64 end = pieces[2]->clip->top + pieces[2]->clip->height;
+    EXPECT_EQ(document.pages[2].items.back().component, "ppSystemVariable1");
+    EXPECT_EQ(textsOf(document, "ppSystemVariable1"), (QStringList { "1", "2", "3" }));
+    const auto label = std::find_if(document.pages[2].items.begin(), document.pages[2].items.end(),
+        [](const DrawItem &item) { return item.component == "ppLabel1"; });
+    ASSERT_NE(label, document.pages[2].items.end());
+    EXPECT_EQ(label->rect.top, end + 1000);
+}
+
+TEST(ReportEngineTest, ARichTextRunningOverPagesBreaksBetweenItsOwnLines)
+{
+    // 60 pairs of a 16 pt and a 10 pt paragraph, one line each (5.644 and 3.528 mm in the fixed
+    // measure): lines of its own sizes, not of the component's font, so a page breaks after a
+    // pair's 10 pt line and holds 29 pairs in the 267 mm between the margins and the footer.
+    QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0";
+    for (int i = 1; i <= 60; ++i)
+        rtf += "\\fs32 Big " + QByteArray::number(i) + "\\par\\fs20 small " + QByteArray::number(i) + "\\par";
+    rtf += "}'";
+    const QByteArray detail = band("TppDetailBand", "ppDetailBand1", 10000,
+        component("TppRichText", "ppRichText1", "      Stretch = True\n      RichText = " + rtf),
+        "    PrintHeight = phDynamic\n");
+    const QByteArray footer = band("TppFooterBand", "ppFooterBand1", 10000,
+        component("TppSystemVariable", "ppSystemVariable1", "      VarType = vtPageNo"));
+    const Document document = generate(layoutWith(detail + footer, "Units = utMillimeters"));
+    constexpr qint64 kPair = 5644 + 3528;
+    ASSERT_EQ(document.pages.size(), 3u);
+    std::vector<const DrawItem *> pieces;
+    for (const Page &page : document.pages) {
+        for (const DrawItem &item : page.items) {
+            if (item.component == "ppRichText1")
+                pieces.push_back(&item);
+        }
+    }
+    ASSERT_EQ(pieces.size(), 3u);
+    qint64 shown = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(pieces[i]->clip);
+        const PageRect &clip = *pieces[i]->clip;
+        EXPECT_EQ(clip.top - pieces[i]->rect.top, shown);
+        shown += clip.height;
+        EXPECT_EQ(shown % kPair, 0) << "a page ends between the lines of a pair";
+    }
+    EXPECT_EQ(pieces[0]->clip->height, 29 * kPair);
+    EXPECT_EQ(shown, 60 * kPair);
+}
+
+TEST(ReportEngineTest, LayoutCodeReadsTheReportsParametersByNameAndOneWithoutAValueAsEmpty)
+{
+    const QByteArray detail = band(
+        "TppDetailBand", "ppDetailBand1", 5000, component("TppLabel", "ppLabel1", "      Caption = 'x'"));
+    const QByteArray parameters = "  object ppParameterList1: TppParameterList\n"
+                                  "    object ppParameter1: TppParameter\n      UserName = 'start'\n"
+                                  "      Value = '2024-01-01'\n    end\n"
+                                  "    object Ward: TppParameter\n      Value = Null\n    end\n"
+                                  "    object Beds: TppParameter\n      Value = 12\n    end\n  end\n";
+    const QByteArray getText = program("TraEventHandler", "LabelGetText", "ppLabel1", "OnGetText",
+        "procedure LabelGetText(var Text: String); begin Text := Report.Parameters[''START''] + ''|'' "
+        "+ Report.Parameters[''Ward''] + ''|'' + Report.Parameters[''none''] + ''|'' "
+        "+ IntToStr(Report.Parameters[''Beds''] + 1); end;");
+    const Document document
+        = generate(layoutWith(detail + parameters + codeModule(getText), "Units = utMillimeters"));
+    EXPECT_EQ(textsOf(document, "ppLabel1"), (QStringList { "2024-01-01|||13" }));
+    EXPECT_TRUE(document.skipped.isEmpty()) << document.skipped.join(", ").toStdString();
+}
+
+TEST(ReportEngineTest, ARegionDrawsItsFillAndBorderUnderWhatItHoldsAndGrowsWithIt)
+{
+    const QByteArray memo = "      Stretch = True\n      Lines.Strings = (\n        'a'\n        'b'\n"
+                            "        'c'\n        'd')";
+    const QByteArray region = "    object ppRegion1: TppRegion\n      Brush.Color = clYellow\n"
+                              "      Pen.Style = psDash\n      Stretch = True\n      mmLeft = 0\n"
+                              "      mmTop = 1000\n      mmWidth = 50000\n      mmHeight = 8000\n"
+        + component("TppMemo", "ppMemo1", memo, 2000) + "    end\n";
+    const QByteArray plain = "    object ppRegion2: TppRegion\n      mmLeft = 60000\n      mmTop = 1000\n"
+                             "      mmWidth = 50000\n      mmHeight = 8000\n    end\n";
+    const Document document = generate(layoutWith(
+        band("TppTitleBand", "ppTitleBand1", 10000, region + plain, "    PrintHeight = phDynamic\n"),
+        "Units = utMillimeters"));
+    ASSERT_EQ(document.pages.size(), 1u);
+    const std::vector<DrawItem> &items = document.pages[0].items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].component, "ppRegion1");
+    EXPECT_EQ(items[1].component, "ppMemo1");
+    // Four lines from 2 mm down: the region reaches to the memo's end.
+    EXPECT_EQ(items[0].rect, (PageRect { 10000, 11000, 50000, 2000 + 4 * 3528 - 1000 }));
+    EXPECT_EQ(items[0].fillColor, 0xFFFF00u);
+    EXPECT_EQ(items[0].pen.style, PenStyle::Dash);
+    // A region with nothing set is white with a black border.
+    EXPECT_EQ(items[2].rect, (PageRect { 70000, 11000, 50000, 8000 }));
+    EXPECT_TRUE(items[2].filled && items[2].outlined);
+    EXPECT_EQ(items[2].fillColor, 0xFFFFFFu);
+    EXPECT_EQ(items[2].pen.color, 0x000000u);
+}
+
 } // namespace
