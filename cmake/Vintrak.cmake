@@ -28,10 +28,13 @@ function(vintrak_library name)
   endif()
 endfunction()
 
-# vintrak_test(<name> LABEL <unit|db|ui|oracle> [PLATFORM <Qt platform>] SOURCES ... DEPS ...)
+# vintrak_test(<name> LABEL <unit|db|ui|oracle> [PLATFORM <Qt platform>] [RESOURCE_LOCK <name>]
+#              SOURCES ... DEPS ...)
 # PLATFORM: the Qt platform with its options, offscreen when not given.
+# RESOURCE_LOCK: the program's tests never run at the same time as others holding that lock (they
+# change a server that they share, such as the private print server's queues).
 function(vintrak_test name)
-  cmake_parse_arguments(ARG "" "LABEL;PLATFORM" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;PLATFORM;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_PLATFORM)
     set(ARG_PLATFORM offscreen)
   endif()
@@ -41,8 +44,12 @@ function(vintrak_test name)
     VINTRAK_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     VINTRAK_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(env "QT_QPA_PLATFORM=${ARG_PLATFORM}")
+  set(lock)
+  if(ARG_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${name}
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}"
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}" ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
