@@ -120,10 +120,31 @@ QStringList textsOf(const Document &document, const QString &component)
     return texts;
 }
 
+void expectCasesAsAReaderExpects(const std::vector<LayoutCase> &cases)
+{
+    const bool update = qEnvironmentVariableIntValue("VINTRAK_UPDATE_GOLDEN") == 1;
+    for (const LayoutCase &c : cases) {
+        const QString stem = QString::fromUtf8(c.stem);
+        SCOPED_TRACE(c.stem);
+        const Document fromText = generatedCase(caseFile(stem + QStringLiteral(".dfm")), c);
+        const Document fromBinary = generatedCase(caseFile(stem + QStringLiteral(".rtm")), c);
+        c.check(fromText);
+        EXPECT_EQ(dumpDocument(fromText).toStdString(), dumpDocument(fromBinary).toStdString());
+        QFile expected(caseFile(stem + QStringLiteral(".expected")));
+        if (update) {
+            ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
+            expected.write(dumpDocument(fromText).toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing " << expected.fileName().toStdString();
+        EXPECT_EQ(dumpDocument(fromText).toStdString(), expected.readAll().toStdString());
+    }
+}
+
 TEST(ReportGoldenTest, LayoutCasesPrintAsAReaderExpects)
 {
     const FixedTextMetrics metrics;
-    const LayoutCase cases[] = {
+    const std::vector<LayoutCase> cases {
         { "autosize_label", nullptr,
             [&](const Document &d) {
                 // No AutoSize line: each label's box is its text's, the right-justified one ending
@@ -163,23 +184,7 @@ TEST(ReportGoldenTest, LayoutCasesPrintAsAReaderExpects)
                     EXPECT_EQ(page.items.back().component, QStringLiteral("ppDBText1"));
             } },
     };
-    const bool update = qEnvironmentVariableIntValue("VINTRAK_UPDATE_GOLDEN") == 1;
-    for (const LayoutCase &c : cases) {
-        const QString stem = QString::fromUtf8(c.stem);
-        SCOPED_TRACE(c.stem);
-        const Document fromText = generatedCase(caseFile(stem + QStringLiteral(".dfm")), c);
-        const Document fromBinary = generatedCase(caseFile(stem + QStringLiteral(".rtm")), c);
-        c.check(fromText);
-        EXPECT_EQ(dumpDocument(fromText).toStdString(), dumpDocument(fromBinary).toStdString());
-        QFile expected(caseFile(stem + QStringLiteral(".expected")));
-        if (update) {
-            ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
-            expected.write(dumpDocument(fromText).toUtf8());
-            continue;
-        }
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing " << expected.fileName().toStdString();
-        EXPECT_EQ(dumpDocument(fromText).toStdString(), expected.readAll().toStdString());
-    }
+    expectCasesAsAReaderExpects(cases);
 }
 
 TEST(ReportGoldenTest, ADescendantLayoutIsAnErrorNamingIt)
@@ -193,29 +198,6 @@ TEST(ReportGoldenTest, ADescendantLayoutIsAnErrorNamingIt)
             EXPECT_TRUE(error.message().contains(QLatin1String("dmChild"))) << error.what();
             EXPECT_TRUE(error.message().contains(QLatin1String("descendant (inherited)"))) << error.what();
         }
-    }
-}
-
-// ---- text and faces: the cases whose text every device lays out alike
-
-void expectCasesAsAReaderExpects(const std::vector<LayoutCase> &cases)
-{
-    const bool update = qEnvironmentVariableIntValue("VINTRAK_UPDATE_GOLDEN") == 1;
-    for (const LayoutCase &c : cases) {
-        const QString stem = QString::fromUtf8(c.stem);
-        SCOPED_TRACE(c.stem);
-        const Document fromText = generatedCase(caseFile(stem + QStringLiteral(".dfm")), c);
-        const Document fromBinary = generatedCase(caseFile(stem + QStringLiteral(".rtm")), c);
-        c.check(fromText);
-        EXPECT_EQ(dumpDocument(fromText).toStdString(), dumpDocument(fromBinary).toStdString());
-        QFile expected(caseFile(stem + QStringLiteral(".expected")));
-        if (update) {
-            ASSERT_TRUE(expected.open(QIODevice::WriteOnly));
-            expected.write(dumpDocument(fromText).toUtf8());
-            continue;
-        }
-        ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << "missing " << expected.fileName().toStdString();
-        EXPECT_EQ(dumpDocument(fromText).toStdString(), expected.readAll().toStdString());
     }
 }
 
@@ -413,6 +395,8 @@ const DrawItem &theItem(const Document &d, const char *component)
     static const DrawItem none;
     return items.empty() ? none : *items[0];
 }
+
+// ---- text and faces: the cases whose text every device lays out alike
 
 TEST(ReportGoldenTest, TextCasesPrintAsAReaderExpects)
 {
