@@ -115,14 +115,18 @@ void PageRenderer::drawText(QPainter &painter, const report::DrawItem &item)
     // this one's scale: PNG, PDF, preview and printer break each line at the same place.
     const double scale = m_dotsPerInch / kDeviceDotsPerInch;
     const QRectF box(rect.topLeft() / scale, rect.size() / scale);
-    painter.save();
-    painter.scale(scale, scale);
+    // The pen is the text's colour until the next item sets its own; the scale is undone by hand,
+    // as saving the whole painter for each text costs a PDF's graphics state rewritten twice.
     painter.setPen(colorOf(item.font.color));
+    const QTransform deviceScale = painter.worldTransform();
+    if (scale != 1)
+        painter.scale(scale, scale);
     // A box sized to its text may measure a little narrower than a device's hinted advances.
     const auto clip = item.sizedToText ? TextBlock::Clip::None : TextBlock::Clip::ToBox;
     const QRectF part = shown.isValid() ? QRectF(shown.topLeft() / scale, shown.size() / scale) : QRectF();
     TextBlock::of(item).draw(painter, box, item.verticalAlignment, clip, part);
-    painter.restore();
+    if (scale != 1)
+        painter.setWorldTransform(deviceScale);
 }
 
 void PageRenderer::drawImage(QPainter &painter, const report::DrawItem &item)

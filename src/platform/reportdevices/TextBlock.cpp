@@ -44,6 +44,12 @@ namespace {
         return option;
     }
 
+    // Lines drawn beside the glyphs, which their ink does not hold.
+    bool decorated(const QFont &font)
+    {
+        return font.underline() || font.strikeOut() || font.overline();
+    }
+
     QColor colorOf(quint32 rgb)
     {
         return QColor(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
@@ -56,6 +62,7 @@ TextBlock::TextBlock(
 {
     auto layout = std::make_unique<QTextLayout>(linesOf(text), font);
     layout->setTextOption(optionOf(alignment, wrap));
+    m_decorated = decorated(font);
     m_firstLineHeight = QFontMetricsF(font).height();
     layOut(*layout, { { 0, layout->text().size(), font } },
         wrap != Wrap::None || alignment != report::TextAlignment::Left ? width : 1e9);
@@ -71,6 +78,7 @@ TextBlock::TextBlock(
         QList<QTextLayout::FormatRange> formats;
         for (const report::TextRun &run : paragraph.runs) {
             const QFont font = fontOf(run.font);
+            m_decorated = m_decorated || decorated(font);
             runs.push_back({ plain.size(), run.text.size(), font });
             QTextLayout::FormatRange range;
             range.start = int(plain.size());
@@ -158,54 +166,78 @@ QRectF TextBlock::inkOf(const QList<QGlyphRun> &runs)
     return ink;
 }
 
+std::vector<QRectF> TextBlock::lineInks() const
+{
+    std::vector<QRectF> inks;
+    for (const auto &layout : m_layouts) {
+        for (int i = 0; i < layout->lineCount(); ++i)
+            inks.push_back(inkOf(layout->lineAt(i).glyphRuns()));
+    }
+    return inks;
+}
+
 QRectF TextBlock::inkRect() const
 {
     QRectF ink;
-    for (const auto &layout : m_layouts)
-        ink |= inkOf(layout->glyphRuns());
+    for (const QRectF &line : lineInks())
+        ink |= line;
     return ink;
 }
 
 void TextBlock::draw(QPainter &painter, const QRectF &box, report::VerticalAlignment alignment, Clip clip,
     const QRectF &shown) const
 {
+    const std::vector<QRectF> inks = lineInks();
+    QRectF ink;
+    for (const QRectF &line : inks)
+        ink |= line;
     double top = box.top();
     if (alignment == report::VerticalAlignment::Center)
         top += (box.height() - height()) / 2;
     else if (alignment == report::VerticalAlignment::Bottom)
         top += box.height() - height();
-    const QRectF ink = inkRect().translated(box.left(), top);
+    ink.translate(box.left(), top);
     if (!ink.isEmpty()) {
         if (ink.bottom() > box.bottom())
             top -= std::min(ink.bottom() - box.bottom(), std::max(0.0, ink.top() - box.top()));
         else if (ink.top() < box.top())
             top += std::min(box.top() - ink.top(), std::max(0.0, box.bottom() - ink.bottom()));
     }
-    painter.save();
     // Of a text running over pages, each page draws the lines whose middle it shows.
     const auto onThisPage = [&](const QTextLine &line) {
         const double middle = top + line.y() + line.height() / 2;
         return !shown.isValid() || (middle >= shown.top() && middle < shown.bottom());
     };
+    bool clipped = false;
     if (clip == Clip::ToBox) {
         // The box (or the part of it this page shows), grown over the ink of the lines that start
         // inside it: a line is never cut.
         const QRectF area = shown.isValid() ? box.intersected(shown) : box;
         QRectF visible = area;
+        QRectF drawn; // the ink of every line this page draws
+        size_t index = 0;
         for (const auto &layout : m_layouts) {
-            for (int i = 0; i < layout->lineCount(); ++i) {
+            for (int i = 0; i < layout->lineCount(); ++i, ++index) {
                 const QTextLine line = layout->lineAt(i);
                 if (!onThisPage(line))
                     continue;
-                if (top + line.y() >= area.bottom())
-                    break;
-                const QRectF lineInk = inkOf(line.glyphRuns()).translated(box.left(), top);
-                if (!lineInk.isEmpty())
+                const QRectF lineInk = inks[index].translated(box.left(), top);
+                drawn |= lineInk;
+                if (top + line.y() < area.bottom() && !lineInk.isEmpty())
                     visible.setCoords(box.left(), std::min(visible.top(), lineInk.top()), box.right(),
                         std::max(visible.bottom(), lineInk.bottom()));
             }
         }
-        painter.setClipRect(visible, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        // Ink a device pixel inside the clip (for its rounding to pixels) is not cut by it, so
+        // such a text is drawn unclipped; lines are the ink, unless they are underlined or struck.
+        const QTransform device = painter.deviceTransform();
+        const bool inkInside = drawn.isEmpty()
+            || device.mapRect(visible).contains(device.mapRect(drawn).adjusted(-1, -1, 1, 1));
+        if (m_decorated || !inkInside) {
+            painter.save();
+            painter.setClipRect(visible, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            clipped = true;
+        }
     }
     const QPointF origin(box.left(), top);
     for (const auto &layout : m_layouts) {
@@ -219,7 +251,8 @@ void TextBlock::draw(QPainter &painter, const QRectF &box, report::VerticalAlign
                 line.draw(&painter, origin);
         }
     }
-    painter.restore();
+    if (clipped)
+        painter.restore();
 }
 
 } // namespace vintrak::platform::reportdevices

@@ -59,11 +59,13 @@ private:
     };
     void layOut(QTextLayout &layout, const std::vector<Run> &runs, double width);
     static QRectF inkOf(const QList<QGlyphRun> &runs);
+    std::vector<QRectF> lineInks() const; // of every line of every paragraph, in order
 
     std::vector<std::unique_ptr<QTextLayout>> m_layouts; // one per paragraph
     double m_height = 0;
     std::vector<double> m_lineBottoms;
     double m_firstLineHeight = 0;
+    bool m_decorated = false; // underlined, struck out or overlined somewhere
 };
 
 } // namespace vintrak::platform::reportdevices

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QPainter>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +116,57 @@ TEST(TextBlockTest, LinesAreSpacedByTheLayoutFontsMetrics)
         EXPECT_LT(one.height(), designLine) << text;
         const TextBlock two(QString::fromUtf8(text), font, one.naturalWidth() * 0.7, TextBlock::Wrap::Words);
         EXPECT_NEAR(two.height(), 2 * arialLine, 2.0) << text;
+    }
+}
+
+// A text is drawn as though clipped to its box wherever its ink keeps inside the box's height:
+// ink inside is whole, and ink past a side, the lines below the box and an underline under a low
+// box are cut at the box, at any resolution and wherever the box falls between pixels.
+TEST(PageRendererTest, ATextIsCutAtItsBoxAsThoughClippedToIt)
+{
+    using report::TextAlignment;
+    const struct {
+        const char *what;
+        const char *text;
+        qint64 width;
+        qint64 height;
+        TextAlignment alignment;
+        bool wordWrap;
+        bool underline;
+    } cases[] = {
+        { "ink inside", "Hjpqg ค่าใช้", 60000, 8000, TextAlignment::Left, false, false },
+        { "flush with the right side", "1,234.50", 12000, 8000, TextAlignment::Right, false, false },
+        { "past the right side", "Hjpqg WWWWWWWWWW", 15000, 8000, TextAlignment::Left, false, false },
+        { "past the left side", "Hjpqg WWWWWWWWWW", 15000, 8000, TextAlignment::Right, false, false },
+        { "lines below the box", "one two three four five six", 12000, 2500, TextAlignment::Left, true,
+            false },
+        { "underline below a low box", "HHHH", 30000, 3344, TextAlignment::Left, false, true },
+    };
+    const auto drawn = [](const report::DrawItem &item, double dotsPerInch, bool clippedToBox) {
+        const double perMicron = dotsPerInch / 25400.0;
+        QImage image(int(100000 * perMicron), int(20000 * perMicron), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        if (clippedToBox)
+            painter.setClipRect(QRectF(item.rect.left * perMicron, item.rect.top * perMicron,
+                item.rect.width * perMicron, item.rect.height * perMicron));
+        PageRenderer(dotsPerInch).draw(painter, { 1, { item } });
+        return image;
+    };
+    for (const auto &c : cases) {
+        for (const qint64 offset : { 0, 37, 113 }) {
+            report::DrawItem item;
+            item.text = QString::fromUtf8(c.text);
+            item.font.underline = c.underline;
+            item.alignment = c.alignment;
+            item.wordWrap = c.wordWrap;
+            item.rect = { 20000 + offset, 5000 + offset, c.width, c.height };
+            for (const double dotsPerInch : { 96.0, 150.0, 300.0 })
+                EXPECT_EQ(drawn(item, dotsPerInch, false), drawn(item, dotsPerInch, true))
+                    << c.what << " at " << dotsPerInch << " dpi, " << offset;
+        }
     }
 }
 
