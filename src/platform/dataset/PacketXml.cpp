@@ -907,9 +907,9 @@ QByteArray writePacketXml(const DataPacket &packet)
     for (const FieldDef &field : packet.fields)
         attributeNames.append(' ' + rowAttributeName(field.name).toUtf8() + "=\"");
     const qsizetype fieldCount = packet.fields.size();
+    // Every row holds as many values as the first.
     if (!packet.rows.isEmpty() && packet.rows.columnCount() != fieldCount)
-        throw DataError(QStringLiteral("Row %1 of the packet holds %2 values for %3 fields")
-                            .arg(1)
+        throw DataError(QStringLiteral("Row 1 of the packet holds %1 values for %2 fields")
                             .arg(packet.rows.columnCount())
                             .arg(fieldCount));
     for (qsizetype r = 0; r < packet.rows.size(); ++r) {
