@@ -216,6 +216,9 @@ struct PacketRows::Column {
     {
         if (kind == Kind::Variant) {
             variants.resize(variants.size() + size_t(count));
+        } else if (count == 1) { // readers add rows one by one
+            words.push_back(0);
+            nulls.push_back(1);
         } else {
             words.resize(words.size() + size_t(count), 0);
             nulls.resize(nulls.size() + size_t(count), 1);
@@ -346,6 +349,24 @@ struct PacketRows::Column {
         variants[size_t(row)] = value;
     }
 
+    // Row `fromRow` of `from` as this row: the slot as it is, and a text or bytes copied,
+    // where both columns keep that plain kind; else the value itself.
+    void copy(qsizetype row, const Column &from, qsizetype fromRow)
+    {
+        if (from.kind != Kind::Variant && from.kind != Kind::AllNull && kind != Kind::Variant) {
+            if (from.nulls[size_t(fromRow)])
+                return setNull(row);
+            const quint64 slot = from.words[size_t(fromRow)];
+            const bool piece
+                = from.kind == Kind::Utf8 || from.kind == Kind::Utf16 || from.kind == Kind::Bytes;
+            if (piece ? setPiece(row, from.kind, from.piece(slot), qsizetype(slot >> kLengthShift),
+                    from.kind == Kind::Utf16 ? sizeof(char16_t) : 1)
+                      : setSlot(row, from.kind, slot))
+                return;
+        }
+        set(row, from.value(fromRow));
+    }
+
     bool holdsOnly(int typeId) const
     {
         if (kind == Kind::AllNull)
@@ -453,7 +474,7 @@ void PacketRows::append(const PacketRows &from, qsizetype row)
     appendNullRows(1, from.columnCount());
     const qsizetype at = d->rowCount - 1;
     for (qsizetype c = 0; c < from.columnCount(); ++c)
-        d->columns[size_t(c)].set(at, from.value(row, c));
+        d->columns[size_t(c)].copy(at, from.d->columns[size_t(c)], row);
 }
 
 void PacketRows::reserve(qsizetype rows)
@@ -534,6 +555,17 @@ void PacketRows::setUtf8Text(qsizetype row, qsizetype column, const char *data, 
     Column &c = writable(row, column);
     if (!c.setUtf8Text(row, data, length))
         c.set(row, QString::fromUtf8(data, length));
+}
+
+bool PacketRows::localDateTimeAt(qsizetype row, qsizetype column, QDate *date, QTime *time) const
+{
+    const Column &c = d->columns[size_t(column)];
+    if (c.kind != Kind::DateTime || c.nulls[size_t(row)])
+        return false;
+    const quint64 slot = c.words[size_t(row)];
+    *date = QDate::fromJulianDay(qint64(slot) >> kTimeBits);
+    *time = QTime::fromMSecsSinceStartOfDay(int(slot & ((quint64(1) << kTimeBits) - 1)));
+    return true;
 }
 
 bool PacketRows::columnHoldsOnly(qsizetype column, int typeId) const

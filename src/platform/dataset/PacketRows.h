@@ -104,6 +104,10 @@ public:
     // Kept as UTF-8 and decoded when read, as QString::fromUtf8 decodes.
     void setUtf8Text(qsizetype row, qsizetype column, const char *data, qsizetype length);
 
+    // For writers that format values without a QDateTime each: the date and time of a
+    // local date-time the column keeps as such; false for a null or any other value.
+    bool localDateTimeAt(qsizetype row, qsizetype column, QDate *date, QTime *time) const;
+
     // Is every non-null value of the column of this type? Without making the values; true
     // while there are no rows.
     bool columnHoldsOnly(qsizetype column, int typeId) const;

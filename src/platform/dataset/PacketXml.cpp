@@ -104,10 +104,24 @@ namespace {
 
     // ---- writing -------------------------------------------------------------
 
+    bool needsEscape(char c)
+    {
+        return uchar(c) < 0x20 || c == '&' || c == '<' || c == '>' || c == '"';
+    }
+
     void appendEscaped(QByteArray &out, QStringView text, const QString &fieldName)
     {
         const QByteArray utf8 = text.toUtf8();
-        for (char c : utf8) {
+        for (qsizetype i = 0; i < utf8.size(); ++i) {
+            // The plain run up to the next character to escape goes in at once.
+            qsizetype end = i;
+            while (end < utf8.size() && !needsEscape(utf8[end]))
+                ++end;
+            out.append(QByteArrayView(utf8).sliced(i, end - i));
+            if (end == utf8.size())
+                break;
+            i = end;
+            const char c = utf8[i];
             switch (c) {
             case '&':
                 out.append("&amp;");
@@ -149,19 +163,47 @@ namespace {
         out.append('"');
     }
 
+    // `n` (0 or more) in at least `width` digits, as printf's %0*d writes it.
+    void appendDigits(QByteArray &out, int n, int width)
+    {
+        char buffer[12];
+        char *end = buffer + sizeof buffer;
+        char *at = end;
+        do {
+            *--at = char('0' + n % 10);
+            n /= 10;
+        } while (n > 0 || end - at < width);
+        out.append(at, end - at);
+    }
+
     void appendTime(QByteArray &out, const QTime &t)
     {
-        char buffer[16];
-        std::snprintf(
-            buffer, sizeof buffer, "%02d:%02d:%02d%03d", t.hour(), t.minute(), t.second(), t.msec());
-        out.append(buffer);
+        appendDigits(out, t.hour(), 2);
+        out.append(':');
+        appendDigits(out, t.minute(), 2);
+        out.append(':');
+        appendDigits(out, t.second(), 2);
+        appendDigits(out, t.msec(), 3);
     }
 
     void appendDate(QByteArray &out, const QDate &d)
     {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", d.year(), d.month(), d.day());
-        out.append(buffer);
+        if (d.year() < 0) { // rare enough for printf, which writes the sign inside the width
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "%04d", d.year());
+            out.append(buffer);
+        } else {
+            appendDigits(out, d.year(), 4);
+        }
+        appendDigits(out, d.month(), 2);
+        appendDigits(out, d.day(), 2);
+    }
+
+    void appendDateTime(QByteArray &out, QDate date, QTime time)
+    {
+        appendDate(out, date);
+        out.append('T');
+        appendTime(out, time);
     }
 
     // The shortest text that reads back to the same number, in decimal notation
@@ -171,6 +213,11 @@ namespace {
         const double magnitude = std::abs(d);
         const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
         return QByteArray::number(d, plain ? 'f' : 'g', QLocale::FloatingPointShortest);
+    }
+
+    bool isDateTime(FieldKind kind)
+    {
+        return kind == FieldKind::DateTime || kind == FieldKind::SqlTimeStamp;
     }
 
     void appendValue(QByteArray &out, const FieldDef &field, const QVariant &value)
@@ -217,9 +264,7 @@ namespace {
         case FieldKind::DateTime:
         case FieldKind::SqlTimeStamp: {
             const QDateTime stamp = value.toDateTime();
-            appendDate(out, stamp.date());
-            out.append('T');
-            appendTime(out, stamp.time());
+            appendDateTime(out, stamp.date(), stamp.time());
             break;
         }
         }
@@ -545,10 +590,8 @@ namespace {
             return log;
         }
 
-        int fieldOfAttribute(QStringView name, int guess)
+        int fieldOfAttribute(QStringView name)
         {
-            if (guess < m_attributeNames.size() && m_attributeNames[guess] == name)
-                return guess;
             const auto it = m_fieldByName.constFind(name.toString());
             if (it != m_fieldByName.cend())
                 return it.value();
@@ -562,12 +605,16 @@ namespace {
             while (nextElementInside()) {
                 if (m_xml.name() != u"ROW")
                     fail(QStringLiteral("ROWDATA holds a %1 element").arg(m_xml.name().toString()));
-                Row row(fieldCount);
+                const qsizetype row = m_packet.rows.size();
+                m_packet.rows.appendNullRows(1, fieldCount);
                 quint8 state = RowState::Unchanged;
                 int guess = 0;
                 const QXmlStreamAttributes attributes = m_xml.attributes(); // const: iterating does not copy
                 for (const QXmlStreamAttribute &a : attributes) {
-                    if (a.name() == u"RowState") {
+                    // No field's attribute is named RowState (its R is escaped), so the
+                    // fields in file order are tried first.
+                    const bool inOrder = guess < fieldCount && m_attributeNames[guess] == a.name();
+                    if (!inOrder && a.name() == u"RowState") {
                         bool ok = false;
                         const int n = a.value().toInt(&ok);
                         if (!ok || n < 0 || n > 255)
@@ -577,14 +624,13 @@ namespace {
                         anyState = anyState || n != 0;
                         continue;
                     }
-                    const int field = fieldOfAttribute(a.name(), guess);
+                    const int field = inOrder ? guess : fieldOfAttribute(a.name());
                     if (field < 0)
                         fail(
                             QStringLiteral("A row holds \"%1\", which is no field").arg(a.name().toString()));
-                    row[field] = decode(m_packet.fields[field], a.value());
+                    store(row, field, a.value());
                     guess = field + 1;
                 }
-                m_packet.rows.append(std::move(row));
                 m_states.append(state);
                 m_xml.skipCurrentElement();
             }
@@ -699,6 +745,43 @@ namespace {
             return text.toDouble(ok);
         }
 
+        // The value of `text` as the row's value of the field: texts and date-times straight
+        // into the rows, other values through a variant (which holds them without allocating).
+        void store(qsizetype row, int column, QStringView text)
+        {
+            const FieldDef &field = m_packet.fields[column];
+            switch (field.kind) {
+            case FieldKind::String:
+            case FieldKind::Memo:
+                if (m_escapedForm)
+                    break;
+                [[fallthrough]];
+            case FieldKind::WideString:
+                // An empty text keeps the form QString gives it.
+                if (text.isEmpty())
+                    break;
+                return m_packet.rows.setText(row, column, text);
+            case FieldKind::DateTime:
+            case FieldKind::SqlTimeStamp: {
+                const auto [date, time] = dateAndTime(field, text);
+                return m_packet.rows.setLocalDateTime(row, column, date, time);
+            }
+            default:
+                break;
+            }
+            m_packet.rows.setValue(row, column, decode(field, text));
+        }
+
+        std::pair<QDate, QTime> dateAndTime(const FieldDef &field, QStringView text)
+        {
+            const qsizetype t = text.indexOf(u'T');
+            const QDate date = parseDate(t < 0 ? text : text.left(t));
+            const QTime time = t < 0 ? QTime(0, 0) : parseTime(text.mid(t + 1));
+            if (!date.isValid() || !time.isValid())
+                badValue(field, text, "date and time");
+            return { date, time };
+        }
+
         QVariant decode(const FieldDef &field, QStringView text)
         {
             bool ok = false;
@@ -767,11 +850,7 @@ namespace {
             }
             case FieldKind::DateTime:
             case FieldKind::SqlTimeStamp: {
-                const qsizetype t = text.indexOf(u'T');
-                const QDate date = parseDate(t < 0 ? text : text.left(t));
-                const QTime time = t < 0 ? QTime(0, 0) : parseTime(text.mid(t + 1));
-                if (!date.isValid() || !time.isValid())
-                    badValue(field, text, "date and time");
+                const auto [date, time] = dateAndTime(field, text);
                 return QVariant(localDateTime(date, time));
             }
             }
@@ -827,21 +906,27 @@ QByteArray writePacketXml(const DataPacket &packet)
     QList<QByteArray> attributeNames;
     for (const FieldDef &field : packet.fields)
         attributeNames.append(' ' + rowAttributeName(field.name).toUtf8() + "=\"");
+    const qsizetype fieldCount = packet.fields.size();
+    // Every row holds as many values as the first.
+    if (!packet.rows.isEmpty() && packet.rows.columnCount() != fieldCount)
+        throw DataError(QStringLiteral("Row 1 of the packet holds %1 values for %2 fields")
+                            .arg(packet.rows.columnCount())
+                            .arg(fieldCount));
     for (qsizetype r = 0; r < packet.rows.size(); ++r) {
-        const Row &row = packet.rows[r];
-        if (row.size() != packet.fields.size())
-            throw DataError(QStringLiteral("Row %1 of the packet holds %2 values for %3 fields")
-                                .arg(r + 1)
-                                .arg(row.size())
-                                .arg(packet.fields.size()));
         out.append("<ROW");
         if (const quint8 state = packet.rowState(int(r)); state != RowState::Unchanged)
             out.append(" RowState=\"").append(QByteArray::number(state)).append('"');
-        for (qsizetype f = 0; f < row.size(); ++f) {
-            if (row[f].isNull())
+        for (qsizetype f = 0; f < fieldCount; ++f) {
+            if (packet.rows.isNull(r, f))
                 continue;
             out.append(attributeNames[f]);
-            appendValue(out, packet.fields[f], row[f]);
+            // A local date-time is written from its date and time, without a QDateTime.
+            QDate date;
+            QTime time;
+            if (packet.rows.localDateTimeAt(r, f, &date, &time) && isDateTime(packet.fields[f].kind))
+                appendDateTime(out, date, time);
+            else
+                appendValue(out, packet.fields[f], packet.rows.value(r, f));
             out.append('"');
         }
         out.append("/>\n");

@@ -1,5 +1,6 @@
 // Rows held column by column: every value reads back as it went in (type and null-ness
-// included), copies stay apart, and texts outgrow their buffer's blocks intact.
+// included), also when its row is copied into other rows; copies stay apart, and texts outgrow their buffer's
+// blocks intact.
 #include "platform/dataset/PacketRows.h"
 
 #include "platform/dataset/Errors.h"
@@ -63,6 +64,18 @@ TEST(PacketRows, EveryValueReadsBackAsItWentIn)
         EXPECT_TRUE(rows.isNull(2, 1)) << c.what;
         EXPECT_EQ(rows.isNull(1, 1), c.second.isNull()) << c.what;
         EXPECT_EQ(rows.at(1), (Row { c.second, c.second })) << c.what;
+
+        // Row by row into rows whose columns began with the other value, as a dataset
+        // copies its loaded rows into a packet.
+        PacketRows copied { { c.first, c.second } };
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            copied.append(rows, r);
+        expectSame(copied.value(0, 0), c.first, c.what);
+        expectSame(copied.value(0, 1), c.second, c.what);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            for (qsizetype column = 0; column < 2; ++column)
+                expectSame(copied.value(r + 1, column), rows.value(r, column), c.what);
+        }
     }
 }
 
