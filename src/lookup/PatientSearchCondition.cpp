@@ -103,8 +103,10 @@ namespace {
         if (plain.parts.isEmpty())
             return { PatientSearchKind::Nothing, QStringLiteral("fname = \"XXX\""), {} };
 
+        if (!phonetic)
+            return { PatientSearchKind::Name, plain.sql(), plain.values };
         const QString firstKey = ThaiSoundexCode(first);
-        if (!phonetic || firstKey.isEmpty())
+        if (firstKey.isEmpty())
             return { PatientSearchKind::Name, plain.sql(), plain.values };
 
         Prefixes sounds;
