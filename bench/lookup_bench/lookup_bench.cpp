@@ -14,6 +14,8 @@
 #include "lookup/PatientFinder.h"
 #include "lookup/PatientSearchCondition.h"
 #include "platform/dataset/ClientDataset.h"
+#include "platform/os/FreedMemory.h"
+#include "platform/os/LocalTimeZone.h"
 
 #include <QCoreApplication>
 
@@ -198,9 +200,10 @@ BENCHMARK(BM_CApiHnSearchDirect)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // As the program's main() does: without TZ every local date-time looks the zone up again.
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    // As the program's main() starts: freed memory kept, so that a keystroke's blocks do not
+    // fault in again from the system at the next one.
+    vintrak::platform::os::pinLocalTimeZone();
+    vintrak::platform::os::keepFreedMemory();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     int status = 0;

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vintrak {
 
 namespace {
@@ -44,16 +46,21 @@ namespace {
     QStringList hnCandidates(const QString &digits, int hnLength, int buddhistYear)
     {
         const QString padded = PadLeftZeros(digits, hnLength - 2);
+        // Two digits of a year before the padded number, written in place: the finder makes
+        // these at every keystroke.
+        const auto withYear = [&padded](int year) {
+            QString candidate(2 + padded.size(), Qt::Uninitialized);
+            QChar *at = candidate.data();
+            at[0] = QChar(u'0' + year / 10);
+            at[1] = QChar(u'0' + year % 10);
+            std::copy(padded.cbegin(), padded.cend(), at + 2);
+            return candidate;
+        };
         QStringList candidates;
         candidates.reserve(kCandidateYears + 2);
-        candidates << QStringLiteral("00") + padded;
-        for (int k = 0; k < kCandidateYears; ++k) {
-            const int year = ((buddhistYear - k) % 100 + 100) % 100;
-            QString candidate;
-            candidate.reserve(2 + padded.size());
-            candidate.append(QChar(u'0' + year / 10)).append(QChar(u'0' + year % 10)).append(padded);
-            candidates << candidate;
-        }
+        candidates << withYear(0);
+        for (int k = 0; k < kCandidateYears; ++k)
+            candidates << withYear(((buddhistYear - k) % 100 + 100) % 100);
         candidates << PadLeftZeros(digits, hnLength);
         return candidates;
     }
@@ -96,8 +103,10 @@ namespace {
         if (plain.parts.isEmpty())
             return { PatientSearchKind::Nothing, QStringLiteral("fname = \"XXX\""), {} };
 
+        if (!phonetic)
+            return { PatientSearchKind::Name, plain.sql(), plain.values };
         const QString firstKey = ThaiSoundexCode(first);
-        if (!phonetic || firstKey.isEmpty())
+        if (firstKey.isEmpty())
             return { PatientSearchKind::Name, plain.sql(), plain.values };
 
         Prefixes sounds;

@@ -340,7 +340,7 @@ QString ThaiSoundexCode(const QString &name)
 
     QString text = name;
     for (const SpellingPair &pair : kThaiSoundexPairs)
-        text.replace(pair.from.toString(), pair.to.toString(), Qt::CaseInsensitive);
+        text.replace(pair.from.data(), pair.from.size(), pair.to.data(), pair.to.size(), Qt::CaseInsensitive);
     text.remove(QChar(kPhinthu));
     text.remove(QChar(kNikhahit));
     applySpellingRules(text);

@@ -14,6 +14,7 @@
 #include <QSqlResult>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -90,7 +91,14 @@ namespace {
         }
     }
 
-    FieldDef mysqlField(const MYSQL_FIELD &field)
+    bool sameBytes(const char *a, unsigned aLength, const char *b, unsigned bLength)
+    {
+        return aLength == bLength && std::memcmp(a, b, aLength) == 0;
+    }
+
+    // `previous`, the column before (or null), lends its table's name when it is the same:
+    // the columns of one table then share one text.
+    FieldDef mysqlField(const MYSQL_FIELD &field, const MYSQL_FIELD *previous, const FieldDef *previousDef)
     {
         FieldDef def;
         def.name = QString::fromUtf8(field.name, field.name_length);
@@ -98,8 +106,14 @@ namespace {
         def.required = field.flags & NOT_NULL_FLAG;
         def.key = field.flags & PRI_KEY_FLAG;
         if (field.org_table_length > 0) {
-            def.originTable = QString::fromUtf8(field.org_table, field.org_table_length);
-            def.originColumn = QString::fromUtf8(field.org_name, field.org_name_length);
+            def.originTable = previous
+                    && sameBytes(field.org_table, field.org_table_length, previous->org_table,
+                        previous->org_table_length)
+                ? previousDef->originTable
+                : QString::fromUtf8(field.org_table, field.org_table_length);
+            def.originColumn = sameBytes(field.org_name, field.org_name_length, field.name, field.name_length)
+                ? def.name
+                : QString::fromUtf8(field.org_name, field.org_name_length);
         }
         switch (def.kind) {
         case FieldKind::WideString:
@@ -185,9 +199,34 @@ namespace {
         return fields;
     }
 
+    bool isAscii(const QString &text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+
+    // False when no two of a few plain (ASCII) names are alike, as in most results: comparing
+    // each pair costs less than the set of lowered names below, and for ASCII the two agree.
+    bool mayHaveDuplicateNames(const Fields &fields)
+    {
+        constexpr qsizetype kFewColumns = 32;
+        if (fields.size() > kFewColumns)
+            return true;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (!isAscii(fields[i].name))
+                return true;
+            for (qsizetype j = 0; j < i; ++j) {
+                if (fields[i].name.compare(fields[j].name, Qt::CaseInsensitive) == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     // A second column of the same name (a join) becomes name_1, name_2 ...
     void renameDuplicates(Fields &fields)
     {
+        if (!mayHaveDuplicateNames(fields))
+            return;
         QSet<QString> used;
         used.reserve(fields.size());
         for (FieldDef &field : fields) {
@@ -521,7 +560,8 @@ namespace {
         const MYSQL_FIELD *mysqlFields = mysql_fetch_fields(result);
         fields.reserve(count);
         for (unsigned i = 0; i < count; ++i)
-            fields.append(mysqlField(mysqlFields[i]));
+            fields.append(mysqlField(
+                mysqlFields[i], i > 0 ? &mysqlFields[i - 1] : nullptr, i > 0 ? &fields.back() : nullptr));
         renameDuplicates(fields);
         return fields;
     }

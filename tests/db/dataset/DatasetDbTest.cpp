@@ -120,6 +120,13 @@ TEST_F(DatasetDbTest, JoinedColumnsOfOneNameStayApartWithTheirOrigins)
     EXPECT_EQ(origins, QStringList({ "dup_a.id key", "dup_a.name", "dup_b.name", "dup_b.id key", "." }));
     EXPECT_EQ(dumpRows(packet),
         QStringList({ "int:1 | QString:\"left\" | QString:\"right\" | int:1 | qlonglong:2" }));
+
+    // Names that differ in case only are one name.
+    names.clear();
+    for (const FieldDef &f :
+        select("select a.name, b.name as NAME from dup_a a join dup_b b on a.id = b.id").fields)
+        names << f.name;
+    EXPECT_EQ(names, QStringList({ "name", "NAME_1" }));
 }
 
 TEST_F(DatasetDbTest, EveryKindRoundTripsThroughTheTable)
