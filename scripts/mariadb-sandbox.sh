@@ -4,8 +4,9 @@
 #   mariadb-sandbox.sh stop    stop it and remove the datadir
 #   mariadb-sandbox.sh env     print the variables the tests read
 set -euo pipefail
-dir=${VINTRAK_SANDBOX_DIR:-${TMPDIR:-/tmp}/vintrak-mariadb}
 port=${VINTRAK_SANDBOX_PORT:-33306}
+# One datadir per port: a sandbox started on another port is never taken for this one.
+dir=${VINTRAK_SANDBOX_DIR:-${TMPDIR:-/tmp}/vintrak-mariadb-$port}
 socket=$dir/mysqld.sock
 user=vintrak_test
 password=${VINTRAK_SANDBOX_PASSWORD:-vintrak-test-only}
