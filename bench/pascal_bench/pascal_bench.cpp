@@ -1,17 +1,21 @@
 // The same three programs in the script engine, in Lua 5.4 and compiled by Free Pascal, in one
 // run: recursive fib(27), a text built from 100,000 pieces, a 10-million-step integer loop.
-// The engine runs in-process (load and run); the Lua scripts time their own work with os.clock;
-// the fpc programs are timed from inside by a unit fpc loads before the program (-Fa), whose
-// initialization and finalization read the monotonic clock: a fib(27) of a millisecond or two is
-// below what process times can tell apart. At the end the ratios engine/Lua and engine/fpc are
-// printed from the fastest repetition of each.
+// All three are timed the same way: the processor time of their own process over the program's
+// run, from its first statement to its last, without start-up or compiling. Processor time,
+// because four builds share the machine: wall time would charge one side with the moments the
+// machine gave its core to someone else, and the two sides run at different moments. The
+// engine reads the clock in-process around run() (load() is its compiling); the Lua scripts time
+// their own work with os.clock (the process's processor time, after the chunk is compiled); the
+// fpc programs are timed from inside by a unit fpc loads before the program (-Fa), whose
+// initialization and finalization read the process's processor-time clock: a fib(27) of a
+// millisecond or two is below what the process times of the whole child can tell apart. At the
+// end the ratios engine/Lua and engine/fpc are printed from the fastest repetition of each.
 #include "platform/format/Clock.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/pascal/Engine.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <sys/resource.h>
 
@@ -77,15 +82,22 @@ double runProcess(const QString &program, const QStringList &args, QByteArray *s
     return childProcessorSeconds() - before;
 }
 
+// The processor time this process has used, as os.clock gives it to a Lua script.
+double processorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 void engineBenchmark(benchmark::State &state, const QString &source, const std::string &name)
 {
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
         Engine engine { clock };
         engine.load(source);
+        const double start = processorSeconds();
         engine.run();
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double seconds = processorSeconds() - start;
         state.SetIterationTime(seconds);
         record(name, seconds);
     }
@@ -113,7 +125,8 @@ void fpcBenchmark(benchmark::State &state, const QString &binary, const std::str
     }
 }
 
-// Loaded into every fpc program: writes the seconds between its start and its end to stderr.
+// Loaded into every fpc program: writes the processor seconds between its start and its end to
+// stderr.
 const char kTimerUnit[]
     = "unit benchtimer;\n"
       "interface\n"
@@ -121,9 +134,9 @@ const char kTimerUnit[]
       "uses Linux, UnixType, BaseUnix;\n"
       "var Start, Stop: TTimeSpec; Text: string;\n"
       "initialization\n"
-      "  clock_gettime(CLOCK_MONOTONIC, @Start);\n"
+      "  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, @Start);\n"
       "finalization\n"
-      "  clock_gettime(CLOCK_MONOTONIC, @Stop);\n"
+      "  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, @Stop);\n"
       "  Str((Stop.tv_sec - Start.tv_sec) + (Stop.tv_nsec - Start.tv_nsec) / 1e9:0:9, Text);\n"
       "  fpWrite(2, Text[1], Length(Text));\n"
       "end.\n";

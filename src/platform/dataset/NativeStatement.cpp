@@ -1,6 +1,7 @@
 #include "platform/dataset/NativeStatement.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
 
 #include <cstring>
 #include <mysql.h>
@@ -34,7 +35,8 @@ namespace {
 } // namespace
 
 // The values in the client library's form, alive until the execution ends; kept from one
-// execution to the next, so that a statement run once per row allocates only for its texts.
+// execution to the next, so that a statement run once per row allocates only while its texts
+// grow.
 struct NativeStatement::Bindings {
     // What one bind's buffer points at.
     struct Held {
@@ -47,33 +49,43 @@ struct NativeStatement::Bindings {
 
     std::vector<MYSQL_BIND> binds;
     std::vector<Held> held;
+    QStringEncoder utf8 { QStringEncoder::Utf8, QStringEncoder::Flag::Stateless };
 
-    void set(const QVariantList &values)
+    template <typename ValueAt> void set(qsizetype count, ValueAt valueAt)
     {
-        binds.resize(size_t(values.size()));
-        held.resize(size_t(values.size()));
+        binds.resize(size_t(count));
+        held.resize(size_t(count));
         std::memset(binds.data(), 0, binds.size() * sizeof(MYSQL_BIND));
-        for (qsizetype i = 0; i < values.size(); ++i)
-            bind(binds[size_t(i)], held[size_t(i)], values[i]);
+        for (qsizetype i = 0; i < count; ++i)
+            bind(binds[size_t(i)], held[size_t(i)], valueAt(i));
     }
 
-    static void bind(MYSQL_BIND &b, Held &h, const QVariant &value)
+    // The common kinds are read as what they hold, without the variant's conversion.
+    void bind(MYSQL_BIND &b, Held &h, const QVariant &value)
     {
         if (value.isNull()) {
             b.buffer_type = MYSQL_TYPE_NULL;
             return;
         }
         switch (value.metaType().id()) {
+        case QMetaType::Int:
+            h.integer = value.value<int>();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &h.integer;
+            return;
+        case QMetaType::LongLong:
+            h.integer = value.value<qlonglong>();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &h.integer;
+            return;
         case QMetaType::Bool:
         case QMetaType::Char:
         case QMetaType::SChar:
         case QMetaType::UChar:
         case QMetaType::Short:
         case QMetaType::UShort:
-        case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
-        case QMetaType::LongLong:
             h.integer = value.toLongLong();
             b.buffer_type = MYSQL_TYPE_LONGLONG;
             b.buffer = &h.integer;
@@ -85,24 +97,28 @@ struct NativeStatement::Bindings {
             b.buffer = &h.integer;
             b.is_unsigned = true;
             return;
-        case QMetaType::Float:
         case QMetaType::Double:
+            h.real = value.value<double>();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &h.real;
+            return;
+        case QMetaType::Float:
             h.real = value.toDouble();
             b.buffer_type = MYSQL_TYPE_DOUBLE;
             b.buffer = &h.real;
             return;
         case QMetaType::QDate:
-            h.time = moment(value.toDate(), QTime(), MYSQL_TIMESTAMP_DATE);
+            h.time = moment(value.value<QDate>(), QTime(), MYSQL_TIMESTAMP_DATE);
             b.buffer_type = MYSQL_TYPE_DATE;
             b.buffer = &h.time;
             return;
         case QMetaType::QTime:
-            h.time = moment(QDate(), value.toTime(), MYSQL_TIMESTAMP_TIME);
+            h.time = moment(QDate(), value.value<QTime>(), MYSQL_TIMESTAMP_TIME);
             b.buffer_type = MYSQL_TYPE_TIME;
             b.buffer = &h.time;
             return;
         case QMetaType::QDateTime: {
-            const QDateTime stamp = value.toDateTime();
+            const QDateTime stamp = value.value<QDateTime>();
             h.time = moment(stamp.date(), stamp.time(), MYSQL_TIMESTAMP_DATETIME);
             b.buffer_type = MYSQL_TYPE_DATETIME;
             b.buffer = &h.time;
@@ -112,8 +128,12 @@ struct NativeStatement::Bindings {
             h.bytes = value.toByteArray();
             b.buffer_type = MYSQL_TYPE_BLOB;
             break;
+        case QMetaType::QString:
+            encode(h.bytes, *static_cast<const QString *>(value.constData()));
+            b.buffer_type = MYSQL_TYPE_STRING;
+            break;
         default:
-            h.bytes = value.toString().toUtf8();
+            encode(h.bytes, value.toString());
             b.buffer_type = MYSQL_TYPE_STRING;
             break;
         }
@@ -121,6 +141,19 @@ struct NativeStatement::Bindings {
         b.buffer = h.bytes.data();
         b.buffer_length = h.length;
         b.length = &h.length;
+    }
+
+    // Into the buffer the last execution left, which then allocates only when a text is longer.
+    // A text with a lone surrogate is written as QString::toUtf8 writes it ('?' in its place).
+    void encode(QByteArray &bytes, const QString &text)
+    {
+        bytes.resize(utf8.requiredSpace(text.size()));
+        char *end = utf8.appendToBuffer(bytes.data(), text);
+        bytes.truncate(end - bytes.constData());
+        if (utf8.hasError()) [[unlikely]] {
+            utf8.resetState();
+            bytes = text.toUtf8();
+        }
     }
 };
 
@@ -144,22 +177,34 @@ NativeStatement::~NativeStatement()
         mysql_stmt_close(m_statement);
 }
 
-NativeStatement::Outcome NativeStatement::execute(const QVariantList &values)
+template <typename ValueAt>
+NativeStatement::Outcome NativeStatement::execute(qsizetype count, ValueAt valueAt)
 {
     if (m_prepareRefusal)
         return { m_prepareRefusal };
-    if (mysql_stmt_param_count(m_statement) != static_cast<unsigned long>(values.size()))
+    if (mysql_stmt_param_count(m_statement) != static_cast<unsigned long>(count))
         return { Refusal { QStringLiteral("The statement has %1 placeholders for %2 values")
                                .arg(mysql_stmt_param_count(m_statement))
-                               .arg(values.size()),
+                               .arg(count),
             QString() } };
     if (!m_bindings)
         m_bindings = std::make_unique<Bindings>();
-    m_bindings->set(values);
+    m_bindings->set(count, valueAt);
     if (mysql_stmt_bind_param(m_statement, m_bindings->binds.data()) != 0
         || mysql_stmt_execute(m_statement) != 0)
         return { refusal() };
     return { std::nullopt, qint64(mysql_stmt_affected_rows(m_statement)) };
+}
+
+NativeStatement::Outcome NativeStatement::execute(const QVariantList &values)
+{
+    return execute(values.size(), [&](qsizetype i) -> const QVariant & { return values[i]; });
+}
+
+NativeStatement::Outcome NativeStatement::execute(std::span<const QVariant *const> values)
+{
+    return execute(
+        qsizetype(values.size()), [&](qsizetype i) -> const QVariant & { return *values[size_t(i)]; });
 }
 
 NativeStatement::Refusal NativeStatement::refusal() const

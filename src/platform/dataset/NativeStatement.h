@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 struct st_mysql;
 struct st_mysql_stmt;
@@ -34,12 +35,15 @@ public:
 
     const std::optional<Refusal> &prepareRefusal() const { return m_prepareRefusal; }
     Outcome execute(const QVariantList &values);
+    // The same with the values where they are, for a caller that runs it once per row.
+    Outcome execute(std::span<const QVariant *const> values);
     st_mysql_stmt *handle() const { return m_statement; }
 
 private:
     struct Bindings;
 
     Refusal refusal() const;
+    template <typename ValueAt> Outcome execute(qsizetype count, ValueAt valueAt);
 
     st_mysql_stmt *m_statement;
     std::optional<Refusal> m_prepareRefusal;

@@ -4,7 +4,6 @@
 #include "platform/dataset/MysqlSession.h"
 #include "platform/dataset/NativeStatement.h"
 
-#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -14,6 +13,9 @@
 #include <memory>
 #include <mysql.h>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace vintrak::platform::dataset {
 
@@ -128,7 +130,7 @@ namespace {
                 const bool given = !change.newValues[f].isNull();
                 m_shape += given ? '1' : '0';
                 if (given)
-                    m_values << change.newValues[f];
+                    m_values.push_back(&change.newValues[f]);
             }
             return run(false, [&] {
                 QStringList columns, marks;
@@ -150,9 +152,9 @@ namespace {
                 const bool changed = change.isChanged(f);
                 m_shape += changed ? '1' : '0';
                 if (changed)
-                    m_values << change.newValues[f];
+                    m_values.push_back(&change.newValues[f]);
             }
-            if (m_values.isEmpty())
+            if (m_values.empty())
                 return std::nullopt; // only fields of other tables changed
             locate(change, locateBy);
             return run(true, [&] {
@@ -185,8 +187,7 @@ namespace {
         // change of the delta, which then allocate only while they grow.
         void startShape(char kind)
         {
-            m_shape.truncate(0);
-            m_shape += kind;
+            m_shape.assign(1, kind);
             m_values.clear();
         }
 
@@ -194,8 +195,8 @@ namespace {
         {
             for (int f : locateBy) {
                 m_shape += ',';
-                m_shape += QByteArray::number(f);
-                m_values << change.oldValues[f];
+                m_shape += std::to_string(f);
+                m_values.push_back(&change.oldValues[f]);
             }
         }
 
@@ -218,9 +219,9 @@ namespace {
                 auto statement = std::make_shared<NativeStatement>(m_mysql, makeSql());
                 if (const auto &refusal = statement->prepareRefusal())
                     return refusal;
-                prepared = m_prepared.insert(m_shape, statement);
+                prepared = m_prepared.emplace(m_shape, statement).first;
             }
-            const NativeStatement::Outcome outcome = prepared.value()->execute(m_values);
+            const NativeStatement::Outcome outcome = prepared->second->execute(m_values);
             if (outcome.refusal)
                 return outcome.refusal;
             if (needsRow && outcome.rowsFound < 1)
@@ -228,15 +229,15 @@ namespace {
             return std::nullopt;
         }
 
-        static constexpr qsizetype kMaxPrepared = 32;
+        static constexpr size_t kMaxPrepared = 32;
 
         MYSQL *m_mysql;
         const Plan &m_plan;
         QString m_table;
         QStringList m_columns; // quoted, by field index
-        QHash<QByteArray, std::shared_ptr<NativeStatement>> m_prepared;
-        QByteArray m_shape; // the change's kind, fields written, fields that locate the row
-        QVariantList m_values; // bound in placeholder order
+        std::unordered_map<std::string, std::shared_ptr<NativeStatement>> m_prepared;
+        std::string m_shape; // the change's kind, fields written, fields that locate the row
+        std::vector<const QVariant *> m_values; // the change's own, bound in placeholder order
     };
 
 } // namespace

@@ -175,6 +175,39 @@ TEST_F(DatasetDbTest, EveryKindRoundTripsThroughTheTable)
         1);
 }
 
+// The rows of one shape share a statement and the buffers of its texts: each row is stored with
+// its own text, whatever the texts before it were.
+TEST_F(DatasetDbTest, RowsOfOneStatementKeepTheirOwnTexts)
+{
+    const char16_t loneSurrogate[] = { u'a', 0xD800, u'b', 0 };
+    const struct {
+        QString text;
+        QString stored;
+    } cases[] = {
+        { QString::fromUtf8("นางสาว ทดสอบ ระบบ ข้อความยาวกว่าแถวอื่น"),
+            QString::fromUtf8("นางสาว ทดสอบ ระบบ ข้อความยาวกว่าแถวอื่น") },
+        { "ab", "ab" },
+        { "", "" },
+        { QString::fromUtf16(loneSurrogate), "a?b" }, // as QString::toUtf8 writes it
+        { QString::fromUtf8("ก"), QString::fromUtf8("ก") },
+    };
+    ClientDataset ds;
+    ds.open(select("select id, text_value from test_kinds"));
+    int id = 0;
+    for (const auto &c : cases) {
+        ds.append();
+        ds.setValue("id", ++id);
+        ds.setValue("text_value", c.text);
+        ds.post();
+    }
+    const ResolveResult result = apply(ds);
+    ASSERT_TRUE(result.ok()) << messages(result).toStdString();
+    const DataPacket stored = select("select text_value from test_kinds order by id");
+    ASSERT_EQ(stored.rows.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(stored.rows[qsizetype(i)][0].toString(), cases[i].stored) << "row " << i + 1;
+}
+
 TEST_F(DatasetDbTest, OneRefusedChangeLeavesTheOthersStored)
 {
     exec("insert into pp_special (pp_special_id, vn, doctor) values (1, 'v1', 'a'), (2, 'v1', 'b')");
