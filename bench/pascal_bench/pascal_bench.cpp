@@ -2,8 +2,10 @@
 // run: recursive fib(27), a text built from 100,000 pieces, a 10-million-step integer loop.
 // All three are timed the same way: the processor time of their own process over the program's
 // run, from its first statement to its last, without start-up or compiling. Processor time,
-// because four builds share the machine: wall time would charge one side with the moments the
-// machine gave its core to someone else, and the two sides run at different moments. The
+// because on a shared machine wall time would charge one side with the moments the machine gave
+// its core to someone else, and the two sides run at different moments. On a virtual machine
+// one core can run a third slower than the rest: run the bench under `taskset -c N` so that
+// every side runs on the same core. The
 // engine reads the clock in-process around run() (load() is its compiling); the Lua scripts time
 // their own work with os.clock (the process's processor time, after the chunk is compiled); the
 // fpc programs are timed from inside by a unit fpc loads before the program (-Fa), whose
