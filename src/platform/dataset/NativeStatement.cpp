@@ -60,6 +60,20 @@ struct NativeStatement::Bindings {
             bind(binds[size_t(i)], held[size_t(i)], valueAt(i));
     }
 
+    static void bindInteger(MYSQL_BIND &b, Held &h, qint64 integer)
+    {
+        h.integer = integer;
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &h.integer;
+    }
+
+    static void bindReal(MYSQL_BIND &b, Held &h, double real)
+    {
+        h.real = real;
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &h.real;
+    }
+
     // The common kinds are read as what they hold, without the variant's conversion.
     void bind(MYSQL_BIND &b, Held &h, const QVariant &value)
     {
@@ -69,15 +83,9 @@ struct NativeStatement::Bindings {
         }
         switch (value.metaType().id()) {
         case QMetaType::Int:
-            h.integer = value.value<int>();
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &h.integer;
-            return;
+            return bindInteger(b, h, value.value<int>());
         case QMetaType::LongLong:
-            h.integer = value.value<qlonglong>();
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &h.integer;
-            return;
+            return bindInteger(b, h, value.value<qlonglong>());
         case QMetaType::Bool:
         case QMetaType::Char:
         case QMetaType::SChar:
@@ -86,27 +94,16 @@ struct NativeStatement::Bindings {
         case QMetaType::UShort:
         case QMetaType::UInt:
         case QMetaType::Long:
-            h.integer = value.toLongLong();
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &h.integer;
-            return;
+            return bindInteger(b, h, value.toLongLong());
         case QMetaType::ULong:
         case QMetaType::ULongLong:
-            h.integer = qint64(value.toULongLong());
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &h.integer;
+            bindInteger(b, h, qint64(value.toULongLong()));
             b.is_unsigned = true;
             return;
         case QMetaType::Double:
-            h.real = value.value<double>();
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &h.real;
-            return;
+            return bindReal(b, h, value.value<double>());
         case QMetaType::Float:
-            h.real = value.toDouble();
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &h.real;
-            return;
+            return bindReal(b, h, value.toDouble());
         case QMetaType::QDate:
             h.time = moment(value.value<QDate>(), QTime(), MYSQL_TIMESTAMP_DATE);
             b.buffer_type = MYSQL_TYPE_DATE;
