@@ -605,6 +605,64 @@ TEST(ReportEngineTest, ARichTextRunningOverPagesBreaksBetweenItsOwnLines)
     EXPECT_EQ(shown, 60 * kPair);
 }
 
+TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceFalls)
+{
+    // 277 mm of paper above the 10 mm footer, the band starting at the 10 mm margin: the page ends
+    // 267 mm into the band. The label at 265 mm would be cut there, so page 1 ends above it and
+    // page 2 goes on with it, each part below at its distance below the cut; the rich text that
+    // starts there runs on over page 3.
+    QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20";
+    for (int i = 1; i <= 100; ++i)
+        rtf += " line " + QByteArray::number(i) + "\\par";
+    rtf += "}'";
+    const QByteArray parts = component("TppLabel", "ppLabelA", "      Caption = 'A'", 10000)
+        + component("TppLabel", "ppLabelB", "      Caption = 'B'", 150000)
+        + component("TppLabel", "ppLabelCut", "      Caption = 'at the cut'", 265000)
+        + component("TppLabel", "ppLabelC", "      Caption = 'C'", 300000)
+        + component("TppLabel", "ppLabelD", "      Caption = 'D'", 380000)
+        + component("TppRichText", "ppRichText1", "      Stretch = True\n      RichText = " + rtf, 390000);
+    const QByteArray dynamic = "    PrintHeight = phDynamic\n";
+    const QByteArray footer = band("TppFooterBand", "ppFooterBand1", 10000, {});
+    const QByteArray detail = band(
+        "TppDetailBand", "ppDetailBand1", 5000, component("TppDBText", "ppDBText1", "      DataField = 'a'"));
+    const std::pair<const char *, QByteArray> layouts[] = {
+        { "title", band("TppTitleBand", "ppTitleBand1", 400000, parts, dynamic) + footer },
+        { "group header",
+            detail + footer
+                + "  object ppGroup1: TppGroup\n    BreakName = 'a'\n    DataPipelineName = 'DBPipeline'\n"
+                + band("TppGroupHeaderBand", "ppGroupHeaderBand1", 400000, parts, dynamic)
+                + band("TppGroupFooterBand", "ppGroupFooterBand1", 0, {}) + "  end\n" },
+        { "detail", band("TppDetailBand", "ppDetailBand1", 400000, parts, dynamic) + footer },
+    };
+    for (const auto &[name, children] : layouts) {
+        SCOPED_TRACE(name);
+        const Document document = generate(layoutWith(children), rows({ "a" }, { { "x" } }));
+        const auto placeOf = [&](const char *component) {
+            for (size_t p = 0; p < document.pages.size(); ++p) {
+                for (const DrawItem &item : document.pages[p].items) {
+                    if (item.component == QLatin1String(component))
+                        return std::pair { p, item.clip ? item.clip->top : item.rect.top };
+                }
+            }
+            return std::pair { document.pages.size(), qint64(0) };
+        };
+        EXPECT_EQ(placeOf("ppLabelA"), (std::pair { size_t(0), qint64(20000) }));
+        EXPECT_EQ(placeOf("ppLabelB"), (std::pair { size_t(0), qint64(160000) }));
+        EXPECT_EQ(placeOf("ppLabelCut"), (std::pair { size_t(1), qint64(10000) }));
+        EXPECT_EQ(placeOf("ppLabelC"), (std::pair { size_t(1), qint64(10000 + 35000) }));
+        EXPECT_EQ(placeOf("ppLabelD"), (std::pair { size_t(1), qint64(10000 + 115000) }));
+        EXPECT_EQ(placeOf("ppRichText1"), (std::pair { size_t(1), qint64(10000 + 125000) }));
+        for (const Page &page : document.pages) {
+            for (const DrawItem &item : page.items) {
+                const PageRect shown = item.clip ? *item.clip : item.rect;
+                EXPECT_LE(shown.top + shown.height, 277000) << item.component.toStdString();
+            }
+        }
+        EXPECT_EQ(textsOf(document, "ppRichText1").size(), 2u) << "runs on over page 3";
+        EXPECT_EQ(document.pages.size(), 3u);
+    }
+}
+
 TEST(ReportEngineTest, LayoutCodeReadsTheReportsParametersByNameAndOneWithoutAValueAsEmpty)
 {
     const QByteArray detail = band(
