@@ -663,6 +663,73 @@ TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceF
     }
 }
 
+// A subreport of the title band, `left` mm from the margin, over the pipeline of that name.
+QByteArray subReport(const QByteArray &name, int left, const QByteArray &pipeline)
+{
+    return "    object " + name + ": TppSubReport\n      DataPipelineName = '" + pipeline
+        + "'\n      mmLeft = " + QByteArray::number(left * 1000)
+        + "\n      mmTop = 0\n      mmWidth = 90000\n      mmHeight = 5000\n"
+          "      object ppChild"
+        + name + ": TppChildReport\n        DataPipelineName = '" + pipeline + "'\n  "
+        + band("TppDetailBand", "ppDetail" + name, 5000,
+            component("TppDBText", "ppText" + name,
+                "      DataField = 'a'\n      DataPipelineName = '" + pipeline + "'"))
+        + "      end\n    end\n";
+}
+
+TEST(ReportEngineTest, ASubreportStartsOnItsOwnPageWhateverBesideItRanOnFirst)
+{
+    // In each group's header a list or a text that runs onto the next page comes first; the short
+    // list beside it still starts at the header's top, on the page where the header starts.
+    QList<dataset::Row> many;
+    for (int i = 1; i <= 70; ++i)
+        many.append({ QStringLiteral("long %1").arg(i) });
+    QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20";
+    for (int i = 1; i <= 100; ++i)
+        rtf += " clause " + QByteArray::number(i) + "\\par";
+    rtf += "}'";
+    const QByteArray runningText
+        = "    object ppRichText1: TppRichText\n      Stretch = True\n      RichText = " + rtf
+        + "\n      mmLeft = 0\n      mmTop = 0\n      mmWidth = 90000\n      mmHeight = 5000\n    end\n";
+    const std::pair<const char *, QByteArray> firsts[] = {
+        { "a longer list", subReport("ppLong", 0, "Long") },
+        { "a text", runningText },
+    };
+    for (const auto &[name, first] : firsts) {
+        SCOPED_TRACE(name);
+        const QByteArray group = "  object ppGroup1: TppGroup\n    BreakName = 'a'\n"
+            + band("TppGroupHeaderBand", "ppGroupHeaderBand1", 5000,
+                first + subReport("ppShort", 100, "Short"), "    PrintHeight = phDynamic\n")
+            + band("TppGroupFooterBand", "ppGroupFooterBand1", 0, {}) + "  end\n";
+        Report report = Report::fromBytes(layoutWith(band("TppDetailBand", "ppDetailBand1", 0, {}) + group));
+        report.setPipeline(QStringLiteral("DBPipeline"), rows({ "a" }, { { "g1" }, { "g2" } }));
+        report.setPipeline(QStringLiteral("Long"), rows({ "a" }, many));
+        report.setPipeline(QStringLiteral("Short"), rows({ "a" }, { { "short 1" }, { "short 2" } }));
+        FixedTextMetrics metrics;
+        const Document document = report.generate(metrics, vintrak::test::fixedOptions());
+        // Where each group's first part and its short list's rows start: page, top.
+        std::vector<std::pair<size_t, qint64>> firstParts, shorts;
+        for (size_t p = 0; p < document.pages.size(); ++p) {
+            for (const DrawItem &item : document.pages[p].items) {
+                const qint64 top = item.clip ? item.clip->top : item.rect.top;
+                if (item.component == "ppTextppShort")
+                    shorts.emplace_back(p, top);
+                else if ((item.component == "ppTextppLong" && item.text == "long 1")
+                    || (item.component == "ppRichText1" && item.rect.top == top))
+                    firstParts.emplace_back(p, top);
+            }
+        }
+        ASSERT_EQ(firstParts.size(), 2u);
+        ASSERT_EQ(shorts.size(), 4u);
+        for (size_t g = 0; g < 2; ++g) {
+            SCOPED_TRACE(g);
+            EXPECT_EQ(shorts[2 * g], firstParts[g]);
+            EXPECT_EQ(shorts[2 * g + 1], (std::pair { firstParts[g].first, firstParts[g].second + 5000 }));
+        }
+        EXPECT_EQ(firstParts[1].first, 1u);
+    }
+}
+
 TEST(ReportEngineTest, LayoutCodeReadsTheReportsParametersByNameAndOneWithoutAValueAsEmpty)
 {
     const QByteArray detail = band(
