@@ -877,7 +877,7 @@ Generator::Emitted Generator::emitComponents(
             } else if (stretches) {
                 rect.height = std::max(rect.height, m_metrics.textHeight(item));
             }
-            if (c.autoSize && !wraps) {
+            if (c.autoSize && !wraps && !m_metrics.drawnToItsBox(c.font)) {
                 const qint64 width = m_metrics.textWidth(text, c.font);
                 if (c.alignment == TextAlignment::Right)
                     rect.left += rect.width - width;
