@@ -55,6 +55,9 @@ namespace {
         return tag;
     }
 
+    // A band designed taller than this many pages is no layout a hospital prints.
+    constexpr int kMostPagesAPartMoves = 1000;
+
     bool hasSubReport(const Band &band)
     {
         return std::any_of(band.components.begin(), band.components.end(),
@@ -195,6 +198,7 @@ Document Generator::run()
     m_mainBody = &body;
     startPage();
     runBody(body);
+    m_page = m_document.pages.size() - 1; // the last page ends the run, whichever the flow ended on
     endPage(true);
 
     // Second pass: the page counts, per run of page numbers.
@@ -756,7 +760,10 @@ Generator::Emitted Generator::emitComponents(
         if (!band.runsOn)
             return;
         qint64 pageCut = page == band.page && !shifted ? cut : m_limit;
-        while ((whole ? rect.top + rect.height : rect.top) > m_limit && rect.top > m_pageTops[page]) {
+        // A page without room, or a part placed further down than pages are made for, stays put.
+        for (int pages = 0; pages < kMostPagesAPartMoves && m_limit > m_pageTops[page]
+             && (whole ? rect.top + rect.height : rect.top) > m_limit && rect.top > m_pageTops[page];
+             ++pages) {
             const qint64 below = shifted ? 0 : std::max<qint64>(0, rect.top - pageCut);
             page = pageAfter(page);
             rect.top = m_pageTops[page] + below;
@@ -1000,15 +1007,10 @@ size_t Generator::pageAfter(size_t page)
 {
     if (page + 1 < m_document.pages.size())
         return page + 1;
-    const size_t flowPage = m_page;
-    const qint64 y = m_y;
     m_page = page;
     endPage(false);
-    startPage();
-    const size_t next = m_page;
-    m_page = std::max(flowPage, next);
-    m_y = m_page == next ? m_pageTops[next] : y;
-    return next;
+    startPage(); // the flow goes on there, under the new page's header
+    return m_page;
 }
 
 // Where a band that runs past its page's end is cut: at the page's end, or higher, at the top of
