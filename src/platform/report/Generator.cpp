@@ -802,8 +802,8 @@ Generator::Emitted Generator::emitComponents(
                 place(c, page, y + c.top + c.height);
                 continue;
             }
-            // The child report's bands flow on from the subreport's place.
-            // It starts on its own page, which a subreport beside it may have run past.
+            // The child report's bands flow on from the subreport's place, on its own page, which
+            // a subreport beside it may have run past.
             Body child;
             collectBody(child, *c.subReport);
             child.x = body.x + c.left;
