@@ -12,7 +12,8 @@ ScreenReportOutput::ScreenReportOutput() = default;
 
 ScreenReportOutput::~ScreenReportOutput()
 {
-    closePrintStatus();
+    while (!m_popups.empty())
+        closePrintStatus();
 }
 
 void ScreenReportOutput::preview(
@@ -31,16 +32,19 @@ void ScreenReportOutput::print(const platform::report::Document &document, const
 
 void ScreenReportOutput::showPrintStatus(const QString &printerName)
 {
-    closePrintStatus();
     const platform::reportdevices::QtPrinterList printers;
-    m_popup = new TPrintStatusForm; // shows itself
-    m_popup->setPrinterName(platform::reportdevices::choosePrinter(
+    auto *popup = new TPrintStatusForm; // shows itself
+    popup->setPrinterName(platform::reportdevices::choosePrinter(
         printerName, printers.printerNames(), printers.defaultPrinterName()));
+    m_popups.emplace_back(popup);
 }
 
 void ScreenReportOutput::closePrintStatus()
 {
-    delete m_popup.data();
+    if (m_popups.empty())
+        return;
+    delete m_popups.back().data();
+    m_popups.pop_back();
 }
 
 } // namespace vintrak

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace vintrak {
 
@@ -26,8 +27,8 @@ public:
     virtual void print(const platform::report::Document &document, const QString &printerName) = 0;
 
     // The print status popup naming the printer a print on `printerName` goes to, on top of
-    // everything while a printing attempt works; closed by closePrintStatus (which is harmless
-    // when none is shown).
+    // everything while a printing attempt works. Each print has its own: a print started inside
+    // another opens one more, and closePrintStatus closes the newest (harmless when none is shown).
     virtual void showPrintStatus(const QString &printerName) = 0;
     virtual void closePrintStatus() = 0;
 };
@@ -44,7 +45,7 @@ public:
     void closePrintStatus() override;
 
 private:
-    QPointer<TPrintStatusForm> m_popup;
+    std::vector<QPointer<TPrintStatusForm>> m_popups; // the newest last
 };
 
 } // namespace vintrak

@@ -128,6 +128,7 @@ public:
     ~RunScope()
     {
         TReportPrintForm &run = *m_runner.m_runs.back();
+        m_runner.closePrintStatus(run);
         m_runner.m_lastValues = run.values.isEmpty() ? QStringList(kValueCount) : run.values;
         m_runner.m_lastReportValues = run.reportValues;
         if (run.tempcds) {
@@ -192,7 +193,6 @@ void ReportRunner::PrintReportWithParam(const QString &name, const QStringList &
     } catch (const platform::pascal::ScriptHalted &) {
         return; // Halt in the template's script ends its run quietly
     }
-    m_output.closePrintStatus();
     generateAndPreview(run, name);
     outputDone(run);
     m_dm.reportds = run.tempcds.get();
@@ -220,21 +220,20 @@ void ReportRunner::PrintReportToPrinterWithParam(
     }
     if (!mayStartRun(runName))
         return;
-    m_output.closePrintStatus();
     writeParameterFile(values);
 
     RunScope scope(*this);
     TReportPrintForm &run = scope.run();
     run.values = tenValues(values);
-    m_output.showPrintStatus(printer);
+    showPrintStatus(run, printer);
     m_dm.eventPump().pump();
     try {
         prepareData(run, runName);
     } catch (const platform::pascal::ScriptHalted &) {
-        m_output.closePrintStatus(); // Halt in the template's script ends its run quietly
+        closePrintStatus(run); // Halt in the template's script ends its run quietly
         return;
     } catch (const platform::error::Error &error) {
-        m_output.closePrintStatus();
+        closePrintStatus(run);
         m_dm.messages().showMessage(QStringLiteral("Error While Prepare Printing...!\r\n") + error.text());
         return;
     }
@@ -242,6 +241,22 @@ void ReportRunner::PrintReportToPrinterWithParam(
 }
 
 void ReportRunner::PrintReportToDcsPrinter(const QString &, const QStringList &, const QString &) { }
+
+// Each print has its own popup, so one printed from a script inside another leaves the outer's
+// open until the outer print ends; none is ever left over for a later print to close.
+void ReportRunner::showPrintStatus(TReportPrintForm &run, const QString &printer)
+{
+    closePrintStatus(run);
+    m_output.showPrintStatus(printer);
+    run.printStatusShown = true;
+}
+
+void ReportRunner::closePrintStatus(TReportPrintForm &run)
+{
+    if (run.printStatusShown)
+        m_output.closePrintStatus();
+    run.printStatusShown = false;
+}
 
 // ---- the steps of a run
 
@@ -443,7 +458,7 @@ void ReportRunner::printSeries(TReportPrintForm &run, const QString &printer)
             }
             outputDone(run);
             run.tempcds->close();
-            m_output.closePrintStatus();
+            closePrintStatus(run);
             m_dm.eventPump().pump();
             return;
         } catch (const platform::error::Error &error) {
@@ -453,12 +468,12 @@ void ReportRunner::printSeries(TReportPrintForm &run, const QString &printer)
                 continue;
             }
             attempts = 0;
-            m_output.closePrintStatus();
+            closePrintStatus(run);
             m_dm.messages().showMessage(
                 QStringLiteral("Error While Prepare Printing...!\r\n") + error.text());
             if (!m_questions.confirm(QStringLiteral("Reprint ?")))
                 return;
-            m_output.showPrintStatus(printer);
+            showPrintStatus(run, printer);
             m_dm.eventPump().pump();
         }
     }

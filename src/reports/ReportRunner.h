@@ -44,6 +44,7 @@ struct TReportPrintForm {
     QString SqlEdit; // the SQL text with the values in place, CR LF line breaks
     std::unique_ptr<platform::dataset::ClientDataset> tempcds; // the run's data
     std::unique_ptr<TRBuilderDM> output; // while the layout is generated and printed
+    bool printStatusShown = false; // its own print status popup is open
 };
 
 // Turns a template of `reporttemplate` and up to ten caller's values into a preview or a
@@ -121,6 +122,8 @@ private:
     platform::report::Document generate(TReportPrintForm &run);
     void generateAndPreview(TReportPrintForm &run, const QString &baseName);
     void printSeries(TReportPrintForm &run, const QString &printer);
+    void showPrintStatus(TReportPrintForm &run, const QString &printer);
+    void closePrintStatus(TReportPrintForm &run);
     const TReportPrintForm *currentRun() const;
     TReportPrintForm *currentRun();
 

@@ -55,6 +55,9 @@ namespace {
         return tag;
     }
 
+    // A band designed taller than this many pages is no layout a hospital prints.
+    constexpr int kMostPagesAPartMoves = 1000;
+
     bool hasSubReport(const Band &band)
     {
         return std::any_of(band.components.begin(), band.components.end(),
@@ -174,7 +177,7 @@ void Generator::setVariableValue(const Component &component, const QVariant &val
 
 int Generator::pageNumber() const
 {
-    return m_pageNumber;
+    return m_page < m_document.pages.size() ? m_document.pages[m_page].number : m_pageNumber;
 }
 
 // ---- the run
@@ -195,6 +198,7 @@ Document Generator::run()
     m_mainBody = &body;
     startPage();
     runBody(body);
+    m_page = m_document.pages.size() - 1; // the last page ends the run, whichever the flow ended on
     endPage(true);
 
     // Second pass: the page counts, per run of page numbers.
@@ -253,6 +257,13 @@ void Generator::runBody(Body &body)
 {
     Layout &layout = *body.layout;
     const bool isChild = &layout != &m_layout;
+    const Layout *outerLayout = m_bodyLayout;
+    m_bodyLayout = &layout;
+    struct Restore {
+        const Layout *&current;
+        const Layout *outer;
+        ~Restore() { current = outer; }
+    } restore { m_bodyLayout, outerLayout };
     if (isChild)
         printBand(body, layout.title);
     body.cursor = cursorFor(layout.dataPipeline);
@@ -462,6 +473,12 @@ void Generator::resetCalcs(Body &body, int group)
 
 void Generator::startPage()
 {
+    if (m_page + 1 < m_document.pages.size()) {
+        // A part that went back to an earlier page goes on where the next one's flow began.
+        ++m_page;
+        m_y = m_pageTops[m_page];
+        return;
+    }
     if (m_resetPageNumber || m_document.pages.empty()) {
         m_pageNumber = 0;
         ++m_pageSet;
@@ -470,6 +487,8 @@ void Generator::startPage()
     m_document.pages.emplace_back();
     m_document.pages.back().number = ++m_pageNumber;
     m_pageSets.push_back(m_pageSet);
+    m_page = m_document.pages.size() - 1;
+    m_pageTops.push_back(m_layout.page.marginTop);
     m_pageOpen = true;
     const PageSetup &page = m_layout.page;
     m_y = page.marginTop;
@@ -486,7 +505,7 @@ void Generator::startPage()
     // The page style lies under everything else, from the paper's corner.
     const qint64 y = m_y;
     m_y = 0;
-    emitComponents(body, m_layout.pageStyle.components, { 0, 0, m_document.pages.size() - 1 });
+    emitComponents(body, m_layout.pageStyle.components, { 0, 0, m_page });
     m_y = y;
     const bool firstPage = m_document.pages.size() == 1;
     if (!firstPage || m_layout.header.printOnFirstPage)
@@ -508,13 +527,15 @@ void Generator::startPage()
             printBand(body, m_layout.groups[g].header, true);
     }
     m_flowBottom = m_y;
+    m_pageTops[m_page] = m_y;
     m_pageFresh = true;
     m_columnFresh = true;
 }
 
 void Generator::endPage(bool last)
 {
-    if (!m_pageOpen)
+    // An earlier page a part went back to was ended when the page after it started.
+    if (!m_pageOpen || m_page + 1 < m_document.pages.size())
         return;
     Body &body = *m_mainBody;
     const PageSetup &page = m_layout.page;
@@ -577,17 +598,19 @@ void Generator::printBand(Body &body, Band &band, bool pageBand)
     qint64 from = std::numeric_limits<qint64>::min();
     place.y = m_y;
     for (const qint64 at : breaks) {
-        place.page = m_document.pages.size() - 1;
+        place.page = m_page;
         emitComponents(body, band.components, place, from, at);
         endPage(false);
         startPage();
         from = at;
         place.y = m_y - at;
     }
-    place.page = m_document.pages.size() - 1;
+    place.page = m_page;
     const Emitted emitted = emitComponents(body, band.components, place, from);
     if (emitted.lastPage > place.page) {
-        m_y = emitted.end; // the band ends where its lowest part ended, on a later page
+        // The band ends where its lowest part ended, on a later page.
+        m_page = emitted.lastPage;
+        m_y = emitted.end;
     } else {
         const qint64 bandTop = breaks.empty() ? 0 : breaks.back();
         const qint64 extent = emitted.extent - bandTop;
@@ -616,7 +639,7 @@ qint64 Generator::bandHeight(Body &body, Band &band)
         return 0;
     if (!band.dynamicHeight)
         return band.height;
-    BandPlace place { 0, m_y, m_document.pages.size() - 1 };
+    BandPlace place { 0, m_y, m_page };
     place.dynamic = true;
     place.measureOnly = true;
     return std::max(band.height, emitComponents(body, band.components, place).extent);
@@ -728,6 +751,25 @@ Generator::Emitted Generator::emitComponents(
             placed.insert(key(c.name), { bottom, page, c.top + c.height });
     };
     const bool measureOnly = band.measureOnly;
+    // A part that does not fit above the page's end moves whole to the next page, where the band
+    // goes on: the parts below the band's cut keep their distance below it there. A part shifted
+    // below another starts the next page. A text that runs on moves only when it starts past the end.
+    const qint64 cut = band.runsOn && !measureOnly ? pageCut(components, band) : m_limit;
+    bool shifted = false;
+    const auto moveOn = [&](PageRect &rect, size_t &page, bool whole) {
+        if (!band.runsOn)
+            return;
+        qint64 pageCut = page == band.page && !shifted ? cut : m_limit;
+        // A page without room, or a part placed further down than pages are made for, stays put.
+        for (int pages = 0; pages < kMostPagesAPartMoves && m_limit > m_pageTops[page]
+             && (whole ? rect.top + rect.height : rect.top) > m_limit && rect.top > m_pageTops[page];
+             ++pages) {
+            const qint64 below = shifted ? 0 : std::max<qint64>(0, rect.top - pageCut);
+            page = pageAfter(page);
+            rect.top = m_pageTops[page] + below;
+            pageCut = m_limit;
+        }
+    };
     for (Component *shifting : shiftOrder(components, shifts)) {
         Component &c = *shifting;
         if (c.top < fromTop || c.top >= toTop || c.kind == ComponentKind::PageBreak)
@@ -740,12 +782,14 @@ Generator::Emitted Generator::emitComponents(
         // then it keeps its distance below that one's end, on the page where that one ended.
         qint64 y = band.y;
         size_t page = band.page;
+        shifted = false;
         if (const auto neighbour = placed.constFind(key(c.shiftRelativeTo));
             !c.shiftRelativeTo.isEmpty() && neighbour != placed.constEnd()) {
             const qint64 top = neighbour->bottom + (c.top - neighbour->designBottom);
             if (neighbour->page != band.page || top > band.y + c.top) {
                 y = top - c.top;
                 page = neighbour->page;
+                shifted = true;
             }
         }
         PageRect rect { band.x + c.left, y + c.top, c.width, c.height };
@@ -758,15 +802,19 @@ Generator::Emitted Generator::emitComponents(
                 place(c, page, y + c.top + c.height);
                 continue;
             }
-            // The child report's bands flow on from the subreport's place.
+            // The child report's bands flow on from the subreport's place, on its own page, which
+            // a subreport beside it may have run past.
             Body child;
             collectBody(child, *c.subReport);
             child.x = body.x + c.left;
             const qint64 start = m_y;
+            const size_t flowPage = m_page;
+            m_page = page;
             m_y = y + c.top;
             runBody(child);
-            place(c, m_document.pages.size() - 1, m_y);
+            place(c, m_page, m_y);
             m_y = start;
+            m_page = std::max(flowPage, m_page);
             continue;
         }
         if (c.kind == ComponentKind::Region) {
@@ -836,7 +884,7 @@ Generator::Emitted Generator::emitComponents(
             } else if (stretches) {
                 rect.height = std::max(rect.height, m_metrics.textHeight(item));
             }
-            if (c.autoSize && !wraps) {
+            if (c.autoSize && !wraps && !m_metrics.drawnToItsBox(c.font)) {
                 const qint64 width = m_metrics.textWidth(text, c.font);
                 if (c.alignment == TextAlignment::Right)
                     rect.left += rect.width - width;
@@ -849,12 +897,18 @@ Generator::Emitted Generator::emitComponents(
                 place(c, page, rect.top + rect.height);
                 continue;
             }
-            if (stretches && band.runsOn && page + 1 == m_document.pages.size()
-                && rect.top + rect.height > m_limit) {
+            if (stretches && band.runsOn && rect.top + rect.height > m_limit) {
+                moveOn(rect, page, false);
+                item.rect = rect;
+                const size_t flowPage = m_page;
+                m_page = page;
                 const qint64 bottom = printRunningText(item, std::move(lines));
-                place(c, m_document.pages.size() - 1, bottom);
+                place(c, m_page, bottom);
+                m_page = std::max(flowPage, m_page);
                 continue;
             }
+            moveOn(rect, page, true);
+            item.rect = rect;
             place(c, page, rect.top + rect.height);
             const size_t index = addItem(page, item);
             if (c.kind == ComponentKind::SystemVariable && needsPageCount(c.varType))
@@ -862,6 +916,8 @@ Generator::Emitted Generator::emitComponents(
             continue;
         }
 
+        if (!measureOnly)
+            moveOn(rect, page, true);
         place(c, page, rect.top + c.height);
         if (measureOnly)
             continue;
@@ -946,6 +1002,41 @@ size_t Generator::addItem(size_t page, const DrawItem &item)
     return items.size() - 1;
 }
 
+// The page after `page`, started when `page` is the last one.
+size_t Generator::pageAfter(size_t page)
+{
+    if (page + 1 < m_document.pages.size())
+        return page + 1;
+    m_page = page;
+    endPage(false);
+    startPage(); // the flow goes on there, under the new page's header
+    return m_page;
+}
+
+// Where a band that runs past its page's end is cut: at the page's end, or higher, at the top of
+// a part that would be cut there, so that it moves whole to the next page with what lies below it.
+qint64 Generator::pageCut(const std::vector<Component> &components, const BandPlace &band) const
+{
+    qint64 cut = m_limit;
+    for (bool lowered = true; lowered;) {
+        lowered = false;
+        for (const Component &c : components) {
+            const qint64 top = band.y + c.top;
+            const bool runsOn = band.dynamic && c.stretch
+                && (c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
+                    || c.kind == ComponentKind::RichText);
+            const bool whole = c.kind != ComponentKind::SubReport && c.kind != ComponentKind::Region
+                && c.kind != ComponentKind::PageBreak && !runsOn;
+            if (c.visible && whole && c.shiftRelativeTo.isEmpty() && top > band.y && top < cut
+                && top + c.height > cut) {
+                cut = top;
+                lowered = true;
+            }
+        }
+    }
+    return cut;
+}
+
 // A text taller than the room left on its page prints the lines that fit there and goes on under
 // the header of the next pages; returns where it ends on the last of them.
 qint64 Generator::printRunningText(const DrawItem &item, std::vector<qint64> lineBottoms)
@@ -967,7 +1058,7 @@ qint64 Generator::printRunningText(const DrawItem &item, std::vector<qint64> lin
             DrawItem piece = item;
             piece.rect.top = top - printed;
             piece.clip = PageRect { item.rect.left, top, item.rect.width, upTo - printed };
-            addItem(m_document.pages.size() - 1, piece);
+            addItem(m_page, piece);
         }
         if (line == lineBottoms.end())
             return top + (upTo - printed);
@@ -1065,7 +1156,7 @@ QString Generator::componentText(const Component &component)
 QString Generator::textOf(const Component &c)
 {
     const format::FormatSettings &settings = m_options.formatSettings;
-    const QString pipeline = c.dataPipeline.isEmpty() ? m_layout.dataPipeline : c.dataPipeline;
+    const QString pipeline = c.dataPipeline.isEmpty() ? bodyPipeline() : c.dataPipeline;
     switch (c.kind) {
     case ComponentKind::Label:
         return c.caption;
@@ -1111,10 +1202,22 @@ QString Generator::textOf(const Component &c)
         }
         return displayText(value, c.displayFormat, c.blankWhenZero, settings);
     }
-    case ComponentKind::Variable:
-        return displayText(m_variables.value(&c), c.displayFormat, c.blankWhenZero, settings);
+    case ComponentKind::Variable: {
+        const QVariant value = m_variables.value(&c);
+        if (c.momentType == MomentType::None || !isNumber(value))
+            return displayText(value, c.displayFormat, c.blankWhenZero, settings);
+        // A moment the code reckoned as a number of days, as the difference of two times is.
+        const format::TDateTime moment = value.toDouble();
+        if (c.blankWhenZero && moment == 0)
+            return {};
+        if (!c.displayFormat.isEmpty())
+            return format::formatDateTime(c.displayFormat, moment, settings);
+        return c.momentType == MomentType::Date ? format::dateToStr(moment, settings)
+            : c.momentType == MomentType::Time  ? format::timeToStr(moment, settings)
+                                                : format::dateTimeToStr(moment, settings);
+    }
     case ComponentKind::SystemVariable:
-        return systemVariableText(c, m_pageNumber, 0);
+        return systemVariableText(c, pageNumber(), 0);
     default:
         return {};
     }
@@ -1124,7 +1227,7 @@ RichText Generator::richTextOf(const Component &c)
 {
     if (!c.mailMerge)
         return c.richText;
-    const QString pipeline = c.dataPipeline.isEmpty() ? m_layout.dataPipeline : c.dataPipeline;
+    const QString pipeline = c.dataPipeline.isEmpty() ? bodyPipeline() : c.dataPipeline;
     return replaceMatches(c.richText, mailMergeTag(),
         [&](const QRegularExpressionMatch &tag) { return mergedField(tag, pipeline); });
 }

@@ -122,7 +122,10 @@ private:
         qint64 toTop = std::numeric_limits<qint64>::max());
     size_t addItem(size_t page, const DrawItem &item);
     qint64 printRunningText(const DrawItem &item, std::vector<qint64> lineBottoms);
+    size_t pageAfter(size_t page);
+    qint64 pageCut(const std::vector<Component> &components, const BandPlace &band) const;
     static std::vector<Component *> shiftOrder(std::vector<Component> &components, bool shifts);
+    QString bodyPipeline() const { return m_bodyLayout ? m_bodyLayout->dataPipeline : m_layout.dataPipeline; }
     QString mergedField(const QRegularExpressionMatch &tag, const QString &pipeline);
     RichText richTextOf(const Component &c);
     QString textOf(const Component &c);
@@ -147,6 +150,9 @@ private:
     std::vector<PageFix> m_pageFixes;
     std::vector<int> m_pageSets; // per page: which run of page numbers it belongs to
     Body *m_mainBody = nullptr;
+    const Layout *m_bodyLayout = nullptr; // the layout whose bands print now: its pipeline is the default
+    size_t m_page = 0; // the page the flow is on: the last one, or an earlier one a subreport goes back to
+    std::vector<qint64> m_pageTops; // per page: where the flow starts under its header
     qint64 m_y = 0;
     qint64 m_limit = 0;
     bool m_pageFresh = true;

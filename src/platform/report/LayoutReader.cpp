@@ -537,6 +537,13 @@ Component Reader::component(const DfmObject &object, ComponentKind kind)
     if (kind == ComponentKind::SystemVariable && !varType.isEmpty() && !varTypes.contains(varType))
         m_skipped.append(QStringLiteral("value %1.VarType %2").arg(object.name, varType));
 
+    static const QHash<QString, MomentType> momentTypes {
+        { QStringLiteral("dtDate"), MomentType::Date },
+        { QStringLiteral("dtTime"), MomentType::Time },
+        { QStringLiteral("dtDateTime"), MomentType::DateTime },
+    };
+    c.momentType = momentTypes.value(text(object, u"DataType"), MomentType::None);
+
     static const QHash<QString, LinePosition> positions {
         { QStringLiteral("lpTop"), LinePosition::Top },
         { QStringLiteral("lpBottom"), LinePosition::Bottom },

@@ -78,6 +78,8 @@ enum class ComponentKind {
     PageBreak, // the band's components below it print on the next page
 };
 
+enum class MomentType { None, Date, Time, DateTime };
+
 enum class CalcType { Sum, Count, Average, Minimum, Maximum };
 
 enum class SystemVariableType {
@@ -133,6 +135,7 @@ struct Component {
     QString resetGroup; // a group's component name
     CalcType calcType = CalcType::Sum;
     SystemVariableType varType = SystemVariableType::Date;
+    MomentType momentType = MomentType::None; // a variable whose value is a date, a time or both
     LinePosition linePosition = LinePosition::Top;
     double weight = 0.75; // line weight, points
     PenSpec pen;

@@ -22,6 +22,9 @@ public:
     virtual std::vector<qint64> lineBottoms(const DrawItem &item) const = 0;
     // The height of those lines.
     qint64 textHeight(const DrawItem &item) const;
+    // A face whose printer sets its own pitch, which the designer's boxes show better than the
+    // face's nominal one: its texts are drawn to their boxes, so one sized to its text keeps its box.
+    virtual bool drawnToItsBox(const FontSpec &) const { return false; }
 };
 
 // Every character as wide as half the font's size, every line as high as the size: fixed

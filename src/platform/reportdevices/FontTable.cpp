@@ -45,27 +45,32 @@ namespace {
     struct MeasuredFont {
         const char *testString;
         double width; // the Windows font's, in ems
+        double boldWidth; // the same, bold
         std::vector<const char *> candidates;
     };
 
-    // Segoe UI sets "Net to pay" about a tenth narrower than DejaVu Sans (5.24 ems).
-    const MeasuredFont kSegoeUi { "Net to pay", 4.72,
+    // Segoe UI sets "Net to pay" about a tenth narrower than DejaVu Sans (5.24 ems). Its bold, as
+    // the boxes of auto-sized bold labels in stored layouts show it, about a fifth narrower than
+    // DejaVu Sans Condensed's bold (5.27 ems), which is far wider than that face's regular.
+    const MeasuredFont kSegoeUi { "Net to pay", 4.72, 4.29,
         { "DejaVu Sans", "DejaVu Sans Condensed", "Liberation Sans", "Carlito", "Tahoma", "Nimbus Sans" } };
 
-    const char *closestInstalled(const MeasuredFont &measured)
+    const char *closestInstalled(const MeasuredFont &measured, bool bold)
     {
         addWineFacesOnce();
         const char *closest = measured.candidates.front();
         double closestGap = std::numeric_limits<double>::max();
+        const double target = bold ? measured.boldWidth : measured.width;
         for (const char *family : measured.candidates) {
             QFont font(QString::fromLatin1(family));
             font.setPixelSize(1000);
+            font.setBold(bold);
             if (QFontInfo(font).family().compare(QLatin1String(family), Qt::CaseInsensitive) != 0)
                 continue; // not installed
             const double width
                 = QFontMetricsF(font).horizontalAdvance(QString::fromLatin1(measured.testString)) / 1000.0;
-            if (std::abs(width - measured.width) < closestGap) {
-                closestGap = std::abs(width - measured.width);
+            if (std::abs(width - target) < closestGap) {
+                closestGap = std::abs(width - target);
                 closest = family;
             }
         }
@@ -94,7 +99,7 @@ const std::vector<FontMapping> &fontTable()
         { "Courier New", "Liberation Mono", "Tlwg Mono", 1.0, 0 },
         { "Verdana", "DejaVu Sans", "Loma", 1.0, 0 },
         { "Calibri", "Carlito", "Loma", 1.0, 0 },
-        { "Segoe UI", closestInstalled(kSegoeUi), "Loma", 1.0, 0 },
+        { "Segoe UI", closestInstalled(kSegoeUi, false), "Loma", 1.0, 0, closestInstalled(kSegoeUi, true) },
         { "Century Gothic", "URW Gothic", "Loma", 1.0, 0 },
         { "Comic Sans MS", "Comic Neue", "Loma", 1.0, 0 },
         { "Draft 10cpi", "Liberation Mono", "Tlwg Mono", 1.0, 10 },
@@ -115,6 +120,11 @@ FontMapping fontFor(const QString &windowsName)
     return { nullptr, nullptr, nullptr, 1.0, 0 };
 }
 
+bool isDraftFace(const QString &windowsName)
+{
+    return fontFor(windowsName).charactersPerInch > 0;
+}
+
 QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
 {
     addWineFacesOnce();
@@ -124,7 +134,8 @@ QFont qtFont(const report::FontSpec &spec, double dotsPerInch)
         families.append(spec.name);
         mapping = fontFor(QStringLiteral("Arial"));
     }
-    families << QString::fromLatin1(mapping.latinFamily) << QString::fromLatin1(mapping.thaiFamily)
+    const char *latin = spec.bold && mapping.boldLatinFamily ? mapping.boldLatinFamily : mapping.latinFamily;
+    families << QString::fromLatin1(latin) << QString::fromLatin1(mapping.thaiFamily)
              << QString::fromLatin1(kCjkFamily);
     QFont font;
     font.setFamilies(families);

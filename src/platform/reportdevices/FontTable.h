@@ -25,6 +25,7 @@ struct FontMapping {
     const char *thaiFamily;
     double scale;
     int charactersPerInch; // 0: proportional
+    const char *boldLatinFamily = nullptr; // its bold, where the Latin face's own would not keep the widths
 };
 
 // The whole table, in the order it is searched (names compare without regard to case).
@@ -33,6 +34,10 @@ const std::vector<FontMapping> &fontTable();
 // The mapping of a layout's font name; names the table does not hold are drawn with their own
 // name when it is installed, else as Arial.
 FontMapping fontFor(const QString &windowsName);
+
+// A dot-matrix draft face: the printer sets its pitch, and the designers' boxes show it better
+// than the nominal characters per inch do, so its texts are drawn to their boxes.
+bool isDraftFace(const QString &windowsName);
 
 // The one font preview, printer, PDF and PNG draw with at a resolution (dots per inch): the
 // Latin face, then the Thai face, then the CJK face, its pixel size set from the points.

@@ -30,6 +30,11 @@ qint64 FontTextMetrics::lineHeight(const report::FontSpec &font) const
     return microns(blockOf(QString(), font).lineHeight());
 }
 
+bool FontTextMetrics::drawnToItsBox(const report::FontSpec &font) const
+{
+    return isDraftFace(font.name);
+}
+
 std::vector<qint64> FontTextMetrics::lineBottoms(const report::DrawItem &item) const
 {
     const TextBlock block = TextBlock::of(item);

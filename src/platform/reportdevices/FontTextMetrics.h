@@ -11,6 +11,7 @@ public:
     qint64 textWidth(const QString &text, const report::FontSpec &font) const override;
     qint64 lineHeight(const report::FontSpec &font) const override;
     std::vector<qint64> lineBottoms(const report::DrawItem &item) const override;
+    bool drawnToItsBox(const report::FontSpec &font) const override;
 };
 
 } // namespace vintrak::platform::reportdevices

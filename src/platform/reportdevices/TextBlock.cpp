@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include <algorithm>
+#include <cmath>
+
 namespace vintrak::platform::reportdevices {
 
 namespace {
@@ -104,7 +107,17 @@ TextBlock TextBlock::of(const report::DrawItem &item)
     if (!item.richText.isEmpty())
         return TextBlock(item.richText, layoutFont, width);
     const Wrap wrap = item.charWrap ? Wrap::Characters : item.wordWrap ? Wrap::Words : Wrap::None;
-    return TextBlock(item.text, layoutFont(item.font), width, wrap, item.alignment);
+    TextBlock block(item.text, layoutFont(item.font), width, wrap, item.alignment);
+    if (wrap != Wrap::None || !isDraftFace(item.font.name) || width <= 0)
+        return block;
+    // The printer's pitch is the one the designer's box shows: a text wider than its box is
+    // narrowed into it, and one sized to its text takes the box's width whichever way it differs.
+    const double natural = block.naturalWidth();
+    if (natural <= 0 || (natural <= width && !item.sizedToText))
+        return block;
+    QFont fitted = layoutFont(item.font);
+    fitted.setStretch(std::clamp(int(std::floor(fitted.stretch() * width / natural)), 1, 4000));
+    return TextBlock(item.text, fitted, width, wrap, item.alignment);
 }
 
 // Each line is as high as the layout fonts of its runs and sits below the last one.

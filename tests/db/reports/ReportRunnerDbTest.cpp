@@ -316,9 +316,16 @@ TEST_F(RunnerTest, AReportPrintedFromAScriptLeavesTheOuterRunIntact)
         if (scripts.programs.size() == 1)
             runner->PrintReportToPrinterWithParam("inner", { "in" }, "PDF");
     };
-    output.duringOutput = [&] { seen << runner->reportValue(1) + "/" + runner->userParameter(0); };
+    // Each print keeps its own status popup until it ends: the inner one's closes with it.
+    QList<int> popups;
+    output.duringOutput = [&] {
+        seen << runner->reportValue(1) + "/" + runner->userParameter(0);
+        popups << output.statusesOpen;
+    };
     runner->PrintReportToPrinterWithParam("outer", { "out" }, "PDF");
     EXPECT_EQ(seen, (QStringList { "out/out", "in/in", "in/in", "out/out" }));
+    EXPECT_EQ(popups, (QList<int> { 2, 1 }));
+    EXPECT_EQ(output.statusesOpen, 0);
     EXPECT_EQ(output.prints, (QList<QStringList> { { "none" }, { "first", "second" } }));
     EXPECT_EQ(runner->lastExtractedName(), "inner");
     EXPECT_EQ(runner->reportValue(1), "out");
@@ -371,7 +378,7 @@ TEST_F(RunnerTest, AReportThatPrintsItselfIsRefusedAndNestingIsBounded)
                                            "already, and a report cannot print itself from its own script.");
     EXPECT_EQ(messages.messages, QStringList { refused });
     EXPECT_EQ(output.prints, (QList<QStringList> { { "first", "second" } }));
-    EXPECT_FALSE(output.statusOpen);
+    EXPECT_EQ(output.statusesOpen, 0);
     messages.messages.clear();
     scripts.whileRunning = [&] { runner->PrintReportWithParam("Lab", {}); };
     runner->PrintReportWithParam("Lab", {});
@@ -402,7 +409,7 @@ TEST_F(RunnerTest, HaltInATemplateScriptEndsItsRunQuietly)
     scripts.whileRunning = [] { throw platform::pascal::ScriptHalted(0); };
     runner->PrintReportToPrinterWithParam("halts", {}, "PDF");
     EXPECT_EQ(output.statusShown, QStringList { "PDF" });
-    EXPECT_FALSE(output.statusOpen);
+    EXPECT_EQ(output.statusesOpen, 0);
     runner->PrintReportWithParam("halts", {});
     EXPECT_TRUE(output.prints.isEmpty() && output.previews.isEmpty());
     EXPECT_EQ(column("select count(*) from runlog"), QStringList { "0" });
@@ -418,7 +425,7 @@ TEST_F(RunnerTest, HaltInATemplateScriptEndsItsRunQuietly)
     };
     runner->PrintReportToPrinterWithParam("outer", {}, "PDF");
     EXPECT_EQ(output.prints, (QList<QStringList> { { "first", "second" } }));
-    EXPECT_FALSE(output.statusOpen);
+    EXPECT_EQ(output.statusesOpen, 0);
 }
 
 TEST_F(RunnerTest, ALayoutRepairedAfterAFailedRunIsReadAgain)

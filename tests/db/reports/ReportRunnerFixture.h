@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -140,13 +141,13 @@ struct RecordingOutput : ReportOutput {
         prints << texts(document);
         printers << printerName;
     }
-    bool statusOpen = false;
+    int statusesOpen = 0; // one a print, the newest closed first
     void showPrintStatus(const QString &printerName) override
     {
         statusShown << printerName;
-        statusOpen = true;
+        ++statusesOpen;
     }
-    void closePrintStatus() override { statusOpen = false; }
+    void closePrintStatus() override { statusesOpen = std::max(0, statusesOpen - 1); }
 };
 
 // One text per row of field a.

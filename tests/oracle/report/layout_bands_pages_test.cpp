@@ -1,5 +1,6 @@
-// The layout cases of bands that run over pages, parts that follow a subreport, the summary at
-// the page's foot, regions, rounded shapes and the report's parameters, laid out with the
+// The layout cases of bands that run over pages, parts that follow a subreport or find no room
+// above the page's end, the summary at the page's foot, regions, rounded shapes, the report's
+// parameters, child reports' own rows and layout code's date-times, laid out with the
 // devices' fonts in both stream forms and looked at as pictures: our PNG pages, and the PDF file
 // as pdftoppm draws it and pdftotext reads its words where they stand.
 #include "platform/reportdevices/FontTextMetrics.h"
@@ -255,6 +256,76 @@ const PictureCase kCases[] = {
             corner(16.35, 11.35, 1);
             corner(16.35, 24.35, 1);
             corner(36.35, 24.35, 3.75);
+        } },
+    { "richtext_after_subreport_over_footer", { { "ppDBPipeline1", "rows32.xml" } },
+        [](const Pages &p) {
+            ASSERT_EQ(p.images.size(), 2u);
+            // Nothing between item 32 and the footer on page 1; the text whole at page 2's top.
+            EXPECT_EQ(inkIn(p.images[0], 0, 271, 210, kPaperBottom - 13 + 1.5 - 271), 0);
+            EXPECT_GT(inkIn(p.images[1], 16.35, 6.35, 60, 4), 0);
+            if (p.words.empty())
+                return;
+            EXPECT_FALSE(textOf(p.words[0]).contains(QLatin1String("closing")));
+            EXPECT_TRUE(textOf(p.words[1])
+                            .startsWith(QLatin1String("Line one of the closing note. Line two of the closing "
+                                                      "note. Line three of the closing "
+                                                      "note. Line four: last line. PAGE FOOTER")))
+                << textOf(p.words[1]).toStdString();
+        } },
+    { "label_after_subreport_past_footer", { { "ppDBPipeline1", "rows34.xml" } },
+        [](const Pages &p) {
+            ASSERT_EQ(p.images.size(), 2u);
+            // Nothing under page 1's footer, in the bottom margin.
+            EXPECT_EQ(inkIn(p.images[0], 0, kPaperBottom - 13 + 6.5, 210, 13), 0);
+            if (p.words.empty())
+                return;
+            EXPECT_TRUE(textOf(p.words[0]).endsWith(QLatin1String("item 34 PAGE FOOTER")));
+            EXPECT_EQ(textOf(p.words[1]), QStringLiteral("LABEL AFTER SUBREPORT PAGE FOOTER"));
+            const Word *label = wordOf(p.words[1], QStringLiteral("LABEL"));
+            ASSERT_TRUE(label);
+            EXPECT_NEAR(label->top, 6.35, 1.5);
+        } },
+    { "tall_dynamic_band_loses_components", {},
+        [](const Pages &p) {
+            ASSERT_EQ(p.images.size(), 2u);
+            // Page 2 goes on with the band 284.3 mm in: C 15.7 mm and D 95.7 mm under the margin.
+            EXPECT_GT(inkIn(p.images[1], 16.35, 6.35 + 15.7, 25, 4.2), 0);
+            EXPECT_GT(inkIn(p.images[1], 16.35, 6.35 + 95.7, 25, 4.2), 0);
+            if (p.words.empty())
+                return;
+            EXPECT_EQ(textOf(p.words[0]), QStringLiteral("A at 10 mm B at 150 mm"));
+            EXPECT_EQ(textOf(p.words[1]), QStringLiteral("C at 300 mm D at 380 mm"));
+        } },
+    { "shift_beside_overflowing_subreport",
+        { { "ppDBPipeline1", "rows5.xml" }, { "ppDBPipeline2", "rows5.xml" },
+            { "ppDBPipeline3", "rows70.xml" } },
+        [](const Pages &p) {
+            ASSERT_EQ(p.images.size(), 2u);
+            // List B under list A on page 1; page 2 holds only the long list, on the right.
+            EXPECT_GT(inkIn(p.images[0], 11.35, 40.35, 40, 4.2), 0);
+            EXPECT_EQ(inkIn(p.images[1], 0, 0, 100, 297), 0);
+            if (p.words.empty())
+                return;
+            const Word *lastOfA = wordOf(p.words[0], QStringLiteral("5"));
+            const Word *follows = wordOf(p.words[0], QStringLiteral("(follows"));
+            ASSERT_TRUE(lastOfA && follows);
+            EXPECT_NEAR(follows->top - lastOfA->top, 5 - 0.4 + 2 + 1, 0.3);
+            EXPECT_FALSE(textOf(p.words[1]).contains(QLatin1String("row")));
+        } },
+    { "mailmerge_in_subreport",
+        { { "ppDBPipeline1", "mm_invoice.xml" }, { "ppDBPipeline2", "mm_lines.xml" } },
+        [](const Pages &p) {
+            ASSERT_EQ(p.images.size(), 1u);
+            if (!p.words.empty())
+                EXPECT_EQ(textOf(p.words[0]),
+                    QStringLiteral("A-0417 Line 1: 1,500.25 (invoice B-1) Line 2: 20.00 (invoice B-2) "
+                                   "Line 3: 3.50 (invoice B-3)"));
+        } },
+    { "variable_datetime_difference", { { "ppDBPipeline1", "times2.xml" } },
+        [](const Pages &p) {
+            ASSERT_EQ(p.images.size(), 1u);
+            if (!p.words.empty())
+                EXPECT_EQ(textOf(p.words[0]), QStringLiteral("09:30 11:00 01:30 09:30 08:00 01:30"));
         } },
     { "report_parameters", {},
         [](const Pages &p) {

@@ -1,10 +1,13 @@
 // The devices: the font table, which printer a name reaches, and the preview dialog.
+#include "platform/report/Report.h"
 #include "platform/reportdevices/FontTable.h"
+#include "platform/reportdevices/FontTextMetrics.h"
 #include "platform/reportdevices/PageRenderer.h"
 #include "platform/reportdevices/PreviewDialog.h"
 #include "platform/reportdevices/PrinterDevice.h"
 #include "platform/reportdevices/TextBlock.h"
 #include "vintrak_test/QtPrinters.h"
+#include "vintrak_test/ReportFixtures.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -99,6 +102,79 @@ TEST(FontTableTest, ThaiFontsKeepTheirScaleAndDraftFacesTheirPitch)
                     << spec.name.toStdString() << " " << size << " " << text;
         }
     }
+}
+
+// Bold Segoe UI stands in as the face whose bold keeps the widths of the designers' boxes, as the
+// regular does: "Net to pay" in ems.
+TEST(FontTableTest, SegoeUiKeepsItsWidthsBoldAndRegular)
+{
+    for (const auto &[bold, ems] : { std::pair { false, 4.72 }, std::pair { true, 4.29 } }) {
+        report::FontSpec spec;
+        spec.name = QStringLiteral("Segoe UI");
+        spec.size = 9;
+        spec.bold = bold;
+        const QFont font = qtFont(spec, 1200);
+        EXPECT_TRUE(font.bold() == bold);
+        const double width
+            = QFontMetricsF(font).horizontalAdvance(QStringLiteral("Net to pay")) / font.pixelSize();
+        EXPECT_NEAR(width, ems, ems * 0.03) << (bold ? "bold" : "regular");
+    }
+}
+
+// A draft face prints at the pitch its designer's box shows: a text wider than its box is
+// narrowed into it, one sized to its text takes its box's width, one narrower than a fixed box
+// keeps the nominal pitch.
+TEST(TextBlockTest, DraftFacesFitTheirTextsToTheirBoxes)
+{
+    const struct {
+        const char *font;
+        QString text;
+        qint64 boxWidth; // microns
+        report::TextAlignment alignment;
+        bool sizedToText;
+        double expectedMm;
+    } cases[] = {
+        { "Draft 10cpi", QStringLiteral("Total 12,345.00"), 30000, report::TextAlignment::Right, false, 30 },
+        { "Draft 20cpi", QString(160, QChar('-')), 196000, report::TextAlignment::Left, false, 196 },
+        { "Draft 15cpi", QStringLiteral("Page"), 9600, report::TextAlignment::Left, true, 9.6 },
+        { "Draft 12cpi", QStringLiteral("Page"), 6000, report::TextAlignment::Left, true, 6 },
+        { "Draft 10cpi", QStringLiteral("12"), 30000, report::TextAlignment::Right, false, 2 * 2.54 },
+        // Not a draft face: its own widths, 0.6 of the size a character.
+        { "Courier New", QStringLiteral("Total 12,345.00"), 30000, report::TextAlignment::Right, false,
+            15 * 6 * 25.4 / 72 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.font + (" " + c.text.left(20).toStdString()));
+        report::DrawItem item;
+        item.text = c.text;
+        item.font.name = QString::fromUtf8(c.font);
+        item.rect = { 0, 0, c.boxWidth, 4233 };
+        item.alignment = c.alignment;
+        item.sizedToText = c.sizedToText;
+        const double mm = TextBlock::of(item).naturalWidth() * 25.4 / kDeviceDotsPerInch;
+        if (isDraftFace(item.font.name))
+            EXPECT_LE(mm, c.boxWidth / 1000.0 + 0.01);
+        EXPECT_NEAR(mm, c.expectedMm, c.expectedMm * 0.02);
+    }
+    // An auto-sized draft label keeps the box its designer drew; others take their text's width.
+    const QByteArray layout
+        = "object ppReport1: TppReport\n"
+          "  object ppTitleBand1: TppTitleBand\n    mmHeight = 10000\n"
+          "    object ppLabel1: TppLabel\n      Caption = 'Page'\n"
+          "      Font.Name = 'Draft 15cpi'\n      Font.Size = 10\n"
+          "      mmLeft = 0\n      mmTop = 0\n      mmWidth = 9600\n      mmHeight = 4233\n    end\n"
+          "    object ppLabel2: TppLabel\n      Caption = 'Page'\n"
+          "      Font.Name = 'Arial'\n      Font.Size = 10\n"
+          "      mmLeft = 0\n      mmTop = 5000\n      mmWidth = 9600\n      mmHeight = 4233\n    end\n"
+          "  end\nend\n";
+    const FontTextMetrics metrics;
+    const report::Document document
+        = report::Report::fromBytes(layout).generate(metrics, vintrak::test::fixedOptions());
+    ASSERT_EQ(document.pages.size(), 1u);
+    ASSERT_EQ(document.pages[0].items.size(), 2u);
+    EXPECT_EQ(document.pages[0].items[0].rect.width, 9600);
+    EXPECT_EQ(document.pages[0].items[1].rect.width,
+        metrics.textWidth(QStringLiteral("Page"), document.pages[0].items[1].font));
 }
 
 // Lines are one height of the layout font apart, whatever face draws their Thai: a word-wrapped

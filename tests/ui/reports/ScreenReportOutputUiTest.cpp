@@ -36,8 +36,12 @@ TEST(ScreenReportOutput, ThePopupNamesThePrinterThePrintGoesTo)
     const QString expected = platform::reportdevices::choosePrinter(
         QStringLiteral("no such printer"), printers.printerNames(), printers.defaultPrinterName());
     EXPECT_EQ(topLevel<TPrintStatusForm>()[0]->findChild<QLabel *>("fcprinterlabel")->text(), expected);
-    output.showPrintStatus(QStringLiteral("another")); // one popup at a time
-    EXPECT_EQ(topLevel<TPrintStatusForm>().size(), 1);
+    // A print inside another has a popup of its own, and closing it leaves the outer one's.
+    output.showPrintStatus(QStringLiteral("another"));
+    EXPECT_EQ(topLevel<TPrintStatusForm>().size(), 2);
+    output.closePrintStatus();
+    ASSERT_EQ(topLevel<TPrintStatusForm>().size(), 1);
+    EXPECT_EQ(topLevel<TPrintStatusForm>()[0]->findChild<QLabel *>("fcprinterlabel")->text(), expected);
     output.closePrintStatus();
     output.closePrintStatus();
     EXPECT_TRUE(topLevel<TPrintStatusForm>().isEmpty());

@@ -605,6 +605,131 @@ TEST(ReportEngineTest, ARichTextRunningOverPagesBreaksBetweenItsOwnLines)
     EXPECT_EQ(shown, 60 * kPair);
 }
 
+TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceFalls)
+{
+    // 277 mm of paper above the 10 mm footer, the band starting at the 10 mm margin: the page ends
+    // 267 mm into the band. The label at 265 mm would be cut there, so page 1 ends above it and
+    // page 2 goes on with it, each part below at its distance below the cut; the rich text that
+    // starts there runs on over page 3.
+    QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20";
+    for (int i = 1; i <= 100; ++i)
+        rtf += " line " + QByteArray::number(i) + "\\par";
+    rtf += "}'";
+    const QByteArray parts = component("TppLabel", "ppLabelA", "      Caption = 'A'", 10000)
+        + component("TppLabel", "ppLabelB", "      Caption = 'B'", 150000)
+        + component("TppLabel", "ppLabelCut", "      Caption = 'at the cut'", 265000)
+        + component("TppLabel", "ppLabelC", "      Caption = 'C'", 300000)
+        + component("TppLabel", "ppLabelD", "      Caption = 'D'", 380000)
+        + component("TppRichText", "ppRichText1", "      Stretch = True\n      RichText = " + rtf, 390000);
+    const QByteArray dynamic = "    PrintHeight = phDynamic\n";
+    const QByteArray footer = band("TppFooterBand", "ppFooterBand1", 10000, {});
+    const QByteArray detail = band(
+        "TppDetailBand", "ppDetailBand1", 5000, component("TppDBText", "ppDBText1", "      DataField = 'a'"));
+    const std::pair<const char *, QByteArray> layouts[] = {
+        { "title", band("TppTitleBand", "ppTitleBand1", 400000, parts, dynamic) + footer },
+        { "group header",
+            detail + footer
+                + "  object ppGroup1: TppGroup\n    BreakName = 'a'\n    DataPipelineName = 'DBPipeline'\n"
+                + band("TppGroupHeaderBand", "ppGroupHeaderBand1", 400000, parts, dynamic)
+                + band("TppGroupFooterBand", "ppGroupFooterBand1", 0, {}) + "  end\n" },
+        { "detail", band("TppDetailBand", "ppDetailBand1", 400000, parts, dynamic) + footer },
+    };
+    for (const auto &[name, children] : layouts) {
+        SCOPED_TRACE(name);
+        const Document document = generate(layoutWith(children), rows({ "a" }, { { "x" } }));
+        const auto placeOf = [&](const char *component) {
+            for (size_t p = 0; p < document.pages.size(); ++p) {
+                for (const DrawItem &item : document.pages[p].items) {
+                    if (item.component == QLatin1String(component))
+                        return std::pair { p, item.clip ? item.clip->top : item.rect.top };
+                }
+            }
+            return std::pair { document.pages.size(), qint64(0) };
+        };
+        EXPECT_EQ(placeOf("ppLabelA"), (std::pair { size_t(0), qint64(20000) }));
+        EXPECT_EQ(placeOf("ppLabelB"), (std::pair { size_t(0), qint64(160000) }));
+        EXPECT_EQ(placeOf("ppLabelCut"), (std::pair { size_t(1), qint64(10000) }));
+        EXPECT_EQ(placeOf("ppLabelC"), (std::pair { size_t(1), qint64(10000 + 35000) }));
+        EXPECT_EQ(placeOf("ppLabelD"), (std::pair { size_t(1), qint64(10000 + 115000) }));
+        EXPECT_EQ(placeOf("ppRichText1"), (std::pair { size_t(1), qint64(10000 + 125000) }));
+        for (const Page &page : document.pages) {
+            for (const DrawItem &item : page.items) {
+                const PageRect shown = item.clip ? *item.clip : item.rect;
+                EXPECT_LE(shown.top + shown.height, 277000) << item.component.toStdString();
+            }
+        }
+        EXPECT_EQ(textsOf(document, "ppRichText1").size(), 2u) << "runs on over page 3";
+        EXPECT_EQ(document.pages.size(), 3u);
+    }
+}
+
+// A subreport of the title band, `left` mm from the margin, over the pipeline of that name.
+QByteArray subReport(const QByteArray &name, int left, const QByteArray &pipeline)
+{
+    return "    object " + name + ": TppSubReport\n      DataPipelineName = '" + pipeline
+        + "'\n      mmLeft = " + QByteArray::number(left * 1000)
+        + "\n      mmTop = 0\n      mmWidth = 90000\n      mmHeight = 5000\n"
+          "      object ppChild"
+        + name + ": TppChildReport\n        DataPipelineName = '" + pipeline + "'\n  "
+        + band("TppDetailBand", "ppDetail" + name, 5000,
+            component("TppDBText", "ppText" + name,
+                "      DataField = 'a'\n      DataPipelineName = '" + pipeline + "'"))
+        + "      end\n    end\n";
+}
+
+TEST(ReportEngineTest, ASubreportStartsOnItsOwnPageWhateverBesideItRanOnFirst)
+{
+    // In each group's header a list or a text that runs onto the next page comes first; the short
+    // list beside it still starts at the header's top, on the page where the header starts.
+    QList<dataset::Row> many;
+    for (int i = 1; i <= 70; ++i)
+        many.append({ QStringLiteral("long %1").arg(i) });
+    QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20";
+    for (int i = 1; i <= 100; ++i)
+        rtf += " clause " + QByteArray::number(i) + "\\par";
+    rtf += "}'";
+    const QByteArray runningText
+        = "    object ppRichText1: TppRichText\n      Stretch = True\n      RichText = " + rtf
+        + "\n      mmLeft = 0\n      mmTop = 0\n      mmWidth = 90000\n      mmHeight = 5000\n    end\n";
+    const std::pair<const char *, QByteArray> firsts[] = {
+        { "a longer list", subReport("ppLong", 0, "Long") },
+        { "a text", runningText },
+    };
+    for (const auto &[name, first] : firsts) {
+        SCOPED_TRACE(name);
+        const QByteArray group = "  object ppGroup1: TppGroup\n    BreakName = 'a'\n"
+            + band("TppGroupHeaderBand", "ppGroupHeaderBand1", 5000,
+                first + subReport("ppShort", 100, "Short"), "    PrintHeight = phDynamic\n")
+            + band("TppGroupFooterBand", "ppGroupFooterBand1", 0, {}) + "  end\n";
+        Report report = Report::fromBytes(layoutWith(band("TppDetailBand", "ppDetailBand1", 0, {}) + group));
+        report.setPipeline(QStringLiteral("DBPipeline"), rows({ "a" }, { { "g1" }, { "g2" } }));
+        report.setPipeline(QStringLiteral("Long"), rows({ "a" }, many));
+        report.setPipeline(QStringLiteral("Short"), rows({ "a" }, { { "short 1" }, { "short 2" } }));
+        FixedTextMetrics metrics;
+        const Document document = report.generate(metrics, vintrak::test::fixedOptions());
+        // Where each group's first part and its short list's rows start: page, top.
+        std::vector<std::pair<size_t, qint64>> firstParts, shorts;
+        for (size_t p = 0; p < document.pages.size(); ++p) {
+            for (const DrawItem &item : document.pages[p].items) {
+                const qint64 top = item.clip ? item.clip->top : item.rect.top;
+                if (item.component == "ppTextppShort")
+                    shorts.emplace_back(p, top);
+                else if ((item.component == "ppTextppLong" && item.text == "long 1")
+                    || (item.component == "ppRichText1" && item.rect.top == top))
+                    firstParts.emplace_back(p, top);
+            }
+        }
+        ASSERT_EQ(firstParts.size(), 2u);
+        ASSERT_EQ(shorts.size(), 4u);
+        for (size_t g = 0; g < 2; ++g) {
+            SCOPED_TRACE(g);
+            EXPECT_EQ(shorts[2 * g], firstParts[g]);
+            EXPECT_EQ(shorts[2 * g + 1], (std::pair { firstParts[g].first, firstParts[g].second + 5000 }));
+        }
+        EXPECT_EQ(firstParts[1].first, 1u);
+    }
+}
+
 TEST(ReportEngineTest, LayoutCodeReadsTheReportsParametersByNameAndOneWithoutAValueAsEmpty)
 {
     const QByteArray detail = band(

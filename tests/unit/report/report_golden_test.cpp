@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace vintrak::platform::report;
 
@@ -230,16 +231,19 @@ size_t pageOf(const Document &document, const DrawItem *item)
     return document.pages.size();
 }
 
+constexpr qint64 kMargin = 6350;
+constexpr qint64 kPaperBottom = 297000 - 6350;
+
 qint64 bottomOf(const PageRect &rect)
 {
     return rect.top + rect.height;
 }
 
+void expectPipelinesCases(const std::vector<PipelinesCase> &cases);
+
 TEST(ReportGoldenTest, BandsAndSubreportsOfLayoutCasesGoOnWhereThePartBeforeEnded)
 {
-    constexpr qint64 kMargin = 6350;
-    constexpr qint64 kPaperBottom = 297000 - 6350;
-    const PipelinesCase cases[] = {
+    const std::vector<PipelinesCase> cases {
         { "group_header_long_richtext", { { "ppDBPipeline1", "rows3_one_group.xml" } },
             [](const Document &d) {
                 // The header's text runs from page 1 onto page 2, above the 15 mm footer of each.
@@ -369,6 +373,107 @@ TEST(ReportGoldenTest, BandsAndSubreportsOfLayoutCasesGoOnWhereThePartBeforeEnde
                 EXPECT_TRUE(d.skipped.isEmpty()) << d.skipped.join(QChar(',')).toStdString();
             } },
     };
+    expectPipelinesCases(cases);
+}
+
+// Nothing of a page is drawn past the top of its 13 mm footer but the footer.
+void expectAboveTheFooter(const Document &d)
+{
+    for (const Page &page : d.pages) {
+        for (const DrawItem &item : page.items) {
+            if (item.component != QLatin1String("ppLabel9"))
+                EXPECT_LE(bottomOf(item.rect), kPaperBottom - 13000) << item.component.toStdString();
+        }
+    }
+}
+
+TEST(ReportGoldenTest, APartThatDoesNotFitItsPageGoesOnTheNextWhateverComesBeforeIt)
+{
+    const std::vector<PipelinesCase> cases {
+        { "richtext_after_subreport_over_footer", { { "ppDBPipeline1", "rows32.xml" } },
+            [](const Document &d) {
+                const auto rows = itemsOf(d, QStringLiteral("ppDBText1"));
+                ASSERT_EQ(rows.size(), 32u);
+                EXPECT_EQ(pageOf(d, rows[31]), 0u);
+                // Whole, at the top of page 2.
+                const auto text = itemsOf(d, QStringLiteral("ppRichText1"));
+                ASSERT_EQ(text.size(), 1u);
+                EXPECT_EQ(pageOf(d, text[0]), 1u);
+                EXPECT_EQ(text[0]->rect, (PageRect { kMargin + 10000, kMargin, 150000, 25000 }));
+                EXPECT_FALSE(text[0]->clip);
+                expectAboveTheFooter(d);
+            } },
+        { "label_after_subreport_past_footer", { { "ppDBPipeline1", "rows34.xml" } },
+            [](const Document &d) {
+                const auto rows = itemsOf(d, QStringLiteral("ppDBText1"));
+                ASSERT_EQ(rows.size(), 34u);
+                EXPECT_EQ(pageOf(d, rows[33]), 0u);
+                const auto label = itemsOf(d, QStringLiteral("ppLabel5"));
+                ASSERT_EQ(label.size(), 1u);
+                EXPECT_EQ(pageOf(d, label[0]), 1u);
+                EXPECT_EQ(label[0]->rect.top, kMargin);
+                expectAboveTheFooter(d);
+            } },
+        { "tall_dynamic_band_loses_components", {},
+            [](const Document &d) {
+                // Page 1 holds the band's first 284.3 mm; page 2 goes on with the rest.
+                ASSERT_EQ(d.pages.size(), 2u);
+                constexpr qint64 kCut = kPaperBottom - kMargin;
+                for (const auto &[name, page, top] : { std::tuple { "ppLabel1", 0u, kMargin + 10000 },
+                         std::tuple { "ppLabel2", 0u, kMargin + 150000 },
+                         std::tuple { "ppLabel3", 1u, kMargin + 300000 - kCut },
+                         std::tuple { "ppLabel4", 1u, kMargin + 380000 - kCut } }) {
+                    const auto label = itemsOf(d, QString::fromUtf8(name));
+                    ASSERT_EQ(label.size(), 1u) << name;
+                    EXPECT_EQ(pageOf(d, label[0]), page) << name;
+                    EXPECT_EQ(label[0]->rect.top, top) << name;
+                }
+            } },
+        { "shift_beside_overflowing_subreport",
+            { { "ppDBPipeline1", "rows5.xml" }, { "ppDBPipeline2", "rows5.xml" },
+                { "ppDBPipeline3", "rows70.xml" } },
+            [](const Document &d) {
+                // List B: 2 mm under list A's title and five rows, on page 1 beside the long list.
+                const auto title = itemsOf(d, QStringLiteral("ppLabelT2"));
+                ASSERT_EQ(title.size(), 1u);
+                EXPECT_EQ(pageOf(d, title[0]), 0u);
+                EXPECT_EQ(title[0]->rect.top, kMargin + 6000 + 5 * 5000 + 2000 + 1000);
+                const auto rows = itemsOf(d, QStringLiteral("ppDBText2"));
+                ASSERT_EQ(rows.size(), 5u);
+                EXPECT_EQ(pageOf(d, rows[4]), 0u);
+                const auto longList = itemsOf(d, QStringLiteral("ppDBText3"));
+                ASSERT_EQ(longList.size(), 70u);
+                EXPECT_EQ(pageOf(d, longList[0]), 0u);
+                EXPECT_EQ(pageOf(d, longList[69]), 1u);
+                for (const DrawItem &item : d.pages[1].items)
+                    EXPECT_EQ(item.component, QStringLiteral("ppDBText3"));
+            } },
+    };
+    expectPipelinesCases(cases);
+}
+
+TEST(ReportGoldenTest, ChildReportsAndLayoutCodePrintTheirOwnRowsAndFormats)
+{
+    const std::vector<PipelinesCase> cases {
+        { "mailmerge_in_subreport",
+            { { "ppDBPipeline1", "mm_invoice.xml" }, { "ppDBPipeline2", "mm_lines.xml" } },
+            [](const Document &d) {
+                EXPECT_EQ(textsOf(d, QStringLiteral("ppRichText1")),
+                    (QStringList { "Line 1: 1,500.25 (invoice B-1)", "Line 2: 20.00 (invoice B-2)",
+                        "Line 3: 3.50 (invoice B-3)" }));
+            } },
+        { "variable_datetime_difference", { { "ppDBPipeline1", "times2.xml" } },
+            [](const Document &d) {
+                // A difference below zero keeps its time of day, as a moment before the epoch does.
+                EXPECT_EQ(textsOf(d, QStringLiteral("ppVariable1")), (QStringList { "01:30", "01:30" }));
+            } },
+    };
+    expectPipelinesCases(cases);
+}
+
+// Each case in both forms, checked, and against its .expected pages.
+void expectPipelinesCases(const std::vector<PipelinesCase> &cases)
+{
     const bool update = qEnvironmentVariableIntValue("VINTRAK_UPDATE_GOLDEN") == 1;
     for (const PipelinesCase &c : cases) {
         const QString stem = QString::fromUtf8(c.stem);
