@@ -359,6 +359,7 @@ void Compiler::installSystem()
     m_symbols.dynamicType = &dynamic;
     m_symbols.integerType = typeNamed(u"Integer");
     m_symbols.int64Type = typeNamed(u"Int64");
+    m_symbols.cardinalType = typeNamed(u"Cardinal");
     m_symbols.realType = typeNamed(u"Double");
     m_symbols.booleanType = typeNamed(u"Boolean");
     m_symbols.charType = typeNamed(u"Char");

@@ -42,6 +42,8 @@ enum class Intrinsic {
     Concat,
     Slice,
     SizeOf,
+    Abs,
+    Sqr,
 };
 
 struct Symbol {
@@ -112,6 +114,7 @@ public:
     const Type *dynamicType = nullptr;
     const Type *integerType = nullptr;
     const Type *int64Type = nullptr;
+    const Type *cardinalType = nullptr;
     const Type *realType = nullptr;
     const Type *booleanType = nullptr;
     const Type *charType = nullptr;
@@ -268,6 +271,7 @@ private:
     Typed compileConcat(const IntrinsicCall &call);
     Typed compileSlice(const IntrinsicCall &call);
     Typed compileSizeOf(const IntrinsicCall &call);
+    Typed compileAbsSqr(const IntrinsicCall &call);
 
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
     Typed compileConstruct(

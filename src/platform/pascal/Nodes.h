@@ -85,7 +85,12 @@ ExprPtr stringCompare(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos p
 ExprPtr logical(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos);
 // cls: Integer, Real, Currency or Variant.
 ExprPtr negate(ExprPtr operand, TypeClass cls, SourcePos pos);
-ExprPtr logicalNot(ExprPtr operand, TypeClass cls, SourcePos pos);
+// An integer not keeps the operand's width: not of a Byte is a Byte.
+ExprPtr logicalNot(ExprPtr operand, TypeClass cls, SourcePos pos, IntWidth width = IntWidth::I64);
+// shl and shr in the width the left operand gives them: I32, U32 or I64.
+ExprPtr intShift(ast::BinaryOp op, ExprPtr left, ExprPtr right, IntWidth width, SourcePos pos);
+// Abs (square false) and Sqr of an integer, wrapped to width.
+ExprPtr intAbsSqr(ExprPtr operand, bool square, IntWidth width, SourcePos pos);
 // + - * = <> <= >= of sets.
 ExprPtr setBinary(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos);
 ExprPtr inSet(ExprPtr element, ExprPtr set, SourcePos pos);
