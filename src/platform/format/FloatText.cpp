@@ -18,6 +18,7 @@ namespace vintrak::platform::format {
 namespace {
 
     constexpr int kMaxPrecision = 18;
+    constexpr int kExponentDigits = 17;
     constexpr int kUnlimitedDecimals = 9999;
     constexpr int kCurrencyFormatDigits = 17;
 
@@ -34,15 +35,18 @@ namespace {
         }
     };
 
-    // The value as its first 18 decimal digits, as the platform's conversion worked on them.
-    Decimal exactDecimal(double value)
+    // The most significant digits that Format's fixed forms show of a double; the rest are zeros.
+    constexpr int kFormatDigits = 21;
+
+    // The value as its first digits decimal digits, rounded once from its exact binary value.
+    Decimal exactDecimal(double value, int digits = kMaxPrecision)
     {
         Decimal result;
         result.negative = value < 0;
         if (value == 0)
             return result;
         char text[64];
-        std::snprintf(text, sizeof text, "%.*e", kMaxPrecision - 1, std::fabs(value));
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, std::fabs(value));
         const char *exponentMark = std::strchr(text, 'e');
         result.digits = QByteArray(text, 1) + QByteArray(text + 2, exponentMark - text - 2);
         result.exponent = std::atoi(exponentMark + 1) + 1;
@@ -391,12 +395,15 @@ namespace {
     QString floatText(const Decimal &exact, int held, FloatFormat form, int precision, int digits,
         const FormatSettings &settings)
     {
-        precision = std::clamp(precision, 1, kMaxPrecision);
         switch (form) {
         case FloatFormat::General:
+            precision = std::clamp(precision, 1, kMaxPrecision);
             return generalText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
                 std::clamp(digits, 0, 4), settings);
         case FloatFormat::Exponent:
+            // A mantissa has at least two digits; an unset (-1) or too large precision is a double's 17.
+            precision
+                = precision == -1 || precision > kExponentDigits ? kExponentDigits : std::max(precision, 2);
             return exponentText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
                 std::clamp(digits, 0, 4), settings);
         case FloatFormat::Fixed:
@@ -422,8 +429,9 @@ QString floatToStrF(
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    return floatText(
-        exactDecimal(value), std::clamp(heldDigits, 1, kMaxPrecision), form, precision, digits, settings);
+    heldDigits = std::clamp(heldDigits, 1, kFormatDigits);
+    return floatText(exactDecimal(value, std::max(heldDigits, kMaxPrecision)), heldDigits, form, precision,
+        digits, settings);
 }
 
 QString floatToStrF(
@@ -518,7 +526,8 @@ QString formatFloat(const QString &format, double value, const FormatSettings &s
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    const Decimal held = rounded(exactDecimal(std::fabs(value)), std::clamp(heldDigits, 1, kMaxPrecision));
+    heldDigits = std::clamp(heldDigits, 1, kMaxPrecision);
+    const Decimal held = rounded(exactDecimal(std::fabs(value), heldDigits), heldDigits);
     return formatDecimal(
         format, held, value < 0, value == 0, settings, [&] { return floatToStr(value, settings); });
 }
