@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace vintrak::platform::pascal {
@@ -176,6 +177,8 @@ private:
     void declareVar(const ast::VarDecl &decl, bool global);
     void declareType(const ast::TypeDecl &decl);
     Routine *declareRoutine(const ast::RoutineDecl &decl);
+    void emptyManaged(
+        const std::function<ExprPtr()> &target, const Type *type, StmtList &into, SourcePos pos);
     void compileRoutineBody(Routine &routine, const ast::RoutineDecl &decl);
     void fillSignature(Routine &routine, const ast::RoutineHeading &heading);
     std::vector<ParamInfo> parameters(const std::vector<ast::Param> &params);
