@@ -45,6 +45,7 @@ enum class Intrinsic {
     SizeOf,
     Abs,
     Sqr,
+    Val,
 };
 
 struct Symbol {
@@ -275,6 +276,7 @@ private:
     Typed compileSlice(const IntrinsicCall &call);
     Typed compileSizeOf(const IntrinsicCall &call);
     Typed compileAbsSqr(const IntrinsicCall &call);
+    Typed compileVal(const IntrinsicCall &call);
 
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
     Typed compileConstruct(

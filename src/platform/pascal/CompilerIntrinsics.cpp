@@ -42,6 +42,7 @@ const Compiler::IntrinsicRoutine Compiler::kIntrinsicRoutines[] = {
     { Intrinsic::SizeOf, u"SizeOf", 1, 1, &Compiler::compileSizeOf },
     { Intrinsic::Abs, u"Abs", 1, 1, &Compiler::compileAbsSqr },
     { Intrinsic::Sqr, u"Sqr", 1, 1, &Compiler::compileAbsSqr },
+    { Intrinsic::Val, u"Val", 3, 3, &Compiler::compileVal },
 };
 
 void Compiler::declareIntrinsics()
@@ -322,6 +323,23 @@ Compiler::Typed Compiler::compileSizeOf(const IntrinsicCall &call)
     if (type->size <= 0)
         fail(QStringLiteral("SizeOf is not known for this type"), (*call.args)[0]->pos);
     return constantTyped(qint64(type->size), m_symbols.integerType, call.pos);
+}
+
+Compiler::Typed Compiler::compileVal(const IntrinsicCall &call)
+{
+    Typed text = coerced(intrinsicArgument(call, 0, m_symbols.stringType), m_symbols.stringType, call.pos);
+    Typed target = compileTarget(*(*call.args)[1]);
+    Typed code = compileTarget(*(*call.args)[2]);
+    const TypeClass cls = target.type->cls;
+    if (cls != TypeClass::Integer && cls != TypeClass::Real && cls != TypeClass::Currency)
+        fail(QStringLiteral("Val needs an integer or real variable"), (*call.args)[1]->pos);
+    if (code.type->cls != TypeClass::Integer)
+        fail(QStringLiteral("Val needs an integer variable for the error position"), (*call.args)[2]->pos);
+    if (!target.node->hasStorage() || !code.node->hasStorage())
+        fail(QStringLiteral("Variable required"), call.pos);
+    return call.procedure(
+        nodes::val(std::move(text.node), std::move(target.node), target.type, std::move(code.node), call.pos),
+        m_symbols.variantType);
 }
 
 // Abs and Sqr of an integer keep the width the platform's compiler gives them: Integer and the

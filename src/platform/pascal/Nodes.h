@@ -113,6 +113,8 @@ struct WriteItem {
     bool variant = false; // written in its text form, as a variant converts to a string
 };
 ExprPtr write(std::vector<WriteItem> items, bool newLine, SourcePos pos);
+// Val(S, V, Code) for an integer or real V of the given type.
+ExprPtr val(ExprPtr text, ExprPtr target, const Type *type, ExprPtr code, SourcePos pos);
 // Str(x:w:p, s)
 ExprPtr str(WriteItem item, ExprPtr target, SourcePos pos);
 ExprPtr increment(ExprPtr target, ExprPtr amount, bool decrement, const Type *type, SourcePos pos);

@@ -19,6 +19,9 @@ namespace {
 
     const format::FormatSettings &settingsOf(Arguments &a);
 
+    // CurrToStrF writes as many significant digits as a Currency holds.
+    constexpr int kCurrencyPrecision = 19;
+
     // FormatFloat and FormatCurr: a currency amount is written from its decimal digits.
     Value formatNumber(Arguments &a)
     {
@@ -122,6 +125,11 @@ namespace {
         { u"function AnsiPos(const Substr, S: string): Integer;", position },
         { u"function CurrToStr(Value: Currency): string;",
             [](Arguments &a) { return Value(currencyToStr(a[0].asCurrency(), settingsOf(a))); } },
+        { u"function CurrToStrF(Value: Currency; Format: TFloatFormat; Digits: Integer): string;",
+            [](Arguments &a) {
+                return Value(format::floatToStrF(format::CurrencyAmount { a[0].asCurrency() },
+                    format::FloatFormat(a.integer(1)), kCurrencyPrecision, int(a.integer(2)), settingsOf(a)));
+            } },
         { u"function StrToCurr(const S: string): Currency;",
             [](Arguments &a) {
                 return Value::currency(format::strToCurr(a.text(0), settingsOf(a)).tenThousandths);
