@@ -46,7 +46,12 @@ enum class Intrinsic {
     Abs,
     Sqr,
     Val,
+    IntToHex,
 };
+
+// Whether an integer of this type (and this value, for a constant) is an Int64 as the platform
+// writes it in hexadecimal, with all 64 bits: a constant is one only outside Integer's range.
+bool writtenAsInt64(const Type *type, const Value *constant);
 
 struct Symbol {
     enum class Kind { Variable, Constant, Type, Routine, Library, Intrinsic };
@@ -277,6 +282,7 @@ private:
     Typed compileSizeOf(const IntrinsicCall &call);
     Typed compileAbsSqr(const IntrinsicCall &call);
     Typed compileVal(const IntrinsicCall &call);
+    Typed compileIntToHex(const IntrinsicCall &call);
 
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
     Typed compileConstruct(

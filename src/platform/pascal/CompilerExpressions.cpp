@@ -108,6 +108,15 @@ namespace {
 
 } // namespace
 
+bool writtenAsInt64(const Type *type, const Value *constant)
+{
+    if (!type || type->cls != TypeClass::Integer || type->width != IntWidth::I64)
+        return false;
+    if (!constant || constant->kind() != ValueKind::Integer)
+        return !constant;
+    return constant->asInteger() < -2147483648LL || constant->asInteger() > 2147483647LL;
+}
+
 Compiler::Typed Compiler::constantTyped(Value value, const Type *type, SourcePos pos)
 {
     Typed result;
@@ -1088,16 +1097,21 @@ Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type
     Typed result;
     if (wantArray) {
         ExprList elements;
+        std::vector<bool> int64Items;
         for (size_t i = 0; i < lows.size(); ++i) {
             if (highs[i].node)
                 fail(QStringLiteral("Ranges are only allowed in sets"), expr.elements[i].low->pos);
+            if (writtenAsInt64(lows[i].type, lows[i].isConstant ? &lows[i].constant : nullptr)) {
+                int64Items.resize(lows.size());
+                int64Items[i] = true;
+            }
             Typed element = std::move(lows[i]);
             if (expected && expected->element)
                 element = coerced(std::move(element), expected->element, expr.elements[i].low->pos);
             result.callsScript = result.callsScript || element.callsScript;
             elements.push_back(std::move(element.node));
         }
-        result.node = nodes::arrayConstructor(std::move(elements), expr.pos);
+        result.node = nodes::arrayConstructor(std::move(elements), expr.pos, std::move(int64Items));
         result.type = expected ? expected : m_symbols.arrayOfConstType;
         return result;
     }

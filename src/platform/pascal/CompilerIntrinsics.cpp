@@ -43,6 +43,7 @@ const Compiler::IntrinsicRoutine Compiler::kIntrinsicRoutines[] = {
     { Intrinsic::Abs, u"Abs", 1, 1, &Compiler::compileAbsSqr },
     { Intrinsic::Sqr, u"Sqr", 1, 1, &Compiler::compileAbsSqr },
     { Intrinsic::Val, u"Val", 3, 3, &Compiler::compileVal },
+    { Intrinsic::IntToHex, u"IntToHex", 2, 2, &Compiler::compileIntToHex },
 };
 
 void Compiler::declareIntrinsics()
@@ -340,6 +341,20 @@ Compiler::Typed Compiler::compileVal(const IntrinsicCall &call)
     return call.procedure(
         nodes::val(std::move(text.node), std::move(target.node), target.type, std::move(code.node), call.pos),
         m_symbols.variantType);
+}
+
+// IntToHex writes an Int64 with all its 64 bits and a narrower integer in 32.
+Compiler::Typed Compiler::compileIntToHex(const IntrinsicCall &call)
+{
+    Typed v = intrinsicArgument(call, 0);
+    if (!v.node || v.type->cls != TypeClass::Integer)
+        return compileLibraryCall(*m_symbols.library.value(QStringLiteral("inttohex")), call.args, call.pos);
+    const bool wide = writtenAsInt64(v.type, v.isConstant ? &v.constant : nullptr);
+    Typed result;
+    result.callsScript = v.callsScript;
+    result.node = nodes::intToHex(std::move(v.node), integerArgument(call, 1).node, wide, call.pos);
+    result.type = m_symbols.stringType;
+    return result;
 }
 
 // Abs and Sqr of an integer keep the width the platform's compiler gives them: Integer and the

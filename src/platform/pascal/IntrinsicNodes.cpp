@@ -1,6 +1,7 @@
 // Routines the compiler treats itself because they take variables, types or any kind of value:
 // Write, Str, Inc, SetLength, Length, High, Low, Ord, Chr, Succ, Pred, Include, Assigned ...
 
+#include "platform/format/IntText.h"
 #include "platform/pascal/Nodes.h"
 #include "platform/pascal/Operations.h"
 #include "platform/pascal/WriteFormat.h"
@@ -202,6 +203,28 @@ namespace {
         ExprPtr m_target;
         const Type *m_type;
         ExprPtr m_code;
+    };
+
+    class IntToHex final : public Expr {
+    public:
+        IntToHex(ExprPtr value, ExprPtr digits, bool int64, SourcePos pos)
+            : Expr(pos)
+            , m_value(std::move(value))
+            , m_digits(std::move(digits))
+            , m_int64(int64)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const qint64 value = m_value->evalInt(f);
+            const int digits = int(m_digits->evalInt(f));
+            return Value(m_int64 ? format::int64ToHex(value, digits) : format::intToHex(value, digits));
+        }
+
+    private:
+        ExprPtr m_value;
+        ExprPtr m_digits;
+        bool m_int64;
     };
 
     class Increment final : public Expr {
@@ -593,6 +616,11 @@ namespace {
 ExprPtr write(std::vector<WriteItem> items, bool newLine, SourcePos pos)
 {
     return std::make_unique<Write>(std::move(items), newLine, pos);
+}
+
+ExprPtr intToHex(ExprPtr value, ExprPtr digits, bool int64, SourcePos pos)
+{
+    return std::make_unique<IntToHex>(std::move(value), std::move(digits), int64, pos);
 }
 
 ExprPtr val(ExprPtr text, ExprPtr target, const Type *type, ExprPtr code, SourcePos pos)

@@ -102,7 +102,8 @@ struct SetRange {
     ExprPtr high; // may be null
 };
 ExprPtr setConstructor(std::vector<SetRange> ranges, SourcePos pos);
-ExprPtr arrayConstructor(ExprList elements, SourcePos pos);
+// int64Items: an array of const's items whose type is Int64 (empty when none is).
+ExprPtr arrayConstructor(ExprList elements, SourcePos pos, std::vector<bool> int64Items = {});
 
 // ---- intrinsic routines
 
@@ -113,6 +114,8 @@ struct WriteItem {
     bool variant = false; // written in its text form, as a variant converts to a string
 };
 ExprPtr write(std::vector<WriteItem> items, bool newLine, SourcePos pos);
+// IntToHex of an integer: int64 writes all 64 bits, else a negative Integer's 32.
+ExprPtr intToHex(ExprPtr value, ExprPtr digits, bool int64, SourcePos pos);
 // Val(S, V, Code) for an integer or real V of the given type.
 ExprPtr val(ExprPtr text, ExprPtr target, const Type *type, ExprPtr code, SourcePos pos);
 // Str(x:w:p, s)

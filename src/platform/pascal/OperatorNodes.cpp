@@ -694,9 +694,10 @@ namespace {
 
     class ArrayConstructor final : public Expr {
     public:
-        ArrayConstructor(ExprList elements, SourcePos pos)
+        ArrayConstructor(ExprList elements, std::vector<bool> int64Items, SourcePos pos)
             : Expr(pos)
             , m_elements(std::move(elements))
+            , m_int64Items(std::move(int64Items))
         {
         }
         Value eval(Frame &f) const override
@@ -706,11 +707,13 @@ namespace {
             data->items.reserve(m_elements.size());
             for (const ExprPtr &e : m_elements)
                 data->items.push_back(e->eval(f));
+            data->int64Items = m_int64Items;
             return result;
         }
 
     private:
         ExprList m_elements;
+        std::vector<bool> m_int64Items;
     };
 
     template <template <BinaryOp> class Node>
@@ -895,9 +898,9 @@ ExprPtr setConstructor(std::vector<SetRange> ranges, SourcePos pos)
     return std::make_unique<SetConstructor>(std::move(ranges), pos);
 }
 
-ExprPtr arrayConstructor(ExprList elements, SourcePos pos)
+ExprPtr arrayConstructor(ExprList elements, SourcePos pos, std::vector<bool> int64Items)
 {
-    return std::make_unique<ArrayConstructor>(std::move(elements), pos);
+    return std::make_unique<ArrayConstructor>(std::move(elements), std::move(int64Items), pos);
 }
 
 } // namespace vintrak::platform::pascal::nodes

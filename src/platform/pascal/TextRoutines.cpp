@@ -401,10 +401,15 @@ QString formatWith(const QString &pattern, const Value &arguments, const format:
 {
     QList<format::FormatArg> args;
     if (arguments.kind() == ValueKind::Array && arguments.asArray()) {
-        for (const Value &item : arguments.asArray()->items) {
+        const ArrayData &array = *arguments.asArray();
+        for (size_t i = 0; i < array.items.size(); ++i) {
+            const Value &item = array.items[i];
             switch (item.kind()) {
             case ValueKind::Integer:
-                args.append(item.asInteger());
+                if (i < array.int64Items.size() && array.int64Items[i])
+                    args.append(format::FormatArg::int64(item.asInteger()));
+                else
+                    args.append(item.asInteger());
                 break;
             case ValueKind::Double:
             case ValueKind::DateTime:

@@ -1,6 +1,8 @@
 { Integer results keep their operand type's width: shl, shr, not, Sqr and Abs of Integer,
-  Cardinal, Byte, Word, ShortInt, SmallInt and Int64 variables; constants fold in 64 bits. }
+  Cardinal, Byte, Word, ShortInt, SmallInt and Int64 variables; constants fold in 64 bits.
+  IntToHex and Format's %x and %u write an Int64 (and Int64 arithmetic) in 64 bits. }
 program lang_integer_widths;
+uses SysUtils;
 var
   I: Integer;
   C: Cardinal;
@@ -35,4 +37,10 @@ begin
     C := Cardinal((C shl 5) or (C shr 27));
   end;
   WriteLn('mixer ', C);
+  L := -255; I := -255; C := 4000000000; B := 200; SI := -2;
+  WriteLn('IntToHex ', IntToHex(L, 4), ' ', IntToHex(I, 4), ' ', IntToHex(I + 0, 4), ' ', IntToHex(C, 4), ' ',
+    IntToHex(B, 1), ' ', IntToHex(SI, 2), ' ', IntToHex(-255, 4), ' ', IntToHex(L * 2, 2));
+  WriteLn(Format('%%x %x %x %x %x %x %x %x %.10x', [L, I, I + 0, C, B, SI, -255, L]));
+  WriteLn(Format('%%u %u %u %u %d %d', [L, I, SI, L, I]));
+  L := 255; WriteLn(IntToHex(L, 4), ' ', Format('%x|%8x|%-8x|', [L, L, L]));
 end.
