@@ -18,7 +18,9 @@ namespace vintrak::platform::format {
 namespace {
 
     constexpr int kMaxPrecision = 18;
+    constexpr int kDoubleDigits = 17;
     constexpr int kExponentDigits = 17;
+    constexpr int kCurrencyDigits = 19;
     constexpr int kUnlimitedDecimals = 9999;
     constexpr int kCurrencyFormatDigits = 17;
 
@@ -98,7 +100,7 @@ namespace {
     // At most precision significant digits and at most decimals digits after the point.
     Decimal toDecimal(const Decimal &exact, int precision, int decimals)
     {
-        return rounded(exact, std::min({ precision, kMaxPrecision, exact.exponent + decimals }));
+        return rounded(exact, std::min(precision, exact.exponent + decimals));
     }
 
     QString paddedNumber(int value, int minDigits)
@@ -392,18 +394,24 @@ namespace {
 
     // The one writer of FloatToStrF and Format: exact is the value's decimal digits, held the
     // number of them that the fixed forms round from before they round at the decimals.
-    QString floatText(const Decimal &exact, int held, FloatFormat form, int precision, int digits,
-        const FormatSettings &settings)
+    // A precision of General and Exponent: at least two digits, and an unset (-1) or too large
+    // one is the most the value's kind shows.
+    int shownPrecision(int precision, int most)
+    {
+        return precision == -1 || precision > most ? most : std::max(precision, 2);
+    }
+
+    // generalDigits: the most significant digits General shows, a double's 17 or a currency's 19.
+    QString floatText(const Decimal &exact, int held, int generalDigits, FloatFormat form, int precision,
+        int digits, const FormatSettings &settings)
     {
         switch (form) {
         case FloatFormat::General:
-            precision = std::clamp(precision, 1, kMaxPrecision);
+            precision = shownPrecision(precision, generalDigits);
             return generalText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
                 std::clamp(digits, 0, 4), settings);
         case FloatFormat::Exponent:
-            // A mantissa has at least two digits; an unset (-1) or too large precision is a double's 17.
-            precision
-                = precision == -1 || precision > kExponentDigits ? kExponentDigits : std::max(precision, 2);
+            precision = shownPrecision(precision, kExponentDigits);
             return exponentText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
                 std::clamp(digits, 0, 4), settings);
         case FloatFormat::Fixed:
@@ -430,15 +438,15 @@ QString floatToStrF(
     if (!std::isfinite(value))
         return nonFiniteText(value);
     heldDigits = std::clamp(heldDigits, 1, kFormatDigits);
-    return floatText(exactDecimal(value, std::max(heldDigits, kMaxPrecision)), heldDigits, form, precision,
-        digits, settings);
+    return floatText(exactDecimal(value, std::max(heldDigits, kMaxPrecision)), heldDigits, kDoubleDigits,
+        form, precision, digits, settings);
 }
 
 QString floatToStrF(
     CurrencyAmount value, FloatFormat form, int precision, int digits, const FormatSettings &settings)
 {
     const Decimal exact = currencyDecimal(value.tenThousandths);
-    return floatText(exact, int(exact.digits.size()), form, precision, digits, settings);
+    return floatText(exact, int(exact.digits.size()), kCurrencyDigits, form, precision, digits, settings);
 }
 
 QString floatToStr(double value, const FormatSettings &settings)

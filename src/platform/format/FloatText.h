@@ -21,8 +21,9 @@ constexpr int kExactDoubleDigits = 21;
 // FormatFloat's: a double's 17 (123456789012.3456 with six decimals is 123456789012.345600).
 constexpr int kFormatFloatDigits = 17;
 
-// Precision is the number of significant digits of General (at most 18) and Exponent (2 to 17,
-// -1 for 17), whose digits is the minimum exponent length. Fixed, Number and Currency show every integer
+// Precision is the number of significant digits of General (2 to 17 of a double, to 19 of a
+// currency amount) and Exponent (2 to 17), -1 for the most; their digits is the minimum exponent
+// length. Fixed, Number and Currency show every integer
 // digit and digits decimals, rounded half away from zero from the value's first heldDigits significant
 // digits.
 QString floatToStrF(double value, FloatFormat form, int precision, int digits,

@@ -1,12 +1,14 @@
-{ Exponent forms keep at least two mantissa digits and at most a double's 17; Format's fixed
+{ Exponent and general forms keep at least two digits and at most a double's 17; Format's fixed
   forms write a double from its exact binary value (21 digits, then zeros), FormatFloat from
   17 significant digits; the logarithms of 0 divide by zero. }
 program format_exponent_held_digits;
 uses SysUtils, Math;
+const
+  Generals: array[0..7] of Double = (5, 0.5, 12, 123, 0.123456, 99.6, 9.96, 1234567);
 var
   D, Z: Double;
   C: Currency;
-  i: Integer;
+  i, p: Integer;
 
 procedure Logarithm(const Name: string; X: Double; Kind: Integer);
 var
@@ -39,6 +41,13 @@ begin
     Write(FloatToStrF(D, ffExponent, i, 0), '|', FloatToStrF(D, ffExponent, i, 3), '|');
   WriteLn;
   WriteLn(FloatToStrF(D, ffExponent, 17, 3), '|', FloatToStrF(D, ffExponent, 18, 3), '|', FloatToStrF(D, ffExponent, -1, 3));
+  for i := Low(Generals) to High(Generals) do
+  begin
+    D := Generals[i];
+    for p := -1 to 3 do
+      Write(FloatToStrF(D, ffGeneral, p, 0), '|');
+    WriteLn(Format('%.0g|%.1g|%.17g', [D, D, D]), '|', FloatToStrF(D, ffGeneral, 18, 0), '|', FloatToStrF(D, ffGeneral, 20, 0));
+  end;
   D := 123456789012.3456;
   WriteLn(FormatFloat('0.000000', D), ' ', FormatFloat('0.0000000000', D), ' ', FormatFloat('#,##0.0000', D));
   WriteLn(Format('%.6f|%.10f|%.18f', [D, D, D]));

@@ -65,5 +65,6 @@ begin
   WriteLn(CurrToStrF(M, ffFixed, 2), '|', CurrToStrF(M, ffNumber, 2), '|', CurrToStrF(M, ffCurrency, 2), '|',
     CurrToStrF(-M, ffCurrency, 1), '|', CurrToStrF(M, ffGeneral, 2), '|', CurrToStrF(M, ffExponent, 2), '|',
     CurrToStrF(-M, ffNumber, 0), '|', CurrToStrF(M, ffFixed, 6), '|', CurrToStrF(0.5, ffFixed, 0), '|',
-    CurrToStrF(922337203685477.5807, ffNumber, 4));
+    CurrToStrF(922337203685477.5807, ffNumber, 4), '|', CurrToStrF(922337203685477.5807, ffGeneral, 2), '|',
+    CurrToStrF(-0.0001, ffGeneral, 0), '|', CurrToStrF(12.5, ffExponent, 0));
 end.
