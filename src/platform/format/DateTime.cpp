@@ -67,11 +67,6 @@ namespace {
         return join(day, msec);
     }
 
-    qint64 millisecondsBetween(TDateTime a, TDateTime b)
-    {
-        return std::llabs(linearMilliseconds(a) - linearMilliseconds(b));
-    }
-
     TDateTime addMilliseconds(TDateTime moment, qint64 milliseconds)
     {
         return fromLinearMilliseconds(linearMilliseconds(moment) + milliseconds);
@@ -246,6 +241,34 @@ TDateTime incMonth(TDateTime moment, int months)
 TDateTime incYear(TDateTime moment, int years)
 {
     return incMonth(moment, years * 12);
+}
+
+qint64 millisecondsBetween(TDateTime a, TDateTime b)
+{
+    return std::llabs(linearMilliseconds(a) - linearMilliseconds(b));
+}
+
+double daySpan(TDateTime a, TDateTime b)
+{
+    return double(millisecondsBetween(a, b)) / double(kMSecsPerDay);
+}
+
+double monthSpan(TDateTime a, TDateTime b)
+{
+    return daySpan(a, b) / kApproxDaysPerMonth;
+}
+
+double yearSpan(TDateTime a, TDateTime b)
+{
+    return daySpan(a, b) / kApproxDaysPerYear;
+}
+
+qint64 dateTimeToUnix(TDateTime moment)
+{
+    constexpr TDateTime kUnixEpoch = 25569; // 1970-01-01
+    const qint64 linear = linearMilliseconds(moment);
+    const qint64 wholeSeconds = linear - ((linear % 1000) + 1000) % 1000;
+    return (wholeSeconds - linearMilliseconds(kUnixEpoch)) / 1000;
 }
 
 qint64 daysBetween(TDateTime a, TDateTime b)

@@ -75,16 +75,23 @@ TDateTime incYear(TDateTime moment, int years = 1);
 
 // Whole units between two moments, in either order. Months and years are the approximate spans
 // of 30.4375 and 365.25 days, as the platform counted them.
+qint64 millisecondsBetween(TDateTime a, TDateTime b);
 qint64 daysBetween(TDateTime a, TDateTime b);
 qint64 hoursBetween(TDateTime a, TDateTime b);
 qint64 minutesBetween(TDateTime a, TDateTime b);
 qint64 secondsBetween(TDateTime a, TDateTime b);
 int monthsBetween(TDateTime a, TDateTime b);
 int yearsBetween(TDateTime a, TDateTime b);
+// The same spans with their fractions.
+double daySpan(TDateTime a, TDateTime b);
+double monthSpan(TDateTime a, TDateTime b);
+double yearSpan(TDateTime a, TDateTime b);
 
 // The calendar difference used for ages: a day count that would be negative borrows the length
 // of the earlier date's month. The time of day is ignored.
 DateSpan dateDifference(TDateTime a, TDateTime b);
+// Whole seconds since 1970-01-01 00:00, the milliseconds dropped.
+qint64 dateTimeToUnix(TDateTime moment);
 
 TDateTime startOfTheMonth(TDateTime moment);
 TDateTime endOfTheMonth(TDateTime moment); // its last millisecond

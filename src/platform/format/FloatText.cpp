@@ -18,6 +18,9 @@ namespace vintrak::platform::format {
 namespace {
 
     constexpr int kMaxPrecision = 18;
+    constexpr int kDoubleDigits = 17;
+    constexpr int kExponentDigits = 17;
+    constexpr int kCurrencyDigits = 19;
     constexpr int kUnlimitedDecimals = 9999;
     constexpr int kCurrencyFormatDigits = 17;
 
@@ -34,15 +37,18 @@ namespace {
         }
     };
 
-    // The value as its first 18 decimal digits, as the platform's conversion worked on them.
-    Decimal exactDecimal(double value)
+    // The most significant digits that Format's fixed forms show of a double; the rest are zeros.
+    constexpr int kFormatDigits = 21;
+
+    // The value as its first digits decimal digits, rounded once from its exact binary value.
+    Decimal exactDecimal(double value, int digits = kMaxPrecision)
     {
         Decimal result;
         result.negative = value < 0;
         if (value == 0)
             return result;
         char text[64];
-        std::snprintf(text, sizeof text, "%.*e", kMaxPrecision - 1, std::fabs(value));
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, std::fabs(value));
         const char *exponentMark = std::strchr(text, 'e');
         result.digits = QByteArray(text, 1) + QByteArray(text + 2, exponentMark - text - 2);
         result.exponent = std::atoi(exponentMark + 1) + 1;
@@ -94,7 +100,7 @@ namespace {
     // At most precision significant digits and at most decimals digits after the point.
     Decimal toDecimal(const Decimal &exact, int precision, int decimals)
     {
-        return rounded(exact, std::min({ precision, kMaxPrecision, exact.exponent + decimals }));
+        return rounded(exact, std::min(precision, exact.exponent + decimals));
     }
 
     QString paddedNumber(int value, int minDigits)
@@ -388,15 +394,24 @@ namespace {
 
     // The one writer of FloatToStrF and Format: exact is the value's decimal digits, held the
     // number of them that the fixed forms round from before they round at the decimals.
-    QString floatText(const Decimal &exact, int held, FloatFormat form, int precision, int digits,
-        const FormatSettings &settings)
+    // A precision of General and Exponent: at least two digits, and an unset (-1) or too large
+    // one is the most the value's kind shows.
+    int shownPrecision(int precision, int most)
     {
-        precision = std::clamp(precision, 1, kMaxPrecision);
+        return precision == -1 || precision > most ? most : std::max(precision, 2);
+    }
+
+    // generalDigits: the most significant digits General shows, a double's 17 or a currency's 19.
+    QString floatText(const Decimal &exact, int held, int generalDigits, FloatFormat form, int precision,
+        int digits, const FormatSettings &settings)
+    {
         switch (form) {
         case FloatFormat::General:
+            precision = shownPrecision(precision, generalDigits);
             return generalText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
                 std::clamp(digits, 0, 4), settings);
         case FloatFormat::Exponent:
+            precision = shownPrecision(precision, kExponentDigits);
             return exponentText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
                 std::clamp(digits, 0, 4), settings);
         case FloatFormat::Fixed:
@@ -422,15 +437,16 @@ QString floatToStrF(
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    return floatText(
-        exactDecimal(value), std::clamp(heldDigits, 1, kMaxPrecision), form, precision, digits, settings);
+    heldDigits = std::clamp(heldDigits, 1, kFormatDigits);
+    return floatText(exactDecimal(value, std::max(heldDigits, kMaxPrecision)), heldDigits, kDoubleDigits,
+        form, precision, digits, settings);
 }
 
 QString floatToStrF(
     CurrencyAmount value, FloatFormat form, int precision, int digits, const FormatSettings &settings)
 {
     const Decimal exact = currencyDecimal(value.tenThousandths);
-    return floatText(exact, int(exact.digits.size()), form, precision, digits, settings);
+    return floatText(exact, int(exact.digits.size()), kCurrencyDigits, form, precision, digits, settings);
 }
 
 QString floatToStr(double value, const FormatSettings &settings)
@@ -518,7 +534,8 @@ QString formatFloat(const QString &format, double value, const FormatSettings &s
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    const Decimal held = rounded(exactDecimal(std::fabs(value)), std::clamp(heldDigits, 1, kMaxPrecision));
+    heldDigits = std::clamp(heldDigits, 1, kMaxPrecision);
+    const Decimal held = rounded(exactDecimal(std::fabs(value), heldDigits), heldDigits);
     return formatDecimal(
         format, held, value < 0, value == 0, settings, [&] { return floatToStr(value, settings); });
 }

@@ -14,14 +14,17 @@ struct CurrencyAmount {
 };
 
 // The significant digits of a double that the fixed forms round from: FloatToStrF reads the 15
-// a double holds (2.675 gives 2.68), Format the 18 of its exact binary value that the platform's
-// conversion worked on (2.675 lies just below the half and gives 2.67).
+// a double holds (2.675 gives 2.68), Format 21 of its exact binary value (2.675 lies just below
+// the half and gives 2.67; 99.95 with 18 decimals is 99.950000000000002842), then zeros.
 constexpr int kHeldDoubleDigits = 15;
-constexpr int kExactDoubleDigits = 18;
+constexpr int kExactDoubleDigits = 21;
+// FormatFloat's: a double's 17 (123456789012.3456 with six decimals is 123456789012.345600).
+constexpr int kFormatFloatDigits = 17;
 
-// Precision is the number of significant digits (at most 18) of General and Exponent, whose
-// digits is the minimum exponent length. Fixed, Number and Currency show every integer digit and
-// digits decimals, rounded half away from zero from the value's first heldDigits significant
+// Precision is the number of significant digits of General (2 to 17 of a double, to 19 of a
+// currency amount) and Exponent (2 to 17), -1 for the most; their digits is the minimum exponent
+// length. Fixed, Number and Currency show every integer
+// digit and digits decimals, rounded half away from zero from the value's first heldDigits significant
 // digits.
 QString floatToStrF(double value, FloatFormat form, int precision, int digits,
     const FormatSettings &settings = {}, int heldDigits = kHeldDoubleDigits);
@@ -32,9 +35,9 @@ QString floatToStrF(
 QString floatToStr(double value, const FormatSettings &settings = {});
 
 // Sections for positive; negative; zero values, with 0 # . , E+ E- and quoted text. The value is
-// read as its first heldDigits significant digits (a double's 18) and rounded from them.
-QString formatFloat(
-    const QString &format, double value, const FormatSettings &settings = {}, int heldDigits = 18);
+// read as its first heldDigits significant digits (at most 18) and rounded from them.
+QString formatFloat(const QString &format, double value, const FormatSettings &settings = {},
+    int heldDigits = kFormatFloatDigits);
 // The same for a currency amount: exact up to 17 significant digits (a trillion with its four
 // decimals); beyond, the platform's formatting reads only 17 of them.
 QString formatFloat(const QString &format, CurrencyAmount value, const FormatSettings &settings = {});

@@ -76,10 +76,17 @@ namespace {
                 const QString digits = QString::number(magnitude).rightJustified(precision, u'0');
                 return value < 0 ? u'-' + digits : digits;
             }
-            case u'U':
-                return QString::number(unsignedBits(nextInteger())).rightJustified(precision, u'0');
-            case u'X':
-                return intToHex(nextInteger(), precision);
+            case u'U': {
+                const bool wide = nextIsInt64();
+                const qint64 value = nextInteger();
+                return QString::number(wide ? quint64(value) : unsignedBits(value))
+                    .rightJustified(precision, u'0');
+            }
+            case u'X': {
+                const bool wide = nextIsInt64();
+                const qint64 value = nextInteger();
+                return wide ? int64ToHex(value, precision) : intToHex(value, precision);
+            }
             case u'P':
                 return intToHex(nextInteger(), 8);
             case u'E':
@@ -140,6 +147,11 @@ namespace {
             if (m_argIndex < 0 || m_argIndex >= m_args.size())
                 throw ConvertError(QStringLiteral("No argument for format '%1'").arg(m_pattern));
             return m_args[m_argIndex++].value();
+        }
+
+        bool nextIsInt64() const
+        {
+            return m_argIndex >= 0 && m_argIndex < m_args.size() && m_args[m_argIndex].isInt64();
         }
 
         template <typename T> T next()

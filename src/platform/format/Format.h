@@ -41,11 +41,20 @@ public:
     {
     }
     FormatArg(bool) = delete;
+    // An integer whose type is Int64: %x and %u write all its 64 bits.
+    static FormatArg int64(qint64 value)
+    {
+        FormatArg arg(value);
+        arg.m_int64 = true;
+        return arg;
+    }
 
     const Value &value() const { return m_value; }
+    bool isInt64() const { return m_int64; }
 
 private:
     Value m_value;
+    bool m_int64 = false;
 };
 
 // Specifiers "%" [index ":"] ["-"] [width] ["." precision] type, with * taking a number from the

@@ -126,4 +126,9 @@ QString intToHex(qint64 value, int digits)
     return QString::number(unsignedBits(value), 16).toUpper().rightJustified(digits, u'0');
 }
 
+QString int64ToHex(qint64 value, int digits)
+{
+    return QString::number(quint64(value), 16).toUpper().rightJustified(digits, u'0');
+}
+
 } // namespace vintrak::platform::format

@@ -20,5 +20,7 @@ qint64 strToInt64Def(const QString &text, qint64 fallback);
 quint64 unsignedBits(qint64 value);
 // Upper-case hexadecimal digits of unsignedBits(value), at least digits of them.
 QString intToHex(qint64 value, int digits);
+// The same of all 64 bits, as an Int64 is written: -255 is FFFFFFFFFFFFFF01.
+QString int64ToHex(qint64 value, int digits);
 
 } // namespace vintrak::platform::format

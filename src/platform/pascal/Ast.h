@@ -349,6 +349,7 @@ struct PropertyDecl {
     TypeSpecPtr type;
     QString reader;
     QString writer;
+    ExprPtr index; // the index specifier, handed to the reader and writer after any array indexes
     bool isDefault = false;
     SourcePos pos;
 };

@@ -359,6 +359,7 @@ void Compiler::installSystem()
     m_symbols.dynamicType = &dynamic;
     m_symbols.integerType = typeNamed(u"Integer");
     m_symbols.int64Type = typeNamed(u"Int64");
+    m_symbols.cardinalType = typeNamed(u"Cardinal");
     m_symbols.realType = typeNamed(u"Double");
     m_symbols.booleanType = typeNamed(u"Boolean");
     m_symbols.charType = typeNamed(u"Char");
@@ -641,6 +642,28 @@ Routine *Compiler::declareRoutine(const ast::RoutineDecl &decl)
     return routine;
 }
 
+// An out parameter starts empty where its type is managed: texts, dynamic arrays, variants and
+// the fields of those types in a record. Ordinals, reals and objects keep what the caller held.
+void Compiler::emptyManaged(
+    const std::function<ExprPtr()> &target, const Type *type, StmtList &into, SourcePos pos)
+{
+    switch (type->cls) {
+    case TypeClass::String:
+    case TypeClass::DynamicArray:
+    case TypeClass::Variant:
+        into.push_back(nodes::assign(target(), nodes::constant(type->defaultValue, pos), pos));
+        break;
+    case TypeClass::Record:
+        for (size_t i = 0; i < type->fields.size(); ++i) {
+            emptyManaged([&target, i, pos] { return nodes::recordField(target(), int(i), pos); },
+                type->fields[i].type, into, pos);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void Compiler::compileRoutineBody(Routine &routine, const ast::RoutineDecl &decl)
 {
     const Scope *saved = m_scope;
@@ -684,7 +707,16 @@ void Compiler::compileRoutineBody(Routine &routine, const ast::RoutineDecl &decl
     compileDeclarations(decl.body->declarations, false);
     const int savedLoops = m_loopDepth;
     m_loopDepth = 0;
-    StmtList statements = compileStatements(decl.body->statements->statements);
+    StmtList statements;
+    for (const ParamInfo &param : routine.params) {
+        if (param.mode == ast::ParamMode::Out && param.type) {
+            const int slot = param.slot;
+            const SourcePos pos = decl.heading->pos;
+            emptyManaged([slot, pos] { return nodes::reference(0, slot, pos); }, param.type, statements, pos);
+        }
+    }
+    for (StmtPtr &statement : compileStatements(decl.body->statements->statements))
+        statements.push_back(std::move(statement));
     // A body of one statement runs without a block around it, a call fewer on every call of the
     // routine: Runtime::runBody gives its errors the statement's place, as the block would.
     routine.body = statements.size() == 1 ? std::move(statements.front())
@@ -823,6 +855,12 @@ void Compiler::declareClassProperties(ScriptClass &cls, const ast::ClassType &sp
         member.name = property.name;
         member.kind = Member::Kind::ScriptProperty;
         member.indexed = !property.indexParams.empty();
+        if (property.index) {
+            const Typed index = compileExpr(*property.index);
+            if (!index.isConstant || !index.type->isOrdinal())
+                fail(QStringLiteral("Ordinal constant expected"), property.index->pos);
+            member.propertyIndex = index.constant;
+        }
         if (!property.reader.isEmpty()) {
             member.reader = cls.findMember(property.reader);
             if (!member.reader)
@@ -903,7 +941,8 @@ const Type *Compiler::resolveType(const ast::TypeSpec &spec, bool parameter)
     case ast::TypeKind::Class:
         fail(QStringLiteral("Classes must be declared in a type section"), spec.pos);
     case ast::TypeKind::Procedural:
-        return m_symbols.variantType;
+        fail(QStringLiteral("Procedural types and variables are not supported: call the routine by its name"),
+            spec.pos);
     }
     return m_symbols.variantType;
 }

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace vintrak::platform::pascal {
@@ -42,7 +43,15 @@ enum class Intrinsic {
     Concat,
     Slice,
     SizeOf,
+    Abs,
+    Sqr,
+    Val,
+    IntToHex,
 };
+
+// Whether an integer of this type (and this value, for a constant) is an Int64 as the platform
+// writes it in hexadecimal, with all 64 bits: a constant is one only outside Integer's range.
+bool writtenAsInt64(const Type *type, const Value *constant);
 
 struct Symbol {
     enum class Kind { Variable, Constant, Type, Routine, Library, Intrinsic };
@@ -112,6 +121,7 @@ public:
     const Type *dynamicType = nullptr;
     const Type *integerType = nullptr;
     const Type *int64Type = nullptr;
+    const Type *cardinalType = nullptr;
     const Type *realType = nullptr;
     const Type *booleanType = nullptr;
     const Type *charType = nullptr;
@@ -173,6 +183,8 @@ private:
     void declareVar(const ast::VarDecl &decl, bool global);
     void declareType(const ast::TypeDecl &decl);
     Routine *declareRoutine(const ast::RoutineDecl &decl);
+    void emptyManaged(
+        const std::function<ExprPtr()> &target, const Type *type, StmtList &into, SourcePos pos);
     void compileRoutineBody(Routine &routine, const ast::RoutineDecl &decl);
     void fillSignature(Routine &routine, const ast::RoutineHeading &heading);
     std::vector<ParamInfo> parameters(const std::vector<ast::Param> &params);
@@ -268,6 +280,9 @@ private:
     Typed compileConcat(const IntrinsicCall &call);
     Typed compileSlice(const IntrinsicCall &call);
     Typed compileSizeOf(const IntrinsicCall &call);
+    Typed compileAbsSqr(const IntrinsicCall &call);
+    Typed compileVal(const IntrinsicCall &call);
+    Typed compileIntToHex(const IntrinsicCall &call);
 
     Typed compileTypeCast(const Type *type, const ast::ExprList &args, SourcePos pos);
     Typed compileConstruct(

@@ -108,6 +108,15 @@ namespace {
 
 } // namespace
 
+bool writtenAsInt64(const Type *type, const Value *constant)
+{
+    if (!type || type->cls != TypeClass::Integer || type->width != IntWidth::I64)
+        return false;
+    if (!constant || constant->kind() != ValueKind::Integer)
+        return !constant;
+    return constant->asInteger() < -2147483648LL || constant->asInteger() > 2147483647LL;
+}
+
 Compiler::Typed Compiler::constantTyped(Value value, const Type *type, SourcePos pos)
 {
     Typed result;
@@ -792,8 +801,11 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
             result.node = nodes::logicalNot(std::move(operand.node), TypeClass::Boolean, expr.pos);
             result.type = m_symbols.booleanType;
         } else if (category == Category::Integer) {
-            result.node = nodes::logicalNot(std::move(operand.node), TypeClass::Integer, expr.pos);
-            result.type = m_symbols.int64Type;
+            // A variable keeps its type's width (not of a Byte is a Byte); a constant is folded in 64 bits.
+            const bool typed = !operand.isConstant && operand.type->cls == TypeClass::Integer;
+            result.type = typed ? operand.type : m_symbols.int64Type;
+            result.node = nodes::logicalNot(
+                std::move(operand.node), TypeClass::Integer, expr.pos, result.type->width);
         } else {
             result.node = nodes::logicalNot(std::move(operand.node), TypeClass::Variant, expr.pos);
             result.type = m_symbols.variantType;
@@ -807,6 +819,10 @@ Compiler::Typed Compiler::compileUnary(const ast::Unary &expr)
     const std::optional<long double> literal = result.literal;
     Typed constant = folded(std::move(result), expr.pos);
     constant.literal = literal;
+    // -1 is an Integer constant, as 1 is: a shift of it works 32 bits.
+    if (constant.type == m_symbols.int64Type && constant.constant.kind() == ValueKind::Integer
+        && constant.constant.asInteger() >= -2147483648LL && constant.constant.asInteger() <= 2147483647LL)
+        constant.type = m_symbols.integerType;
     return constant;
 }
 
@@ -950,7 +966,15 @@ Compiler::Typed Compiler::arithmetic(BinaryOp op, Typed left, Typed right, Sourc
     const bool integers = l == Category::Integer && r == Category::Integer;
     const bool additive = op == BinaryOp::Add || op == BinaryOp::Subtract || op == BinaryOp::Multiply;
     Typed result;
-    if (integers && op != BinaryOp::Divide) {
+    const bool shift = op == BinaryOp::Shl || op == BinaryOp::Shr;
+    if (integers && shift && !(left.isConstant && right.isConstant) && left.type->width != IntWidth::I64) {
+        // As the platform's compiler shifts: an operand below 64 bits in 32, keeping its sign.
+        const IntWidth w = left.type->width;
+        const bool unsignedLeft = w == IntWidth::U8 || w == IntWidth::U16 || w == IntWidth::U32;
+        result.type = unsignedLeft ? m_symbols.cardinalType : m_symbols.integerType;
+        result.node
+            = nodes::intShift(op, std::move(left.node), std::move(right.node), result.type->width, pos);
+    } else if (integers && op != BinaryOp::Divide) {
         result.node = nodes::intBinary(op, std::move(left.node), std::move(right.node), pos);
         result.type = m_symbols.int64Type;
     } else if ((additive || op == BinaryOp::Divide) && isCurrencyOperation(left.type, right.type)) {
@@ -1073,16 +1097,21 @@ Compiler::Typed Compiler::compileSet(const ast::SetConstructor &expr, const Type
     Typed result;
     if (wantArray) {
         ExprList elements;
+        std::vector<bool> int64Items;
         for (size_t i = 0; i < lows.size(); ++i) {
             if (highs[i].node)
                 fail(QStringLiteral("Ranges are only allowed in sets"), expr.elements[i].low->pos);
+            if (writtenAsInt64(lows[i].type, lows[i].isConstant ? &lows[i].constant : nullptr)) {
+                int64Items.resize(lows.size());
+                int64Items[i] = true;
+            }
             Typed element = std::move(lows[i]);
             if (expected && expected->element)
                 element = coerced(std::move(element), expected->element, expr.elements[i].low->pos);
             result.callsScript = result.callsScript || element.callsScript;
             elements.push_back(std::move(element.node));
         }
-        result.node = nodes::arrayConstructor(std::move(elements), expr.pos);
+        result.node = nodes::arrayConstructor(std::move(elements), expr.pos, std::move(int64Items));
         result.type = expected ? expected : m_symbols.arrayOfConstType;
         return result;
     }

@@ -40,6 +40,10 @@ const Compiler::IntrinsicRoutine Compiler::kIntrinsicRoutines[] = {
     { Intrinsic::Concat, u"Concat", 1, kAny, &Compiler::compileConcat },
     { Intrinsic::Slice, u"Slice", 2, 2, &Compiler::compileSlice },
     { Intrinsic::SizeOf, u"SizeOf", 1, 1, &Compiler::compileSizeOf },
+    { Intrinsic::Abs, u"Abs", 1, 1, &Compiler::compileAbsSqr },
+    { Intrinsic::Sqr, u"Sqr", 1, 1, &Compiler::compileAbsSqr },
+    { Intrinsic::Val, u"Val", 3, 3, &Compiler::compileVal },
+    { Intrinsic::IntToHex, u"IntToHex", 2, 2, &Compiler::compileIntToHex },
 };
 
 void Compiler::declareIntrinsics()
@@ -320,6 +324,59 @@ Compiler::Typed Compiler::compileSizeOf(const IntrinsicCall &call)
     if (type->size <= 0)
         fail(QStringLiteral("SizeOf is not known for this type"), (*call.args)[0]->pos);
     return constantTyped(qint64(type->size), m_symbols.integerType, call.pos);
+}
+
+Compiler::Typed Compiler::compileVal(const IntrinsicCall &call)
+{
+    Typed text = coerced(intrinsicArgument(call, 0, m_symbols.stringType), m_symbols.stringType, call.pos);
+    Typed target = compileTarget(*(*call.args)[1]);
+    Typed code = compileTarget(*(*call.args)[2]);
+    const TypeClass cls = target.type->cls;
+    if (cls != TypeClass::Integer && cls != TypeClass::Real && cls != TypeClass::Currency)
+        fail(QStringLiteral("Val needs an integer or real variable"), (*call.args)[1]->pos);
+    if (code.type->cls != TypeClass::Integer)
+        fail(QStringLiteral("Val needs an integer variable for the error position"), (*call.args)[2]->pos);
+    if (!target.node->hasStorage() || !code.node->hasStorage())
+        fail(QStringLiteral("Variable required"), call.pos);
+    return call.procedure(
+        nodes::val(std::move(text.node), std::move(target.node), target.type, std::move(code.node), call.pos),
+        m_symbols.variantType);
+}
+
+// IntToHex writes an Int64 with all its 64 bits and a narrower integer in 32.
+Compiler::Typed Compiler::compileIntToHex(const IntrinsicCall &call)
+{
+    Typed v = intrinsicArgument(call, 0);
+    if (!v.node || v.type->cls != TypeClass::Integer)
+        return compileLibraryCall(*m_symbols.library.value(QStringLiteral("inttohex")), call.args, call.pos);
+    const bool wide = writtenAsInt64(v.type, v.isConstant ? &v.constant : nullptr);
+    Typed result;
+    result.callsScript = v.callsScript;
+    result.node = nodes::intToHex(std::move(v.node), integerArgument(call, 1).node, wide, call.pos);
+    result.type = m_symbols.stringType;
+    return result;
+}
+
+// Abs and Sqr of an integer keep the width the platform's compiler gives them: Integer and the
+// narrower types wrap in 32 bits (Abs(Low(Integer)) stays negative), Cardinal and Int64 in 64.
+// A constant is squared in 64 bits. Other arguments go to the library's routines.
+Compiler::Typed Compiler::compileAbsSqr(const IntrinsicCall &call)
+{
+    const bool square = call.intrinsic == Intrinsic::Sqr;
+    Typed v = intrinsicArgument(call, 0);
+    if (!v.node || v.type->cls != TypeClass::Integer)
+        return compileLibraryCall(
+            *m_symbols.library.value(square ? QStringLiteral("sqr") : QStringLiteral("abs")), call.args,
+            call.pos);
+    const bool constant = v.isConstant;
+    bool wide = v.type->width == IntWidth::I64 || v.type->width == IntWidth::U32;
+    if (constant)
+        wide = square || v.constant.asInteger() < -2147483648LL || v.constant.asInteger() > 2147483647LL;
+    Typed result;
+    result.callsScript = v.callsScript;
+    result.node = nodes::intAbsSqr(std::move(v.node), square, wide ? IntWidth::I64 : IntWidth::I32, call.pos);
+    result.type = wide ? m_symbols.int64Type : m_symbols.integerType;
+    return constant ? folded(std::move(result), call.pos) : std::move(result);
 }
 
 } // namespace vintrak::platform::pascal

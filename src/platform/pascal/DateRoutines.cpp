@@ -4,6 +4,8 @@
 #include "platform/format/DateTimeText.h"
 #include "platform/pascal/Library.h"
 
+#include <cmath>
+
 namespace vintrak::platform::pascal {
 
 namespace {
@@ -23,6 +25,23 @@ namespace {
     Value date(double d)
     {
         return Value::dateTime(d);
+    }
+
+    qint64 daysInYear(int year)
+    {
+        return isLeapYear(year) ? 366 : 365;
+    }
+
+    // Moments closer than a millisecond are the same.
+    bool sameMoment(TDateTime a, TDateTime b)
+    {
+        constexpr double kOneMillisecond = 1.0 / 86'400'000;
+        return std::fabs(a - b) < kOneMillisecond;
+    }
+
+    Value compareMoments(TDateTime a, TDateTime b)
+    {
+        return Value(qint64(sameMoment(a, b) ? 0 : (a < b ? -1 : 1)));
     }
 
     constexpr LibraryEntry kDateRoutines[] = {
@@ -120,6 +139,41 @@ namespace {
             [](Arguments &a) { return Value(qint64(monthsBetween(a.dateTime(0), a.dateTime(1)))); } },
         { u"function YearsBetween(const ANow, AThen: TDateTime): Integer;",
             [](Arguments &a) { return Value(qint64(yearsBetween(a.dateTime(0), a.dateTime(1)))); } },
+        { u"function MilliSecondsBetween(const ANow, AThen: TDateTime): Int64;",
+            [](Arguments &a) { return Value(millisecondsBetween(a.dateTime(0), a.dateTime(1))); } },
+        { u"function DaySpan(const ANow, AThen: TDateTime): Double;",
+            [](Arguments &a) { return Value(daySpan(a.dateTime(0), a.dateTime(1))); } },
+        { u"function MonthSpan(const ANow, AThen: TDateTime): Double;",
+            [](Arguments &a) { return Value(monthSpan(a.dateTime(0), a.dateTime(1))); } },
+        { u"function YearSpan(const ANow, AThen: TDateTime): Double;",
+            [](Arguments &a) { return Value(yearSpan(a.dateTime(0), a.dateTime(1))); } },
+        { u"function DaysInAYear(const AYear: Word): Word;",
+            [](Arguments &a) { return Value(daysInYear(int(a.integer(0)))); } },
+        { u"function DaysInYear(const AValue: TDateTime): Word;",
+            [](Arguments &a) { return Value(daysInYear(decodeDate(a.dateTime(0)).year)); } },
+        { u"function HourOfTheDay(const AValue: TDateTime): Word;",
+            [](Arguments &a) { return Value(qint64(decodeTime(a.dateTime(0)).hour)); } },
+        { u"function MinuteOfTheDay(const AValue: TDateTime): Word;",
+            [](Arguments &a) {
+                const TimeParts parts = decodeTime(a.dateTime(0));
+                return Value(qint64(parts.hour * 60 + parts.minute));
+            } },
+        { u"function MinuteOfTheHour(const AValue: TDateTime): Word;",
+            [](Arguments &a) { return Value(qint64(decodeTime(a.dateTime(0)).minute)); } },
+        { u"function NthDayOfWeek(const AValue: TDateTime): Word;",
+            [](Arguments &a) { return Value(qint64((decodeDate(a.dateTime(0)).day - 1) / 7 + 1)); } },
+        { u"function CompareDateTime(const A, B: TDateTime): Integer;",
+            [](Arguments &a) { return compareMoments(a.dateTime(0), a.dateTime(1)); } },
+        { u"function SameDateTime(const A, B: TDateTime): Boolean;",
+            [](Arguments &a) { return Value(sameMoment(a.dateTime(0), a.dateTime(1))); } },
+        { u"function CompareTime(const A, B: TDateTime): Integer;",
+            [](Arguments &a) { return compareMoments(timeOf(a.dateTime(0)), timeOf(a.dateTime(1))); } },
+        { u"function SameTime(const A, B: TDateTime): Boolean;",
+            [](Arguments &a) { return Value(sameMoment(timeOf(a.dateTime(0)), timeOf(a.dateTime(1)))); } },
+        { u"function DateTimeToUnix(const AValue: TDateTime): Int64;",
+            [](Arguments &a) { return Value(dateTimeToUnix(a.dateTime(0))); } },
+        { u"function IsToday(const AValue: TDateTime): Boolean;",
+            [](Arguments &a) { return Value(dateOf(a.dateTime(0)) == currentDate(clockOf(a))); } },
         { u"function StartOfTheMonth(const AValue: TDateTime): TDateTime;",
             [](Arguments &a) { return date(startOfTheMonth(a.dateTime(0))); } },
         { u"function EndOfTheMonth(const AValue: TDateTime): TDateTime;",

@@ -47,7 +47,11 @@ struct DialogRequest {
 // Kept as they are, because the scripts were written for the desktop platform and fpc on Linux
 // differs (do not "fix" them to match fpc):
 // - TStringList.Text joins lines with CR LF;
-// - Values['a'] := '' deletes the line a=...;
+// - Values['a'] := '' deletes the line a=..., and ValueFromIndex of a line without '=' is an empty
+//   text (fpc gives the whole line);
+// - a list index out of range raises "List index out of bounds (3)" (fpc "List index (3) out of
+//   bounds");
+// - Format's %e and %g without a precision write 15 significant digits (fpc 17);
 // - strings are Unicode: Length counts characters, Char is one UTF-16 unit, SizeOf(Char) is 2,
 //   and SizeOf reports the desktop platform's sizes (strings and objects 4);
 // - conversion errors use the platform's wording, and variant conversions raise
@@ -70,6 +74,10 @@ struct DialogRequest {
 // fpc reads 80 bits. Format writes every digit of a Currency, FormatFloat and FormatCurr 17
 // significant ones (exact below ten trillion), as fpc's do.
 // A Currency out of range raises EOverflow, where fpc's floating-point unit gives EInvalidOp.
+// The widest integer is Int64: UInt64 holds up to High(Int64), and Sqr of a Cardinal above
+// 3037000499 wraps to a negative Int64 where fpc gives an unsigned 64-bit square.
+// Procedural types and variables are not supported: a declaration that names one is refused
+// when the script is compiled; scripts call their routines by name.
 class Engine {
 public:
     // name, arguments -> true when the host knows the name, with the result in `result`.

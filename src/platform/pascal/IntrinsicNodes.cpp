@@ -1,9 +1,13 @@
 // Routines the compiler treats itself because they take variables, types or any kind of value:
 // Write, Str, Inc, SetLength, Length, High, Low, Ord, Chr, Succ, Pred, Include, Assigned ...
 
+#include "platform/format/IntText.h"
 #include "platform/pascal/Nodes.h"
 #include "platform/pascal/Operations.h"
 #include "platform/pascal/WriteFormat.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace vintrak::platform::pascal::nodes {
 
@@ -64,6 +68,163 @@ namespace {
     private:
         WriteItem m_item;
         ExprPtr m_target;
+    };
+
+    // What Val reads: the number, or the place (from 1) of the first character that does not fit.
+    struct ValReading {
+        Value value;
+        qint64 errorAt = 0;
+    };
+
+    bool isSpace(QChar c, bool tabs)
+    {
+        return c == u' ' || (tabs && c == u'\t');
+    }
+
+    int digitValue(QChar c)
+    {
+        if (c >= u'0' && c <= u'9')
+            return c.unicode() - u'0';
+        const QChar upper = c.toUpper();
+        return upper >= u'A' && upper <= u'F' ? upper.unicode() - u'A' + 10 : 99;
+    }
+
+    // An integer as the platform's Val reads it: blanks before, a sign, a base prefix ($, x, 0x
+    // hexadecimal, & octal, % binary) and digits, nothing after. A signed target reads 64 bits;
+    // an unsigned one reads 64 unsigned bits and refuses a sign on anything but 0. The value is
+    // then cut to the target's width.
+    ValReading valInteger(const QString &s, const Type &target)
+    {
+        const bool unsignedTarget = target.low >= 0;
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        while (i < n && isSpace(s[i], true))
+            ++i;
+        const bool negative = i < n && s[i] == u'-';
+        if (i < n && (s[i] == u'-' || s[i] == u'+'))
+            ++i;
+        int base = 10;
+        if (i < n && (s[i] == u'$' || s[i] == u'x' || s[i] == u'X')) {
+            base = 16;
+            ++i;
+        } else if (i + 1 < n && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+            base = 16;
+            i += 2;
+        } else if (i < n && s[i] == u'&') {
+            base = 8;
+            ++i;
+        } else if (i < n && s[i] == u'%') {
+            base = 2;
+            ++i;
+        }
+        if (i >= n)
+            return { Value(), i + 1 };
+        const quint64 limit
+            = unsignedTarget || base != 10 ? ~quint64(0) : (negative ? quint64(1) << 63 : ~quint64(0) >> 1);
+        quint64 magnitude = 0;
+        for (; i < n; ++i) {
+            const int digit = digitValue(s[i]);
+            if (digit >= base)
+                return { Value(), i + 1 };
+            if (magnitude > (limit - quint64(digit)) / quint64(base))
+                return { Value(), i + 1 };
+            magnitude = magnitude * quint64(base) + quint64(digit);
+            if (negative && unsignedTarget && magnitude != 0)
+                return { Value(), i + 1 };
+        }
+        const qint64 value = negative ? qint64(0 - magnitude) : qint64(magnitude);
+        return { Value(narrow(value, target.width)), 0 };
+    }
+
+    // A real: blanks before, a sign, digits with a decimal point (digits on one side of it are
+    // enough) and an exponent, nothing after.
+    ValReading valReal(const QString &s)
+    {
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        while (i < n && isSpace(s[i], false))
+            ++i;
+        const qsizetype start = i;
+        auto digits = [&] {
+            const qsizetype from = i;
+            while (i < n && s[i] >= u'0' && s[i] <= u'9')
+                ++i;
+            return i - from;
+        };
+        if (i < n && (s[i] == u'-' || s[i] == u'+'))
+            ++i;
+        qsizetype mantissa = digits();
+        if (i < n && s[i] == u'.') {
+            ++i;
+            mantissa += digits();
+        }
+        if (mantissa == 0)
+            return { Value(), i + 1 };
+        if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+            ++i;
+            if (i < n && (s[i] == u'-' || s[i] == u'+'))
+                ++i;
+            if (digits() == 0)
+                return { Value(), i + 1 };
+        }
+        if (i < n)
+            return { Value(), i + 1 };
+        return { Value(std::strtod(s.mid(start).toLatin1().constData(), nullptr)), 0 };
+    }
+
+    // Val(S, V, Code): V receives the number and Code 0, or V 0 and Code the place of the error.
+    class Val final : public Expr {
+    public:
+        Val(ExprPtr text, ExprPtr target, const Type *type, ExprPtr code, SourcePos pos)
+            : Expr(pos)
+            , m_text(std::move(text))
+            , m_target(std::move(target))
+            , m_type(type)
+            , m_code(std::move(code))
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const QString text = m_text->eval(f).toString(f.runtime->settings);
+            ValReading reading
+                = m_type->cls == TypeClass::Integer ? valInteger(text, *m_type) : valReal(text);
+            if (reading.errorAt > 0)
+                reading.value = Value(qint64(0));
+            else if (reading.value.kind() == ValueKind::Double && !std::isfinite(reading.value.asDouble()))
+                f.runtime->raise(
+                    QStringLiteral("EOverflow"), QStringLiteral("Floating point overflow"), pos());
+            m_target->assign(f, coerceValue(reading.value, *m_type, f.runtime->settings));
+            m_code->assign(f, Value(reading.errorAt));
+            return Value();
+        }
+
+    private:
+        ExprPtr m_text;
+        ExprPtr m_target;
+        const Type *m_type;
+        ExprPtr m_code;
+    };
+
+    class IntToHex final : public Expr {
+    public:
+        IntToHex(ExprPtr value, ExprPtr digits, bool int64, SourcePos pos)
+            : Expr(pos)
+            , m_value(std::move(value))
+            , m_digits(std::move(digits))
+            , m_int64(int64)
+        {
+        }
+        Value eval(Frame &f) const override
+        {
+            const qint64 value = m_value->evalInt(f);
+            const int digits = int(m_digits->evalInt(f));
+            return Value(m_int64 ? format::int64ToHex(value, digits) : format::intToHex(value, digits));
+        }
+
+    private:
+        ExprPtr m_value;
+        ExprPtr m_digits;
+        bool m_int64;
     };
 
     class Increment final : public Expr {
@@ -455,6 +616,16 @@ namespace {
 ExprPtr write(std::vector<WriteItem> items, bool newLine, SourcePos pos)
 {
     return std::make_unique<Write>(std::move(items), newLine, pos);
+}
+
+ExprPtr intToHex(ExprPtr value, ExprPtr digits, bool int64, SourcePos pos)
+{
+    return std::make_unique<IntToHex>(std::move(value), std::move(digits), int64, pos);
+}
+
+ExprPtr val(ExprPtr text, ExprPtr target, const Type *type, ExprPtr code, SourcePos pos)
+{
+    return std::make_unique<Val>(std::move(text), std::move(target), type, std::move(code), pos);
 }
 
 ExprPtr str(WriteItem item, ExprPtr target, SourcePos pos)

@@ -21,6 +21,17 @@ namespace {
         return qint64(d);
     }
 
+    // The logarithms of 0 divide by zero, those of a negative number are invalid.
+    double logarithm(double x, double (*log)(double))
+    {
+        if (x == 0)
+            throw RuntimeError(
+                QStringLiteral("EZeroDivide"), QStringLiteral("Floating point division by zero"));
+        if (x < 0 || std::isnan(x))
+            invalidOperation();
+        return log(x);
+    }
+
     double checked(double d)
     {
         if (std::isnan(d))
@@ -110,26 +121,13 @@ namespace {
             [](Arguments &a) { return Value(power(a.real(0), double(a.integer(1)))); } },
         { u"function Exp(X: Extended): Extended;", [](Arguments &a) { return Value(std::exp(a.real(0))); } },
         { u"function Ln(X: Extended): Extended;",
-            [](Arguments &a) {
-                const double x = a.real(0);
-                if (x <= 0)
-                    invalidOperation();
-                return Value(std::log(x));
-            } },
+            [](Arguments &a) { return Value(logarithm(a.real(0), [](double x) { return std::log(x); })); } },
         { u"function Log10(X: Extended): Extended;",
             [](Arguments &a) {
-                const double x = a.real(0);
-                if (x <= 0)
-                    invalidOperation();
-                return Value(std::log10(x));
+                return Value(logarithm(a.real(0), [](double x) { return std::log10(x); }));
             } },
         { u"function Log2(X: Extended): Extended;",
-            [](Arguments &a) {
-                const double x = a.real(0);
-                if (x <= 0)
-                    invalidOperation();
-                return Value(std::log2(x));
-            } },
+            [](Arguments &a) { return Value(logarithm(a.real(0), [](double x) { return std::log2(x); })); } },
         { u"function Sin(X: Extended): Extended;", [](Arguments &a) { return Value(std::sin(a.real(0))); } },
         { u"function Cos(X: Extended): Extended;", [](Arguments &a) { return Value(std::cos(a.real(0))); } },
         { u"function Tan(X: Extended): Extended;", [](Arguments &a) { return Value(std::tan(a.real(0))); } },

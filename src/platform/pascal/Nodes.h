@@ -85,7 +85,12 @@ ExprPtr stringCompare(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos p
 ExprPtr logical(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos);
 // cls: Integer, Real, Currency or Variant.
 ExprPtr negate(ExprPtr operand, TypeClass cls, SourcePos pos);
-ExprPtr logicalNot(ExprPtr operand, TypeClass cls, SourcePos pos);
+// An integer not keeps the operand's width: not of a Byte is a Byte.
+ExprPtr logicalNot(ExprPtr operand, TypeClass cls, SourcePos pos, IntWidth width = IntWidth::I64);
+// shl and shr in the width the left operand gives them: I32, U32 or I64.
+ExprPtr intShift(ast::BinaryOp op, ExprPtr left, ExprPtr right, IntWidth width, SourcePos pos);
+// Abs (square false) and Sqr of an integer, wrapped to width.
+ExprPtr intAbsSqr(ExprPtr operand, bool square, IntWidth width, SourcePos pos);
 // + - * = <> <= >= of sets.
 ExprPtr setBinary(ast::BinaryOp op, ExprPtr left, ExprPtr right, SourcePos pos);
 ExprPtr inSet(ExprPtr element, ExprPtr set, SourcePos pos);
@@ -97,7 +102,8 @@ struct SetRange {
     ExprPtr high; // may be null
 };
 ExprPtr setConstructor(std::vector<SetRange> ranges, SourcePos pos);
-ExprPtr arrayConstructor(ExprList elements, SourcePos pos);
+// int64Items: an array of const's items whose type is Int64 (empty when none is).
+ExprPtr arrayConstructor(ExprList elements, SourcePos pos, std::vector<bool> int64Items = {});
 
 // ---- intrinsic routines
 
@@ -108,6 +114,10 @@ struct WriteItem {
     bool variant = false; // written in its text form, as a variant converts to a string
 };
 ExprPtr write(std::vector<WriteItem> items, bool newLine, SourcePos pos);
+// IntToHex of an integer: int64 writes all 64 bits, else a negative Integer's 32.
+ExprPtr intToHex(ExprPtr value, ExprPtr digits, bool int64, SourcePos pos);
+// Val(S, V, Code) for an integer or real V of the given type.
+ExprPtr val(ExprPtr text, ExprPtr target, const Type *type, ExprPtr code, SourcePos pos);
 // Str(x:w:p, s)
 ExprPtr str(WriteItem item, ExprPtr target, SourcePos pos);
 ExprPtr increment(ExprPtr target, ExprPtr amount, bool decrement, const Type *type, SourcePos pos);

@@ -84,6 +84,7 @@ struct Member {
     const Routine *routine = nullptr;
     const Member *reader = nullptr; // a property's field or method
     const Member *writer = nullptr;
+    Value propertyIndex; // a property's index specifier; Empty when it has none
 };
 
 // A class that scripts can name, create (when it has a constructor) and call members of. Names

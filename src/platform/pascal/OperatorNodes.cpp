@@ -356,10 +356,11 @@ namespace {
 
     class Not final : public Expr {
     public:
-        Not(ExprPtr operand, TypeClass cls, SourcePos pos)
+        Not(ExprPtr operand, TypeClass cls, IntWidth width, SourcePos pos)
             : Expr(pos)
             , m_operand(std::move(operand))
             , m_cls(cls)
+            , m_width(width)
         {
         }
         Value eval(Frame &f) const override
@@ -367,8 +368,14 @@ namespace {
             if (m_cls == TypeClass::Boolean)
                 return evalBool(f);
             if (m_cls == TypeClass::Integer)
-                return ~m_operand->evalInt(f);
+                return evalInt(f);
             return notValue(m_operand->eval(f));
+        }
+        qint64 evalInt(Frame &f) const override
+        {
+            if (m_cls == TypeClass::Integer)
+                return narrow(~m_operand->evalInt(f), m_width);
+            return Expr::evalInt(f);
         }
         bool evalBool(Frame &f) const override
         {
@@ -380,6 +387,62 @@ namespace {
     private:
         ExprPtr m_operand;
         TypeClass m_cls;
+        IntWidth m_width;
+    };
+
+    // shl and shr of an operand narrower than 64 bits work its 32 bits, the count taken modulo 32,
+    // and the result keeps the operand's signedness: Integer(-1) shr 31 is 1.
+    template <BinaryOp Op> class IntShift final : public Expr {
+    public:
+        IntShift(ExprPtr left, ExprPtr right, IntWidth width, SourcePos pos)
+            : Expr(pos)
+            , m_left(std::move(left))
+            , m_right(std::move(right))
+            , m_width(width)
+        {
+        }
+        Value eval(Frame &f) const override { return evalInt(f); }
+        double evalReal(Frame &f) const override { return double(evalInt(f)); }
+        qint64 evalInt(Frame &f) const override
+        {
+            const qint64 a = m_left(f);
+            const qint64 count = m_right(f);
+            if (m_width == IntWidth::I64)
+                return intArithmetic<Op>(a, count);
+            const quint32 bits = quint32(a);
+            const quint32 shifted = Op == BinaryOp::Shl ? bits << (count & 31) : bits >> (count & 31);
+            return m_width == IntWidth::U32 ? qint64(shifted) : qint64(qint32(shifted));
+        }
+
+    private:
+        IntOperand m_left;
+        IntOperand m_right;
+        IntWidth m_width;
+    };
+
+    // Abs and Sqr of an integer, wrapping to the width the result is typed with.
+    class IntAbsSqr final : public Expr {
+    public:
+        IntAbsSqr(ExprPtr operand, bool square, IntWidth width, SourcePos pos)
+            : Expr(pos)
+            , m_operand(std::move(operand))
+            , m_square(square)
+            , m_width(width)
+        {
+        }
+        Value eval(Frame &f) const override { return evalInt(f); }
+        double evalReal(Frame &f) const override { return double(evalInt(f)); }
+        qint64 evalInt(Frame &f) const override
+        {
+            const qint64 x = m_operand->evalInt(f);
+            const quint64 result = m_square ? quint64(x) * quint64(x) : (x < 0 ? 0 - quint64(x) : quint64(x));
+            return narrow(qint64(result), m_width);
+        }
+
+    private:
+        ExprPtr m_operand;
+        bool m_square;
+        IntWidth m_width;
     };
 
     // A Currency expression as the platform's floating-point unit carries it: ten-thousandths at
@@ -631,9 +694,10 @@ namespace {
 
     class ArrayConstructor final : public Expr {
     public:
-        ArrayConstructor(ExprList elements, SourcePos pos)
+        ArrayConstructor(ExprList elements, std::vector<bool> int64Items, SourcePos pos)
             : Expr(pos)
             , m_elements(std::move(elements))
+            , m_int64Items(std::move(int64Items))
         {
         }
         Value eval(Frame &f) const override
@@ -643,11 +707,13 @@ namespace {
             data->items.reserve(m_elements.size());
             for (const ExprPtr &e : m_elements)
                 data->items.push_back(e->eval(f));
+            data->int64Items = m_int64Items;
             return result;
         }
 
     private:
         ExprList m_elements;
+        std::vector<bool> m_int64Items;
     };
 
     template <template <BinaryOp> class Node>
@@ -785,9 +851,21 @@ ExprPtr negate(ExprPtr operand, TypeClass cls, SourcePos pos)
     return std::make_unique<Negate>(std::move(operand), cls, pos);
 }
 
-ExprPtr logicalNot(ExprPtr operand, TypeClass cls, SourcePos pos)
+ExprPtr logicalNot(ExprPtr operand, TypeClass cls, SourcePos pos, IntWidth width)
 {
-    return std::make_unique<Not>(std::move(operand), cls, pos);
+    return std::make_unique<Not>(std::move(operand), cls, width, pos);
+}
+
+ExprPtr intShift(BinaryOp op, ExprPtr left, ExprPtr right, IntWidth width, SourcePos pos)
+{
+    if (op == BinaryOp::Shl)
+        return std::make_unique<IntShift<BinaryOp::Shl>>(std::move(left), std::move(right), width, pos);
+    return std::make_unique<IntShift<BinaryOp::Shr>>(std::move(left), std::move(right), width, pos);
+}
+
+ExprPtr intAbsSqr(ExprPtr operand, bool square, IntWidth width, SourcePos pos)
+{
+    return std::make_unique<IntAbsSqr>(std::move(operand), square, width, pos);
 }
 
 ExprPtr setBinary(BinaryOp op, ExprPtr l, ExprPtr r, SourcePos pos)
@@ -820,9 +898,9 @@ ExprPtr setConstructor(std::vector<SetRange> ranges, SourcePos pos)
     return std::make_unique<SetConstructor>(std::move(ranges), pos);
 }
 
-ExprPtr arrayConstructor(ExprList elements, SourcePos pos)
+ExprPtr arrayConstructor(ExprList elements, SourcePos pos, std::vector<bool> int64Items)
 {
-    return std::make_unique<ArrayConstructor>(std::move(elements), pos);
+    return std::make_unique<ArrayConstructor>(std::move(elements), std::move(int64Items), pos);
 }
 
 } // namespace vintrak::platform::pascal::nodes

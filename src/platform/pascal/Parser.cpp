@@ -677,7 +677,9 @@ void Parser::parseProperty(ClassType &cls)
         } else if (acceptWord(u"default")) {
             if (!at(TokenKind::Semicolon))
                 parseExpression();
-        } else if (acceptWord(u"stored") || acceptWord(u"index")) {
+        } else if (acceptWord(u"index")) {
+            property.index = parseExpression();
+        } else if (acceptWord(u"stored")) {
             parseExpression();
         } else if (!acceptWord(u"nodefault")) {
             break;

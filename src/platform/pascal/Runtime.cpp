@@ -233,8 +233,15 @@ Value Runtime::construct(const ScriptClass &cls, const Routine *constructor, QSt
         raise(QStringLiteral("EScriptError"), QStringLiteral("Class %1 is not defined").arg(cls.name()), pos);
     Value object = Value::object(new ScriptInstance(cls, *this));
     auto *instance = static_cast<ScriptInstance *>(object.asObject());
-    if (constructor)
-        callRoutine(*constructor, nullptr, object, args, count, pos);
+    if (constructor) {
+        // A constructor that raises leaves no half-built object: its destructor runs first.
+        try {
+            callRoutine(*constructor, nullptr, object, args, count, pos);
+        } catch (const ScriptException &) {
+            getMember(object, u"Free", nullptr, 0, pos);
+            throw;
+        }
+    }
     if (instance->base.isEmpty() && !cls.hostDerived && cls.nativeBase) {
         if (constructor && cls.nativeBase->findConstructor(u"Create"))
             instance->base = constructNative(*cls.nativeBase, u"Create", nullptr, 0, pos);
@@ -358,11 +365,16 @@ Value Runtime::invoke(Object &self, const Member &member, Value *args, int count
             routine = static_cast<ScriptInstance &>(self).scriptClass().vtable[size_t(routine->vtableIndex)];
         return callRoutine(*routine, nullptr, selfValue, args, count, pos);
     }
-    case Member::Kind::ScriptProperty:
+    case Member::Kind::ScriptProperty: {
         if (!member.reader)
             raise(QStringLiteral("EScriptError"),
                 QStringLiteral("Property '%1' cannot be read").arg(member.name), pos);
-        return invoke(self, *member.reader, args, count, pos);
+        if (member.propertyIndex.isEmpty())
+            return invoke(self, *member.reader, args, count, pos);
+        std::vector<Value> withIndex(args, args + count);
+        withIndex.push_back(member.propertyIndex);
+        return invoke(self, *member.reader, withIndex.data(), int(withIndex.size()), pos);
+    }
     case Member::Kind::Property:
     case Member::Kind::Method:
         break;
@@ -397,6 +409,8 @@ void Runtime::invokeWrite(
             return;
         }
         std::vector<Value> withValue(args, args + count);
+        if (!member.propertyIndex.isEmpty())
+            withValue.push_back(member.propertyIndex);
         withValue.push_back(value);
         invoke(self, *member.writer, withValue.data(), int(withValue.size()), pos);
         return;

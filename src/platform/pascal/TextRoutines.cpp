@@ -19,6 +19,9 @@ namespace {
 
     const format::FormatSettings &settingsOf(Arguments &a);
 
+    // CurrToStrF writes as many significant digits as a Currency holds.
+    constexpr int kCurrencyPrecision = 19;
+
     // FormatFloat and FormatCurr: a currency amount is written from its decimal digits.
     Value formatNumber(Arguments &a)
     {
@@ -122,6 +125,11 @@ namespace {
         { u"function AnsiPos(const Substr, S: string): Integer;", position },
         { u"function CurrToStr(Value: Currency): string;",
             [](Arguments &a) { return Value(currencyToStr(a[0].asCurrency(), settingsOf(a))); } },
+        { u"function CurrToStrF(Value: Currency; Format: TFloatFormat; Digits: Integer): string;",
+            [](Arguments &a) {
+                return Value(format::floatToStrF(format::CurrencyAmount { a[0].asCurrency() },
+                    format::FloatFormat(a.integer(1)), kCurrencyPrecision, int(a.integer(2)), settingsOf(a)));
+            } },
         { u"function StrToCurr(const S: string): Currency;",
             [](Arguments &a) {
                 return Value::currency(format::strToCurr(a.text(0), settingsOf(a)).tenThousandths);
@@ -393,10 +401,15 @@ QString formatWith(const QString &pattern, const Value &arguments, const format:
 {
     QList<format::FormatArg> args;
     if (arguments.kind() == ValueKind::Array && arguments.asArray()) {
-        for (const Value &item : arguments.asArray()->items) {
+        const ArrayData &array = *arguments.asArray();
+        for (size_t i = 0; i < array.items.size(); ++i) {
+            const Value &item = array.items[i];
             switch (item.kind()) {
             case ValueKind::Integer:
-                args.append(item.asInteger());
+                if (i < array.int64Items.size() && array.int64Items[i])
+                    args.append(format::FormatArg::int64(item.asInteger()));
+                else
+                    args.append(item.asInteger());
                 break;
             case ValueKind::Double:
             case ValueKind::DateTime:

@@ -167,6 +167,7 @@ ArrayData *Value::mutableArray()
         copy->items = data->items;
         copy->low = data->low;
         copy->valueSemantics = true;
+        copy->int64Items = data->int64Items;
         *this = Value::array(copy);
         return copy;
     }

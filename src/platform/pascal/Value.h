@@ -307,6 +307,8 @@ struct ArrayData final : RefCounted {
     std::vector<Value> items;
     qint64 low = 0;
     bool valueSemantics = false;
+    // An array of const: the items whose type is Int64, which Format's %x and %u write in 64 bits.
+    std::vector<bool> int64Items;
 };
 
 // Records are values: shared until written, then copied.

@@ -34,6 +34,8 @@ TEST(Format, Specifiers)
         { "%u", { -1 }, "4294967295" },
         { "%x %X %.4x", { 255, 255, 10 }, "FF FF 000A" },
         { "%x", { -1 }, "FFFFFFFF" },
+        { "%x %u %.4x", { FormatArg::int64(-255), FormatArg::int64(-1), FormatArg::int64(255) },
+            "FFFFFFFFFFFFFF01 18446744073709551615 00FF" },
         { "%p", { 255 }, "000000FF" },
         { "%s and %s", { "this", QStringLiteral("that") }, "this and that" },
         { "%5.2s|%-4s|", { "xyz", "a" }, "   xy|a   |" },

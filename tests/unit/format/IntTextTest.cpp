@@ -65,4 +65,6 @@ TEST(IntToHex, PadsAndWrapsNegatives)
     EXPECT_EQ(intToHex(0x12345, 2), "12345");
     EXPECT_EQ(intToHex(-1, 0), "FFFFFFFF");
     EXPECT_EQ(intToHex(-9'000'000'000, 0), "FFFFFFFDE78EE600");
+    EXPECT_EQ(int64ToHex(-255, 4), "FFFFFFFFFFFFFF01");
+    EXPECT_EQ(int64ToHex(255, 4), "00FF");
 }

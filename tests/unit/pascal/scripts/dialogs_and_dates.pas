@@ -13,4 +13,5 @@ begin
   WriteLn(y, '-', m, '-', d, ' ', HourOf(Now), ':', MinuteOf(Now)); // expect: 2024-3-15 10:30
   WriteLn(FormatDateTime('yyyy-mm-dd', IncMonth(EncodeDate(2024, 1, 31), 1))); // expect: 2024-02-29
   WriteLn(DaysBetween(EncodeDate(2024, 3, 1), EncodeDate(2024, 2, 1)), ' ', Trunc(Date) = Trunc(Now)); // expect: 29 TRUE
+  WriteLn(IsToday(EncodeDate(2024, 3, 15) + 0.99), ' ', IsToday(EncodeDate(2024, 3, 14)), ' ', IsToday(EncodeDate(2024, 3, 16))); // expect: TRUE FALSE FALSE
 end.
