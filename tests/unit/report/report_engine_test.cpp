@@ -778,4 +778,98 @@ TEST(ReportEngineTest, ARegionDrawsItsFillAndBorderUnderWhatItHoldsAndGrowsWithI
     EXPECT_EQ(items[2].pen.color, 0x000000u);
 }
 
+// Where each item of the components named from `prefix` prints: page, top.
+std::map<QString, std::vector<std::pair<size_t, qint64>>> placesOf(
+    const Document &document, const QString &prefix)
+{
+    std::map<QString, std::vector<std::pair<size_t, qint64>>> places;
+    for (size_t p = 0; p < document.pages.size(); ++p) {
+        for (const DrawItem &item : document.pages[p].items) {
+            if (item.component.startsWith(prefix))
+                places[item.component].emplace_back(p, item.clip ? item.clip->top : item.rect.top);
+        }
+    }
+    return places;
+}
+
+// A4 between 10 mm margins with a 10 mm footer, and a header that leaves `room` microns under it.
+QByteArray pagesWithRoom(int room, const QByteArray &bandComponents, int bandHeight)
+{
+    return layoutWith(band("TppHeaderBand", "ppHeaderBand1", 267000 - room,
+                          component("TppLabel", "ppHeaderLabel", "      Caption = 'H'"))
+            + band(
+                "TppDetailBand", "ppDetailBand1", bandHeight, bandComponents, "    PrintHeight = phDynamic\n")
+            + band("TppFooterBand", "ppFooterBand1", 10000, {}),
+        "Units = utMillimeters");
+}
+
+TEST(ReportEngineTest, ABandRunningOverThousandsOfPagesPrintsEveryPartOnceWhereItsPlaceFalls)
+{
+    // 5 mm of room under the header: a 9 m band with a 5 mm label every 10 mm puts each label at
+    // the top of every other page, the last on page 1799.
+    QByteArray labels;
+    for (int k = 0; k < 900; ++k)
+        labels += component("TppLabel", "ppL" + QByteArray::number(k), "      Caption = 'x'", k * 10000);
+    const Document document = generate(pagesWithRoom(5000, labels, 9000000));
+    const auto places = placesOf(document, "ppL");
+    QStringList misplaced;
+    for (int k = 0; k < 900; ++k) {
+        const auto printed = places.find(QStringLiteral("ppL%1").arg(k));
+        if (printed == places.end()
+            || printed->second != std::vector { std::pair { size_t(2 * k), qint64(272000) } })
+            misplaced.append(QString::number(k));
+    }
+    EXPECT_TRUE(misplaced.isEmpty()) << "labels not printed once at their page's top: "
+                                     << misplaced.mid(0, 10).join(", ").toStdString();
+    EXPECT_EQ(document.pages.size(), 1799u);
+    for (const Page &page : document.pages) {
+        for (const DrawItem &item : page.items)
+            ASSERT_LE(item.rect.top + item.rect.height, 277000) << item.component.toStdString();
+    }
+}
+
+TEST(ReportEngineTest, APartCutAtALaterPagesEndMovesWholeWithWhatLiesBelowIt)
+{
+    // 17 mm of room: the band's second page holds it from 17 to 34 mm. X at 30 mm would be cut
+    // there, so it starts the third page and Y keeps its 6 mm below X, as on the band's first page.
+    const Document document = generate(pagesWithRoom(17000,
+        component("TppLabel", "ppLX", "      Caption = 'X'", 30000)
+            + component("TppLabel", "ppLY", "      Caption = 'Y'", 36000),
+        100000));
+    const auto places = placesOf(document, "ppL");
+    EXPECT_EQ(places.at("ppLX"), (std::vector { std::pair { size_t(2), qint64(260000) } }));
+    EXPECT_EQ(places.at("ppLY"), (std::vector { std::pair { size_t(2), qint64(266000) } }));
+}
+
+TEST(ReportEngineTest, ABandThatCannotRunOnStopsTheReportSayingWhy)
+{
+    const QByteArray label = component("TppLabel", "ppLabel1", "      Caption = 'x'", 100000);
+    const QByteArray memo = component("TppMemo", "ppMemo1",
+        "      Stretch = True\n      Lines.Strings = (\n        'a'\n        'b'\n        'c')", 0);
+    const struct {
+        const char *name;
+        int room;
+        QByteArray part;
+        const char *message;
+    } cases[] = {
+        { "a header that fills the page", 0, label,
+            "ppLabel1 runs on past the page's end, but the page's header and footer leave no room" },
+        { "a text on a page that a header fills", 0, memo,
+            "ppMemo1 runs on past the page's end, but the page's header and footer leave no room" },
+        // Half a millimetre of room: 9 m down the band is 18000 pages on.
+        { "a part further down than pages reach", 500,
+            component("TppLabel", "ppLabel1", "      Caption = 'x'", 9000000),
+            "ppLabel1 lies further down its band than 10000 pages reach." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            generate(pagesWithRoom(c.room, c.part, 5000));
+            ADD_FAILURE() << "no ReportError";
+        } catch (const ReportError &error) {
+            EXPECT_TRUE(error.message().startsWith(QLatin1String(c.message))) << error.what();
+        }
+    }
+}
+
 } // namespace
