@@ -758,10 +758,10 @@ Generator::Emitted Generator::emitComponents(
             placed.insert(key(c.name), { bottom, page, c.top + c.height });
     };
     const bool measureOnly = band.measureOnly;
-    // A part that does not fit above the page's end moves whole to the next page, where the band
-    // goes on: the parts below the band's cut keep their distance below it there, and that page is
-    // cut the same way. A part shifted below another starts the next page. A text that runs on
-    // moves only when it starts past the end.
+    // A part that does not fit above the page's end moves whole to the next page with what lies
+    // below its top, where the band goes on: the parts below the band's cut keep their distance
+    // below it there, and that page is cut the same way. A part shifted below another starts the
+    // next page. A text that runs on moves when it starts past the cut.
     struct PageOfBand {
         qint64 bandTop; // where the band's top would lie on the page
         qint64 cut;
@@ -780,11 +780,18 @@ Generator::Emitted Generator::emitComponents(
         return bandPages[page - band.page].cut;
     };
     bool shifted = false;
+    const auto goesOn = [&](const PageRect &rect, size_t page, bool whole) {
+        if (rect.top <= m_pageTops[page])
+            return false;
+        if ((whole ? rect.top + rect.height : rect.top) > m_limit)
+            return true;
+        const qint64 cut = shifted ? m_limit : cutOf(page);
+        return cut < m_limit && rect.top >= cut;
+    };
     const auto moveOn = [&](const Component &c, PageRect &rect, size_t &page, bool whole) {
         if (!band.runsOn)
             return;
-        for (size_t pages = 0;
-             (whole ? rect.top + rect.height : rect.top) > m_limit && rect.top > m_pageTops[page]; ++pages) {
+        for (size_t pages = 0; goesOn(rect, page, whole); ++pages) {
             if (pages == kMostPagesAPartMoves)
                 throw ReportError(QStringLiteral("%1 lies further down its band than %2 pages reach.")
                                       .arg(c.name)
@@ -904,11 +911,11 @@ Generator::Emitted Generator::emitComponents(
             // Measured as the devices lay it out, in its box's width; a text that may run over
             // pages line by line, so it breaks between the lines every device draws.
             std::vector<qint64> lines;
-            if (stretches && band.runsOn && !measureOnly) {
+            if (stretches) {
                 lines = m_metrics.lineBottoms(item);
                 rect.height = std::max(rect.height, lines.empty() ? 0 : lines.back());
-            } else if (stretches) {
-                rect.height = std::max(rect.height, m_metrics.textHeight(item));
+                if (measureOnly) // where its band is cut between pages
+                    m_firstLineHeights.insert(&c, lines.empty() ? rect.height : lines.front());
             }
             if (c.autoSize && !wraps && !m_metrics.drawnToItsBox(c.font)) {
                 const qint64 width = m_metrics.textWidth(text, c.font);
@@ -1040,27 +1047,25 @@ size_t Generator::pageAfter(size_t page)
 }
 
 // Where a band that runs past its page's end is cut: at the page's end, or higher, at the top of
-// a part that would be cut there, so that it moves whole to the next page with what lies below it.
-// A part at the page's top would be cut on every page: it stays.
+// the highest part that would be cut there, so that it moves whole to the next page with what lies
+// below it. A text that runs on is cut between its lines: only a first line that does not fit
+// moves it. A part at the page's top would be cut on every page: it stays.
 qint64 Generator::pageCut(
     const std::vector<Component> &components, const BandPlace &band, qint64 pageTop) const
 {
     qint64 cut = m_limit;
-    for (bool lowered = true; lowered;) {
-        lowered = false;
-        for (const Component &c : components) {
-            const qint64 top = band.y + c.top;
-            const bool runsOn = band.dynamic && c.stretch
-                && (c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
-                    || c.kind == ComponentKind::RichText);
-            const bool whole = c.kind != ComponentKind::SubReport && c.kind != ComponentKind::Region
-                && c.kind != ComponentKind::PageBreak && !runsOn;
-            if (c.visible && whole && c.shiftRelativeTo.isEmpty() && top > pageTop && top < cut
-                && top + c.height > cut) {
-                cut = top;
-                lowered = true;
-            }
-        }
+    for (const Component &c : components) {
+        const qint64 top = band.y + c.top;
+        const bool runsOn = band.dynamic && c.stretch
+            && (c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
+                || c.kind == ComponentKind::RichText);
+        if (!c.visible || !c.shiftRelativeTo.isEmpty() || top <= pageTop || top >= cut
+            || c.kind == ComponentKind::SubReport || c.kind == ComponentKind::Region
+            || c.kind == ComponentKind::PageBreak)
+            continue;
+        const qint64 height = runsOn ? m_firstLineHeights.value(&c) : c.height;
+        if (top + height > m_limit)
+            cut = top;
     }
     return cut;
 }

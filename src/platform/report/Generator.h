@@ -145,6 +145,7 @@ private:
     QHash<const Component *, QVariant> m_variables;
     QHash<const Component *, const Calc *> m_calcByComponent;
     QHash<const Component *, QString> m_lastText; // for SuppressRepeatedValues
+    QHash<const Component *, qint64> m_firstLineHeights; // of a stretching text, as its band measured it
     std::unique_ptr<LayoutScript> m_script;
     Document m_document;
     std::vector<PageFix> m_pageFixes;

@@ -841,6 +841,55 @@ TEST(ReportEngineTest, APartCutAtALaterPagesEndMovesWholeWithWhatLiesBelowIt)
     EXPECT_EQ(places.at("ppLY"), (std::vector { std::pair { size_t(2), qint64(266000) } }));
 }
 
+// A stretching rich text of `lines` lines of 10 pt, 3 mm tall as designed.
+QByteArray runningText(const QByteArray &name, int left, int top, int lines)
+{
+    QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20";
+    for (int i = 1; i <= lines; ++i)
+        rtf += " line " + QByteArray::number(i) + "\\par";
+    return "    object " + name + ": TppRichText\n      UserName = '" + name.mid(2)
+        + "'\n      Stretch = True\n" + "      RichText = " + rtf
+        + "}'\n      mmLeft = " + QByteArray::number(left) + "\n      mmTop = " + QByteArray::number(top)
+        + "\n      mmWidth = 40000\n      mmHeight = 3000\n    end\n";
+}
+
+TEST(ReportEngineTest, WhatLiesBelowTheCutGoesOnWithThePartCutThereTextsAsEveryOtherPart)
+{
+    using Places = std::map<QString, std::vector<std::pair<size_t, qint64>>>;
+    const auto label = [](const QByteArray &name, int top) {
+        return component("TppLabel", name, "      Caption = 'x'", top);
+    };
+    const struct {
+        const char *name;
+        int room;
+        QByteArray parts;
+        Places expected;
+    } cases[] = {
+        // 5 mm lines 4 mm apart, each reaching into the next: the page holds the four that fit.
+        { "a column of lines", 17000,
+            label("ppC0", 0) + label("ppC1", 4000) + label("ppC2", 8000) + label("ppC3", 12000)
+                + label("ppC4", 16000) + label("ppC5", 20000),
+            { { "ppC0", { { 0, 260000 } } }, { "ppC1", { { 0, 264000 } } }, { "ppC2", { { 0, 268000 } } },
+                { "ppC3", { { 0, 272000 } } }, { "ppC4", { { 1, 260000 } } },
+                { "ppC5", { { 1, 264000 } } } } },
+        // The text's first line would fit, but it starts below the top of the label cut there.
+        { "a text beside a part cut at the page's end", 20000,
+            label("ppL", 16000) + runningText("ppR", 50000, 16200, 2),
+            { { "ppL", { { 1, 257000 } } }, { "ppR", { { 1, 257200 } } } } },
+        // The text's only line does not fit above the end: the label 4 mm below it follows it.
+        { "a label below a text whose first line does not fit", 17000,
+            runningText("ppR", 0, 14000, 1) + label("ppL", 18000),
+            { { "ppR", { { 1, 260000 } } }, { "ppL", { { 1, 264000 } } } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document document = generate(pagesWithRoom(c.room, c.parts, 100000));
+        Places places = placesOf(document, "pp");
+        places.erase("ppHeaderLabel");
+        EXPECT_EQ(places, c.expected);
+    }
+}
+
 TEST(ReportEngineTest, ABandThatCannotRunOnStopsTheReportSayingWhy)
 {
     const QByteArray label = component("TppLabel", "ppLabel1", "      Caption = 'x'", 100000);
