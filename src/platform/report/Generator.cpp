@@ -852,8 +852,11 @@ Generator::Emitted Generator::emitComponents(
         }
         if (c.kind == ComponentKind::Region) {
             // Its fill and border lie under its components and grow with them when it stretches.
+            // It goes on to the next page, with them, as a text that runs on does.
             size_t outline = 0;
             if (!measureOnly) {
+                moveOn(c, rect, page, false);
+                y = rect.top - c.top;
                 DrawItem item;
                 item.kind = DrawItem::Kind::Rectangle;
                 item.rect = rect;

@@ -610,7 +610,7 @@ TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceF
     // 277 mm of paper above the 10 mm footer, the band starting at the 10 mm margin: the page ends
     // 267 mm into the band. The label at 265 mm would be cut there, so page 1 ends above it and
     // page 2 goes on with it, each part below at its distance below the cut; the rich text that
-    // starts there runs on over page 3.
+    // starts there runs on over page 3. The region's box goes on with what it holds.
     QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20";
     for (int i = 1; i <= 100; ++i)
         rtf += " line " + QByteArray::number(i) + "\\par";
@@ -619,6 +619,9 @@ TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceF
         + component("TppLabel", "ppLabelB", "      Caption = 'B'", 150000)
         + component("TppLabel", "ppLabelCut", "      Caption = 'at the cut'", 265000)
         + component("TppLabel", "ppLabelC", "      Caption = 'C'", 300000)
+        + "    object ppRegion1: TppRegion\n      mmLeft = 0\n      mmTop = 320000\n      mmWidth = 50000\n"
+          "      mmHeight = 10000\n"
+        + component("TppLabel", "ppLabelInRegion", "      Caption = 'in'", 322000) + "    end\n"
         + component("TppLabel", "ppLabelD", "      Caption = 'D'", 380000)
         + component("TppRichText", "ppRichText1", "      Stretch = True\n      RichText = " + rtf, 390000);
     const QByteArray dynamic = "    PrintHeight = phDynamic\n";
@@ -650,6 +653,8 @@ TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceF
         EXPECT_EQ(placeOf("ppLabelB"), (std::pair { size_t(0), qint64(160000) }));
         EXPECT_EQ(placeOf("ppLabelCut"), (std::pair { size_t(1), qint64(10000) }));
         EXPECT_EQ(placeOf("ppLabelC"), (std::pair { size_t(1), qint64(10000 + 35000) }));
+        EXPECT_EQ(placeOf("ppRegion1"), (std::pair { size_t(1), qint64(10000 + 55000) }));
+        EXPECT_EQ(placeOf("ppLabelInRegion"), (std::pair { size_t(1), qint64(10000 + 57000) }));
         EXPECT_EQ(placeOf("ppLabelD"), (std::pair { size_t(1), qint64(10000 + 115000) }));
         EXPECT_EQ(placeOf("ppRichText1"), (std::pair { size_t(1), qint64(10000 + 125000) }));
         for (const Page &page : document.pages) {
