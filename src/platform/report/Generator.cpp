@@ -55,8 +55,15 @@ namespace {
         return tag;
     }
 
-    // A band designed taller than this many pages is no layout a hospital prints.
-    constexpr int kMostPagesAPartMoves = 1000;
+    // A part placed further down its band than this many pages is no layout a hospital prints.
+    constexpr size_t kMostPagesAPartMoves = 10000;
+
+    ReportError noRoomToRunOn(const QString &component)
+    {
+        return ReportError(QStringLiteral("%1 runs on past the page's end, but the page's header and footer "
+                                          "leave no room on the next page for anything to print.")
+                               .arg(component));
+    }
 
     bool hasSubReport(const Band &band)
     {
@@ -751,23 +758,49 @@ Generator::Emitted Generator::emitComponents(
             placed.insert(key(c.name), { bottom, page, c.top + c.height });
     };
     const bool measureOnly = band.measureOnly;
-    // A part that does not fit above the page's end moves whole to the next page, where the band
-    // goes on: the parts below the band's cut keep their distance below it there. A part shifted
-    // below another starts the next page. A text that runs on moves only when it starts past the end.
-    const qint64 cut = band.runsOn && !measureOnly ? pageCut(components, band) : m_limit;
+    // A part that does not fit above the page's end moves whole to the next page with what lies
+    // below its top, where the band goes on: the parts below the band's cut keep their distance
+    // below it there, and that page is cut the same way. A part shifted below another starts the
+    // next page. A text that runs on moves when it starts past the cut.
+    struct PageOfBand {
+        qint64 bandTop; // where the band's top would lie on the page
+        qint64 cut;
+    };
+    std::vector<PageOfBand> bandPages; // from the band's own page on, as far as its parts reached
+    if (band.runsOn && !measureOnly)
+        bandPages.push_back({ band.y, pageCut(components, band, band.y) });
+    const auto cutOf = [&](size_t page) {
+        while (bandPages.size() <= page - band.page) {
+            const PageOfBand &above = bandPages.back();
+            const qint64 pageTop = m_pageTops[band.page + bandPages.size()];
+            BandPlace onPage = band;
+            onPage.y = pageTop - (above.cut - above.bandTop);
+            bandPages.push_back({ onPage.y, pageCut(components, onPage, pageTop) });
+        }
+        return bandPages[page - band.page].cut;
+    };
     bool shifted = false;
-    const auto moveOn = [&](PageRect &rect, size_t &page, bool whole) {
+    const auto goesOn = [&](const PageRect &rect, size_t page, bool whole) {
+        if (rect.top <= m_pageTops[page])
+            return false;
+        if ((whole ? rect.top + rect.height : rect.top) > m_limit)
+            return true;
+        const qint64 cut = shifted ? m_limit : cutOf(page);
+        return cut < m_limit && rect.top >= cut;
+    };
+    const auto moveOn = [&](const Component &c, PageRect &rect, size_t &page, bool whole) {
         if (!band.runsOn)
             return;
-        qint64 pageCut = page == band.page && !shifted ? cut : m_limit;
-        // A page without room, or a part placed further down than pages are made for, stays put.
-        for (int pages = 0; pages < kMostPagesAPartMoves && m_limit > m_pageTops[page]
-             && (whole ? rect.top + rect.height : rect.top) > m_limit && rect.top > m_pageTops[page];
-             ++pages) {
-            const qint64 below = shifted ? 0 : std::max<qint64>(0, rect.top - pageCut);
+        for (size_t pages = 0; goesOn(rect, page, whole); ++pages) {
+            if (pages == kMostPagesAPartMoves)
+                throw ReportError(QStringLiteral("%1 lies further down its band than %2 pages reach.")
+                                      .arg(c.name)
+                                      .arg(kMostPagesAPartMoves));
+            const qint64 below = shifted ? 0 : std::max<qint64>(0, rect.top - cutOf(page));
             page = pageAfter(page);
+            if (m_limit <= m_pageTops[page])
+                throw noRoomToRunOn(c.name);
             rect.top = m_pageTops[page] + below;
-            pageCut = m_limit;
         }
     };
     for (Component *shifting : shiftOrder(components, shifts)) {
@@ -819,8 +852,11 @@ Generator::Emitted Generator::emitComponents(
         }
         if (c.kind == ComponentKind::Region) {
             // Its fill and border lie under its components and grow with them when it stretches.
+            // It goes on to the next page, with them, as a text that runs on does.
             size_t outline = 0;
             if (!measureOnly) {
+                moveOn(c, rect, page, false);
+                y = rect.top - c.top;
                 DrawItem item;
                 item.kind = DrawItem::Kind::Rectangle;
                 item.rect = rect;
@@ -878,11 +914,11 @@ Generator::Emitted Generator::emitComponents(
             // Measured as the devices lay it out, in its box's width; a text that may run over
             // pages line by line, so it breaks between the lines every device draws.
             std::vector<qint64> lines;
-            if (stretches && band.runsOn && !measureOnly) {
+            if (stretches) {
                 lines = m_metrics.lineBottoms(item);
                 rect.height = std::max(rect.height, lines.empty() ? 0 : lines.back());
-            } else if (stretches) {
-                rect.height = std::max(rect.height, m_metrics.textHeight(item));
+                if (measureOnly) // where its band is cut between pages
+                    m_firstLineHeights.insert(&c, lines.empty() ? rect.height : lines.front());
             }
             if (c.autoSize && !wraps && !m_metrics.drawnToItsBox(c.font)) {
                 const qint64 width = m_metrics.textWidth(text, c.font);
@@ -898,7 +934,7 @@ Generator::Emitted Generator::emitComponents(
                 continue;
             }
             if (stretches && band.runsOn && rect.top + rect.height > m_limit) {
-                moveOn(rect, page, false);
+                moveOn(c, rect, page, false);
                 item.rect = rect;
                 const size_t flowPage = m_page;
                 m_page = page;
@@ -907,7 +943,7 @@ Generator::Emitted Generator::emitComponents(
                 m_page = std::max(flowPage, m_page);
                 continue;
             }
-            moveOn(rect, page, true);
+            moveOn(c, rect, page, true);
             item.rect = rect;
             place(c, page, rect.top + rect.height);
             const size_t index = addItem(page, item);
@@ -917,7 +953,7 @@ Generator::Emitted Generator::emitComponents(
         }
 
         if (!measureOnly)
-            moveOn(rect, page, true);
+            moveOn(c, rect, page, true);
         place(c, page, rect.top + c.height);
         if (measureOnly)
             continue;
@@ -1014,25 +1050,25 @@ size_t Generator::pageAfter(size_t page)
 }
 
 // Where a band that runs past its page's end is cut: at the page's end, or higher, at the top of
-// a part that would be cut there, so that it moves whole to the next page with what lies below it.
-qint64 Generator::pageCut(const std::vector<Component> &components, const BandPlace &band) const
+// the highest part that would be cut there, so that it moves whole to the next page with what lies
+// below it. A text that runs on is cut between its lines: only a first line that does not fit
+// moves it. A part at the page's top would be cut on every page: it stays.
+qint64 Generator::pageCut(
+    const std::vector<Component> &components, const BandPlace &band, qint64 pageTop) const
 {
     qint64 cut = m_limit;
-    for (bool lowered = true; lowered;) {
-        lowered = false;
-        for (const Component &c : components) {
-            const qint64 top = band.y + c.top;
-            const bool runsOn = band.dynamic && c.stretch
-                && (c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
-                    || c.kind == ComponentKind::RichText);
-            const bool whole = c.kind != ComponentKind::SubReport && c.kind != ComponentKind::Region
-                && c.kind != ComponentKind::PageBreak && !runsOn;
-            if (c.visible && whole && c.shiftRelativeTo.isEmpty() && top > band.y && top < cut
-                && top + c.height > cut) {
-                cut = top;
-                lowered = true;
-            }
-        }
+    for (const Component &c : components) {
+        const qint64 top = band.y + c.top;
+        const bool runsOn = band.dynamic && c.stretch
+            && (c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo
+                || c.kind == ComponentKind::RichText);
+        if (!c.visible || !c.shiftRelativeTo.isEmpty() || top <= pageTop || top >= cut
+            || c.kind == ComponentKind::SubReport || c.kind == ComponentKind::Region
+            || c.kind == ComponentKind::PageBreak)
+            continue;
+        const qint64 height = runsOn ? m_firstLineHeights.value(&c) : c.height;
+        if (top + height > m_limit)
+            cut = top;
     }
     return cut;
 }
@@ -1064,6 +1100,8 @@ qint64 Generator::printRunningText(const DrawItem &item, std::vector<qint64> lin
             return top + (upTo - printed);
         endPage(false);
         startPage();
+        if (m_limit <= m_y)
+            throw noRoomToRunOn(item.component);
         top = m_y;
         printed = upTo;
     }

@@ -123,7 +123,7 @@ private:
     size_t addItem(size_t page, const DrawItem &item);
     qint64 printRunningText(const DrawItem &item, std::vector<qint64> lineBottoms);
     size_t pageAfter(size_t page);
-    qint64 pageCut(const std::vector<Component> &components, const BandPlace &band) const;
+    qint64 pageCut(const std::vector<Component> &components, const BandPlace &band, qint64 pageTop) const;
     static std::vector<Component *> shiftOrder(std::vector<Component> &components, bool shifts);
     QString bodyPipeline() const { return m_bodyLayout ? m_bodyLayout->dataPipeline : m_layout.dataPipeline; }
     QString mergedField(const QRegularExpressionMatch &tag, const QString &pipeline);
@@ -145,6 +145,7 @@ private:
     QHash<const Component *, QVariant> m_variables;
     QHash<const Component *, const Calc *> m_calcByComponent;
     QHash<const Component *, QString> m_lastText; // for SuppressRepeatedValues
+    QHash<const Component *, qint64> m_firstLineHeights; // of a stretching text, as its band measured it
     std::unique_ptr<LayoutScript> m_script;
     Document m_document;
     std::vector<PageFix> m_pageFixes;

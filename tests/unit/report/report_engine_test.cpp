@@ -610,7 +610,7 @@ TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceF
     // 277 mm of paper above the 10 mm footer, the band starting at the 10 mm margin: the page ends
     // 267 mm into the band. The label at 265 mm would be cut there, so page 1 ends above it and
     // page 2 goes on with it, each part below at its distance below the cut; the rich text that
-    // starts there runs on over page 3.
+    // starts there runs on over page 3. The region's box goes on with what it holds.
     QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20";
     for (int i = 1; i <= 100; ++i)
         rtf += " line " + QByteArray::number(i) + "\\par";
@@ -619,6 +619,9 @@ TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceF
         + component("TppLabel", "ppLabelB", "      Caption = 'B'", 150000)
         + component("TppLabel", "ppLabelCut", "      Caption = 'at the cut'", 265000)
         + component("TppLabel", "ppLabelC", "      Caption = 'C'", 300000)
+        + "    object ppRegion1: TppRegion\n      mmLeft = 0\n      mmTop = 320000\n      mmWidth = 50000\n"
+          "      mmHeight = 10000\n"
+        + component("TppLabel", "ppLabelInRegion", "      Caption = 'in'", 322000) + "    end\n"
         + component("TppLabel", "ppLabelD", "      Caption = 'D'", 380000)
         + component("TppRichText", "ppRichText1", "      Stretch = True\n      RichText = " + rtf, 390000);
     const QByteArray dynamic = "    PrintHeight = phDynamic\n";
@@ -650,6 +653,8 @@ TEST(ReportEngineTest, ABandTallerThanAPageKeepsEveryPartOnThePageWhereItsPlaceF
         EXPECT_EQ(placeOf("ppLabelB"), (std::pair { size_t(0), qint64(160000) }));
         EXPECT_EQ(placeOf("ppLabelCut"), (std::pair { size_t(1), qint64(10000) }));
         EXPECT_EQ(placeOf("ppLabelC"), (std::pair { size_t(1), qint64(10000 + 35000) }));
+        EXPECT_EQ(placeOf("ppRegion1"), (std::pair { size_t(1), qint64(10000 + 55000) }));
+        EXPECT_EQ(placeOf("ppLabelInRegion"), (std::pair { size_t(1), qint64(10000 + 57000) }));
         EXPECT_EQ(placeOf("ppLabelD"), (std::pair { size_t(1), qint64(10000 + 115000) }));
         EXPECT_EQ(placeOf("ppRichText1"), (std::pair { size_t(1), qint64(10000 + 125000) }));
         for (const Page &page : document.pages) {
@@ -776,6 +781,149 @@ TEST(ReportEngineTest, ARegionDrawsItsFillAndBorderUnderWhatItHoldsAndGrowsWithI
     EXPECT_TRUE(items[2].filled && items[2].outlined);
     EXPECT_EQ(items[2].fillColor, 0xFFFFFFu);
     EXPECT_EQ(items[2].pen.color, 0x000000u);
+}
+
+// Where each item of the components named from `prefix` prints: page, top.
+std::map<QString, std::vector<std::pair<size_t, qint64>>> placesOf(
+    const Document &document, const QString &prefix)
+{
+    std::map<QString, std::vector<std::pair<size_t, qint64>>> places;
+    for (size_t p = 0; p < document.pages.size(); ++p) {
+        for (const DrawItem &item : document.pages[p].items) {
+            if (item.component.startsWith(prefix))
+                places[item.component].emplace_back(p, item.clip ? item.clip->top : item.rect.top);
+        }
+    }
+    return places;
+}
+
+// A4 between 10 mm margins with a 10 mm footer, and a header that leaves `room` microns under it.
+QByteArray pagesWithRoom(int room, const QByteArray &bandComponents, int bandHeight)
+{
+    return layoutWith(band("TppHeaderBand", "ppHeaderBand1", 267000 - room,
+                          component("TppLabel", "ppHeaderLabel", "      Caption = 'H'"))
+            + band(
+                "TppDetailBand", "ppDetailBand1", bandHeight, bandComponents, "    PrintHeight = phDynamic\n")
+            + band("TppFooterBand", "ppFooterBand1", 10000, {}),
+        "Units = utMillimeters");
+}
+
+TEST(ReportEngineTest, ABandRunningOverThousandsOfPagesPrintsEveryPartOnceWhereItsPlaceFalls)
+{
+    // 5 mm of room under the header: a 9 m band with a 5 mm label every 10 mm puts each label at
+    // the top of every other page, the last on page 1799.
+    QByteArray labels;
+    for (int k = 0; k < 900; ++k)
+        labels += component("TppLabel", "ppL" + QByteArray::number(k), "      Caption = 'x'", k * 10000);
+    const Document document = generate(pagesWithRoom(5000, labels, 9000000));
+    const auto places = placesOf(document, "ppL");
+    QStringList misplaced;
+    for (int k = 0; k < 900; ++k) {
+        const auto printed = places.find(QStringLiteral("ppL%1").arg(k));
+        if (printed == places.end()
+            || printed->second != std::vector { std::pair { size_t(2 * k), qint64(272000) } })
+            misplaced.append(QString::number(k));
+    }
+    EXPECT_TRUE(misplaced.isEmpty()) << "labels not printed once at their page's top: "
+                                     << misplaced.mid(0, 10).join(", ").toStdString();
+    EXPECT_EQ(document.pages.size(), 1799u);
+    for (const Page &page : document.pages) {
+        for (const DrawItem &item : page.items)
+            ASSERT_LE(item.rect.top + item.rect.height, 277000) << item.component.toStdString();
+    }
+}
+
+TEST(ReportEngineTest, APartCutAtALaterPagesEndMovesWholeWithWhatLiesBelowIt)
+{
+    // 17 mm of room: the band's second page holds it from 17 to 34 mm. X at 30 mm would be cut
+    // there, so it starts the third page and Y keeps its 6 mm below X, as on the band's first page.
+    const Document document = generate(pagesWithRoom(17000,
+        component("TppLabel", "ppLX", "      Caption = 'X'", 30000)
+            + component("TppLabel", "ppLY", "      Caption = 'Y'", 36000),
+        100000));
+    const auto places = placesOf(document, "ppL");
+    EXPECT_EQ(places.at("ppLX"), (std::vector { std::pair { size_t(2), qint64(260000) } }));
+    EXPECT_EQ(places.at("ppLY"), (std::vector { std::pair { size_t(2), qint64(266000) } }));
+}
+
+// A stretching rich text of `lines` lines of 10 pt, 3 mm tall as designed.
+QByteArray runningText(const QByteArray &name, int left, int top, int lines)
+{
+    QByteArray rtf = "'{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20";
+    for (int i = 1; i <= lines; ++i)
+        rtf += " line " + QByteArray::number(i) + "\\par";
+    return "    object " + name + ": TppRichText\n      UserName = '" + name.mid(2)
+        + "'\n      Stretch = True\n" + "      RichText = " + rtf
+        + "}'\n      mmLeft = " + QByteArray::number(left) + "\n      mmTop = " + QByteArray::number(top)
+        + "\n      mmWidth = 40000\n      mmHeight = 3000\n    end\n";
+}
+
+TEST(ReportEngineTest, WhatLiesBelowTheCutGoesOnWithThePartCutThereTextsAsEveryOtherPart)
+{
+    using Places = std::map<QString, std::vector<std::pair<size_t, qint64>>>;
+    const auto label = [](const QByteArray &name, int top) {
+        return component("TppLabel", name, "      Caption = 'x'", top);
+    };
+    const struct {
+        const char *name;
+        int room;
+        QByteArray parts;
+        Places expected;
+    } cases[] = {
+        // 5 mm lines 4 mm apart, each reaching into the next: the page holds the four that fit.
+        { "a column of lines", 17000,
+            label("ppC0", 0) + label("ppC1", 4000) + label("ppC2", 8000) + label("ppC3", 12000)
+                + label("ppC4", 16000) + label("ppC5", 20000),
+            { { "ppC0", { { 0, 260000 } } }, { "ppC1", { { 0, 264000 } } }, { "ppC2", { { 0, 268000 } } },
+                { "ppC3", { { 0, 272000 } } }, { "ppC4", { { 1, 260000 } } },
+                { "ppC5", { { 1, 264000 } } } } },
+        // The text's first line would fit, but it starts below the top of the label cut there.
+        { "a text beside a part cut at the page's end", 20000,
+            label("ppL", 16000) + runningText("ppR", 50000, 16200, 2),
+            { { "ppL", { { 1, 257000 } } }, { "ppR", { { 1, 257200 } } } } },
+        // The text's only line does not fit above the end: the label 4 mm below it follows it.
+        { "a label below a text whose first line does not fit", 17000,
+            runningText("ppR", 0, 14000, 1) + label("ppL", 18000),
+            { { "ppR", { { 1, 260000 } } }, { "ppL", { { 1, 264000 } } } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Document document = generate(pagesWithRoom(c.room, c.parts, 100000));
+        Places places = placesOf(document, "pp");
+        places.erase("ppHeaderLabel");
+        EXPECT_EQ(places, c.expected);
+    }
+}
+
+TEST(ReportEngineTest, ABandThatCannotRunOnStopsTheReportSayingWhy)
+{
+    const QByteArray label = component("TppLabel", "ppLabel1", "      Caption = 'x'", 100000);
+    const QByteArray memo = component("TppMemo", "ppMemo1",
+        "      Stretch = True\n      Lines.Strings = (\n        'a'\n        'b'\n        'c')", 0);
+    const struct {
+        const char *name;
+        int room;
+        QByteArray part;
+        const char *message;
+    } cases[] = {
+        { "a header that fills the page", 0, label,
+            "ppLabel1 runs on past the page's end, but the page's header and footer leave no room" },
+        { "a text on a page that a header fills", 0, memo,
+            "ppMemo1 runs on past the page's end, but the page's header and footer leave no room" },
+        // Half a millimetre of room: 9 m down the band is 18000 pages on.
+        { "a part further down than pages reach", 500,
+            component("TppLabel", "ppLabel1", "      Caption = 'x'", 9000000),
+            "ppLabel1 lies further down its band than 10000 pages reach." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            generate(pagesWithRoom(c.room, c.part, 5000));
+            ADD_FAILURE() << "no ReportError";
+        } catch (const ReportError &error) {
+            EXPECT_TRUE(error.message().startsWith(QLatin1String(c.message))) << error.what();
+        }
+    }
 }
 
 } // namespace
