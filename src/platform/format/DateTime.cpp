@@ -243,14 +243,20 @@ TDateTime incYear(TDateTime moment, int years)
     return incMonth(moment, years * 12);
 }
 
-qint64 millisecondsBetween(TDateTime a, TDateTime b)
-{
-    return std::llabs(linearMilliseconds(a) - linearMilliseconds(b));
-}
-
 double daySpan(TDateTime a, TDateTime b)
 {
-    return double(millisecondsBetween(a, b)) / double(kMSecsPerDay);
+    // Before the origin the time of day still counts forward from the day's start.
+    auto linearDays = [](TDateTime moment) {
+        const double day = std::trunc(checked(moment));
+        return day + std::fabs(moment - day);
+    };
+    return std::fabs(linearDays(a) - linearDays(b));
+}
+
+// The span is rounded once, not each moment: half a millisecond apart is one millisecond.
+qint64 millisecondsBetween(TDateTime a, TDateTime b)
+{
+    return std::llround(daySpan(a, b) * double(kMSecsPerDay));
 }
 
 double monthSpan(TDateTime a, TDateTime b)

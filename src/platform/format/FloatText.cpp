@@ -23,6 +23,11 @@ namespace {
     constexpr int kCurrencyDigits = 19;
     constexpr int kUnlimitedDecimals = 9999;
     constexpr int kCurrencyFormatDigits = 17;
+    constexpr int kMaxNumberDecimals = 17;
+    // FloatToStrF shows a double's 17 significant digits where it shows 14 or more of them, and
+    // rounds them at 15 first where it shows fewer.
+    constexpr int kManyShownDigits = 14;
+    constexpr int kFewShownDigits = 15;
 
     // A value as decimal digits: 0.digits times ten to the exponent. Zero has no digits.
     struct Decimal {
@@ -108,7 +113,8 @@ namespace {
         return QString::number(value).rightJustified(minDigits, u'0');
     }
 
-    QString generalText(const Decimal &d, int precision, int exponentDigits, const FormatSettings &settings)
+    // An exponent, where there is one, has no least length and no plus sign.
+    QString generalText(const Decimal &d, int precision, const FormatSettings &settings)
     {
         if (d.isZero())
             return QStringLiteral("0");
@@ -122,7 +128,7 @@ namespace {
             out += u'E';
             if (shown < 0)
                 out += u'-';
-            out += paddedNumber(std::abs(shown), exponentDigits);
+            out += QString::number(std::abs(shown));
         } else if (d.exponent <= 0) {
             out += u'0' + QString(settings.decimalSeparator) + QString(-d.exponent, u'0') + digits;
         } else {
@@ -141,6 +147,9 @@ namespace {
         if (precision > 1)
             out += settings.decimalSeparator + mantissa.mid(1);
         const int shown = d.isZero() ? 0 : d.exponent - 1;
+        // With no least exponent length, a zero exponent is left out: 5 is 5.000.
+        if (shown == 0 && exponentDigits == 0)
+            return out;
         out += u'E';
         out += shown < 0 ? u'-' : u'+';
         out += paddedNumber(std::abs(shown), exponentDigits);
@@ -392,8 +401,6 @@ namespace {
         return out;
     }
 
-    // The one writer of FloatToStrF and Format: exact is the value's decimal digits, held the
-    // number of them that the fixed forms round from before they round at the decimals.
     // A precision of General and Exponent: at least two digits, and an unset (-1) or too large
     // one is the most the value's kind shows.
     int shownPrecision(int precision, int most)
@@ -401,28 +408,36 @@ namespace {
         return precision == -1 || precision > most ? most : std::max(precision, 2);
     }
 
-    // generalDigits: the most significant digits General shows, a double's 17 or a currency's 19.
-    QString floatText(const Decimal &exact, int held, int generalDigits, FloatFormat form, int precision,
-        int digits, const FormatSettings &settings)
+    // The digits a value is read as when shown significant digits of it are written.
+    using ReadDigits = std::function<Decimal(int shown)>;
+
+    // The one writer of FloatToStrF and Format. generalDigits: the most significant digits General
+    // shows, a double's 17 or a currency's 19.
+    QString floatText(const ReadDigits &read, int generalDigits, FloatFormat form, int precision, int digits,
+        const FormatSettings &settings)
     {
         switch (form) {
         case FloatFormat::General:
             precision = shownPrecision(precision, generalDigits);
-            return generalText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
-                std::clamp(digits, 0, 4), settings);
+            return generalText(
+                toDecimal(read(precision), precision, kUnlimitedDecimals), precision, settings);
         case FloatFormat::Exponent:
             precision = shownPrecision(precision, kExponentDigits);
-            return exponentText(toDecimal(exact, precision, kUnlimitedDecimals), precision,
+            return exponentText(toDecimal(read(precision), precision, kUnlimitedDecimals), precision,
                 std::clamp(digits, 0, 4), settings);
         case FloatFormat::Fixed:
         case FloatFormat::Number:
         case FloatFormat::Currency:
             break;
         }
-        digits = std::clamp(digits, 0, kMaxPrecision);
+        // An unset (-1) number of decimals is two.
+        digits = digits == -1
+            ? 2
+            : std::clamp(digits, 0, form == FloatFormat::Number ? kMaxNumberDecimals : kMaxPrecision);
         // The integer part is never cut, whatever the precision.
-        const Decimal heldDigits = rounded(exact, held);
-        const Decimal d = rounded(heldDigits, heldDigits.exponent + digits);
+        const int shownDigits = read(kDoubleDigits).exponent + digits;
+        const Decimal held = read(shownDigits);
+        const Decimal d = rounded(held, held.exponent + digits);
         const bool negative = d.negative && !d.isZero();
         if (form == FloatFormat::Currency)
             return currencyText(fixedDigits(d, digits, true, settings), negative, settings);
@@ -432,21 +447,26 @@ namespace {
 
 } // namespace
 
-QString floatToStrF(
-    double value, FloatFormat form, int precision, int digits, const FormatSettings &settings, int heldDigits)
+QString floatToStrF(double value, FloatFormat form, int precision, int digits, const FormatSettings &settings,
+    DoubleDigits read)
 {
     if (!std::isfinite(value))
         return nonFiniteText(value);
-    heldDigits = std::clamp(heldDigits, 1, kFormatDigits);
-    return floatText(exactDecimal(value, std::max(heldDigits, kMaxPrecision)), heldDigits, kDoubleDigits,
-        form, precision, digits, settings);
+    if (read == DoubleDigits::Exact) {
+        const Decimal exact = exactDecimal(value, kFormatDigits);
+        return floatText([&](int) { return exact; }, kDoubleDigits, form, precision, digits, settings);
+    }
+    const Decimal held = exactDecimal(value, kDoubleDigits);
+    const Decimal roundedAtFifteen = rounded(held, kFewShownDigits);
+    return floatText([&](int shown) { return shown < kManyShownDigits ? roundedAtFifteen : held; },
+        kDoubleDigits, form, precision, digits, settings);
 }
 
 QString floatToStrF(
     CurrencyAmount value, FloatFormat form, int precision, int digits, const FormatSettings &settings)
 {
     const Decimal exact = currencyDecimal(value.tenThousandths);
-    return floatText(exact, int(exact.digits.size()), kCurrencyDigits, form, precision, digits, settings);
+    return floatText([&](int) { return exact; }, kCurrencyDigits, form, precision, digits, settings);
 }
 
 QString floatToStr(double value, const FormatSettings &settings)

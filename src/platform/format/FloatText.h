@@ -13,21 +13,26 @@ struct CurrencyAmount {
     qint64 tenThousandths = 0;
 };
 
-// The significant digits of a double that the fixed forms round from: FloatToStrF reads the 15
-// a double holds (2.675 gives 2.68), Format 21 of its exact binary value (2.675 lies just below
-// the half and gives 2.67; 99.95 with 18 decimals is 99.950000000000002842), then zeros.
-constexpr int kHeldDoubleDigits = 15;
-constexpr int kExactDoubleDigits = 21;
+// How the decimal digits of a double are read before they are rounded to the ones shown.
+enum class DoubleDigits {
+    // FloatToStrF's: the 17 significant digits a double holds, first rounded at 15 where fewer than
+    // 14 are shown (2.675 with two decimals gives 2.68; 123456789012.3456 with six gives
+    // 123456789012.345600).
+    Held,
+    // Format's: 21 of its exact binary value, then zeros (2.675 lies just below the half and
+    // gives 2.67; 99.95 with 18 decimals is 99.950000000000002842).
+    Exact,
+};
 // FormatFloat's: a double's 17 (123456789012.3456 with six decimals is 123456789012.345600).
 constexpr int kFormatFloatDigits = 17;
 
 // Precision is the number of significant digits of General (2 to 17 of a double, to 19 of a
 // currency amount) and Exponent (2 to 17), -1 for the most; their digits is the minimum exponent
-// length. Fixed, Number and Currency show every integer
-// digit and digits decimals, rounded half away from zero from the value's first heldDigits significant
-// digits.
+// length, which General does not have. Fixed, Number and Currency show every integer digit and
+// digits decimals (at most 18, 17 for Number; -1 for two), rounded half away from zero from the
+// digits the value is read as. An Exponent with no least length leaves a zero exponent out.
 QString floatToStrF(double value, FloatFormat form, int precision, int digits,
-    const FormatSettings &settings = {}, int heldDigits = kHeldDoubleDigits);
+    const FormatSettings &settings = {}, DoubleDigits read = DoubleDigits::Held);
 // The same for a currency amount, from its exact digits: 6159.115 gives 6159.12.
 QString floatToStrF(
     CurrencyAmount value, FloatFormat form, int precision, int digits, const FormatSettings &settings = {});

@@ -113,7 +113,7 @@ namespace {
         {
             const FormatArg::Value &value = nextArg();
             if (const double *d = std::get_if<double>(&value))
-                return floatToStrF(*d, form, precision, digits, m_settings, kExactDoubleDigits);
+                return floatToStrF(*d, form, precision, digits, m_settings, DoubleDigits::Exact);
             if (const CurrencyAmount *c = std::get_if<CurrencyAmount>(&value))
                 return floatToStrF(*c, form, precision, digits, m_settings);
             throw invalid();

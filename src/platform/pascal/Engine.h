@@ -70,9 +70,18 @@ struct DialogRequest {
 // and a real variable receives C * D with every digit. A real constant that meets a Currency is
 // rounded to Currency when compiled, from its digits in extended precision; StrToCurr reads the
 // text so too. The dialect widens to a real in the maths routines (Abs, Int, Frac, Round, Trunc,
-// Sqrt ...) and in FloatToStrF, which read a Double here (every digit below 900 billion) where
-// fpc reads 80 bits. Format writes every digit of a Currency, FormatFloat and FormatCurr 17
-// significant ones (exact below ten trillion), as fpc's do.
+// Sqrt ...), which read a Double here (every digit below 900 billion) where fpc reads 80 bits.
+// Format, FloatToStr, FloatToStrF and CurrToStrF write every digit of a Currency, FormatFloat and
+// FormatCurr 17 significant ones (exact below ten trillion), as fpc's do.
+// A Double is written as fpc writes it (see format::DoubleDigits) but for fpc's own arithmetic
+// at the edges: where fewer than 14 digits are shown, a double within about a unit of its 16th
+// significant digit of a half at the last digit shown may round the other way, and a span that a
+// Double holds one unit below a half millisecond is rounded up by fpc's MilliSecondsBetween.
+// Where a Currency rounds up to a new power of ten (9.9995 as FloatToStrF(C, ffGeneral, 3, 0))
+// fpc writes a zero too many ("100"); here it is "10". A negative amount that ffCurrency rounds
+// to zero with no decimals is "$0" (fpc writes the negative form, "($0)"). Spans between moments
+// before 30 December 1899 count each time of day forward from its day's start (fpc's are half a
+// day off where the moments lie on both sides of that origin).
 // A Currency out of range raises EOverflow, where fpc's floating-point unit gives EInvalidOp.
 // The widest integer is Int64: UInt64 holds up to High(Int64), and Sqr of a Cardinal above
 // 3037000499 wraps to a negative Int64 where fpc gives an unsigned 64-bit square.

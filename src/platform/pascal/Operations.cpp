@@ -9,6 +9,8 @@ using ast::BinaryOp;
 
 namespace {
 
+    constexpr qint64 kLargestWholeAmount = std::numeric_limits<qint64>::max() / kCurrencyScale;
+
     bool isIntegral(const Value &v)
     {
         return v.kind() == ValueKind::Integer || v.kind() == ValueKind::Boolean
@@ -373,8 +375,9 @@ Value coerceValue(const Value &v, const Type &type, const format::FormatSettings
     case TypeClass::Currency:
         if (v.kind() == ValueKind::Currency)
             return v;
-        if (v.kind() == ValueKind::Integer && v.asInteger() > -922337203685477LL
-            && v.asInteger() < 922337203685477LL)
+        // Every whole amount that fits is exact, the largest (High(Int64) div 10000) too.
+        if (v.kind() == ValueKind::Integer && v.asInteger() >= -kLargestWholeAmount
+            && v.asInteger() <= kLargestWholeAmount)
             return Value::currency(v.asInteger() * kCurrencyScale);
         return Value::currency(toCurrency(v.toDouble(settings)));
     case TypeClass::Boolean:

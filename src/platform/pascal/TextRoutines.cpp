@@ -36,6 +36,16 @@ namespace {
         return a.engine().formatSettings();
     }
 
+    // FloatToStr and FloatToStrF: a currency amount is written from its decimal digits, never
+    // through a double.
+    Value floatToStrF(Arguments &a, format::FloatFormat form, int precision, int digits)
+    {
+        if (a[0].kind() == ValueKind::Currency)
+            return Value(format::floatToStrF(
+                format::CurrencyAmount { a[0].asCurrency() }, form, precision, digits, settingsOf(a)));
+        return Value(format::floatToStrF(a.real(0), form, precision, digits, settingsOf(a)));
+    }
+
     // UpperCase and LowerCase change the letters a to z only; the Ansi forms change every letter.
     QString asciiCase(QString s, bool upper)
     {
@@ -183,12 +193,12 @@ namespace {
                     a.set(1, qint64(value));
                 return Value(ok);
             } },
-        { u"function FloatToStr(Value: Extended): string;",
-            [](Arguments &a) { return Value(format::floatToStr(a.real(0), settingsOf(a))); } },
-        { u"function FloatToStrF(Value: Extended; Format: TFloatFormat; Precision, Digits: Integer): string;",
+        { u"function FloatToStr(Value: Variant): string;",
+            [](Arguments &a) { return floatToStrF(a, format::FloatFormat::General, 15, 0); } },
+        { u"function FloatToStrF(Value: Variant; Format: TFloatFormat; Precision, Digits: Integer): string;",
             [](Arguments &a) {
-                return Value(format::floatToStrF(a.real(0), format::FloatFormat(a.integer(1)),
-                    int(a.integer(2)), int(a.integer(3)), settingsOf(a)));
+                return floatToStrF(
+                    a, format::FloatFormat(a.integer(1)), int(a.integer(2)), int(a.integer(3)));
             } },
         { u"function StrToFloat(const S: string): Extended;",
             [](Arguments &a) { return Value(format::strToFloat(a.text(0), settingsOf(a))); } },

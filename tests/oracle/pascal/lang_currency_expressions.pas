@@ -11,6 +11,7 @@ var
   Price, Limit, C, C2, Big, Max, Min: Currency;
   Qty, I: Integer;
   D, R: Double;
+  Whole: Int64;
 begin
   Qty := 3;
   for I := 0 to High(Texts) do
@@ -44,6 +45,8 @@ begin
   WriteLn(CurrToStr(Max), ' ', CurrToStr(Min), ' ', CurrToStr(Big), ' ', CurrToStr(-Big));
   WriteLn(CurrToStr(-Max), ' ', CurrToStr(Max - 1), ' ', CurrToStr(Max * 1), ' ', CurrToStr(Max / 1), ' ',
     CurrToStr(Min + 0.0001), ' ', CurrToStr(Max - 0.0001));
+  Whole := High(Int64) div 10000; C := Whole;
+  WriteLn(CurrToStr(C), ' ', CurrToStr(C + 0.5807), ' ', CurrToStr(-C - 0.5808), ' ', CurrToStr(-Whole));
   C := 99999999999999; WriteLn(CurrToStr(-C), ' ', Format('%.2f', [-C]), ' ', Trunc(C * 100), ' ', CurrToStr(C * 9), ' ', Trunc(Max), ' ', Round(Max), ' ',
     Trunc(Min));
   WriteLn(CurrToStr(StrToCurr('922337203685477.5807')), ' ', CurrToStr(StrToCurr('-922337203685477.5808')), ' ',

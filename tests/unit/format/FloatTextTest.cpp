@@ -70,7 +70,7 @@ TEST(FloatToStrF, EachForm)
     const Case cases[] = {
         { 1234.5678, FloatFormat::General, 3, 0, "1.23E3" },
         { 1234.5678, FloatFormat::General, 15, 0, "1234.5678" },
-        { 1e-7, FloatFormat::General, 15, 3, "1E-007" },
+        { 1e-7, FloatFormat::General, 15, 3, "1E-7" }, // General gives its exponent no least length
         { 1234.5678, FloatFormat::Exponent, 4, 2, "1.235E+03" },
         { -0.000123, FloatFormat::Exponent, 3, 0, "-1.23E-4" },
         { 0, FloatFormat::Exponent, 4, 2, "0.000E+00" },
