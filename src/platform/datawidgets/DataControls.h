@@ -176,11 +176,16 @@ private:
     bool m_showing = false;
 };
 
+// A note box. Tab moves on, as from any other box; Ctrl+Tab types a tab character.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget *parent = nullptr);
     void bindField(ClientDataset &dataset, const QString &field);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     FieldLink *m_link = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/datawidgets/WardKeyboard.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -193,6 +194,25 @@ namespace {
         });
         click(window.get(), "cxButton4");
         ASSERT_EQ(modals.stepsRun(), 1);
+    }
+
+    // The switch dialog's menu, which a right-click on the tabs opens, opens from the keyboard too.
+    TEST_F(KeyboardWindowTest, TheMenuKeyAndShiftF10OpenTheSwitchMenuFromTheTabs)
+    {
+        startActive();
+        auto *menu = child<QMenu>(window.get(), "PopupMenu_setting");
+        for (QKeyCombination keys : { Qt::SHIFT | Qt::Key_F10, QKeyCombination(Qt::Key_Menu) }) {
+            SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+            window->activateWindow(); // back from the menu shown before
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            pages()->setCurrentIndex(0);
+            QTableView *grid = window->ppSpecialGrid()->tableView();
+            grid->setFocus();
+            QTest::keyClick(grid, keys.key(), keys.keyboardModifiers());
+            EXPECT_TRUE(menu->isVisible());
+            menu->hide();
+            QApplication::processEvents();
+        }
     }
 
     TEST_F(KeyboardWindowTest, TheSpecialPpGridShowsALongTypeNameWhole)
