@@ -437,11 +437,20 @@ void DbRadioGroup::setItems(const QList<Item> &items, int columns)
     m_items = items;
     auto *grid = new QGridLayout(this);
     const int perColumn = (int(items.size()) + columns - 1) / qMax(1, columns);
+    // Buttons made after the window's other controls would come last in its Tab order: they
+    // take the group's own place, in the order they are read. (Qt orders only widgets that take
+    // the focus, which the group itself does not, but for this moment.)
+    const Qt::FocusPolicy ownPolicy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget *previous = this;
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new QRadioButton(items.at(i).caption, this);
         m_group->addButton(b, i);
         grid->addWidget(b, perColumn ? i % perColumn : i, perColumn ? i / perColumn : 0);
+        QWidget::setTabOrder(previous, b);
+        previous = b;
     }
+    setFocusPolicy(ownPolicy);
 }
 
 int DbRadioGroup::itemIndex() const

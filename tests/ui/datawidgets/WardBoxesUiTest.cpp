@@ -7,6 +7,7 @@
 #include "vintrak_test/WidgetTest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -332,4 +333,35 @@ TEST(WheelOverBoxes, TurnsOnlyTheFocusedBoxAndOtherwiseScrollsThePage)
         EXPECT_NE(valueText(box), before);
         EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
     }
+}
+
+// Buttons a group makes after the window's other controls still come in its own place in the
+// Tab order, as the screen reads top to bottom.
+TEST(RadioGroup, ItsButtonsComeInTheGroupsPlaceInTheTabOrder)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *group = new DbRadioGroup(&window);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(group);
+    layout->addWidget(after);
+    group->setItems({ { "one", 1 }, { "two", 2 }, { "three", 3 } }, 3);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    before->setFocus();
+    QList<QWidget *> walked;
+    for (int press = 0; press < 6 && !after->hasFocus(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked << QApplication::focusWidget();
+    }
+    ASSERT_TRUE(after->hasFocus());
+    ASSERT_GE(walked.size(), 2) << "Tab passed over the group";
+    for (QWidget *stop : walked.mid(0, walked.size() - 1))
+        EXPECT_TRUE(group->isAncestorOf(stop)) << stop->metaObject()->className();
+    QTest::keyClick(after, Qt::Key_Tab);
+    EXPECT_FALSE(group->isAncestorOf(QApplication::focusWidget())) << "the group comes again after the last box";
 }
