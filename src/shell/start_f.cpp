@@ -309,6 +309,19 @@ QStringList Tstart_f::unsavedTabs() const
     return captions;
 }
 
+// The record load reads the rows of the two code tabs again; the other tabs keep theirs.
+bool Tstart_f::mayReplaceTypedWork()
+{
+    QStringList tabs;
+    for (QWidget *sheet : { ui->cxTabSheet2, ui->cxTabSheet1 }) {
+        const QString caption = ui->cxPageControl1->tabText(ui->cxPageControl1->indexOf(sheet));
+        if (unsavedTabs().contains(caption))
+            tabs << caption;
+    }
+    return tabs.isEmpty()
+        || mayLeaveUnsavedWork(m_services.questions, tabs, [this] { return saveBeforeClosing(); });
+}
+
 // "Save" on the way out runs the tabs' own save commands: "บันทึก ทั้งหมด", and the
 // counselling tab's "บันทึก" with its consent form when that record holds typed work. A
 // refusal is shown and keeps the window with the changes.
