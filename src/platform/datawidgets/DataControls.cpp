@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include <functional>
@@ -331,7 +332,19 @@ DbSpinBox::DbSpinBox(QWidget *parent)
 
 QString DbSpinBox::textFromValue(double value) const
 {
-    return m_empty ? QString() : QDoubleSpinBox::textFromValue(value);
+    return m_empty && !m_sizing ? QString() : QDoubleSpinBox::textFromValue(value);
+}
+
+QSize DbSpinBox::sizeHint() const
+{
+    const QScopedValueRollback sizing(m_sizing, true);
+    return QDoubleSpinBox::sizeHint();
+}
+
+QSize DbSpinBox::minimumSizeHint() const
+{
+    const QScopedValueRollback sizing(m_sizing, true);
+    return QDoubleSpinBox::minimumSizeHint();
 }
 
 double DbSpinBox::valueFromText(const QString &text) const

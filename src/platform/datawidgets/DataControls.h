@@ -98,6 +98,9 @@ public:
     explicit DbSpinBox(QWidget *parent = nullptr);
     void bindField(ClientDataset &dataset, const QString &field);
     bool isEmpty() const { return m_empty; }
+    // As wide empty as filled: the number typed later fits.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     QString textFromValue(double value) const override;
@@ -111,6 +114,7 @@ private:
     FieldLink *m_link = nullptr;
     bool m_showing = false;
     bool m_empty = false;
+    mutable bool m_sizing = false;
 };
 
 // A check box over a text or number field: checkedValue when ticked, uncheckedValue when

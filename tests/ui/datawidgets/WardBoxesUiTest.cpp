@@ -363,5 +363,28 @@ TEST(RadioGroup, ItsButtonsComeInTheGroupsPlaceInTheTabOrder)
     for (QWidget *stop : walked.mid(0, walked.size() - 1))
         EXPECT_TRUE(group->isAncestorOf(stop)) << stop->metaObject()->className();
     QTest::keyClick(after, Qt::Key_Tab);
-    EXPECT_FALSE(group->isAncestorOf(QApplication::focusWidget())) << "the group comes again after the last box";
+    EXPECT_FALSE(group->isAncestorOf(QApplication::focusWidget()))
+        << "the group comes again after the last box";
+}
+
+// An empty number box is as wide as a filled one: the total shown later can be read.
+TEST(NumberBox, IsAsWideEmptyAsFilled)
+{
+    DataPacket packet;
+    packet.fields = { field("id", FieldKind::Int32), field("total", FieldKind::Int32) };
+    packet.rows = { { 1, QVariant() }, { 2, 7 } };
+    dataset::ClientDataset rows;
+    rows.open(packet);
+    DbSpinBox empty;
+    DbSpinBox filled;
+    for (DbSpinBox *box : { &empty, &filled }) {
+        box->setRange(0, 15);
+        box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    }
+    empty.bindField(rows, "total");
+    ASSERT_TRUE(empty.isEmpty());
+    filled.setValue(7);
+    EXPECT_EQ(empty.sizeHint().width(), filled.sizeHint().width());
+    EXPECT_EQ(empty.minimumSizeHint().width(), filled.minimumSizeHint().width());
+    EXPECT_GT(empty.minimumSizeHint().width(), QFontMetrics(empty.font()).horizontalAdvance("15"));
 }
