@@ -55,6 +55,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTableView>
 
 #include <limits>
 
@@ -494,6 +495,10 @@ void Tstart_f::buildRecordTabs()
     m_communityServiceGrid->setAppendAllowed(true);
     m_communityServiceGrid->setFillColumn(1); // "บริการ"
     ui->communityGridLayout->addWidget(m_communityServiceGrid);
+    // Made after the window's other controls, the grids would come last in the Tab order: each
+    // takes its place below the controls above it.
+    QWidget::setTabOrder(ui->cxButton17, m_ppSpecialGrid->tableView());
+    QWidget::setTabOrder(ui->cxButton20, m_communityServiceGrid->tableView());
 
     m_specialPpTabs
         = std::make_unique<SpecialPpTabs>(m_services.dm, m_datasets, [this] { return recordBoxes(); });
