@@ -14,9 +14,19 @@ RecordWindow::RecordWindow(UserQuestions &questions, QString caption, QWidget *p
 
 void RecordWindow::reject()
 {
-    if (!hasUnsavedChanges()
-        || mayLeaveUnsavedWork(m_questions, { m_caption }, [this] { return saveBeforeClosing(); }))
+    if (!hasUnsavedChanges()) {
         QDialog::reject();
+        return;
+    }
+    if (mayLeaveUnsavedWork(m_questions, { m_caption }, [this] { return saveBeforeClosing(); })) {
+        discardChanges();
+        QDialog::reject();
+    }
+}
+
+bool RecordWindow::mayReplaceUnsavedWork(const std::function<bool()> &save)
+{
+    return !hasUnsavedChanges() || mayLeaveUnsavedWork(m_questions, { m_caption }, save);
 }
 
 // The save command closes the window itself when it stored everything; one that stored all

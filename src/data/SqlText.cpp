@@ -17,6 +17,33 @@ namespace {
         return QStringView(text).mid(first);
     }
 
+    // Blanks and comments before the first word: /* */, "-- " and # to the end of the line. A
+    // /*! or /*M! comment is run by the server, so it ends the skipping as a word would.
+    QStringView withoutLeadingComments(const QString &text)
+    {
+        QStringView rest = withoutLeadingBlanks(text);
+        for (;;) {
+            if (rest.startsWith(u"/*") && !rest.startsWith(u"/*!") && !rest.startsWith(u"/*M!")) {
+                const qsizetype end = rest.indexOf(u"*/", 2);
+                if (end < 0)
+                    return {};
+                rest = rest.mid(end + 2);
+            } else if (rest.startsWith(u'#')
+                || (rest.startsWith(u"--") && (rest.size() == 2 || rest[2] <= u' '))) {
+                const qsizetype end = rest.indexOf(u'\n');
+                if (end < 0)
+                    return {};
+                rest = rest.mid(end + 1);
+            } else {
+                return rest;
+            }
+            qsizetype first = 0;
+            while (first < rest.size() && rest[first].unicode() <= u' ')
+                ++first;
+            rest = rest.mid(first);
+        }
+    }
+
 } // namespace
 
 QString DoubleToSingleQuotes(const QString &sql)
@@ -42,7 +69,7 @@ bool IsDataChangingStatement(const QString &sql)
 
 bool IsRowReadingStatement(const QString &sql)
 {
-    const QStringView text = withoutLeadingBlanks(sql);
+    const QStringView text = withoutLeadingComments(sql);
     if (text.startsWith(u'('))
         return true;
     static constexpr std::array kVerbs { u"SELECT", u"SHOW" };

@@ -15,8 +15,8 @@ QString DoubleToSingleQuotes(const QString &sql);
 // one of the data-changing verbs. Only leading characters count, so "UPDATEX..." does too.
 bool IsDataChangingStatement(const QString &sql);
 
-// A statement that can only read rows: its first word is SELECT or SHOW, or it opens with a
-// parenthesis. REPLACE, SET, CALL and the like are no readers, though they are opened as
+// A statement that can only read rows: its first word after any comments is SELECT or SHOW,
+// or it opens with a parenthesis. REPLACE, SET, CALL and the like are no readers, though they are opened as
 // queries.
 bool IsRowReadingStatement(const QString &sql);
 

@@ -11,6 +11,7 @@
 #include "ui_VNSelectForm.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTableView>
 
@@ -79,6 +80,10 @@ TVNSelectForm::TVNSelectForm(TYarvDM &dm, QWidget *parent)
 
     connect(m_ui->SeSkinButton2, &QPushButton::clicked, this,
         [this] { platform::datawidgets::runGuarded(this, [this] { confirm(); }); });
+    // A visit is chosen from the list itself too: Enter or a double-click on its row is "ตกลง".
+    table->installEventFilter(this);
+    connect(table, &QAbstractItemView::doubleClicked, this,
+        [this] { platform::datawidgets::runGuarded(this, [this] { confirm(); }); });
     connect(m_ui->SeSkinButton1, &QPushButton::clicked, this, &TVNSelectForm::reject);
 }
 
@@ -102,10 +107,29 @@ void TVNSelectForm::showEvent(QShowEvent *event)
     m_grid->tableView()->setFocus();
 }
 
+bool TVNSelectForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->tableView() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            platform::datawidgets::runGuarded(this, [this] { confirm(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TVNSelectForm::loadVisits()
 {
     Vcds.close();
     Vcds.open(patientVisits(m_dm, fHN_));
+    // The design's widths, widened where a text would be cut.
+    QTableView *table = m_grid->tableView();
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        table->resizeColumnToContents(i);
+        table->setColumnWidth(i, qMax(kColumns[i].width, table->columnWidth(i)));
+    }
     m_ui->SeSkinEdit1->setText(visitChooserPatientName(m_dm, fHN_));
     m_ui->SeSkinEdit2->setText(fHN_);
 }

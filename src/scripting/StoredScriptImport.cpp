@@ -51,6 +51,14 @@ bool prepareDeliveredScript(
     if (!file.isActive() || file.isEmpty())
         return false;
     const QString name = QString::fromLatin1(script.scriptName);
+    for (const char *field : { "script_name", "script_text", "script_dfm" }) {
+        if (file.fieldIndex(QString::fromLatin1(field)) < 0) {
+            throw DataError(
+                QStringLiteral("The file %1 is no stored-script packet: it has no field %2; nothing "
+                               "was imported.")
+                    .arg(QString::fromLatin1(script.fileName), QString::fromLatin1(field)));
+        }
+    }
     const QString fileScriptName = file.value(QStringLiteral("script_name")).toString();
     if (fileScriptName != name) {
         throw DataError(

@@ -164,6 +164,8 @@ void StartupWork::applyTabSwitches()
 
 void StartupWork::loadVisitRecords()
 {
+    if (!m_view.mayReplaceTypedWork())
+        return;
     vintrak::loadVisitRecords(m_dm, m_datasets);
     m_view.showStaffDefaults(m_dm.session().doctorCode, !m_dm.session().vn.isEmpty());
 }

@@ -43,6 +43,9 @@ public:
     // After the record load: the staff boxes take the user's doctor code and, when the
     // visit's rows were loaded, the place box its first place.
     virtual void showStaffDefaults(const QString &doctorCode, bool visitLoaded) = 0;
+    // Before the record load puts the visit's rows in place of rows typed since the last load
+    // (after a new login): the question of every way out. True when the load may go on.
+    virtual bool mayReplaceTypedWork() { return true; }
     // The option boxes as they stand now.
     virtual StartOptions shownOptions() const = 0;
     // An alert window of the visit, modal; `vn` and `hn` go to its public fields.

@@ -55,6 +55,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTableView>
 
 #include <limits>
 
@@ -309,6 +310,19 @@ QStringList Tstart_f::unsavedTabs() const
     return captions;
 }
 
+// The record load reads the rows of the two code tabs again; the other tabs keep theirs.
+bool Tstart_f::mayReplaceTypedWork()
+{
+    QStringList tabs;
+    for (QWidget *sheet : { ui->cxTabSheet2, ui->cxTabSheet1 }) {
+        const QString caption = ui->cxPageControl1->tabText(ui->cxPageControl1->indexOf(sheet));
+        if (unsavedTabs().contains(caption))
+            tabs << caption;
+    }
+    return tabs.isEmpty()
+        || mayLeaveUnsavedWork(m_services.questions, tabs, [this] { return saveBeforeClosing(); });
+}
+
 // "Save" on the way out runs the tabs' own save commands: "บันทึก ทั้งหมด", and the
 // counselling tab's "บันทึก" with its consent form when that record holds typed work. A
 // refusal is shown and keeps the window with the changes.
@@ -481,6 +495,10 @@ void Tstart_f::buildRecordTabs()
     m_communityServiceGrid->setAppendAllowed(true);
     m_communityServiceGrid->setFillColumn(1); // "บริการ"
     ui->communityGridLayout->addWidget(m_communityServiceGrid);
+    // Made after the window's other controls, the grids would come last in the Tab order: each
+    // takes its place below the controls above it.
+    QWidget::setTabOrder(ui->cxButton17, m_ppSpecialGrid->tableView());
+    QWidget::setTabOrder(ui->cxButton20, m_communityServiceGrid->tableView());
 
     m_specialPpTabs
         = std::make_unique<SpecialPpTabs>(m_services.dm, m_datasets, [this] { return recordBoxes(); });

@@ -163,6 +163,7 @@ private:
     void setServiceDate(const QDateTime &moment) override;
     void setTabVisible(const QString &tab, bool visible) override;
     void showStaffDefaults(const QString &doctorCode, bool visitLoaded) override;
+    bool mayReplaceTypedWork() override;
     void showConnectionDialog(const QString &reason) override;
     void endApplication() override;
 

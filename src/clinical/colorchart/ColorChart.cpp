@@ -15,7 +15,14 @@ namespace vintrak {
 
 using platform::dataset::ClientDataset;
 
+const QString kMissingRiskFunctionText
+    = QStringLiteral("ไม่พบฟังก์ชัน ThaiCVRiskCal ในฐานข้อมูล จึงคำนวณความเสี่ยงโรคหัวใจและหลอดเลือดไม่ได้\n"
+                     "การบันทึกข้อมูลของผู้รับบริการยังทำงานได้ตามปกติ กรุณาแจ้งผู้ดูแลระบบ");
+
 namespace {
+
+    // The server's error number for a stored function or procedure it does not hold.
+    const QString kNoSuchStoredRoutine = QStringLiteral("1305");
 
     const QString kLatestWeight = QStringLiteral(
         R"(select bw from opdscreen where hn=? and (bw<>'' or bw>0) order by vn desc limit 1)");
@@ -172,7 +179,13 @@ void showCvRisk(TYarvDM &dm, const QString &fvn, const QString &fhn, ClientDatas
         return;
     CDcolor.open(requireRows(dm.GetCDSData(kRiskPatient, { fhn })));
     view.showPatient(CDcolor.isEmpty() ? QString() : CDcolor.value(QStringLiteral("patient")).toString());
-    CVRisk.open(requireRows(dm.GetCDSData(kRisk, { fhn })));
+    try {
+        CVRisk.open(requireRows(dm.GetCDSData(kRisk, { fhn })));
+    } catch (const DataError &) {
+        if (dm.lastServerErrorCode() == kNoSuchStoredRoutine)
+            throw DataError(kMissingRiskFunctionText);
+        throw;
+    }
 }
 
 } // namespace vintrak

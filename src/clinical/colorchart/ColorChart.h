@@ -29,7 +29,9 @@ void showColorChart(TYarvDM &dm, const QString &fvn, const QString &fhn,
     ColorChartView &view);
 
 // The second window: the patient's name, then the last five visits with the risk percentage
-// of the host's ThaiCVRiskCal and the stored colour of its level into `CVRisk`.
+// of the host's ThaiCVRiskCal and the stored colour of its level into `CVRisk`. A database
+// without that function stops the showing with kMissingRiskFunctionText.
+extern const QString kMissingRiskFunctionText;
 void showCvRisk(TYarvDM &dm, const QString &fvn, const QString &fhn,
     platform::dataset::ClientDataset &CDcolor, platform::dataset::ClientDataset &CVRisk,
     ColorChartView &view);

@@ -170,6 +170,14 @@ int NursingTally::createHead(
     return taken.value_or(id);
 }
 
+void NursingTally::discard()
+{
+    if (!m_orders.isActive())
+        return;
+    m_orders.cancel();
+    m_orders.cancelUpdates();
+}
+
 void NursingTally::save()
 {
     if (!m_orders.isActive() || !m_head)

@@ -40,6 +40,8 @@ public:
     // Posts a pending edit and stores the changes of the count rows. Nothing loaded, nothing sent.
     void save();
     void close() { m_orders.close(); }
+    // Lets the counts not yet stored go.
+    void discard();
 
 private:
     int createHead(const platform::dataset::DataPacket &noHead, const QString &day, const QDate &date,

@@ -86,6 +86,12 @@ void Tipt_oper_order_edit_f::loadClick()
     const QString ward = ui->wardBox->keyValue().toString();
     if (day.isNull() || ward.isEmpty())
         return;
+    const bool stored = mayReplaceUnsavedWork([this] {
+        return runGuarded(this, [this] { m_tally.save(); }) && m_tally.orders().changeCount() == 0;
+    });
+    if (!stored)
+        return;
+    m_tally.discard(); // what the nurse let go; nothing after a save
     m_tally.load(day.toDateTime().date(), ward);
     m_shownValues.take({ &m_tally.orders() });
 }

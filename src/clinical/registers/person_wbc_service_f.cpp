@@ -192,7 +192,7 @@ void Tperson_wbc_service_f::openLotPopup(bool newDetail)
         return;
     if (details.state() == ClientDataset::State::Browse)
         details.edit();
-    Tperson_wbc_vaccine_detail_f popup(*m_record, this);
+    Tperson_wbc_vaccine_detail_f popup(*m_record, questions(), this);
     popup.fwbc_vaccine_id = vaccineId;
     popup.fperson_wbc_vaccine_detail_id
         = details.value(QStringLiteral("person_wbc_vaccine_detail_id")).toString();
@@ -211,21 +211,16 @@ void Tperson_wbc_service_f::saveClick()
     accept();
 }
 
-Tperson_wbc_vaccine_detail_f::Tperson_wbc_vaccine_detail_f(NewbornRecord &record, QWidget *parent)
-    : QDialog(parent)
+Tperson_wbc_vaccine_detail_f::Tperson_wbc_vaccine_detail_f(
+    NewbornRecord &record, UserQuestions &questions, QWidget *parent)
+    : RecordWindow(questions, QStringLiteral("Lot no."), parent)
     , ui(std::make_unique<Ui::Tperson_wbc_vaccine_detail_f>())
     , m_record(record)
 {
     ui->setupUi(this);
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ui->saveButton, &QPushButton::clicked, this, [this] {
-        runGuarded(this, [this] {
-            ClientDataset &details = m_record.person_wbc_vaccine_detail_cds;
-            if (details.state() != ClientDataset::State::Browse)
-                details.post();
-            accept();
-        });
-    });
+    connect(
+        ui->saveButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveClick(); }); });
     connect(ui->deleteButton, &QPushButton::clicked, this,
         [this] { runGuarded(this, [this] { m_record.removeLot(); }); });
 }
@@ -237,6 +232,7 @@ void Tperson_wbc_vaccine_detail_f::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (std::exchange(m_shown, true))
         return;
+    m_lotOnShowing = shownLot();
     runGuarded(this, [this] {
         const QString name = m_record.vaccineName(fwbc_vaccine_id);
         ui->vaccineName->setText(name);
@@ -247,6 +243,40 @@ void Tperson_wbc_vaccine_detail_f::showEvent(QShowEvent *event)
         connect(ui->vaccine_lotno, &platform::datawidgets::DbLookupComboBox::keyValueChanged, this,
             [this] { runGuarded(this, [this] { lotChosen(); }); });
     });
+}
+
+void Tperson_wbc_vaccine_detail_f::saveClick()
+{
+    ClientDataset &details = m_record.person_wbc_vaccine_detail_cds;
+    if (details.state() != ClientDataset::State::Browse)
+        details.post();
+    m_lotOnShowing = shownLot();
+    accept();
+}
+
+QVariantList Tperson_wbc_vaccine_detail_f::shownLot() const
+{
+    const ClientDataset &details = m_record.person_wbc_vaccine_detail_cds;
+    if (!details.isActive() || details.isEmpty())
+        return {};
+    return { details.value(QStringLiteral("vaccine_lotno")),
+        details.value(QStringLiteral("vaccine_expire_date")) };
+}
+
+bool Tperson_wbc_vaccine_detail_f::hasUnsavedChanges() const
+{
+    return m_shown && shownLot() != m_lotOnShowing;
+}
+
+void Tperson_wbc_vaccine_detail_f::discardChanges()
+{
+    ClientDataset &details = m_record.person_wbc_vaccine_detail_cds;
+    if (m_lotOnShowing.size() != 2 || details.isEmpty())
+        return;
+    if (details.state() == ClientDataset::State::Browse)
+        details.edit();
+    details.setValue(QStringLiteral("vaccine_lotno"), m_lotOnShowing.at(0));
+    details.setValue(QStringLiteral("vaccine_expire_date"), m_lotOnShowing.at(1));
 }
 
 void Tperson_wbc_vaccine_detail_f::lotChosen()

@@ -70,11 +70,13 @@ private:
     ShownValues m_shownValues;
 };
 
-// The lot popup of a vaccine detail of the open newborn window.
-class Tperson_wbc_vaccine_detail_f final : public QDialog {
+// The lot popup of a vaccine detail of the open newborn window. A lot chosen and not yet
+// taken ("บันทึก") is asked about on the way out; let go, the detail's lot and expiry are put
+// back as they were.
+class Tperson_wbc_vaccine_detail_f final : public RecordWindow {
     Q_OBJECT
 public:
-    Tperson_wbc_vaccine_detail_f(NewbornRecord &record, QWidget *parent = nullptr);
+    Tperson_wbc_vaccine_detail_f(NewbornRecord &record, UserQuestions &questions, QWidget *parent = nullptr);
     ~Tperson_wbc_vaccine_detail_f() override;
 
     QString fwbc_vaccine_id;
@@ -82,13 +84,19 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool hasUnsavedChanges() const override;
+    void saveChanges() override { saveClick(); }
+    void discardChanges() override;
 
 private:
     void lotChosen();
+    void saveClick();
+    QVariantList shownLot() const;
 
     std::unique_ptr<Ui::Tperson_wbc_vaccine_detail_f> ui;
     NewbornRecord &m_record;
     bool m_shown = false;
+    QVariantList m_lotOnShowing; // the detail's lot and expiry when the popup opened
 };
 
 // The tab's button: the current newborn, or the message why there is none.

@@ -7,8 +7,12 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
+
+#include <functional>
 
 namespace vintrak::platform::datawidgets {
 
@@ -36,6 +40,64 @@ namespace {
     private:
         bool &m_flag;
         bool m_old;
+    };
+
+    // The editor of a date box as the ward's Windows date boxes behave: one Tab stop, a digit
+    // replaces the part under the cursor, and a digit typed into the empty box starts a value
+    // (beforeTyping) instead of being lost. A part full of digits moves on by itself, so a
+    // separator typed after it is not taken as a second move.
+    class DateTimeEditor : public QDateTimeEdit {
+    public:
+        explicit DateTimeEditor(QWidget *parent)
+            : QDateTimeEdit(parent)
+        {
+        }
+
+        std::function<void()> beforeTyping;
+
+    protected:
+        bool event(QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress) {
+                const auto *key = static_cast<QKeyEvent *>(event);
+                const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+                if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                    const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                    QWidget::focusNextPrevChild(!back);
+                    return true;
+                }
+            }
+            return QDateTimeEdit::event(event);
+        }
+
+        void keyPressEvent(QKeyEvent *event) override
+        {
+            const QString text = event->text();
+            const bool plain
+                = !text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            const bool digit = plain && text.at(0).isDigit();
+            const bool separator = plain && text.at(0).isPrint() && !text.at(0).isLetterOrNumber();
+            if (separator && !m_partTyped) {
+                event->accept();
+                return;
+            }
+            if (digit && beforeTyping)
+                beforeTyping();
+            if (digit && !m_partTyped && !lineEdit()->hasSelectedText())
+                setSelectedSection(currentSection());
+            const Section before = currentSection();
+            QDateTimeEdit::keyPressEvent(event);
+            m_partTyped = digit && currentSection() == before;
+        }
+
+        void focusInEvent(QFocusEvent *event) override
+        {
+            m_partTyped = false;
+            QDateTimeEdit::focusInEvent(event);
+        }
+
+    private:
+        bool m_partTyped = false;
     };
 
 } // namespace
@@ -121,9 +183,16 @@ void DbLookupComboBox::chooseFirst()
 
 // --- DbDateTimeEdit ---
 
+namespace {
+
+    // The moment an empty box holds, shown as no text; no date is typed as it.
+    const QDateTime kEmptyMarker(QDate(1900, 1, 1), QTime(0, 0));
+
+} // namespace
+
 DbDateTimeEdit::DbDateTimeEdit(QWidget *parent)
     : QWidget(parent)
-    , m_edit(new QDateTimeEdit(this))
+    , m_edit(new DateTimeEditor(this))
     , m_clear(new QToolButton(this))
     , m_now(new QToolButton(this))
     , m_today(new QToolButton(this))
@@ -131,10 +200,13 @@ DbDateTimeEdit::DbDateTimeEdit(QWidget *parent)
     m_edit->setCalendarPopup(true);
     m_edit->setDisplayFormat(editFormat(DateDisplay::DateTimeSeconds));
     m_edit->setSpecialValueText(QStringLiteral(" "));
-    m_edit->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    m_edit->setMinimumDateTime(kEmptyMarker);
     m_clear->setText(tr("Clear"));
     m_now->setText(tr("Now"));
     m_today->setText(tr("Today"));
+    // The buttons belong to the box, which is one Tab stop.
+    for (QToolButton *button : { m_clear, m_now, m_today })
+        button->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
@@ -148,16 +220,16 @@ DbDateTimeEdit::DbDateTimeEdit(QWidget *parent)
         m_empty = m_edit->dateTime() == m_edit->minimumDateTime();
         userChanged();
     });
-    // A time typed into the empty time box can equal the empty marker's own time (00:00),
-    // which changes nothing in the editor: the text tells it. (No date is typed as 1900-01-01.)
-    if (auto *line = m_edit->findChild<QLineEdit *>()) {
-        connect(line, &QLineEdit::textEdited, this, [this](const QString &text) {
-            if (m_showing || !m_timeOnly || !m_empty || text.trimmed().isEmpty())
-                return;
-            m_empty = false;
-            userChanged();
-        });
-    }
+    // The empty box shows no parts to type into: the first digit gives it today (midnight for a
+    // time), stored at once since what is typed may equal it, with its first part, the day, taking
+    // the digit.
+    static_cast<DateTimeEditor *>(m_edit)->beforeTyping = [this] {
+        if (!m_empty)
+            return;
+        setValue(m_timeOnly ? QVariant(QTime(0, 0)) : QVariant(QDateTime(QDate::currentDate(), QTime(0, 0))));
+        m_edit->setSelectedSection(m_edit->sectionAt(0));
+        userChanged();
+    };
     connect(m_clear, &QToolButton::clicked, this, [this] {
         setValue({});
         userChanged();
@@ -183,6 +255,13 @@ void DbDateTimeEdit::setTimeOnly(bool timeOnly)
 {
     m_timeOnly = timeOnly;
     m_edit->setDisplayFormat(editFormat(timeOnly ? DateDisplay::Time : DateDisplay::DateTimeSeconds));
+    // A format without a date holds the editor to the day of the moment it shows: the range is
+    // the empty marker's day again, and a date box's range is open again.
+    const QVariant shown = value();
+    m_edit->setMinimumDateTime(kEmptyMarker);
+    if (!timeOnly)
+        m_edit->clearMaximumDateTime();
+    setValue(shown);
     m_edit->setCalendarPopup(!timeOnly);
     m_today->setVisible(!timeOnly);
 }
@@ -191,7 +270,10 @@ QVariant DbDateTimeEdit::value() const
 {
     if (m_empty)
         return {};
-    return m_timeOnly ? QVariant(m_edit->time()) : QVariant(m_edit->dateTime());
+    if (!m_timeOnly)
+        return m_edit->dateTime();
+    const QTime time = m_edit->time();
+    return QTime(time.hour(), time.minute(), time.second());
 }
 
 void DbDateTimeEdit::setValue(const QVariant &value)
@@ -201,8 +283,14 @@ void DbDateTimeEdit::setValue(const QVariant &value)
     if (!value.isNull() && value.typeId() == QMetaType::QDate)
         dt = QDateTime(value.toDate(), QTime(0, 0));
     if (!value.isNull() && value.typeId() == QMetaType::QTime)
-        dt = QDateTime(QDate(2000, 1, 1), value.toTime()); // any day after the empty minimum
+        dt = QDateTime(kEmptyMarker.date(), value.toTime());
     m_empty = !dt.isValid();
+    // A time box stays on the marker's day; its times lie a millisecond, which it does not show,
+    // after their second, so that midnight is a time and not the marker.
+    if (!m_empty && m_timeOnly) {
+        const QTime time = dt.time();
+        dt = QDateTime(kEmptyMarker.date(), QTime(time.hour(), time.minute(), time.second(), 1));
+    }
     m_edit->setDateTime(m_empty ? m_edit->minimumDateTime() : dt);
 }
 
@@ -244,7 +332,19 @@ DbSpinBox::DbSpinBox(QWidget *parent)
 
 QString DbSpinBox::textFromValue(double value) const
 {
-    return m_empty ? QString() : QDoubleSpinBox::textFromValue(value);
+    return m_empty && !m_sizing ? QString() : QDoubleSpinBox::textFromValue(value);
+}
+
+QSize DbSpinBox::sizeHint() const
+{
+    const QScopedValueRollback sizing(m_sizing, true);
+    return QDoubleSpinBox::sizeHint();
+}
+
+QSize DbSpinBox::minimumSizeHint() const
+{
+    const QScopedValueRollback sizing(m_sizing, true);
+    return QDoubleSpinBox::minimumSizeHint();
 }
 
 double DbSpinBox::valueFromText(const QString &text) const
@@ -350,11 +450,20 @@ void DbRadioGroup::setItems(const QList<Item> &items, int columns)
     m_items = items;
     auto *grid = new QGridLayout(this);
     const int perColumn = (int(items.size()) + columns - 1) / qMax(1, columns);
+    // Buttons made after the window's other controls would come last in its Tab order: they
+    // take the group's own place, in the order they are read. (Qt orders only widgets that take
+    // the focus, which the group itself does not, but for this moment.)
+    const Qt::FocusPolicy ownPolicy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget *previous = this;
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new QRadioButton(items.at(i).caption, this);
         m_group->addButton(b, i);
         grid->addWidget(b, perColumn ? i % perColumn : i, perColumn ? i / perColumn : 0);
+        QWidget::setTabOrder(previous, b);
+        previous = b;
     }
+    setFocusPolicy(ownPolicy);
 }
 
 int DbRadioGroup::itemIndex() const
@@ -416,9 +525,19 @@ void DbLineEdit::enterText(const QString &text)
     writeThrough(this, m_link, text);
 }
 
+namespace {
+
+    bool isCtrlTab(const QKeyEvent *key)
+    {
+        return key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier;
+    }
+
+} // namespace
+
 DbMemo::DbMemo(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_showing)
             writeThrough(this, m_link, toPlainText());
@@ -435,6 +554,25 @@ void DbMemo::bindField(ClientDataset &dataset, const QString &field)
                 setPlainText(v.toString());
         },
         this);
+}
+
+bool DbMemo::event(QEvent *event)
+{
+    // Ctrl+Tab is the box's own, before the page control around it takes it to move between tabs.
+    if (event->type() == QEvent::ShortcutOverride && isCtrlTab(static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void DbMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (isCtrlTab(event) && !isReadOnly()) {
+        insertPlainText(QStringLiteral("\t"));
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 } // namespace vintrak::platform::datawidgets

@@ -98,6 +98,9 @@ public:
     explicit DbSpinBox(QWidget *parent = nullptr);
     void bindField(ClientDataset &dataset, const QString &field);
     bool isEmpty() const { return m_empty; }
+    // As wide empty as filled: the number typed later fits.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     QString textFromValue(double value) const override;
@@ -111,6 +114,7 @@ private:
     FieldLink *m_link = nullptr;
     bool m_showing = false;
     bool m_empty = false;
+    mutable bool m_sizing = false;
 };
 
 // A check box over a text or number field: checkedValue when ticked, uncheckedValue when
@@ -176,11 +180,16 @@ private:
     bool m_showing = false;
 };
 
+// A note box. Tab moves on, as from any other box; Ctrl+Tab types a tab character.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit DbMemo(QWidget *parent = nullptr);
     void bindField(ClientDataset &dataset, const QString &field);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     FieldLink *m_link = nullptr;

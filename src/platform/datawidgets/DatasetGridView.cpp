@@ -15,9 +15,10 @@ namespace vintrak::platform::datawidgets {
 
 namespace {
 
-    // The table of a grid. Tab walks the cells the user can change and leaves the grid after
+    // The table of a grid. Tab walks the cells the user types into and leaves the grid after
     // the last of them, at once when it has none, as the grids of the ward's Windows programs
-    // do; Shift+Tab walks back the same way.
+    // do; Shift+Tab walks back the same way. Tick boxes are no stops: the arrows reach them and
+    // Space ticks them, so a grid of tick boxes is left by one Tab.
     class GridTableView : public QTableView {
     public:
         using QTableView::QTableView;
@@ -54,7 +55,7 @@ namespace {
         }
 
     private:
-        // The next changeable cell after the current one, row by row; the grid's model gives
+        // The next cell to type into after the current one, row by row; the grid's model gives
         // each column one set of flags for all its rows.
         QModelIndex changeableNeighbour(bool next) const
         {
@@ -63,7 +64,7 @@ namespace {
             QList<int> columns;
             for (int column = 0; rows > 0 && column < data->columnCount(rootIndex()); ++column) {
                 const Qt::ItemFlags flags = data->flags(data->index(0, column, rootIndex()));
-                if (!isColumnHidden(column) && (flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+                if (!isColumnHidden(column) && (flags & Qt::ItemIsEditable))
                     columns << column;
             }
             if (columns.isEmpty())

@@ -3,10 +3,12 @@
 #include "platform/datawidgets/DatasetTableModel.h"
 #include "platform/datawidgets/DateDisplay.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace vintrak::platform::datawidgets {
 
@@ -94,6 +96,20 @@ void DatasetItemDelegate::setModelData(
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void DatasetItemDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (!view || view->currentIndex() != index || !(option.state & QStyle::State_Selected))
+        return;
+    painter->save();
+    painter->setPen(QPen(option.palette.color(QPalette::Active, QPalette::HighlightedText), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+    painter->restore();
 }
 
 } // namespace vintrak::platform::datawidgets

@@ -24,6 +24,10 @@ QString displayTextOf(const QVariant &value)
         const QDateTime dt = value.toDateTime();
         return displayText(dt, dt.time() == QTime(0, 0) ? DateDisplay::Date : DateDisplay::DateTimeMinutes);
     }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // As a float field shows itself: 15 significant digits, so 0.1 + 0.2 reads 0.3.
+        return QString::number(value.toDouble(), 'g', 15);
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:

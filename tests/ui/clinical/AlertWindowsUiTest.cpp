@@ -202,6 +202,40 @@ namespace {
             "2/0/4/6");
     }
 
+    // A load over counts not yet stored asks first, as every way out does.
+    TEST_F(TallyWindowTest, ALoadOverTypedCountsAsksFirst)
+    {
+        const struct {
+            UserQuestions::UnsavedWork answer;
+            int stored; // the morning count of A1 in the database afterwards
+            int shown; // the morning count the grid shows afterwards
+        } cases[] = { { UserQuestions::UnsavedWork::Stay, 0, 5 },
+            { UserQuestions::UnsavedWork::Discard, 0, 0 }, { UserQuestions::UnsavedWork::Save, 5, 5 } };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(int(c.answer));
+            imageDb().runScript("DELETE FROM ipt_oper_order_yarv; DELETE FROM ipt_oper_head_yarv;");
+            questions.asked.clear();
+            questions.unsavedWork = c.answer;
+            Tipt_oper_order_edit_f window(dm(), questions);
+            whileModal<Tipt_oper_order_edit_f>([&](Tipt_oper_order_edit_f &shown) {
+                load(shown);
+                ASSERT_TRUE(shown.grid()->model()->setData(shown.grid()->model()->index(0, 3), 5));
+                child<QPushButton>(&shown, "loadButton")->click();
+                EXPECT_EQ(questions.asked.size(), 1);
+                EXPECT_EQ(
+                    shown.tally().orders().valueAt(0, shown.tally().orders().fieldIndex("count_2")).toInt(),
+                    c.shown);
+                questions.unsavedWork = UserQuestions::UnsavedWork::Discard;
+                shown.reject();
+            });
+            window.exec();
+            EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+            EXPECT_EQ(
+                imageDb().scalar("SELECT count_2 FROM ipt_oper_order_yarv WHERE ipt_oper_code='A1'").toInt(),
+                c.stored);
+        }
+    }
+
     TEST_F(TallyWindowTest, SaveBeforeLoadingSaysSavedAndStoresNothing)
     {
         Tipt_oper_order_edit_f window(dm(), questions);

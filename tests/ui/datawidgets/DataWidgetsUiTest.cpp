@@ -382,3 +382,19 @@ TEST(DateDisplay, GridTextAndEditFormatAgree)
     EXPECT_EQ(displayTextOf(QDateTime(QDate(2024, 1, 5), QTime(0, 0))), "05/01/2024");
     EXPECT_EQ(displayTextOf(QDateTime(QDate(2024, 1, 5), QTime(20, 15))), "05/01/2024 20:15");
 }
+
+// A float shows as a float field shows itself, with 15 significant digits: no binary noise.
+TEST(DisplayText, FloatsShowFifteenSignificantDigits)
+{
+    const struct {
+        QVariant value;
+        const char *shown;
+    } cases[] = {
+        { 0.1 + 0.2, "0.3" }, { 1.1 * 3, "3.3" }, { 2.0, "2" }, { -12.5, "-12.5" },
+        { 123456789.125, "123456789.125" }, { 1.0 / 3, "0.333333333333333" },
+        { QVariant(float(0.1f)), "0.100000001490116" },
+        { QVariant(qlonglong(12345678901234567)), "12345678901234567" }, // whole numbers keep every digit
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(displayTextOf(c.value), QLatin1String(c.shown)) << c.shown;
+}

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -321,19 +322,54 @@ protected:
     vintrak::test::ErrorRecorder errorRecorder { errors };
 };
 
-TEST_F(GridKeysTest, TabLeavesAReadOnlyGridAtOnce)
+TEST_F(GridKeysTest, TabLeavesAGridWithNothingToTypeIntoAtOnce)
 {
-    DatasetGridView *grid
-        = showGrid({ GridColumn::text("id", "id").readOnly(), GridColumn::text("name", "name").readOnly() });
-    grid->tableView()->setCurrentIndex(grid->model()->index(0, 0));
-    QTest::keyClick(grid->tableView(), Qt::Key_Tab);
-    EXPECT_TRUE(after->hasFocus());
-    grid->tableView()->setFocus();
-    QTest::keyClick(grid->tableView(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(before->hasFocus());
+    const struct {
+        const char *name;
+        QList<GridColumn> columns;
+    } cases[] = {
+        { "read-only",
+            { GridColumn::text("id", "id").readOnly(), GridColumn::text("name", "name").readOnly() } },
+        { "tick boxes",
+            { GridColumn::text("name", "name").readOnly(), GridColumn::check("A", "tick", "1", "0"),
+                GridColumn::check("B", "staff", "1", "0") } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DatasetGridView *grid = showGrid(c.columns);
+        grid->tableView()->setCurrentIndex(grid->model()->index(0, 1));
+        QTest::keyClick(grid->tableView(), Qt::Key_Tab);
+        EXPECT_TRUE(after->hasFocus());
+        grid->tableView()->setFocus();
+        QTest::keyClick(grid->tableView(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(before->hasFocus());
+        delete grid;
+    }
 }
 
-TEST_F(GridKeysTest, TabWalksTheEditableCellsAndLeavesAfterTheLast)
+// The current cell of the selected row is drawn apart from the other cells of that row.
+TEST_F(GridKeysTest, TheCurrentCellIsFramedInsideTheSelectedRow)
+{
+    DatasetGridView *grid = showGrid({ GridColumn::check("A", "tick", "1", "0"),
+        GridColumn::check("B", "staff", "1", "0"), GridColumn::check("C", "name", "1", "0") });
+    QTableView *view = grid->tableView();
+    const auto edgeOf = [&](int column) {
+        const QImage shot = view->viewport()->grab().toImage();
+        const QRect cell = view->visualRect(grid->model()->index(1, column));
+        QList<QRgb> edge;
+        for (int x = cell.left() + 3; x < cell.right() - 3; ++x)
+            edge << shot.pixel(x, cell.top() + 2);
+        return edge;
+    };
+    for (int current : { 1, 2 }) {
+        view->setCurrentIndex(grid->model()->index(1, current));
+        const int other = current == 1 ? 2 : 1;
+        ASSERT_TRUE(view->selectionModel()->isRowSelected(1, {}));
+        EXPECT_NE(edgeOf(current), edgeOf(other)) << "current column " << current;
+    }
+}
+
+TEST_F(GridKeysTest, TabWalksTheCellsToTypeIntoAndLeavesAfterTheLast)
 {
     DatasetGridView *grid = showGrid({ GridColumn::text("id", "id").notFocusable(),
         GridColumn::check("Check", "tick", "1", "0").greyOthers(),
@@ -346,12 +382,13 @@ TEST_F(GridKeysTest, TabWalksTheEditableCellsAndLeavesAfterTheLast)
         if (view->hasFocus())
             walked << std::pair(view->currentIndex().row(), view->currentIndex().column());
     }
-    EXPECT_EQ(walked, (QList<std::pair<int, int>> { { 0, 3 }, { 1, 1 }, { 1, 3 }, { 2, 1 }, { 2, 3 } }));
+    // Tick boxes are no Tab stops (the arrows and Space reach them).
+    EXPECT_EQ(walked, (QList<std::pair<int, int>> { { 0, 3 }, { 1, 3 }, { 2, 3 } }));
     EXPECT_TRUE(after->hasFocus());
 
     // Back from the first editable cell, and Tab out of an open editor on the last.
     view->setFocus();
-    view->setCurrentIndex(grid->model()->index(0, 1));
+    view->setCurrentIndex(grid->model()->index(0, 3));
     QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(before->hasFocus());
     view->setFocus();

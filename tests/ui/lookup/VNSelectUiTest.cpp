@@ -11,6 +11,7 @@
 #include "vintrak_test/WidgetTest.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,52 @@ TEST_F(VisitChooserTest, ListsNewestFirstWithTodayOnBlueAndRefusesYesterdayUnder
     EXPECT_EQ(form->fVN_, "670104090001");
     EXPECT_EQ(form->Vcds.value("vstdate").toDate(), QDate(2024, 1, 4));
     EXPECT_EQ(messages.messages.size(), 1);
+}
+
+// The list itself chooses: Enter on the row or a double-click on it is "ตกลง".
+TEST_F(VisitChooserTest, EnterOrADoubleClickOnARowChoosesIt)
+{
+    const struct {
+        const char *name;
+        std::function<void(QTableView *)> choose;
+    } cases[] = {
+        { "Enter", [](QTableView *table) { QTest::keyClick(table, Qt::Key_Return); } },
+        { "keypad Enter",
+            [](QTableView *table) { QTest::keyClick(table, Qt::Key_Enter, Qt::KeypadModifier); } },
+        { "double-click",
+            [](QTableView *table) {
+                const QPoint at = table->visualRect(table->currentIndex()).center();
+                // The first click of the two, then the second as the window system marks it.
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+            } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = openFor(kPatient);
+        pickRow(*form, 1);
+        QTableView *table = form->visitGrid()->tableView();
+        c.choose(table);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(form->fVN_, "670105070001");
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
+}
+
+// Every text in whole, the money as written on paper.
+TEST_F(VisitChooserTest, TheListShowsItsTextsWholeAndTheMoneyWithoutNoise)
+{
+    db().runScript("UPDATE vn_stat SET remain_money = 0.1e0 + 0.2e0 WHERE vn='670105080001';");
+    auto form = openFor(kPatient);
+    EXPECT_EQ(cell(*form, 0, 7), "0.3");
+    QTableView *table = form->visitGrid()->tableView();
+    const QFontMetrics metrics(table->font());
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        EXPECT_GE(table->columnWidth(column), table->horizontalHeader()->sectionSizeHint(column)) << column;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            EXPECT_GT(table->columnWidth(column), metrics.horizontalAdvance(cell(*form, row, column)))
+                << row << "," << column;
+    }
 }
 
 TEST_F(VisitChooserTest, TodayPassesTheDayRule)

@@ -194,6 +194,21 @@ namespace {
         EXPECT_TRUE(dialog->isVisible());
     }
 
+    // A sound packet of some other table: refused naming the file and what it lacks.
+    TEST_F(StoredScriptImportTest, APacketOfAnotherTableIsRefusedNamingTheFile)
+    {
+        const QString target = QDir(programFolder.path()).filePath(QString::fromLatin1(kScreen.fileName));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VINTRAK_FIXTURES "/packets/plain_portuguese.xml"), target));
+        auto dialog = openDialog();
+        import(*dialog, kScreen);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(
+            errors[0].contains(QString::fromLatin1(kScreen.fileName)) && errors[0].contains("script_name"))
+            << errors[0].toStdString();
+        EXPECT_TRUE(storedRows().isEmpty());
+        EXPECT_TRUE(dialog->isVisible());
+    }
+
     // Both workstations find no row when they look; the first stores one before the second
     // stores: one row of the name, holding the second's import.
     TEST_F(StoredScriptImportTest, TwoWorkstationsImportingAtOnceStoreOneRow)

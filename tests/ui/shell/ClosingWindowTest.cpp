@@ -250,7 +250,8 @@ namespace {
         db().runScript("INSERT INTO opduser (loginname, name, groupname, doctorcode, passweb) "
                        "VALUES ('malee', 'มาลี ดีงาม', 'แพทย์', '0102', md5('pw'));");
 
-        // Tab 3 for staying: the record load that follows a login reloads tab 1's rows.
+        // Tab 3 for staying: tab 1's rows are asked about once more by the record load that
+        // follows the login.
         for (const auto &[answer, work] : { std::pair { UnsavedWork::Stay, &kTypedWork[1] },
                  std::pair { UnsavedWork::Discard, &kTypedWork[0] } }) {
             SCOPED_TRACE(work->tab);
@@ -324,6 +325,39 @@ namespace {
         EXPECT_TRUE(window->unsavedTabs().isEmpty());
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(endRequests, 0);
+    }
+
+    // Rows typed after a new login, before its record load reads the visit's rows again: the load
+    // asks first. Staying keeps them; saving stores them, then the load shows them as stored.
+    TEST_F(ClosingWindowTest, TheRecordLoadAfterANewLoginAsksBeforeReplacingTypedRows)
+    {
+        db().runScript("INSERT INTO opduser (loginname, name, groupname, doctorcode, passweb) "
+                       "VALUES ('malee', 'มาลี ดีงาม', 'แพทย์', '0102', md5('pw'));"
+                       "INSERT INTO serial (name, serial_no) VALUES ('pp_special_id', 40);");
+        for (const auto &[answer, stored] :
+            { std::pair { UnsavedWork::Stay, 0 }, std::pair { UnsavedWork::Save, 1 } }) {
+            SCOPED_TRACE(int(answer));
+            db().runScript("DELETE FROM pp_special WHERE pp_special_id > 40;");
+            questions.asked.clear();
+            start();
+            const int shownBefore = window->datasets().pp_special_cds.recordCount();
+            modals.then([](QWidget *login) {
+                child<QLineEdit>(login, "UserNameEdit")->setText("malee");
+                child<QLineEdit>(login, "PasswordEdit")->setText("pw");
+                click(login, "OKButton");
+            });
+            child<QAction>(window.get(), "Logout1")->trigger(); // nothing typed: no question yet
+            addPpRow(); // before the new login's record load
+            questions.unsavedWork = answer;
+            scheduler.advance(std::chrono::seconds(5));
+            ASSERT_EQ(questions.asked.size(), 1);
+            EXPECT_TRUE(questions.asked[0].contains(kPpTab)) << questions.asked[0].toStdString();
+            EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+            EXPECT_EQ(storedPpRows(), stored);
+            EXPECT_EQ(window->datasets().pp_special_cds.recordCount(), shownBefore + 1);
+            EXPECT_EQ(window->unsavedTabs().isEmpty(), answer == UnsavedWork::Save);
+            window.reset();
+        }
     }
 
     // "Save" on the way out is the counselling tab's own "บันทึก": its consent form prints when

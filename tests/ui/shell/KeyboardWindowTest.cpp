@@ -8,6 +8,7 @@
 #include "platform/datawidgets/WardKeyboard.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -193,6 +194,48 @@ namespace {
         });
         click(window.get(), "cxButton4");
         ASSERT_EQ(modals.stepsRun(), 1);
+    }
+
+    // Tab reaches each code tab's grid from the controls above it, as the screen reads.
+    TEST_F(KeyboardWindowTest, TabReachesEachGridFromTheControlsAboveIt)
+    {
+        startActive();
+        const struct {
+            const char *above;
+            const char *grid;
+        } cases[] = { { "cxButton17", "cxGrid1" }, { "cxButton20", "cxGrid2" } };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.grid);
+            auto *above = child<QPushButton>(window.get(), c.above);
+            for (int tab = 0; tab < pages()->count(); ++tab) {
+                if (pages()->widget(tab)->isAncestorOf(above))
+                    pages()->setCurrentIndex(tab);
+            }
+            above->setFocus();
+            QTest::keyClick(above, Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus && child<QWidget>(window.get(), c.grid)->isAncestorOf(focus))
+                << (focus ? focus->objectName().toStdString() : "nothing");
+        }
+    }
+
+    // The switch dialog's menu, which a right-click on the tabs opens, opens from the keyboard too.
+    TEST_F(KeyboardWindowTest, TheMenuKeyAndShiftF10OpenTheSwitchMenuFromTheTabs)
+    {
+        startActive();
+        auto *menu = child<QMenu>(window.get(), "PopupMenu_setting");
+        for (QKeyCombination keys : { Qt::SHIFT | Qt::Key_F10, QKeyCombination(Qt::Key_Menu) }) {
+            SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+            window->activateWindow(); // back from the menu shown before
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            pages()->setCurrentIndex(0);
+            QTableView *grid = window->ppSpecialGrid()->tableView();
+            grid->setFocus();
+            QTest::keyClick(grid, keys.key(), keys.keyboardModifiers());
+            EXPECT_TRUE(menu->isVisible());
+            menu->hide();
+            QApplication::processEvents();
+        }
     }
 
     TEST_F(KeyboardWindowTest, TheSpecialPpGridShowsALongTypeNameWhole)

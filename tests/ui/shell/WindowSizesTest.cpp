@@ -254,7 +254,7 @@ namespace {
                     return made(std::make_unique<Tperson_wbc_service_f>(*dm, questions, PatientFinder {}));
                 } },
             { "Tperson_wbc_vaccine_detail_f",
-                [&] { return made(std::make_unique<Tperson_wbc_vaccine_detail_f>(newborn)); } },
+                [&] { return made(std::make_unique<Tperson_wbc_vaccine_detail_f>(newborn, questions)); } },
             { "Tipt_oper_order_edit_f",
                 [&] { return made(std::make_unique<Tipt_oper_order_edit_f>(*dm, questions)); } },
             { "Tipt_oper_setting_f", [&] { return made(std::make_unique<Tipt_oper_setting_f>(*dm)); } },

@@ -71,6 +71,17 @@ namespace {
             { "delete from t", false },
             { "do sleep(1)", false },
             { "", false },
+            // Comments before the first word are skipped; what follows them decides.
+            { "/* clinics */ select * from t", true },
+            { "-- clinics\nselect * from t", true },
+            { "# clinics\r\n  /* a */ /**/ show tables", true },
+            { "/* clinics */ delete from t", false },
+            { "-- clinics\nupdate t set a = 1", false },
+            { "/* unclosed select 1", false },
+            { "-- select 1", false },
+            { "--select 1", false }, // no comment without a blank after the dashes
+            { "/*! delete from t */ select 1", false }, // run by the server
+            { "/*M!100000 delete from t */ select 1", false },
         };
         for (const auto &c : cases)
             EXPECT_EQ(IsRowReadingStatement(c.sql), c.readsRows) << c.sql;

@@ -258,7 +258,13 @@ namespace {
     {
         db().runScript("DROP FUNCTION ThaiCVRiskCal;");
         ClientDataset risk;
-        EXPECT_THROW(showCvRisk(dm(), kVn, kHn, CDcolor, risk, view), DataError);
+        try {
+            showCvRisk(dm(), kVn, kHn, CDcolor, risk, view);
+            ADD_FAILURE() << "the showing went on without the function";
+        } catch (const DataError &e) {
+            // Said in Thai, naming what is missing and what still works; no statement shown.
+            EXPECT_EQ(e.text(), kMissingRiskFunctionText);
+        }
         EXPECT_EQ(view.shown, QStringList({ QStringLiteral("patient นายสมชาย ใจกล้า") }));
         EXPECT_FALSE(risk.isActive());
     }

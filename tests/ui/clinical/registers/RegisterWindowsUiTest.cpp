@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -116,7 +117,8 @@ namespace {
         window.fhn = QStringLiteral("B0001");
         window.show();
         ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-        EXPECT_EQ(child<QLineEdit>(&window, "TempHNEdit")->text(), "TempHNEdit");
+        // Empty until a search fills it: the edit's design name is no text for the nurse.
+        EXPECT_EQ(child<QLineEdit>(&window, "TempHNEdit")->text(), "");
 
         child<QPushButton>(&window, "motherSearchButton")->click();
         child<QPushButton>(&window, "fatherSearchButton")->click();
@@ -184,6 +186,42 @@ namespace {
         EXPECT_EQ(value("select count(*) from opitemrece o join person_wbc_vaccine_detail d on "
                         "d.opi_guid=o.hos_guid"),
             "1");
+    }
+
+    // A lot chosen and not taken is asked about on the popup's way out.
+    TEST_F(RegisterWindowsTest, TheLotPopupAsksBeforeALotChosenIsLeft)
+    {
+        const struct {
+            UserQuestions::UnsavedWork answer;
+            bool popupStays;
+            const char *lot; // of the detail afterwards
+        } cases[] = { { UserQuestions::UnsavedWork::Stay, true, "L-100" },
+            { UserQuestions::UnsavedWork::Discard, false, "" },
+            { UserQuestions::UnsavedWork::Save, false, "L-100" } };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(int(c.answer));
+            questions.asked.clear();
+            questions.unsavedWork = c.answer;
+            Tperson_wbc_service_f window(dm(), questions, {});
+            window.fan = QStringLiteral("670000001");
+            window.fvn = QStringLiteral("670104221500");
+            window.fhn = QStringLiteral("B0001");
+            window.show();
+            ClientDataset &details = window.record()->person_wbc_vaccine_detail_cds;
+            details.setValue(QStringLiteral("wbc_vaccine_id"), 1);
+            whileModal<Tperson_wbc_vaccine_detail_f>([&](Tperson_wbc_vaccine_detail_f &popup) {
+                choose(child<DbLookupComboBox>(&popup, "vaccine_lotno"), QStringLiteral("L-100"));
+                QTest::keyClick(&popup, Qt::Key_Escape);
+                EXPECT_EQ(questions.asked.size(), 1);
+                EXPECT_EQ(popup.isVisible(), c.popupStays);
+                if (popup.isVisible())
+                    child<QPushButton>(&popup, "saveButton")->click();
+            });
+            window.openLotPopup(false);
+            EXPECT_EQ(details.value("vaccine_lotno").toString(), QString::fromLatin1(c.lot));
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+            questions.unsavedWork = UserQuestions::UnsavedWork::Discard;
+        }
     }
 
     TEST_F(RegisterWindowsTest, NewbornWithoutAPersonRowCannotBeSaved)
