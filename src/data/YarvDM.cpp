@@ -169,6 +169,11 @@ bool TYarvDM::isOpen(Connection connection) const
     return database(connection).isOpen();
 }
 
+QString TYarvDM::serverVersion(Connection connection) const
+{
+    return platform::dataset::serverVersion(database(connection));
+}
+
 void TYarvDM::configure(Link &link, const ConnectionValues &values, int port)
 {
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
@@ -308,7 +313,8 @@ DataPacket TYarvDM::readRowsOnce(Connection connection, const QString &sql, cons
     Link &l = link(connection);
     ensureOpen(l);
     platform::dataset::NativeStatement statement(
-        platform::dataset::mysqlHandle(QSqlDatabase::database(l.name, false)), sql);
+        platform::dataset::mysqlHandle(QSqlDatabase::database(l.name, false)), sql,
+        platform::dataset::NativeStatement::Preparation::WithExecution);
     const auto outcome = statement.execute(values);
     if (outcome.refusal) {
         m_lastServerErrorCode = outcome.refusal->errorNumber;
@@ -373,7 +379,10 @@ std::optional<DataPacket> TYarvDM::GetCDSDataAsWritten(const QString &sql, const
     pumpEvents();
     std::lock_guard lock(m_unitLock);
     if (IsDataChangingStatement(sql)) {
-        execute(Connection::Main, sql, values);
+        if (values.isEmpty())
+            execute(Connection::Main, sql);
+        else
+            readRows(Connection::Main, sql, values);
         return std::nullopt;
     }
     return readRows(Connection::Main, sql, values);

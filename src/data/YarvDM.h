@@ -79,6 +79,8 @@ public:
     void setUpImageServer(const ConnectionValues &values);
     bool isOpen(Connection connection) const;
     QString lastConnectionError() const { return m_lastConnectionError; }
+    // The server's version as its greeting gave it; empty when the connection is not open.
+    QString serverVersion(Connection connection) const;
 
     QSqlDatabase YarvDBConnection() const { return database(Connection::Main); }
     QSqlDatabase UniConnection_hos() const { return database(Connection::Mirror); }

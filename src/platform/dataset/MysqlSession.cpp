@@ -16,6 +16,12 @@ st_mysql *mysqlHandle(const QSqlDatabase &db)
     return *static_cast<MYSQL *const *>(handle.constData());
 }
 
+QString serverVersion(const QSqlDatabase &db)
+{
+    MYSQL *mysql = db.isOpen() ? mysqlHandle(db) : nullptr;
+    return mysql ? QString::fromUtf8(mysql_get_server_info(mysql)) : QString();
+}
+
 bool refuseStackedStatements(const QSqlDatabase &db)
 {
     MYSQL *mysql = db.isOpen() ? mysqlHandle(db) : nullptr;

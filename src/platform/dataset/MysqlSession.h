@@ -10,6 +10,10 @@ namespace vintrak::platform::dataset {
 // connection that is not open.
 st_mysql *mysqlHandle(const QSqlDatabase &db);
 
+// The server's version as its greeting gave it (no statement is sent); empty when the
+// connection is not open.
+QString serverVersion(const QSqlDatabase &db);
+
 // The Qt driver asks for multi-statement mode on every open, so "select 1; delete from t"
 // would run both. Called right after each open, it makes the server refuse a second
 // statement in one text. False when the session could not be switched.
