@@ -28,8 +28,13 @@ void loadHospitalAddressCodes(TYarvDM &dm)
 
 void loadHnLength(TYarvDM &dm)
 {
+    loadHnLength(dm, GetSysVars(dm, { kHnDigitRow }));
+}
+
+void loadHnLength(TYarvDM &dm, const SettingsValues &settings)
+{
     bool whole = false;
-    const int length = GetSysVar(dm, QStringLiteral("hn_digit")).toInt(&whole);
+    const int length = settings.value(kHnDigitRow).toInt(&whole);
     dm.session().hnLength = whole ? length : kDefaultHnLength;
 }
 

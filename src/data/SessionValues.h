@@ -8,7 +8,10 @@ namespace platform::dataset {
     class ClientDataset;
 } // namespace platform::dataset
 
+class SettingsValues;
 class TYarvDM;
+
+inline const QString kHnDigitRow = QStringLiteral("hn_digit");
 
 // Session values that both the session load and the host-settings load read. Each raises
 // DataError when the database refuses.
@@ -18,6 +21,8 @@ void loadHospitalAddressCodes(TYarvDM &dm);
 
 // "hn_digit" as the hospital-number length: 7 when the row holds no whole number.
 void loadHnLength(TYarvDM &dm);
+// The same from settings rows already read (kHnDigitRow among them).
+void loadHnLength(TYarvDM &dm, const SettingsValues &settings);
 
 // opduser.doctorcode of the login; empty when opduser has no row for it.
 void loadDoctorCode(TYarvDM &dm);
