@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vintrak {
 
@@ -29,6 +30,8 @@ void loadDoctorCode(TYarvDM &dm);
 
 // One column of the login's opduser row as text; empty when there is no row or it is NULL.
 QString opduserValue(TYarvDM &dm, const QString &column);
+// Several columns of that row in one statement, in their order.
+QStringList opduserValues(TYarvDM &dm, const QStringList &columns);
 
 // Opens a lookup dataset on the rows of a program-written select.
 void openLookup(TYarvDM &dm, platform::dataset::ClientDataset &dataset, const QString &sql);

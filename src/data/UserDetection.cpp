@@ -79,9 +79,11 @@ void LoadSessionInfo(TYarvDM &dm)
     loadHospitalAddressCodes(dm);
     loadHnLength(dm, settings);
     session.databaseKind = QStringLiteral("MySQL");
-    session.groupName = opduserValue(dm, QStringLiteral("groupname"));
+    const QStringList login
+        = opduserValues(dm, { QStringLiteral("groupname"), QStringLiteral("doctorcode") });
+    session.groupName = login[0];
     // The first income of group 14 was read here too, its errors ignored; nothing uses it.
-    loadDoctorCode(dm);
+    session.doctorCode = login[1];
     prepareSerialNumberFunction(dm);
 }
 
