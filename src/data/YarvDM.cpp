@@ -88,10 +88,30 @@ namespace {
             .arg(error);
     }
 
+    const QString kTransactionEnded
+        = QStringLiteral("The database server ended the transaction at an earlier change: nothing more "
+                         "is sent in it.");
+
     bool hasOriginTable(const platform::dataset::Fields &fields)
     {
         return std::any_of(fields.begin(), fields.end(),
             [](const platform::dataset::FieldDef &f) { return !f.originTable.isEmpty(); });
+    }
+
+    // A delta of a transaction that the server ended before it came: every change fails unsent.
+    ResolveResult notSent(const Delta &delta, const platform::dataset::ResolveTarget &target)
+    {
+        QString table = target.table;
+        for (const platform::dataset::FieldDef &field : delta.fields) {
+            if (table.isEmpty())
+                table = field.originTable;
+        }
+        ResolveResult result;
+        result.transactionEnded = true;
+        for (qsizetype i = 0; i < delta.changes.size(); ++i)
+            result.failures.append({ table, int(i), delta.changes[i].rowId, delta.changes[i].kind,
+                platform::dataset::kNotSentTransactionEnded, {} });
+        return result;
     }
 
 } // namespace
@@ -230,6 +250,9 @@ void TYarvDM::ensureOpen(Link &link)
 {
     if (!link.configured)
         throw DataError(QStringLiteral("The database connection is not set up."));
+    // Whatever ran after the server ended a transaction would be stored on its own.
+    if (m_transactionEnded)
+        throw DataError(kTransactionEnded);
     if (m_tablesLocked || m_inTransaction)
         return;
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
@@ -263,7 +286,13 @@ bool TYarvDM::sessionLost(Link &link)
 
 void TYarvDM::refuse(Link &link, const QString &error, const QString &sql)
 {
-    if (sessionLost(link))
+    const bool lost = sessionLost(link);
+    if (m_inTransaction
+        && (lost
+            || !platform::dataset::transactionOpen(
+                platform::dataset::mysqlHandle(QSqlDatabase::database(link.name, false)))))
+        m_transactionEnded = true;
+    if (lost)
         throw SessionLost(lostMessage(error) + QStringLiteral("\n\n") + sql.trimmed());
     throw DataError(statementError(error, sql));
 }
@@ -356,10 +385,14 @@ TYarvDM::Transaction::Transaction(TYarvDM &dm, Connection connection)
 TYarvDM::Transaction::~Transaction()
 {
     m_dm.m_inTransaction = false;
+    m_dm.m_transactionEnded = false;
 }
 
 void TYarvDM::Transaction::commit()
 {
+    // A commit with no transaction open would succeed and store nothing of it.
+    if (m_dm.m_transactionEnded)
+        throw DataError(kTransactionEnded);
     m_scope->commit();
 }
 
@@ -444,6 +477,8 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
 {
     if (delta.isEmpty())
         return {};
+    if (m_transactionEnded)
+        return notSent(delta, target);
     Link &l = link(connection);
     ensureOpen(l);
     Delta located = delta;
@@ -466,6 +501,8 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
         sessionLost(l);
         throw;
     }
+    if (m_inTransaction && result.transactionEnded)
+        m_transactionEnded = true;
     // The changes are not tried again: the save reports them and keeps them pending.
     if (!result.ok() && sessionLost(l)) {
         for (platform::dataset::ChangeError &failure : result.failures)

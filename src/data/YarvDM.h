@@ -151,7 +151,8 @@ public:
     // One transaction on a connection (the main one unless named) for the life of the object,
     // rolled back unless commit() ran. One is open at a time. While it is open no connection is
     // reopened (the work would go on outside the transaction) and no events are pumped (a
-    // nested timer's statements would join it).
+    // nested timer's statements would join it). Once the server has ended it (a deadlock, a
+    // certification conflict), every further statement and the commit raise DataError.
     class Transaction {
     public:
         explicit Transaction(TYarvDM &dm, Connection connection = Connection::Main);
@@ -242,6 +243,7 @@ private:
     QString m_lastServerErrorCode;
     bool m_tablesLocked = false;
     bool m_inTransaction = false;
+    bool m_transactionEnded = false; // by the server, inside the open Transaction
     std::chrono::milliseconds m_idleCheckInterval { std::chrono::seconds(10) };
     std::chrono::seconds m_recordLockWait { 10 };
 

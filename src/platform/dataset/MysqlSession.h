@@ -19,4 +19,10 @@ QString serverVersion(const QSqlDatabase &db);
 // statement in one text. False when the session could not be switched.
 bool refuseStackedStatements(const QSqlDatabase &db);
 
+// Whether the session still holds an open transaction, asked of the server: a deadlock or a
+// cluster's certification conflict ends it (1213), a lock wait timeout only when the server is
+// set to roll back on it, and most other refusals not at all. A session that cannot answer
+// holds none.
+bool transactionOpen(st_mysql *mysql);
+
 } // namespace vintrak::platform::dataset

@@ -182,6 +182,8 @@ namespace {
             return { QStringLiteral("The row was not found: another user changed or deleted it"), {} };
         }
 
+        static Failure notSent() { return { kNotSentTransactionEnded, {} }; }
+
     private:
         // The shape and the values of one change are built in the same two buffers for every
         // change of the delta, which then allocate only while they grow.
@@ -280,6 +282,15 @@ ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) c
     DeltaWriter writer(mysql, plan);
 
     QList<std::optional<Failure>> errors(delta.changes.size());
+    // The status of the session's last answer tells whether the caller holds a transaction.
+    unsigned int status = 0;
+    const bool inTransaction = mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) == 0
+        && (status & SERVER_STATUS_IN_TRANS) != 0;
+    bool ended = false;
+    const auto endsTransaction = [&](qsizetype i) {
+        ended = inTransaction && errors[i] && !errors[i]->errorNumber.isEmpty() && !transactionOpen(mysql);
+        return ended;
+    };
     // Pass 1: by the old key values.
     for (qsizetype i = 0; i < delta.changes.size(); ++i) {
         const Change &change = delta.changes[i];
@@ -291,9 +302,14 @@ ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) c
             errors[i] = writer.update(change, plan.keys);
         else
             errors[i] = writer.remove(change, plan.keys);
+        if (endsTransaction(i)) {
+            for (qsizetype rest = i + 1; rest < delta.changes.size(); ++rest)
+                errors[rest] = DeltaWriter::notSent();
+            break;
+        }
     }
     // Pass 2: only the updates and deletes that failed, by the old values of every comparable field.
-    for (qsizetype i = 0; i < delta.changes.size(); ++i) {
+    for (qsizetype i = 0; !ended && i < delta.changes.size(); ++i) {
         const Change &change = delta.changes[i];
         if (!errors[i] || change.kind == ChangeKind::Insert)
             continue;
@@ -310,14 +326,17 @@ ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) c
         const QString noRow = DeltaWriter::noRow().message;
         if (errors[i] && errors[i]->message == noRow && first->message != noRow)
             errors[i] = first;
+        if (endsTransaction(i))
+            break;
     }
 
+    result.transactionEnded = ended;
     for (qsizetype i = 0; i < delta.changes.size(); ++i) {
         const Change &change = delta.changes[i];
         if (errors[i])
             result.failures.append({ plan.table, int(i), change.rowId, change.kind, errors[i]->message,
                 errors[i]->errorNumber });
-        else
+        else if (!ended)
             result.applied.append(change.rowId);
     }
     return result;
