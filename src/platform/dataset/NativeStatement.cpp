@@ -259,6 +259,8 @@ NativeStatement::Outcome NativeStatement::prepareAndExecute(qsizetype count)
     if (m_statement->state >= MYSQL_STMT_PREPARED
         && mysql_stmt_param_count(m_statement) != static_cast<unsigned long>(count))
         return wrongValueCount(count);
+    if (failed != 0 && m_statement->state < MYSQL_STMT_PREPARED)
+        return { m_prepareRefusal = refusal() };
     if (failed != 0)
         return { refusal() };
     return { std::nullopt, qint64(mysql_stmt_affected_rows(m_statement)) };

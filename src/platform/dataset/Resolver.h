@@ -51,7 +51,11 @@ struct ResolveResult {
 // touch one row at most (LIMIT 1), and a change that matches no row fails.
 // Inserts are not retried (the same statement would fail the same way). An
 // insert lists only its non-null values, so the server's defaults apply to the
-// rest; an update sets only the changed fields. Values are always bound;
+// rest; an update sets only the changed fields. Outside a transaction, inserts
+// that follow each other with the same fields go in one statement when the
+// table's engine takes a refused statement back whole (InnoDB), and one by one
+// when it is refused, so that each keeps its own outcome. The table's key is
+// asked of the server once per session. Values are always bound;
 // identifiers are quoted with backticks. Fields whose origin is another table,
 // or none, are not written.
 //

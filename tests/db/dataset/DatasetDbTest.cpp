@@ -242,6 +242,36 @@ TEST_F(DatasetDbTest, OneRefusedChangeLeavesTheOthersStored)
     EXPECT_EQ(ds.delta().changes[0].newValues[0].toInt(), 2);
 }
 
+// Inserts of one shape may go in one statement: where one of them is refused, each still has
+// its own outcome and every other row is stored once, on an engine that takes a refused
+// statement back and on one that keeps what it wrote before the refusal.
+TEST_F(DatasetDbTest, ARefusedInsertAmongOthersOfItsShapeIsNamedAndTheOthersStoredOnce)
+{
+    for (const char *engine : { "InnoDB", "MyISAM" }) {
+        SCOPED_TRACE(engine);
+        exec("drop table if exists run_rows");
+        exec(QStringLiteral("create table run_rows (id int not null primary key, note varchar(20)) engine=%1")
+                 .arg(QLatin1String(engine)));
+        exec("insert into run_rows values (3, 'stored before')");
+        ClientDataset ds;
+        ds.open(select("select * from run_rows where id < 0"));
+        for (int id = 1; id <= 5; ++id) {
+            ds.append();
+            ds.setValue("id", id);
+            ds.setValue("note", QStringLiteral("new %1").arg(id));
+            ds.post();
+        }
+        const ResolveResult result = apply(ds);
+        ASSERT_EQ(result.failedCount(), 1) << messages(result).toStdString();
+        EXPECT_EQ(result.failures[0].change, 2);
+        EXPECT_EQ(result.failures[0].errorNumber, "1062");
+        EXPECT_EQ(result.applied.size(), 4);
+        EXPECT_EQ(
+            db().scalar("select group_concat(concat(id, ':', note) order by id) from run_rows").toString(),
+            "1:new 1,2:new 2,3:stored before,4:new 4,5:new 5");
+    }
+}
+
 TEST_F(DatasetDbTest, ResendingAnAppliedDeltaDuplicatesNothing)
 {
     exec("insert into pp_special (pp_special_id, vn, doctor) values (1, 'v1', 'a'), (2, 'v1', 'b')");
