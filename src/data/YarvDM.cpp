@@ -13,6 +13,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
 
 #include <algorithm>
 
@@ -91,6 +94,48 @@ namespace {
     const QString kTransactionEnded
         = QStringLiteral("The database server ended the transaction at an earlier change: nothing more "
                          "is sent in it.");
+
+    // The rows of a statement already read, served as the Qt query that execute() gives back.
+    class ReadRowsResult final : public QSqlResult {
+    public:
+        ReadRowsResult(const QSqlDriver *driver, DataPacket packet, qint64 rowsAffected)
+            : QSqlResult(driver)
+            , m_packet(std::move(packet))
+            , m_rowsAffected(rowsAffected)
+        {
+            setForwardOnly(true);
+            setSelect(!m_packet.fields.isEmpty());
+            setActive(true);
+            setAt(QSql::BeforeFirstRow);
+        }
+
+    protected:
+        QVariant data(int i) override { return m_packet.rows.at(at()).at(i); }
+        bool isNull(int i) override { return data(i).isNull(); }
+        bool reset(const QString &) override { return false; }
+        bool fetch(int i) override
+        {
+            if (i < 0 || i >= m_packet.rows.size())
+                return false;
+            setAt(i);
+            return true;
+        }
+        bool fetchFirst() override { return fetch(0); }
+        bool fetchLast() override { return fetch(int(m_packet.rows.size()) - 1); }
+        int size() override { return isSelect() ? int(m_packet.rows.size()) : -1; }
+        int numRowsAffected() override { return int(m_rowsAffected); }
+        QSqlRecord record() const override
+        {
+            QSqlRecord record;
+            for (const platform::dataset::FieldDef &field : m_packet.fields)
+                record.append(QSqlField(field.name));
+            return record;
+        }
+
+    private:
+        DataPacket m_packet;
+        qint64 m_rowsAffected;
+    };
 
     bool hasOriginTable(const platform::dataset::Fields &fields)
     {
@@ -301,16 +346,31 @@ QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVar
 {
     Link &l = link(connection);
     ensureOpen(l);
-    QSqlQuery query(QSqlDatabase::database(l.name, false));
-    query.setForwardOnly(true);
-    bool ok = false;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else if (query.prepare(sql)) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        ok = query.exec();
+    QSqlDatabase db = QSqlDatabase::database(l.name, false);
+    if (!values.isEmpty()) {
+        // Text and values together, one round trip; the Qt driver would take three.
+        platform::dataset::NativeStatement statement(platform::dataset::mysqlHandle(db), sql,
+            platform::dataset::NativeStatement::Preparation::WithExecution);
+        const auto outcome = statement.execute(values);
+        if (outcome.refusal) {
+            m_lastServerErrorCode = outcome.refusal->errorNumber;
+            refuse(l, outcome.refusal->message, sql);
+        }
+        // A routine may refuse while its rows are read: refused as the statement would be.
+        std::optional<DataPacket> rows;
+        try {
+            rows = platform::dataset::packetFromStatement(statement);
+        } catch (const DataError &) {
+            const auto refusal = statement.refusal();
+            m_lastServerErrorCode = refusal.errorNumber;
+            refuse(l, refusal.message, sql);
+        }
+        l.lastUse.restart();
+        return QSqlQuery(new ReadRowsResult(db.driver(), std::move(*rows), outcome.rowsFound));
     }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const bool ok = query.exec(sql);
     if (!ok) {
         m_lastServerErrorCode = query.lastError().nativeErrorCode();
         refuse(l, query.lastError().text(), sql);
@@ -483,8 +543,9 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
     ensureOpen(l);
     Delta located = delta;
     if (!hasOriginTable(delta.fields)) {
-        const platform::dataset::Fields origins
-            = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
+        const platform::dataset::Fields origins = values.isEmpty()
+            ? platform::dataset::fieldsFromQuery(execute(connection, sql))
+            : readRowsOnce(connection, sql, values).fields;
         for (platform::dataset::FieldDef &field : located.fields) {
             const int match = platform::dataset::indexOfField(origins, field.name);
             if (match < 0)

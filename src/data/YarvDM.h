@@ -126,7 +126,8 @@ public:
 
     // Runs one statement as written: no text conversion, no event pumping, no unit lock.
     // Without values it runs unprepared (so LOCK TABLES and CREATE FUNCTION work); with
-    // values it is prepared and the values are bound to its placeholders in order.
+    // values it is prepared with its execution, the values bound to its placeholders in
+    // order, and its rows are read at once: the query gives them forward only.
     QSqlQuery execute(Connection connection, const QString &sql, const QVariantList &values = {});
     // The rows of one statement as written, read as execute() runs it; bound values reach
     // it through the client library's own prepared statement, which reads a column that

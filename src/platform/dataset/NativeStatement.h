@@ -43,11 +43,12 @@ public:
     // The same with the values where they are, for a caller that runs it once per row.
     Outcome execute(std::span<const QVariant *const> values);
     st_mysql_stmt *handle() const { return m_statement; }
+    // The client library's latest complaint about the statement (reading its rows included).
+    Refusal refusal() const;
 
 private:
     struct Bindings;
 
-    Refusal refusal() const;
     template <typename ValueAt> Outcome execute(qsizetype count, ValueAt valueAt);
     Outcome prepareAndExecute(qsizetype count);
     Outcome wrongValueCount(qsizetype count) const;
