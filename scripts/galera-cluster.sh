@@ -34,7 +34,30 @@ synced() {
     | cut -f2)" = Synced ]
 }
 
+# Ports of this range are also the local ends of clients' connections, which keep them for a
+# minute after they close; a node waits until its ports are free, and one that still could not
+# listen is started again.
+ports_free() {
+  local first; first=$(sql_port "$1")
+  for p in $first $((first + 1)) $((first + 2)) $((first + 3)); do
+    [ -z "$(ss -tanH "( sport = :$p )" 2>/dev/null)" ] || return 1
+  done
+}
+
 start_node() { # node, extra options
+  local n=$1
+  for attempt in 1 2 3; do
+    for _ in $(seq 1 350); do ports_free "$n" && break; sleep 0.2; done
+    if try_node "$@"; then return 0; fi
+    echo "galera-cluster: node $n did not join (attempt $attempt); see $dir/node$n/error.log" >&2
+    tail -n 5 "$dir/node$n/error.log" >&2
+    while [ -e "$dir/node$n/mysqld.pid" ] && kill -0 "$(cat "$dir/node$n/mysqld.pid")" 2>/dev/null; do sleep 0.2; done
+    [ "$n" = 1 ] || { rm -rf "$dir/node$n/data"; mkdir -p "$dir/node$n/data"; }
+  done
+  exit 1
+}
+
+try_node() { # node, extra options
   local n=$1; shift
   local members=()
   for m in $(seq 1 "$nodes"); do members+=("127.0.0.1:$(group_port "$m")"); done
@@ -53,10 +76,14 @@ start_node() { # node, extra options
     --wsrep-sst-method=vintrak --wsrep-sst-receive-address="127.0.0.1:$((port + 3))" \
     --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$(group_port "$n");ist.recv_addr=127.0.0.1:$((port + 2));gcache.size=32M" \
     "$@" >/dev/null 2>&1 &
-  for _ in $(seq 1 150); do running "$n" && synced "$n" && return 0; sleep 0.2; done
-  echo "galera-cluster: node $n did not join; see $dir/node$n/error.log" >&2
-  tail -n 30 "$dir/node$n/error.log" >&2
-  exit 1
+  local pid=$!
+  for _ in $(seq 1 150); do
+    running "$n" && synced "$n" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  kill "$pid" 2>/dev/null
+  return 1
 }
 
 start() {

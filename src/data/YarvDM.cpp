@@ -248,7 +248,7 @@ void TYarvDM::ensureOpen(Link &link)
     // Whatever ran after the server ended a transaction would be stored on its own.
     if (m_transactionEnded)
         throw DataError(kTransactionEnded);
-    if (m_tablesLocked || m_inTransaction)
+    if (m_inTransaction)
         return;
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
     if (db.isOpen() && !link.lost) {
@@ -268,7 +268,7 @@ void TYarvDM::ensureOpen(Link &link)
 
 // The one reconnect rule. A connection that looks fresh is used without a check, so after a
 // refusal the session is checked at once: one the server ended marks the connection, and the
-// next statement outside a lock or transaction (which a new session would not hold) opens a
+// next statement outside a transaction (which a new session would not hold) opens a
 // new one instead of failing until the idle check comes round.
 bool TYarvDM::sessionLost(Link &link)
 {
@@ -320,9 +320,9 @@ DataPacket TYarvDM::readRows(Connection connection, const QString &sql, const QV
         return readRowsOnce(connection, sql, values);
     } catch (const SessionLost &) {
         // Reading again changes nothing. A write is never repeated: the server may have run it
-        // before the session ended. Nor is a read inside a lock or transaction, which a new
+        // before the session ended. Nor is a read inside a transaction, which a new
         // session would not hold.
-        if (m_tablesLocked || m_inTransaction || !IsRowReadingStatement(sql))
+        if (m_inTransaction || !IsRowReadingStatement(sql))
             throw;
     }
     return readRowsOnce(connection, sql, values);
@@ -345,23 +345,6 @@ DataPacket TYarvDM::readRowsOnce(Connection connection, const QString &sql, cons
     }
     l.lastUse.restart();
     return platform::dataset::packetFromStatement(statement);
-}
-
-TYarvDM::TableWriteLock::TableWriteLock(TYarvDM &dm, const QString &table)
-    : m_dm(dm)
-{
-    if (m_dm.m_inTransaction)
-        throw DataError(
-            QStringLiteral("Tables cannot be locked inside a transaction: the lock would commit it."));
-    m_dm.execute(Connection::Main, QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
-    m_dm.m_tablesLocked = true;
-}
-
-TYarvDM::TableWriteLock::~TableWriteLock()
-{
-    m_dm.m_tablesLocked = false;
-    QSqlQuery unlock(m_dm.database(Connection::Main));
-    unlock.exec(QStringLiteral("UNLOCK TABLES"));
 }
 
 TYarvDM::Transaction::Transaction(TYarvDM &dm, Connection connection)

@@ -89,7 +89,7 @@ public:
     // statement refused because the session ended marks the connection for reopening at once,
     // so the next one opens a new session; a read (IsRowReadingStatement) is then run once more
     // on it, a write never: its error is raised, or for a delta its changes fail and stay
-    // pending. Inside a lock or transaction nothing is reopened or run again.
+    // pending. Inside a transaction nothing is reopened or run again.
     void setIdleCheckInterval(std::chrono::milliseconds interval) { m_idleCheckInterval = interval; }
 
     // How long a save waits for the server lock of a record that another workstation is saving.
@@ -123,7 +123,7 @@ public:
         const Delta &delta, const QString &sql, const QVariantList &values = {});
 
     // Runs one statement as written: no text conversion, no event pumping, no unit lock.
-    // Without values it runs unprepared (so LOCK TABLES and CREATE FUNCTION work); with
+    // Without values it runs unprepared (so CREATE FUNCTION works); with
     // values it is prepared and the values are bound to its placeholders in order.
     QSqlQuery execute(Connection connection, const QString &sql, const QVariantList &values = {});
     // The rows of one statement as written, read as execute() runs it; bound values reach
@@ -132,19 +132,6 @@ public:
     DataPacket readRows(Connection connection, const QString &sql, const QVariantList &values = {});
     // The server's error number of the latest statement that execute() saw refused.
     QString lastServerErrorCode() const { return m_lastServerErrorCode; }
-
-    // "LOCK TABLES <table> WRITE" on the main connection for the life of the object;
-    // "UNLOCK TABLES" however the scope is left. No reconnect happens while it is held.
-    class TableWriteLock {
-    public:
-        TableWriteLock(TYarvDM &dm, const QString &table);
-        ~TableWriteLock();
-        TableWriteLock(const TableWriteLock &) = delete;
-        TableWriteLock &operator=(const TableWriteLock &) = delete;
-
-    private:
-        TYarvDM &m_dm;
-    };
 
     // One transaction on a connection (the main one unless named) for the life of the object,
     // rolled back unless commit() ran. One is open at a time. While it is open no connection is
@@ -164,6 +151,7 @@ public:
         TYarvDM &m_dm;
         std::optional<platform::dataset::TransactionScope> m_scope;
     };
+    bool inTransaction() const { return m_inTransaction; }
 
     // --- Providers of report and script statements
 
@@ -239,7 +227,6 @@ private:
     Link m_imageServer;
     QString m_lastConnectionError;
     QString m_lastServerErrorCode;
-    bool m_tablesLocked = false;
     bool m_inTransaction = false;
     bool m_transactionEnded = false; // by the server, inside the open Transaction
     std::chrono::milliseconds m_idleCheckInterval { std::chrono::seconds(10) };
