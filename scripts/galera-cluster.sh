@@ -4,7 +4,7 @@
 #   galera-cluster.sh stop    stop it and remove its datadirs
 #   galera-cluster.sh env     print the variables the cluster tests read
 # Node n listens for SQL on VINTRAK_CLUSTER_PORT + 10*(n-1), and for the cluster on the three
-# ports after it. The first node is made by the installer; the others start empty and receive
+# ports after it. Of three or more nodes, the last is read-only. The first node is made by the installer; the others start empty and receive
 # their state from it by rsync.
 set -euo pipefail
 base=${VINTRAK_CLUSTER_PORT:-35306}
@@ -22,7 +22,12 @@ print_env() {
   local ports=()
   for n in $(seq 1 "$nodes"); do ports+=("$(sql_port "$n")"); done
   echo "export VINTRAK_TEST_CLUSTER_HOST=127.0.0.1"
-  echo "export VINTRAK_TEST_CLUSTER_PORTS=$(IFS=,; echo "${ports[*]}")"
+  if [ "$nodes" -ge 3 ]; then
+    echo "export VINTRAK_TEST_CLUSTER_PORTS=$(IFS=,; echo "${ports[*]:0:$((nodes - 1))}")"
+    echo "export VINTRAK_TEST_READ_ONLY_PORT=${ports[$((nodes - 1))]}"
+  else
+    echo "export VINTRAK_TEST_CLUSTER_PORTS=$(IFS=,; echo "${ports[*]}")"
+  fi
   echo "export VINTRAK_TEST_CLUSTER_USER=$user"
   echo "export VINTRAK_TEST_CLUSTER_PASSWORD=$password"
 }
@@ -109,7 +114,10 @@ WRAPPER
   printf '#!/bin/sh\nPATH="$(dirname "$0"):$PATH" exec /usr/bin/wsrep_sst_rsync "$@"\n' >"$dir/bin/wsrep_sst_vintrak"
   chmod +x "$dir/bin/rsync" "$dir/bin/wsrep_sst_vintrak"
   start_node 1 --wsrep-new-cluster
-  for n in $(seq 2 "$nodes"); do start_node "$n"; done
+  for n in $(seq 2 "$nodes"); do
+    # The last of three or more only serves reading, as a replica for reports does.
+    if [ "$n" -ge 3 ] && [ "$n" = "$nodes" ]; then start_node "$n" --read-only=ON; else start_node "$n"; fi
+  done
   # Users made once all have joined reach every node.
   mariadb --socket="$(socket 1)" -uroot <<SQL
 CREATE USER IF NOT EXISTS '$user'@'localhost' IDENTIFIED BY '$password';

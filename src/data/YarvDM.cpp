@@ -88,6 +88,10 @@ namespace {
             .arg(error);
     }
 
+    const QString kReadOnlyServer
+        = QStringLiteral("เครื่องแม่ข่ายฐานข้อมูลนี้เปิดให้อ่านได้อย่างเดียว (read-only) บันทึกข้อมูลไม่ได้ "
+                         "กรุณาตั้งค่าให้เชื่อมต่อกับเครื่องแม่ข่ายหลักที่บันทึกข้อมูลได้");
+
     const QString kTransactionEnded
         = QStringLiteral("The database server ended the transaction at an earlier change: nothing more "
                          "is sent in it.");
@@ -218,6 +222,14 @@ bool TYarvDM::open(Link &link)
     if (!platform::dataset::refuseStackedStatements(db)) {
         db.close();
         m_lastConnectionError = QStringLiteral("The session refused to run one statement at a time.");
+        return false;
+    }
+    // A replica that serves reading would refuse every save only after the work is typed.
+    QSqlQuery readOnly(db);
+    if (readOnly.exec(QStringLiteral("select @@global.read_only")) && readOnly.next()
+        && readOnly.value(0).toInt() != 0) {
+        db.close();
+        m_lastConnectionError = kReadOnlyServer;
         return false;
     }
     link.lastUse.start();

@@ -73,7 +73,8 @@ public:
 
     // Configures the main connection and its mirror and opens both. A port that is not a
     // whole number raises DataError; a connection that does not open is left closed, with
-    // the reason in lastConnectionError() (the caller checks isOpen afterwards).
+    // the reason in lastConnectionError() (the caller checks isOpen afterwards). A server that
+    // is read-only (a replica) is not connected to, and named so.
     void CheckConnection(const ConnectionValues &values);
     // The separate image server, when the host settings ask for one; opened at once.
     void setUpImageServer(const ConnectionValues &values);

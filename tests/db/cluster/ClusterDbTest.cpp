@@ -24,6 +24,21 @@ TEST_F(ClusterTest, TheWorkstationsWriteOnTwoNodesOfOneCluster)
     EXPECT_EQ(db().scalar("select group_concat(sys_name order by sys_name) from sys_var").toString(), "a,b");
 }
 
+// A workstation pointed at a server that only serves reading would have every save refused
+// after the work is typed: the connection is refused at once, naming the reason.
+TEST_F(ClusterTest, AReadOnlyServerIsAConnectionProblem)
+{
+    const ServerAddress replica = readOnlyClusterNode();
+    catchUp(replica);
+    SessionState readerSession;
+    TYarvDM reader(readerSession, pump, messages, log, clock);
+    reader.CheckConnection(connectionValues(db(), replica));
+    EXPECT_FALSE(reader.isOpen(Connection::Main));
+    EXPECT_FALSE(reader.isOpen(Connection::Mirror));
+    EXPECT_TRUE(reader.lastConnectionError().contains(QStringLiteral("อ่านได้อย่างเดียว")))
+        << reader.lastConnectionError().toStdString();
+}
+
 // Four workstations, two on each of two nodes, draw numbers of one new counter at the same
 // moment, through the table and through the stored function: every number once, none left out.
 class ClusterCounterTest : public ClusterTest, public ::testing::WithParamInterface<const char *> { };

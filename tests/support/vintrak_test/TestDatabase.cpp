@@ -81,6 +81,15 @@ QList<ServerAddress> clusterNodes()
     return nodes;
 }
 
+ServerAddress readOnlyClusterNode()
+{
+    ServerAddress node = clusterNodes().first();
+    node.port = env("VINTRAK_TEST_READ_ONLY_PORT").toInt();
+    if (node.port == 0)
+        throw std::runtime_error("no read-only cluster node: the cluster needs three nodes");
+    return node;
+}
+
 TestDatabase::TestDatabase(const QString &suite, const QStringList &extraFixtures, const QString &baseFixture)
     : TestDatabase(testServer(), suite, extraFixtures, baseFixture)
 {

@@ -23,6 +23,8 @@ struct ServerAddress {
 ServerAddress testServer();
 // The nodes of the Galera cluster of scripts/galera-cluster.sh, every one taking writes.
 QList<ServerAddress> clusterNodes();
+// A read-only node of that cluster, which replicates the others' writes and takes none of its own.
+ServerAddress readOnlyClusterNode();
 
 // A fresh database of its own, built from tests/fixtures/zenvir.sql (or another base fixture,
 // plus any extra fixture files, relative to tests/fixtures), dropped again on destruction.
