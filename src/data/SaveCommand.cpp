@@ -3,6 +3,7 @@
 #include "data/YarvDM.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -104,6 +105,13 @@ SaveResult saveDatasets(TYarvDM &dm, const QList<SaveSource> &sources, SaveScope
     return result;
 }
 
+void appendSaveResult(SaveResult &into, const SaveResult &from)
+{
+    into.datasets << from.datasets;
+    into.rolledBack = into.rolledBack || from.rolledBack;
+    into.heldBack << from.heldBack;
+}
+
 namespace {
 
     // The server lock of one record, held by this session from its construction to its end.
@@ -200,6 +208,310 @@ SaveResult saveOneRecord(TYarvDM &dm, const OneRecord &record, const std::functi
     }
     for (qsizetype i = 0; i < sent.size(); ++i)
         merge(sent[i], result.datasets[i]);
+    return result;
+}
+
+namespace {
+
+    using platform::dataset::Change;
+    using platform::dataset::ChangeKind;
+    using platform::dataset::DataPacket;
+    using platform::dataset::Delta;
+    using platform::dataset::Row;
+
+    // A row's key as text: the values of one select and of the window's copy of its rows may
+    // be held in different kinds.
+    QString keyOf(const Row &row, const QList<int> &keyFields)
+    {
+        QStringList parts;
+        for (int field : keyFields)
+            parts << (row.at(field).isNull() ? QStringLiteral("\x01") : row.at(field).toString());
+        return parts.join(u'\x02');
+    }
+
+    // Equal as a field holds them, whichever kinds the select and the window's copy gave.
+    bool same(const QVariant &a, const QVariant &b)
+    {
+        return a.isNull() == b.isNull() && (a.isNull() || a.toString() == b.toString());
+    }
+
+    QList<int> fieldsOf(const platform::dataset::Fields &fields, const QStringList &names)
+    {
+        QList<int> indexes;
+        for (const QString &name : names) {
+            const int index = platform::dataset::indexOfField(fields, name);
+            if (index < 0)
+                throw DataError(QStringLiteral("The rows have no field %1.").arg(name));
+            indexes << index;
+        }
+        return indexes;
+    }
+
+    // The window's changes of a visit's rows, moved onto the rows as stored.
+    class VisitRowChanges {
+    public:
+        VisitRowChanges(const VisitRowSet &set, const DataPacket &stored)
+            : m_set(set)
+            , m_stored(stored)
+            , m_mine(set.source.dataset->delta())
+            , m_storedKey(fieldsOf(stored.fields, set.source.target.keyFields))
+            , m_mineKey(fieldsOf(m_mine.fields, set.source.target.keyFields))
+            , m_storedCode(fieldsOf(stored.fields, { set.codeField }).first())
+            , m_mineCode(fieldsOf(m_mine.fields, { set.codeField }).first())
+        {
+            for (const platform::dataset::FieldDef &field : stored.fields)
+                m_fromMine << platform::dataset::indexOfField(m_mine.fields, field.name);
+            m_removed.fill(false, stored.rows.size());
+            m_updated.fill(-1, stored.rows.size());
+            knowWindowRows();
+            for (const Change &change : m_mine.changes) {
+                if (change.kind == ChangeKind::Delete)
+                    remove(change);
+            }
+            for (const Change &change : m_mine.changes) {
+                if (change.kind == ChangeKind::Modify)
+                    update(change);
+            }
+            QList<Row> added;
+            for (const Change &change : m_mine.changes) {
+                if (change.kind == ChangeKind::Insert)
+                    add(change, added);
+            }
+            if (m_set.fitAdded)
+                m_set.fitAdded(m_stored, added);
+            fill();
+            m_delta.fields = m_stored.fields;
+            m_delta.changes = m_deletes + m_updates;
+            for (const Row &row : std::as_const(added))
+                m_delta.changes << Change { .kind = ChangeKind::Insert, .rowId = nextId(), .newValues = row };
+        }
+
+        const Delta &delta() const { return m_delta; }
+
+    private:
+        // The stored rows that this window has shown: a stored row of a code that it has not
+        // was stored by another workstation meanwhile.
+        void knowWindowRows()
+        {
+            const platform::dataset::ClientDataset &rows = *m_set.source.dataset;
+            QSet<platform::dataset::RowId> inserted;
+            for (const Change &change : m_mine.changes) {
+                if (change.kind == ChangeKind::Insert)
+                    inserted.insert(change.rowId);
+                else
+                    m_known.insert(keyOf(change.oldValues, m_mineKey));
+            }
+            for (int row = 0; row < rows.recordCount(); ++row) {
+                if (inserted.contains(rows.rowIdAt(row)))
+                    continue;
+                Row values;
+                for (int field = 0; field < rows.fieldCount(); ++field)
+                    values << rows.valueAt(row, field);
+                m_known.insert(keyOf(values, m_mineKey));
+            }
+        }
+
+        int storedRow(const Row &mine) const
+        {
+            const QString key = keyOf(mine, m_mineKey);
+            for (int row = 0; row < m_stored.rows.size(); ++row) {
+                if (keyOf(m_stored.rows.at(row), m_storedKey) == key)
+                    return row;
+            }
+            return -1;
+        }
+
+        void remove(const Change &change)
+        {
+            const int row = storedRow(change.oldValues);
+            if (row < 0 || m_removed.at(row))
+                return; // gone already
+            m_removed[row] = true;
+            m_deletes << Change {
+                .kind = ChangeKind::Delete, .rowId = change.rowId, .oldValues = m_stored.rows.at(row)
+            };
+        }
+
+        // Only the fields this window changed, onto the row as stored. A row that is gone keeps
+        // the change as the window made it, so that it fails and is reported.
+        void update(const Change &change)
+        {
+            if (change.changed.count(true) == 0)
+                return;
+            const int row = storedRow(change.oldValues);
+            if (row < 0 || m_removed.at(row)) {
+                Change kept = change;
+                kept.oldValues = toStoredOrder(change.oldValues);
+                kept.newValues = toStoredOrder(change.newValues);
+                kept.changed = QBitArray(m_stored.fields.size());
+                for (int field = 0; field < m_fromMine.size(); ++field)
+                    kept.changed.setBit(
+                        field, m_fromMine.at(field) >= 0 && change.isChanged(m_fromMine.at(field)));
+                m_updates << kept;
+                return;
+            }
+            for (int field = 0; field < m_fromMine.size(); ++field) {
+                if (m_fromMine.at(field) >= 0 && change.isChanged(m_fromMine.at(field)))
+                    write(row, field, change.newValues.at(m_fromMine.at(field)), change.rowId);
+            }
+        }
+
+        void add(const Change &change, QList<Row> &added)
+        {
+            const QString code = change.newValues.at(m_mineCode).toString();
+            for (int row = 0; !code.isEmpty() && row < m_stored.rows.size(); ++row) {
+                const Row &stored = m_stored.rows.at(row);
+                if (m_removed.at(row) || stored.at(m_storedCode).toString() != code
+                    || m_known.contains(keyOf(stored, m_storedKey)))
+                    continue;
+                // Another workstation stored the code meanwhile.
+                for (const QString &name : m_set.writtenOntoStored) {
+                    const int field = platform::dataset::indexOfField(m_stored.fields, name);
+                    if (field >= 0 && m_fromMine.at(field) >= 0)
+                        write(row, field, change.newValues.at(m_fromMine.at(field)), change.rowId);
+                }
+                return;
+            }
+            added << toStoredOrder(change.newValues);
+        }
+
+        // The own fill goes to the first row as stored, under any change of this window's.
+        void fill()
+        {
+            const int row = int(m_removed.indexOf(false));
+            if (row < 0)
+                return;
+            for (auto it = m_set.ownFill.begin(); it != m_set.ownFill.end(); ++it) {
+                const int field = platform::dataset::indexOfField(m_stored.fields, it.key());
+                const int update = m_updated.at(row);
+                if (field < 0 || (update >= 0 && m_updates.at(update).isChanged(field)))
+                    continue;
+                write(row, field, it.value(), 0);
+            }
+        }
+
+        void write(int row, int field, const QVariant &value, platform::dataset::RowId rowId)
+        {
+            const Row &stored = m_stored.rows.at(row);
+            int &update = m_updated[row];
+            const QVariant &current
+                = update >= 0 ? m_updates.at(update).newValues.at(field) : stored.at(field);
+            if (same(current, value))
+                return;
+            if (update < 0) {
+                update = int(m_updates.size());
+                m_updates << Change { .kind = ChangeKind::Modify,
+                    .rowId = rowId == 0 ? nextId() : rowId,
+                    .oldValues = stored,
+                    .newValues = stored,
+                    .changed = QBitArray(m_stored.fields.size()) };
+            }
+            m_updates[update].newValues[field] = value;
+            m_updates[update].changed.setBit(field, !same(stored.at(field), value));
+        }
+
+        Row toStoredOrder(const Row &mine) const
+        {
+            Row row;
+            for (int field : m_fromMine)
+                row << (field >= 0 ? mine.at(field) : QVariant());
+            return row;
+        }
+
+        // Rows that no record of the window stands for.
+        platform::dataset::RowId nextId() { return --m_ownIds; }
+
+        const VisitRowSet &m_set;
+        const DataPacket &m_stored;
+        const Delta m_mine;
+        const QList<int> m_storedKey;
+        const QList<int> m_mineKey;
+        const int m_storedCode;
+        const int m_mineCode;
+        QList<int> m_fromMine; // per stored field, the window's field; -1 when it has none
+        QSet<QString> m_known;
+        QList<bool> m_removed;
+        QList<int> m_updated; // per stored row, its change in m_updates; -1 when none
+        QList<Change> m_deletes;
+        QList<Change> m_updates;
+        platform::dataset::RowId m_ownIds = 0;
+        Delta m_delta;
+    };
+
+    QStringList storedKeys(const DataPacket &stored, const QStringList &keyFields)
+    {
+        const QList<int> key = fieldsOf(stored.fields, keyFields);
+        QStringList keys;
+        for (const Row &row : stored.rows)
+            keys << keyOf(row, key);
+        keys.sort();
+        return keys;
+    }
+
+} // namespace
+
+SaveResult saveVisitRows(TYarvDM &dm, const VisitRowSet &set, const QList<SaveSource> &alongside)
+{
+    const QList<SaveSource> sources = alongside + QList<SaveSource> { set.source };
+    // As in saveDatasets: every post before the transaction.
+    for (const SaveSource &source : sources) {
+        if (source.dataset->isActive())
+            source.dataset->endEditing();
+    }
+    ClientDataset &rows = *set.source.dataset;
+    SaveResult result;
+    if (!rows.isActive()) {
+        result = saveDatasets(dm, alongside, SaveScope::OneTransaction);
+        result.datasets << SavedDataset { .table = set.source.target.table };
+        return result;
+    }
+
+    std::optional<DataPacket> stored;
+    DataPacket shown;
+    bool committed = false;
+    try {
+        committed = storeOneRecord(
+            dm, Connection::Main, { set.source.target.table, set.visit },
+            [&] {
+                const std::optional<QStringList> before
+                    = stored ? std::optional(storedKeys(*stored, set.source.target.keyFields)) : std::nullopt;
+                stored = requireRows(dm.GetCDSData(set.source.sql, set.source.values));
+                // A second seek matters only when another workstation stored rows the first
+                // did not see (the server refused a row of this window's as their duplicate).
+                return before && storedKeys(*stored, set.source.target.keyFields) != *before;
+            },
+            [&] {
+                result = {};
+                for (const SaveSource &source : alongside)
+                    result.datasets << apply(dm, source);
+                const Delta delta = VisitRowChanges(set, *stored).delta();
+                SavedDataset saved { .table = set.source.target.table, .sentCount = int(delta.size()) };
+                if (!delta.isEmpty())
+                    saved.resolved
+                        = dm.ApplyCDSDelta(delta, set.source.sql, set.source.values, set.source.target);
+                if (!saved.resolved.ok())
+                    saved.table = saved.resolved.failures.first().table;
+                result.datasets << saved;
+                if (!result.ok())
+                    return false;
+                shown = requireRows(dm.GetCDSData(set.source.sql, set.source.values));
+                return true;
+            });
+    } catch (const RecordBusy &) {
+        result = {};
+        result.heldBack << kRecordBusy;
+        return result;
+    }
+    if (!committed) {
+        result.rolledBack = true;
+        return result;
+    }
+    for (qsizetype i = 0; i < alongside.size(); ++i)
+        merge(alongside[i], result.datasets[i]);
+    const QString index = rows.indexFieldNames(); // the order the window shows
+    rows.open(shown);
+    if (!index.isEmpty())
+        rows.setIndexFieldNames(index);
     return result;
 }
 

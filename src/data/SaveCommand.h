@@ -63,6 +63,9 @@ struct SaveResult {
 SaveResult saveDatasets(
     TYarvDM &dm, const QList<SaveSource> &sources, SaveScope scope = SaveScope::EachDataset);
 
+// Adds what a later save command did to the result of an earlier one.
+void appendSaveResult(SaveResult &into, const SaveResult &from);
+
 // --- One record per visit (or per ward and day), from any number of workstations
 
 // The record a save creates, as the server lock of its save names it: its table and what the
@@ -109,5 +112,38 @@ SaveResult saveOneRecord(TYarvDM &dm, const OneRecord &record, const std::functi
 // carried over, as `rows` holds nothing else for a record this window created.
 void takeStoredRows(platform::dataset::ClientDataset &rows, const platform::dataset::DataPacket &stored,
     const QString &match, const QStringList &keep, const QVariantMap &set = {});
+
+// --- Rows that a visit holds once each, from any number of workstations
+
+// The rows of one table that a visit holds once each (its codes, services, diagnoses, charge
+// lines written back), as one window shows them.
+struct VisitRowSet {
+    // The window's rows, the select of the visit's rows, and their table with its key fields,
+    // which the target must name.
+    SaveSource source;
+    QString visit; // names the server lock, with the table
+    QString codeField; // what the visit holds once: a type, a code, a guid
+    // The program's own values for the visit's first row as stored (an hn written into a loaded
+    // row): written when they differ, and never the user's work.
+    QVariantMap ownFill {};
+    // The fields that a new row writes onto the row of its code that another workstation stored
+    // meanwhile (a restore); empty when such a new row is dropped, the other's row standing.
+    QStringList writtenOntoStored {};
+    // Under the lock: may change or drop the rows that this window adds (in the order of the
+    // stored rows' fields) to fit the rows as stored (a second principal diagnosis).
+    std::function<void(const platform::dataset::DataPacket &stored, QList<platform::dataset::Row> &added)>
+        fitAdded {};
+};
+
+// Stores a window's changes of a visit's set of rows in one transaction, holding the server lock
+// named for the set's table and visit from before it reads the rows again until after the commit
+// or rollback. Onto the rows as stored it appends the rows of codes not stored (a code that the
+// window showed stored and the user added again stays the user's), deletes only the rows this
+// window deleted (one gone already is no failure), updates only the fields this window changed,
+// and writes the own fill. `alongside` is sent first in the same transaction (a visit row, an
+// audit entry). On success the window shows the rows as stored, nothing pending; on a failure
+// nothing is stored and every change stays pending. A lock not had in time is a held-back save
+// (kRecordBusy), every change pending.
+SaveResult saveVisitRows(TYarvDM &dm, const VisitRowSet &set, const QList<SaveSource> &alongside = {});
 
 } // namespace vintrak

@@ -153,7 +153,7 @@ const RestoreSpec &visitRestore()
 }
 
 SaveResult restoreSnapshot(TYarvDM &dm, const ClientDataset &snapshot, const QString &snapshotTable,
-    const QList<int> &rows, const RestoreSpec &spec, const QString &hn)
+    const QList<int> &rows, const RestoreSpec &spec, const QString &vn, const QString &hn)
 {
     if (snapshotTable != spec.table)
         refuse(QStringLiteral("The snapshot holds rows of %1, not of %2.").arg(snapshotTable, spec.table));
@@ -205,8 +205,14 @@ SaveResult restoreSnapshot(TYarvDM &dm, const ClientDataset &snapshot, const QSt
     PrepareAuditLog(dm, log, spec.table, QStringLiteral("RESTORE"),
         QStringLiteral("restore from vn_stat_log: ") + select, select, guids,
         QString::fromUtf8(platform::dataset::writeDeltaXml(target.delta())));
-    return saveDatasets(dm, { SaveSource { &log, AuditLogSelect() }, SaveSource { &target, select, guids } },
-        SaveScope::OneTransaction);
+    // Each row once by its guid: a row that another workstation wrote back meanwhile gets the
+    // snapshot's fields, not a twin.
+    return saveVisitRows(dm,
+        { .source = { &target, select, guids, { spec.table, { kHosGuid } } },
+            .visit = vn,
+            .codeField = kHosGuid,
+            .writtenOntoStored = spec.fields },
+        { SaveSource { &log, AuditLogSelect() } });
 }
 
 } // namespace vintrak

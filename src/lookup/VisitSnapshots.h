@@ -68,11 +68,13 @@ struct RestoreSpec {
 const RestoreSpec &chargeRestore(); // opitemrece, 39 fields
 const RestoreSpec &visitRestore(); // ovst, 49 fields
 
-// Writes snapshot rows (0-based rows of `snapshot`) back into the table of `spec`, each onto
-// the row with its hos_guid or as a new row, with an audit entry, in one transaction.
+// Writes snapshot rows (0-based rows of `snapshot`) of visit `vn` back into the table of `spec`,
+// each onto the row with its hos_guid or as a new row, with an audit entry, in one transaction
+// under the visit's lock, so that no row is written back twice.
 // Refused before anything is written (DataError): a snapshot of another table, one that
 // lacks a field, and a row of another patient than `hn` (in the snapshot or in the table).
 SaveResult restoreSnapshot(TYarvDM &dm, const platform::dataset::ClientDataset &snapshot,
-    const QString &snapshotTable, const QList<int> &rows, const RestoreSpec &spec, const QString &hn);
+    const QString &snapshotTable, const QList<int> &rows, const RestoreSpec &spec, const QString &vn,
+    const QString &hn);
 
 } // namespace vintrak

@@ -405,8 +405,8 @@ void Tvn_stat_log_f::restore(const RestoreSpec &spec, bool currentRowOnly)
     else
         for (int row = 0; row < snapshotCds.recordCount(); ++row)
             rows << row;
-    const SaveResult saved
-        = restoreSnapshot(m_services.dm, snapshotCds, m_snapshotTable, rows, spec, m_ui->hn_select->text());
+    const SaveResult saved = restoreSnapshot(m_services.dm, snapshotCds, m_snapshotTable, rows, spec,
+        m_ui->vn_select->text(), m_ui->hn_select->text());
     if (!saved.ok()) {
         m_services.dm.messages().showError(saved.message());
         return;

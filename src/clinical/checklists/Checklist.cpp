@@ -46,9 +46,16 @@ QSet<QString> Checklist::typesOfVisit(ClientDataset &visitRows) const
         { m_dm.session().vn }));
     for (const auto &row : stored.rows)
         types.insert(row.first().toString());
-    const int keyField = visitRows.isActive() ? visitRows.fieldIndex(catalogue.keyField) : -1;
-    for (int row = 0; keyField >= 0 && row < visitRows.recordCount(); ++row)
-        types.insert(visitRows.valueAt(row, keyField).toString());
+    // Of the window's rows only what it adds or changes: a stored row that it still shows may
+    // have been deleted by another workstation since.
+    if (visitRows.isActive()) {
+        const platform::dataset::Delta changes = visitRows.delta();
+        const int keyField = platform::dataset::indexOfField(changes.fields, catalogue.keyField);
+        for (const platform::dataset::Change &change : changes.changes) {
+            if (keyField >= 0 && change.kind != platform::dataset::ChangeKind::Delete)
+                types.insert(change.newValues.at(keyField).toString());
+        }
+    }
     return types;
 }
 

@@ -41,14 +41,14 @@ public:
 
     // Appends one row to the target's dataset for every ticked type, tabs in order and rows
     // in order, unless the visit holds the type already: in the database (a row deleted but
-    // not yet saved counts), or among the dataset's rows (added earlier, or on an earlier
-    // tab). Returns the number appended. Raises DataError when the database refuses; rows
-    // appended before that stay.
+    // not yet saved counts), or among the dataset's rows added or changed and not yet saved
+    // (added earlier, or on an earlier tab). Returns the number appended. Raises DataError when the database
+    // refuses; rows appended before that stay.
     int confirm(ChecklistTarget &target);
 
 private:
     void setAll(int tab, const QString &value);
-    // The types of the visit's rows, stored or in the dataset.
+    // The types of the visit's rows, stored or pending in the dataset.
     QSet<QString> typesOfVisit(ClientDataset &visitRows) const;
     void appendPpSpecial(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows);
     void appendCommunityService(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows);

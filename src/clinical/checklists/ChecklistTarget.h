@@ -7,6 +7,10 @@
 
 namespace vintrak {
 
+// Without a current visit nothing is stored for one: the code tabs' saves and the diagnoses
+// of a formula say so.
+inline const QString kNoVisitNumber = QStringLiteral("ไม่พบ visit number  !");
+
 // What a checklist reads from the main window and appends to; the main window implements
 // it. Its openers have checked the staff, place and service-date boxes already. The visit,
 // its hn and the hospital code come from the session.

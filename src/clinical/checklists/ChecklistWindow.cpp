@@ -163,6 +163,10 @@ void ChecklistWindow::confirm()
 
 void ChecklistWindow::openIcd10Formula()
 {
+    if (m_dm.session().vn.isEmpty()) {
+        platform::datawidgets::showError(this, kNoVisitNumber);
+        return;
+    }
     Ticd10_for_Special_pp_f formula(m_dm, m_questions, this);
     formula.fvn = m_dm.session().vn;
     formula.fhn = m_dm.session().hn;

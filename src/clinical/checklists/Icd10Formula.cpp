@@ -1,12 +1,15 @@
 #include "clinical/checklists/Icd10Formula.h"
 
 #include "clinical/DatasetEditing.h"
+#include "clinical/checklists/ChecklistTarget.h"
 #include "data/Counters.h"
 #include "data/LookupRoutines.h"
 #include "data/SmallRoutines.h"
 #include "data/YarvDM.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace vintrak {
 
@@ -47,6 +50,8 @@ int Icd10Formula::choose(const QString &keyword)
 {
     if (keyword.isEmpty())
         return 0;
+    if (m_vn.isEmpty())
+        throw DataError(kNoVisitNumber);
     loadDiagnoses();
     m_formula.open(requireRows(
         m_dm.GetCDSData(QStringLiteral("select * from icd10doctor where keyword=?"), { keyword })));
@@ -67,7 +72,7 @@ int Icd10Formula::choose(const QString &keyword)
     QSet<QString> added;
     for (m_formula.first(); !m_formula.eof(); m_formula.next()) {
         const QString code = m_formula.value(QStringLiteral("icdcode")).toString();
-        if (added.contains(code)
+        if (code.isEmpty() || added.contains(code)
             || count(QStringLiteral("select count(*) from ovstdiag where vn=? and icd10=?"), { m_vn, code })
                 > 0)
             continue;
@@ -92,45 +97,28 @@ int Icd10Formula::choose(const QString &keyword)
     return int(added.size());
 }
 
-bool Icd10Formula::takeStoredCodes()
-{
-    const platform::dataset::DataPacket stored = requireRows(m_dm.GetCDSData(kVisitDiagnoses, { m_vn }));
-    const int codeField = platform::dataset::indexOfField(stored.fields, QStringLiteral("icd10"));
-    const int typeField = platform::dataset::indexOfField(stored.fields, QStringLiteral("diagtype"));
-    QSet<QString> storedCodes;
-    bool storedPrincipal = false;
-    for (const platform::dataset::Row &row : stored.rows) {
-        storedCodes.insert(row.at(codeField).toString());
-        storedPrincipal = storedPrincipal || row.at(typeField).toString() == kPrincipalDiagnosis;
-    }
-    bool took = false;
-    for (const platform::dataset::Change &change : m_diagnoses.delta().changes) {
-        if (change.kind != platform::dataset::ChangeKind::Insert)
-            continue;
-        m_diagnoses.moveToRecord(change.rowId);
-        if (storedCodes.contains(m_diagnoses.value(QStringLiteral("icd10")).toString())) {
-            m_diagnoses.deleteRecord();
-            took = true;
-        } else if (storedPrincipal
-            && m_diagnoses.value(QStringLiteral("diagtype")).toString() == kPrincipalDiagnosis) {
-            m_diagnoses.edit();
-            m_diagnoses.setValue(QStringLiteral("diagtype"), kOtherDiagnosis);
-            m_diagnoses.post();
-            took = true;
-        }
-    }
-    return took;
-}
-
 SaveResult Icd10Formula::save()
 {
-    const SaveSource diagnoses { &m_diagnoses, kVisitDiagnoses, { m_vn },
-        { QStringLiteral("ovstdiag"), { QStringLiteral("ovst_diag_id") } } };
-    // The visit's diagnoses are one record of this save: a code that another workstation
-    // stored meanwhile is not stored twice, nor a second principal diagnosis.
-    return saveOneRecord(
-        m_dm, { QStringLiteral("ovstdiag"), m_vn }, [this] { return takeStoredCodes(); },
-        [&diagnoses] { return QList<SaveSource> { diagnoses }; });
+    // The visit holds each code once, and one principal diagnosis: a code that another
+    // workstation stored meanwhile is not stored twice, nor a second principal diagnosis.
+    const auto keepOnePrincipal
+        = [](const platform::dataset::DataPacket &stored, QList<platform::dataset::Row> &added) {
+              const int typeField = stored.fieldIndex(QStringLiteral("diagtype"));
+              const bool storedPrincipal = std::any_of(
+                  stored.rows.begin(), stored.rows.end(), [typeField](const platform::dataset::Row &row) {
+                      return row.at(typeField).toString() == kPrincipalDiagnosis;
+                  });
+              for (platform::dataset::Row &row : added) {
+                  if (storedPrincipal && row.at(typeField).toString() == kPrincipalDiagnosis)
+                      row[typeField] = kOtherDiagnosis;
+              }
+          };
+    return saveVisitRows(m_dm,
+        { .source = { &m_diagnoses, kVisitDiagnoses, { m_vn },
+              { QStringLiteral("ovstdiag"), { QStringLiteral("ovst_diag_id") } } },
+            .visit = m_vn,
+            .codeField = QStringLiteral("icd10"),
+            .fitAdded = keepOnePrincipal });
 }
 
 } // namespace vintrak

@@ -30,7 +30,8 @@ public:
     // of the keyword's formula, in the formula's order, that the visit has not stored and
     // this choice has not added. The first code added to a visit without a principal
     // diagnosis (type "1") becomes it; every other added code is of type "4". An empty
-    // keyword changes nothing. Returns the number of codes added.
+    // keyword changes nothing; a formula row without a code is skipped. Without a visit it is
+    // refused (DataError) and adds nothing. Returns the number of codes added.
     int choose(const QString &keyword);
 
     // Stores the diagnoses' changes in ovstdiag by its key. What was stored is merged; what
@@ -41,7 +42,6 @@ public:
 
 private:
     void loadDiagnoses();
-    bool takeStoredCodes();
 
     TYarvDM &m_dm;
     QString m_vn;

@@ -29,10 +29,10 @@ void loadVisitRecords(TYarvDM &dm, RecordTabDatasets &datasets)
     auto &pp = datasets.pp_special_cds;
     pp.open(
         requireRows(dm.GetCDSData(QStringLiteral("select * from pp_special where vn=?"), { session.vn })));
-    if (!pp.isEmpty()) {
+    // The visit's hn reaches the first row when the rows are saved: the program's own fill,
+    // written onto the row as stored then, is no work of the user's.
+    if (!pp.isEmpty())
         pp.edit();
-        pp.setValue(QStringLiteral("hn"), session.hn);
-    }
 
     auto &community = datasets.ovst_community_service_cds;
     community.open(requireRows(

@@ -37,8 +37,8 @@ struct RecordTabDatasets {
 
 // The record-loading step: the visit's prevention-and-promotion and community-service rows.
 // Without a current visit both stay closed. The first prevention-and-promotion row is left
-// in edit with the visit's hn; the community rows are left with their first row in edit, or
-// with a new row started when the visit has none. Raises DataError when the database refuses.
+// in edit (its saves write the visit's hn into it); the community rows are left with their first row in edit,
+// or with a new row started when the visit has none. Raises DataError when the database refuses.
 void loadVisitRecords(TYarvDM &dm, RecordTabDatasets &datasets);
 
 } // namespace vintrak

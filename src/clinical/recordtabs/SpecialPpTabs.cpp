@@ -105,29 +105,36 @@ void SpecialPpTabs::endPendingCommunityRow()
         rows.endEditing();
 }
 
-SaveSource SpecialPpTabs::ppSpecialSource()
+// The visit holds each service type once; the hn that loading gives the visit's first row is
+// the program's own.
+VisitRowSet SpecialPpTabs::ppSpecialRows()
 {
-    return { .dataset = &m_datasets.pp_special_cds,
-        .sql = kVisitPpSpecialRows,
-        .values = { visitNumber() },
-        .target = { QStringLiteral("pp_special"), { QStringLiteral("pp_special_id") } } };
+    return { .source = { .dataset = &m_datasets.pp_special_cds,
+                 .sql = kVisitPpSpecialRows,
+                 .values = { visitNumber() },
+                 .target = { QStringLiteral("pp_special"), { QStringLiteral("pp_special_id") } } },
+        .visit = visitNumber(),
+        .codeField = QStringLiteral("pp_special_type_id"),
+        .ownFill = { { QStringLiteral("hn"), visitHn() } } };
 }
 
-SaveSource SpecialPpTabs::communitySource()
+VisitRowSet SpecialPpTabs::communityRows()
 {
-    return { .dataset = &m_datasets.ovst_community_service_cds,
-        .sql = kVisitCommunityRows,
-        .values = { visitNumber() },
-        .target
-        = { QStringLiteral("ovst_community_service"), { QStringLiteral("ovst_community_service_id") } } };
+    return { .source = { .dataset = &m_datasets.ovst_community_service_cds,
+                 .sql = kVisitCommunityRows,
+                 .values = { visitNumber() },
+                 .target = { QStringLiteral("ovst_community_service"),
+                     { QStringLiteral("ovst_community_service_id") } } },
+        .visit = visitNumber(),
+        .codeField = QStringLiteral("ovst_community_service_type_id") };
 }
 
 SaveResult SpecialPpTabs::saveAll()
 {
+    SaveResult result = saveVisitRows(m_dm, ppSpecialRows());
     if (!m_boxes().communityStaffName.isEmpty())
-        return saveDatasets(m_dm, { ppSpecialSource(), communitySource() });
-    SaveResult result = saveDatasets(m_dm, { ppSpecialSource() });
-    if (const QString heldBack = communityChangesHeldBack(); !heldBack.isEmpty())
+        appendSaveResult(result, saveVisitRows(m_dm, communityRows()));
+    else if (const QString heldBack = communityChangesHeldBack(); !heldBack.isEmpty())
         result.heldBack << heldBack;
     return result;
 }
@@ -178,12 +185,12 @@ bool SpecialPpTabs::hasUnsavedCommunityServices() const
 
 SaveResult SpecialPpTabs::savePpSpecial()
 {
-    return saveDatasets(m_dm, { ppSpecialSource() });
+    return saveVisitRows(m_dm, ppSpecialRows());
 }
 
 SaveResult SpecialPpTabs::saveCommunityServices()
 {
-    return saveDatasets(m_dm, { communitySource() });
+    return saveVisitRows(m_dm, communityRows());
 }
 
 QString SpecialPpTabs::visitNumber() const

@@ -31,7 +31,6 @@ inline const QString kInvalidStaff = QStringLiteral("invalid เจ้าหน�
 inline const QString kInvalidPlace = QStringLiteral("invalid  สถานที่  !");
 inline const QString kInvalidServiceType = QStringLiteral("invalid  การให้บริการ  !");
 inline const QString kInvalidServiceDate = QStringLiteral("invalid  วันที่ให้บริการ  !");
-inline const QString kNoVisitNumber = QStringLiteral("ไม่พบ visit number  !");
 
 // The logic of the main window's SPECIAL PP and COMUNITY SERVICE tabs: the before-post
 // steps of the visit's two datasets, the add-row command, the checks before a checklist
@@ -94,8 +93,8 @@ private:
     enum class TypeCheck { Checked, Skipped };
     // The checks in their order: staff, place, service type (add-row only), date.
     QString boxRefusal(TypeCheck type) const;
-    SaveSource ppSpecialSource();
-    SaveSource communitySource();
+    VisitRowSet ppSpecialRows();
+    VisitRowSet communityRows();
     // Why the community changes were not saved and which grid rows they are; empty when
     // there are none.
     QString communityChangesHeldBack() const;

@@ -22,11 +22,4 @@ bool VisitTabs::hasUnsavedChanges() const
         || anonymousClinic.hasUnsavedChanges();
 }
 
-void appendSaveResult(SaveResult &into, const SaveResult &from)
-{
-    into.datasets << from.datasets;
-    into.rolledBack = into.rolledBack || from.rolledBack;
-    into.heldBack << from.heldBack;
-}
-
 } // namespace vintrak

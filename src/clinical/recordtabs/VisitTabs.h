@@ -21,7 +21,4 @@ struct VisitTabs {
     bool hasUnsavedChanges() const;
 };
 
-// Adds what a later save command did to the result of an earlier one.
-void appendSaveResult(SaveResult &into, const SaveResult &from);
-
 } // namespace vintrak

@@ -201,22 +201,31 @@ std::optional<SaveResult> PostpartumCare::saveWithVisit(const Visit &visit, cons
     if (!prepareVisitRows(visit.vn, hn, visit.moment))
         return std::nullopt;
     const QVariantList byVisit { visit.vn };
-    const QList<SaveSource> sources {
+    const QList<SaveSource> visitAndCheck {
         { .dataset = &m_dm.ovstcds,
             .sql = kVisitRow,
             .values = byVisit,
             .target = { QStringLiteral("ovst"), { QStringLiteral("vn") } } },
-        { .dataset = &m_dm.OvstDiagCDS,
+        checkSource(),
+    };
+    // The routine diagnosis goes only to a visit that has none, also when another workstation
+    // gave it one meanwhile.
+    const VisitRowSet diagnoses { .source
+        = { .dataset = &m_dm.OvstDiagCDS,
             .sql = kVisitDiagnoses,
             .values = byVisit,
             .target = { QStringLiteral("ovstdiag"), { QStringLiteral("ovst_diag_id") } } },
-        checkSource(),
-    };
+        .visit = visit.vn,
+        .codeField = QStringLiteral("icd10"),
+        .fitAdded = [](const platform::dataset::DataPacket &stored, QList<platform::dataset::Row> &added) {
+            if (!stored.rows.isEmpty())
+                added.clear();
+        } };
     cds.edit();
     cds.setValue(QStringLiteral("vn"), visit.vn);
     cds.post();
     // The visit, its diagnosis and the check stand or fall together.
-    return saveDatasets(m_dm, sources, SaveScope::OneTransaction);
+    return saveVisitRows(m_dm, diagnoses, visitAndCheck);
 }
 
 bool PostpartumCare::visitNumberTaken(const QString &vn)

@@ -455,4 +455,183 @@ TEST_F(OneRecordTest, ARefusalWithoutAnotherRecordIsReportedAndStaysPending)
     EXPECT_EQ(stored(), "2/mine");
 }
 
+// --- Rows that a visit holds once each
+
+class VisitRowSetTest : public SaveCommandTest {
+protected:
+    void SetUp() override
+    {
+        SaveCommandTest::SetUp();
+        reset();
+    }
+    // The visit's two rows, as both windows load them.
+    void reset()
+    {
+        db().runScript(
+            "delete from pp_special where vn = '670105080001';"
+            "insert into pp_special (pp_special_id, vn, pp_special_type_id, pp_special_text) values"
+            " (1, '670105080001', 10, 'a'), (2, '670105080001', 20, 'b');");
+        load(mine, kVisitRows, { kVisit });
+        theirs.open(requireRows(otherWorkstation().GetCDSData(kVisitRows, { kVisit })));
+    }
+    VisitRowSet set(ClientDataset &rows, const QVariantMap &ownFill = {})
+    {
+        return { .source = { &rows, kVisitRows, { kVisit }, { "pp_special", { "pp_special_id" } } },
+            .visit = kVisit,
+            .codeField = "pp_special_type_id",
+            .ownFill = ownFill };
+    }
+    SaveResult saveMine(const QVariantMap &ownFill = {}) { return saveVisitRows(dm(), set(mine, ownFill)); }
+    SaveResult saveTheirs() { return saveVisitRows(otherWorkstation(), set(theirs)); }
+    // id/type/hn/text of the visit's rows, by id.
+    QString stored()
+    {
+        return db()
+            .scalar("select group_concat(concat_ws('/', pp_special_id, pp_special_type_id, ifnull(hn, '-'),"
+                    " pp_special_text) order by pp_special_id) from pp_special where vn = '670105080001'")
+            .toString();
+    }
+    // The same as the window shows its rows.
+    static QString shown(ClientDataset &rows)
+    {
+        QStringList values;
+        for (int row = 0; row < rows.recordCount(); ++row) {
+            QStringList fields;
+            for (const char *field : { "pp_special_id", "pp_special_type_id", "hn", "pp_special_text" }) {
+                const QVariant value = rows.valueAt(row, rows.fieldIndex(field));
+                fields << (value.isNull() ? QStringLiteral("-") : value.toString());
+            }
+            values << fields.join(u'/');
+        }
+        values.sort();
+        return values.join(u',');
+    }
+    static void add(ClientDataset &rows, int id, int type, const QString &text)
+    {
+        rows.append();
+        rows.setValue("pp_special_id", id);
+        rows.setValue("vn", kVisit);
+        rows.setValue("pp_special_type_id", type);
+        rows.setValue("pp_special_text", text);
+        rows.post();
+    }
+    static void change(ClientDataset &rows, int id, const char *field, const QVariant &value)
+    {
+        ASSERT_TRUE(rows.locate("pp_special_id", id));
+        rows.edit();
+        rows.setValue(field, value);
+        rows.post();
+    }
+    static void remove(ClientDataset &rows, int id)
+    {
+        ASSERT_TRUE(rows.locate("pp_special_id", id));
+        rows.deleteRecord();
+    }
+
+    ClientDataset mine;
+    ClientDataset theirs;
+};
+
+// The other workstation saves first; this one's changes go onto the rows as it left them, and
+// this window then shows them as stored.
+TEST_F(VisitRowSetTest, EachWorkstationsChangesAreMovedOntoTheRowsAsStored)
+{
+    using Edit = std::function<void(ClientDataset &)>;
+    const struct {
+        const char *name;
+        Edit theirs;
+        Edit mine;
+        const char *stored;
+    } cases[] = {
+        { "their new row stays beside my deletion", [](ClientDataset &r) { add(r, 3, 30, "c"); },
+            [](ClientDataset &r) { remove(r, 2); }, "1/10/-/a,3/30/-/c" },
+        { "my change of one field keeps theirs of another",
+            [](ClientDataset &r) { change(r, 1, "pp_special_text", "theirs"); },
+            [](ClientDataset &r) { change(r, 1, "pp_special_type_id", 11); }, "1/11/-/theirs,2/20/-/b" },
+        { "a row deleted on both is deleted once", [](ClientDataset &r) { remove(r, 2); },
+            [](ClientDataset &r) { remove(r, 2); }, "1/10/-/a" },
+        { "a code they stored meanwhile is not stored twice",
+            [](ClientDataset &r) { add(r, 3, 30, "theirs"); },
+            [](ClientDataset &r) { add(r, 4, 30, "mine"); }, "1/10/-/a,2/20/-/b,3/30/-/theirs" },
+        { "a code I saw stored and added again is added", [](ClientDataset &) {},
+            [](ClientDataset &r) { add(r, 4, 10, "mine"); }, "1/10/-/a,2/20/-/b,4/10/-/mine" },
+        { "a code they removed and I added is stored", [](ClientDataset &r) { remove(r, 1); },
+            [](ClientDataset &r) { add(r, 4, 10, "mine"); }, "2/20/-/b,4/10/-/mine" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        c.theirs(theirs);
+        c.mine(mine);
+        ASSERT_TRUE(saveTheirs().ok());
+        const SaveResult result = saveMine();
+        ASSERT_TRUE(result.ok()) << result.message().toStdString();
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(shown(mine), c.stored);
+        EXPECT_EQ(mine.changeCount(), 0);
+    }
+}
+
+// A row that this window changed and another deleted: nothing of the save is stored, the user is
+// told, and every change stays pending.
+TEST_F(VisitRowSetTest, AChangeOfARowDeletedElsewhereIsReportedAndNothingIsStored)
+{
+    remove(theirs, 1);
+    ASSERT_TRUE(saveTheirs().ok());
+    change(mine, 1, "pp_special_text", "mine");
+    add(mine, 3, 30, "mine");
+    const SaveResult result = saveMine();
+    EXPECT_FALSE(result.ok());
+    EXPECT_TRUE(result.rolledBack);
+    EXPECT_TRUE(result.message().contains("another user changed or deleted it"))
+        << result.message().toStdString();
+    EXPECT_EQ(stored(), "2/20/-/b");
+    EXPECT_EQ(mine.changeCount(), 2);
+}
+
+// The program's own fill goes to the visit's first row as stored, whatever became of the row
+// the window had loaded, and a save without any change of the user's writes it too.
+TEST_F(VisitRowSetTest, TheOwnFillGoesToTheFirstRowAsStoredAndNeverFailsASave)
+{
+    const QVariantMap fill { { "hn", "000000001" } };
+    const struct {
+        const char *name;
+        bool deletedElsewhere;
+        const char *stored;
+    } cases[] = {
+        { "the first row stays", false, "1/10/000000001/a,2/20/-/b" },
+        { "the first row is deleted elsewhere", true, "2/20/000000001/b" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        if (c.deletedElsewhere) {
+            remove(theirs, 1);
+            ASSERT_TRUE(saveTheirs().ok());
+        }
+        const SaveResult result = saveMine(fill);
+        ASSERT_TRUE(result.ok()) << result.message().toStdString();
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(mine.changeCount(), 0);
+    }
+}
+
+// The visit's rows are saved under the lock named for their table and visit: while another
+// session holds it, a save is held back with every change pending.
+TEST_F(VisitRowSetTest, WhileTheVisitsLockIsHeldASaveIsHeldBackWithItsChangesPending)
+{
+    QSqlQuery lock(connection());
+    ASSERT_TRUE(lock.exec(QStringLiteral("select get_lock('%1.pp_special/%2', 0)").arg(db().name(), kVisit)));
+    dm().setRecordLockWait(std::chrono::seconds(0));
+    add(mine, 3, 30, "mine");
+    const SaveResult held = saveMine();
+    EXPECT_EQ(held.heldBack, QStringList { kRecordBusy });
+    EXPECT_EQ(mine.changeCount(), 1);
+    EXPECT_EQ(stored(), "1/10/-/a,2/20/-/b");
+
+    ASSERT_TRUE(lock.exec("do release_lock(concat(database(), '.pp_special/670105080001'))"));
+    ASSERT_TRUE(saveMine().ok());
+    EXPECT_EQ(stored(), "1/10/-/a,2/20/-/b,3/30/-/mine");
+}
+
 } // namespace

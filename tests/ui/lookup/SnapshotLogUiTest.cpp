@@ -4,6 +4,7 @@
 #include "TypeText.h"
 #include "lookup/PatientSearchForm.h"
 #include "lookup/VNSelectForm.h"
+#include "lookup/VisitSnapshots.h"
 #include "lookup/vn_stat_log_f.h"
 #include "platform/dataset/PacketFile.h"
 #include "platform/datawidgets/DatasetGridView.h"
@@ -299,6 +300,42 @@ TEST_F(SnapshotLogTest, ARowTheDatabaseRefusesLeavesTheWholeRestoreUnstored)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(charge(kLine1, "qty").toInt(), 1);
     EXPECT_EQ(auditRows(), 0);
+}
+
+// Two workstations write one snapshot's charge lines back, the other before this one, at each
+// moment of its restore or after it: each line once, with the snapshot's values, on Zenvir's
+// table and on one without its key.
+TEST_F(SnapshotLogTest, TwoWorkstationsRestoringOneSnapshotWriteEachLineOnceAtEveryMoment)
+{
+    platform::dataset::ClientDataset snapshot;
+    snapshot.open(readSnapshot(snapshotFile("opitemrece.xml")));
+    QList<int> rows;
+    for (int row = 0; row < snapshot.recordCount(); ++row)
+        rows << row;
+    db().runScript("create table opitemrece_before as select * from opitemrece;");
+    const auto restoreOn = [&](TYarvDM &dm) {
+        const SaveResult result
+            = restoreSnapshot(dm, snapshot, "opitemrece", rows, chargeRestore(), kVn, kHn);
+        EXPECT_TRUE(result.ok()) << result.message().toStdString();
+    };
+    for (const bool keyed : { true, false }) {
+        SCOPED_TRACE(keyed ? "hos_guid is the key" : "no key");
+        if (!keyed)
+            db().runScript("alter table opitemrece drop primary key;");
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript(
+                    "delete from opitemrece; insert into opitemrece select * from opitemrece_before;");
+            },
+            [&] { restoreOn(dm()); }, [&] { restoreOn(otherWorkstation()); },
+            [&] {
+                EXPECT_EQ(db().scalar("select count(*) from opitemrece").toInt(), 4);
+                EXPECT_EQ(db().scalar("select count(distinct hos_guid) from opitemrece").toInt(), 4);
+                EXPECT_EQ(charge(kLine1, "qty").toInt(), 5);
+                EXPECT_EQ(charge(kLine3, "icode").toString(), "1000003");
+            });
+    }
 }
 
 TEST_F(SnapshotLogTest, AnEditedChargeLineIsUpdatedWithItsAuditEntry)

@@ -176,6 +176,32 @@ namespace {
         EXPECT_TRUE(clinicRadioKept());
     }
 
+    // Loading writes the visit's hn into its first code row, which lacks it: the program's own
+    // fill. A visit only looked at closes without a question, and the fill holds back no save,
+    // not even when another workstation deleted that row: Auto_close then ends the program.
+    TEST_F(ClosingWindowTest, TheProgramsOwnFillOfTheFirstCodeRowIsNoUnsavedWork)
+    {
+        db().runScript("UPDATE pp_special SET hn = NULL WHERE pp_special_id = 1;"
+                       "INSERT INTO serial (name, serial_no) VALUES ('pp_special_id', 40);");
+        start();
+        click(window.get(), "cxButton3");
+        EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join('\n').toStdString();
+        EXPECT_EQ(endRequests, 1);
+        EXPECT_FALSE(window->isVisible());
+        window.reset();
+
+        endRequests = 0;
+        writeTextFile(files.optionsFile, "[BEGIN]\r\nAuto_close=Y\r\n");
+        start();
+        db().runScript("DELETE FROM pp_special WHERE pp_special_id = 1;");
+        addPpRow();
+        click(window.get(), "cxButton16");
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+        EXPECT_EQ(storedPpRows(), 1);
+        EXPECT_EQ(endRequests, 1);
+        EXPECT_FALSE(window->isVisible());
+    }
+
     // Save names both tabs and stores both; a save the server refuses keeps the window and the
     // work, and the same answer once the clash is gone stores it and ends.
     TEST_F(ClosingWindowTest, SaveStoresEveryTabAndARefusedSaveStays)

@@ -5,6 +5,9 @@
 #include "clinical/registers/PostpartumCare.h"
 #include "data/YarvDM.h"
 #include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/QtPrinters.h"
+
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,70 @@ namespace {
         }
         EXPECT_EQ(chooserAsked, QStringList({ "M0001 2024-01-05", "M0001 2024-01-05" }));
         EXPECT_EQ(rows("ovst"), 3);
+    }
+
+    // Two workstations tie a check to one chosen visit without a diagnosis: the routine diagnosis
+    // is stored once, whenever the other saves; Zenvir's ovstdiag holds no key on the visit.
+    TEST_F(PostpartumCareTest, TwoChecksOnAVisitWithoutDiagnosisGiveItOneRoutineDiagnosisAtEveryMoment)
+    {
+        const QString vn = QStringLiteral("670105081000");
+        db().runScript("INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
+                       " ('670105081000', 'M0001', '2024-01-05', '08:10:00');");
+        std::unique_ptr<PostpartumCare> mine;
+        std::unique_ptr<PostpartumCare> theirs;
+        const VisitChooser chooseTheVisit = [vn](const QString &, const QDate &) {
+            return VisitChoice { true, vn };
+        };
+        const auto typed = [](PostpartumCare &care) {
+            care.open();
+            care.cds.setValue(QStringLiteral("care_date"), QDate(2024, 1, 5));
+            care.cds.setValue(QStringLiteral("care_time"), QTime(9, 30));
+            care.cds.setValue(QStringLiteral("anc_preg_care_location_id"), 1);
+        };
+        atEveryMomentOfSave(
+            pump,
+            [&] {
+                db().runScript("DELETE FROM ovstdiag;"
+                               " DELETE FROM person_anc_preg_care WHERE vn = '670105081000';");
+                mine = std::make_unique<PostpartumCare>(dm(), 1, 10);
+                theirs = std::make_unique<PostpartumCare>(otherWorkstation(), 1, 10);
+                typed(*mine);
+                typed(*theirs);
+            },
+            [&] { EXPECT_TRUE(mine->save(chooseTheVisit).message.isEmpty()); },
+            [&] { EXPECT_TRUE(theirs->save(chooseTheVisit).message.isEmpty()); },
+            [&] {
+                EXPECT_EQ(db().scalar("select group_concat(concat(icd10, ':', diagtype)) from ovstdiag"
+                                      " where vn = '670105081000'")
+                              .toString(),
+                    "Z392:1");
+                EXPECT_EQ(db().scalar("select count(*) from person_anc_preg_care where vn = '670105081000'")
+                              .toInt(),
+                    2);
+            });
+    }
+
+    // The visit's diagnoses are read again and stored under the lock named for them: while
+    // another workstation holds it, the check is held back, nothing stored, the window open.
+    TEST_F(PostpartumCareTest, WhileAnotherSavesTheVisitsDiagnosesTheCheckIsToldToSendAgain)
+    {
+        db().runScript("INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
+                       " ('670105081000', 'M0001', '2024-01-05', '08:10:00');");
+        QSqlQuery lock(connection());
+        ASSERT_TRUE(
+            lock.exec(QStringLiteral("select get_lock('%1.ovstdiag/670105081000', 0)").arg(db().name())));
+        dm().setRecordLockWait(std::chrono::seconds(0));
+        auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
+        const CareOutcome held = care->save(chooser({ true, QStringLiteral("670105081000") }));
+        EXPECT_EQ(held.message, kRecordBusy);
+        EXPECT_FALSE(held.close);
+        EXPECT_EQ(rows("ovstdiag"), 0);
+        EXPECT_EQ(rows("person_anc_preg_care where vn = '670105081000'"), 0);
+
+        ASSERT_TRUE(lock.exec("do release_all_locks()"));
+        const CareOutcome saved = care->save(chooser({ true, QStringLiteral("670105081000") }));
+        EXPECT_TRUE(saved.message.isEmpty()) << saved.message.toStdString();
+        EXPECT_EQ(db().scalar("select group_concat(icd10) from ovstdiag").toString(), "Z392");
     }
 
     TEST_F(PostpartumCareTest, CancelledChooserMakesAVisitNowWithinThirtyDaysAndRefusesOlderChecks)

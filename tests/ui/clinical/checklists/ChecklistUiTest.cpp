@@ -4,6 +4,7 @@
 #include "clinical/checklists/ChecklistWindow.h"
 #include "clinical/checklists/icd10_for_Special_pp_f.h"
 #include "platform/datawidgets/DatasetGridView.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -327,6 +328,33 @@ namespace {
         EXPECT_EQ(shownVn, kVn);
         EXPECT_EQ(shownHn, kHn);
         EXPECT_EQ(shownDiagnoses, 1);
+        EXPECT_TRUE(window->isVisible());
+    }
+
+    // With no current visit the elderly checklist still opens, but its formulas store no
+    // diagnoses: the button says so and opens nothing.
+    TEST_F(ChecklistWindowTest, ElderlyFormulaButtonWithoutAVisitSaysSoAndOpensNothing)
+    {
+        session.vn.clear();
+        session.hn.clear();
+        auto window = open(ChecklistId::TSpecial_pp_edit_2_f);
+        QPushButton *formulaButton = nullptr;
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (button != window->saveButton())
+                formulaButton = button;
+        }
+        ASSERT_NE(formulaButton, nullptr);
+        bool formulaOpened = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *formula = qobject_cast<Ticd10_for_Special_pp_f *>(QApplication::activeModalWidget())) {
+                formulaOpened = true;
+                formula->reject();
+            }
+        });
+        formulaButton->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(formulaOpened);
+        EXPECT_EQ(errors, QStringList { QStringLiteral("ไม่พบ visit number  !") });
         EXPECT_TRUE(window->isVisible());
     }
 

@@ -5,6 +5,7 @@
 #include "clinical/checklists/icd10_for_Special_pp_f.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
+#include "vintrak_test/QtPrinters.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
@@ -129,6 +130,31 @@ namespace {
                 << stored.value(10).toString().toStdString();
         }
         EXPECT_FALSE(stored.next());
+    }
+
+    // A keyword row without a code is no diagnosis: it neither is stored nor takes the place of
+    // the principal diagnosis.
+    TEST_F(Icd10FormulaTest, FormulaRowsWithoutACodeAreSkipped)
+    {
+        db().runScript("insert into icd10doctor (icd10doctor_id, keyword, icdcode) values"
+                       " (11, 'blank first', null), (12, 'blank first', ''), (13, 'blank first', 'E119');");
+        auto window = open();
+        choose(*window, "blank first");
+        ClientDataset &diagnoses = window->formula().ovstdiag_cds();
+        EXPECT_EQ(column(diagnoses, "icd10"), (QStringList { "I10", "E119" }));
+        EXPECT_EQ(column(diagnoses, "diagtype"), (QStringList { "2", "1" }));
+    }
+
+    // Without a current visit no diagnosis is added, and nothing stored for an empty visit.
+    TEST_F(Icd10FormulaTest, WithoutAVisitAFormulaIsRefusedAndNothingIsStored)
+    {
+        auto window = std::make_unique<Ticd10_for_Special_pp_f>(dm(), questions);
+        window->show();
+        choose(*window, kElderly);
+        EXPECT_EQ(errors, QStringList { QStringLiteral("ไม่พบ visit number  !") });
+        EXPECT_EQ(window->formula().ovstdiag_cds().recordCount(), 0);
+        clickSave(*window);
+        EXPECT_EQ(db().scalar("select count(*) from ovstdiag").toInt(), 1);
     }
 
     TEST_F(Icd10FormulaTest, AVisitWithAPrincipalDiagnosisGetsOtherDiagnosesOnly)
