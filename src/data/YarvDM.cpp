@@ -91,6 +91,10 @@ namespace {
             .arg(error);
     }
 
+    const QString kReadOnlyServer
+        = QStringLiteral("เครื่องแม่ข่ายฐานข้อมูลนี้เปิดให้อ่านได้อย่างเดียว (read-only) บันทึกข้อมูลไม่ได้ "
+                         "กรุณาตั้งค่าให้เชื่อมต่อกับเครื่องแม่ข่ายหลักที่บันทึกข้อมูลได้");
+
     const QString kTransactionEnded
         = QStringLiteral("The database server ended the transaction at an earlier change: nothing more "
                          "is sent in it.");
@@ -270,6 +274,14 @@ bool TYarvDM::open(Link &link)
         m_lastConnectionError = QStringLiteral("The session refused to run one statement at a time.");
         return false;
     }
+    // A replica that serves reading would refuse every save only after the work is typed.
+    QSqlQuery readOnly(db);
+    if (readOnly.exec(QStringLiteral("select @@global.read_only")) && readOnly.next()
+        && readOnly.value(0).toInt() != 0) {
+        db.close();
+        m_lastConnectionError = kReadOnlyServer;
+        return false;
+    }
     link.lastUse.start();
     return true;
 }
@@ -298,7 +310,7 @@ void TYarvDM::ensureOpen(Link &link)
     // Whatever ran after the server ended a transaction would be stored on its own.
     if (m_transactionEnded)
         throw DataError(kTransactionEnded);
-    if (m_tablesLocked || m_inTransaction)
+    if (m_inTransaction)
         return;
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
     if (db.isOpen() && !link.lost) {
@@ -318,7 +330,7 @@ void TYarvDM::ensureOpen(Link &link)
 
 // The one reconnect rule. A connection that looks fresh is used without a check, so after a
 // refusal the session is checked at once: one the server ended marks the connection, and the
-// next statement outside a lock or transaction (which a new session would not hold) opens a
+// next statement outside a transaction (which a new session would not hold) opens a
 // new one instead of failing until the idle check comes round.
 bool TYarvDM::sessionLost(Link &link)
 {
@@ -385,9 +397,9 @@ DataPacket TYarvDM::readRows(Connection connection, const QString &sql, const QV
         return readRowsOnce(connection, sql, values);
     } catch (const SessionLost &) {
         // Reading again changes nothing. A write is never repeated: the server may have run it
-        // before the session ended. Nor is a read inside a lock or transaction, which a new
+        // before the session ended. Nor is a read inside a transaction, which a new
         // session would not hold.
-        if (m_tablesLocked || m_inTransaction || !IsRowReadingStatement(sql))
+        if (m_inTransaction || !IsRowReadingStatement(sql))
             throw;
     }
     return readRowsOnce(connection, sql, values);
@@ -411,23 +423,6 @@ DataPacket TYarvDM::readRowsOnce(Connection connection, const QString &sql, cons
     }
     l.lastUse.restart();
     return platform::dataset::packetFromStatement(statement);
-}
-
-TYarvDM::TableWriteLock::TableWriteLock(TYarvDM &dm, const QString &table)
-    : m_dm(dm)
-{
-    if (m_dm.m_inTransaction)
-        throw DataError(
-            QStringLiteral("Tables cannot be locked inside a transaction: the lock would commit it."));
-    m_dm.execute(Connection::Main, QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
-    m_dm.m_tablesLocked = true;
-}
-
-TYarvDM::TableWriteLock::~TableWriteLock()
-{
-    m_dm.m_tablesLocked = false;
-    QSqlQuery unlock(m_dm.database(Connection::Main));
-    unlock.exec(QStringLiteral("UNLOCK TABLES"));
 }
 
 TYarvDM::Transaction::Transaction(TYarvDM &dm, Connection connection)

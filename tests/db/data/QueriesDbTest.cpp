@@ -588,19 +588,6 @@ namespace {
         EXPECT_EQ(dm().GetSQLValue("select 1").toInt(), 1);
     }
 
-    TEST_F(QueriesTest, NoReconnectWhileTablesAreLocked)
-    {
-        dm().setIdleCheckInterval(std::chrono::milliseconds(0));
-        const QString id = dm().GetSQLValue("select connection_id()").toString();
-        {
-            TYarvDM::TableWriteLock lock(dm(), "serial");
-            killSession(id);
-            // A new session would run without the lock that the caller believes it holds.
-            EXPECT_THROW(dm().execute(Connection::Main, "select count(*) from serial"), DataError);
-        }
-        EXPECT_EQ(dm().GetSQLValue("select 1").toInt(), 1);
-    }
-
     TEST_F(QueriesTest, CheckConnectionRefusesAPortThatIsNoNumber)
     {
         SessionState otherSession;
