@@ -9,7 +9,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6sql6-mysql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  mariadb-server mariadb-client libmariadb-dev
+  mariadb-server mariadb-client libmariadb-dev galera-4 rsync iproute2
   fonts-thai-tlwg fonts-liberation2 fonts-wine fonts-dejavu-core fonts-crosextra-carlito fonts-urw-base35
   fonts-comic-neue pango1.0-tools xvfb xauth imagemagick poppler-utils cups printer-driver-cups-pdf
   fpc lua5.4 python3-xlrd libfreexl-dev libreoffice-calc-nogui python3-xlwt libxlsxwriter-dev osslsigncode

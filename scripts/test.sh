@@ -14,12 +14,16 @@ fi
 eval "$("$root/scripts/mariadb-sandbox.sh" start)"
 # Printing tests print to a cups-pdf queue of a private CUPS server beside the database.
 export VINTRAK_CUPS_DIR=${VINTRAK_CUPS_DIR:-$build/cups-sandbox}
+# The tests labelled cluster run against a Galera cluster of writing nodes.
+export VINTRAK_CLUSTER_DIR=${VINTRAK_CLUSTER_DIR:-$build/galera-cluster}
 cleanup() {
   "$root/scripts/cups-sandbox.sh" stop || true
+  "$root/scripts/galera-cluster.sh" stop || true
   if [ "$started_here" = 1 ]; then "$root/scripts/mariadb-sandbox.sh" stop; fi
 }
 trap cleanup EXIT
 eval "$("$root/scripts/cups-sandbox.sh" start)"
+eval "$("$root/scripts/galera-cluster.sh" start)"
 
 export QT_QPA_PLATFORM=offscreen
 status=0

@@ -21,8 +21,10 @@ namespace {
     const QString kCreateFunctionFailed = QStringLiteral("Error while create function get_serialnumber ");
     const QString kSerialFunctionBroken = QStringLiteral("Fatal error : SerialNumber function error");
 
-    // MariaDB's error number for a duplicate key.
+    // MariaDB's error numbers: a duplicate key, and a deadlock or a cluster's certification conflict.
     const QString kDuplicateKey = QStringLiteral("1062");
+    const QString kConflict = QStringLiteral("1213");
+    constexpr int kDrawAttempts = 20;
 
     bool serialFunctionExists(TYarvDM &dm)
     {
@@ -47,36 +49,41 @@ namespace {
 
     int serialThroughFunction(TYarvDM &dm, const QString &name)
     {
-        const QString sql = QStringLiteral("select get_serialnumber(?) as cc ");
-        try {
-            return firstInt(dm.execute(Connection::Main, sql, { name }));
-        } catch (const DataError &) {
-            // Two workstations drawing the first number of a new counter at the same moment both
-            // insert its row; the loser finds the row on its second try.
-            if (dm.lastServerErrorCode() != kDuplicateKey)
-                throw;
-            return firstInt(dm.execute(Connection::Main, sql, { name }));
-        }
+        return firstInt(
+            dm.execute(Connection::Main, QStringLiteral("select get_serialnumber(?) as cc "), { name }));
     }
 
+    // One statement increments the counter and keeps the number it wrote for this session
+    // (LAST_INSERT_ID), so no lock is needed, on one server or on any node of a cluster. A
+    // counter without a row starts at 0, and a NULL number counts as 0.
     int serialThroughTable(TYarvDM &dm, const QString &name)
     {
-        TYarvDM::TableWriteLock lock(dm, QStringLiteral("serial"));
-        const int counted = firstInt(dm.execute(Connection::Main,
-            QStringLiteral("select count(*) as cc from serial where name=? and serial_no is not null"),
-            { name }));
-        if (counted == 0) {
-            const int nullRows = firstInt(dm.execute(
-                Connection::Main, QStringLiteral("select count(*) from serial where name=?"), { name }));
-            dm.execute(Connection::Main,
-                nullRows > 0 ? QStringLiteral("update serial set serial_no=0 where name=?")
-                             : QStringLiteral("insert into serial (name, serial_no) values (?, 0)"),
+        const QString increment = QStringLiteral(
+            "update serial set serial_no = last_insert_id(coalesce(serial_no, 0) + 1) where name=?");
+        if (dm.execute(Connection::Main, increment, { name }).numRowsAffected() < 1) {
+            dm.execute(Connection::Main, QStringLiteral("insert into serial (name, serial_no) values (?, 0)"),
                 { name });
+            dm.execute(Connection::Main, increment, { name });
         }
-        dm.execute(Connection::Main, QStringLiteral("update serial set serial_no=serial_no+1 where name=?"),
-            { name });
-        return firstInt(dm.execute(
-            Connection::Main, QStringLiteral("select serial_no from serial where name=?"), { name }));
+        // Read by a statement: the session's value outlives a trigger on the table, the client's
+        // copy of it does not.
+        return firstInt(dm.execute(Connection::Main, QStringLiteral("select last_insert_id()")));
+    }
+
+    // A draw that lost to another workstation's stored nothing and is made again: one that met
+    // the other's new counter row (a duplicate key), or whose increment of the row conflicted with
+    // the other's (a deadlock, or on a cluster a certification conflict).
+    int drawAgainOnConflict(TYarvDM &dm, int (*draw)(TYarvDM &, const QString &), const QString &name)
+    {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return draw(dm, name);
+            } catch (const DataError &) {
+                const QString error = dm.lastServerErrorCode();
+                if (attempt == kDrawAttempts || (error != kDuplicateKey && error != kConflict))
+                    throw;
+            }
+        }
     }
 
 } // namespace
@@ -108,7 +115,12 @@ void prepareSerialNumberFunction(TYarvDM &dm)
 
 int GetSerialNumber(TYarvDM &dm, const QString &name)
 {
-    return dm.session().serialFunction ? serialThroughFunction(dm, name) : serialThroughTable(dm, name);
+    // A number drawn inside a transaction that is then rolled back would be handed out again.
+    if (dm.inTransaction())
+        throw DataError(QStringLiteral("A counter's number is drawn outside a transaction: a rolled back "
+                                       "one would hand it out again."));
+    return drawAgainOnConflict(
+        dm, dm.session().serialFunction ? serialThroughFunction : serialThroughTable, name);
 }
 
 } // namespace vintrak

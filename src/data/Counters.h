@@ -12,7 +12,9 @@ class TYarvDM;
 void prepareSerialNumberFunction(TYarvDM &dm);
 
 // The next number of the named counter; a counter without a row starts at 0, so its first
-// number is 1. Raises DataError when the database refuses.
+// number is 1. Every number is distinct from any number of workstations, on one server or on
+// any nodes of a cluster: a draw that conflicts with another's is made again. Raises DataError
+// when the database refuses, or inside a transaction.
 int GetSerialNumber(TYarvDM &dm, const QString &name);
 
 } // namespace vintrak

@@ -21,12 +21,16 @@ namespace {
     const QString kConfigurationFailed = QStringLiteral("Error While Init Start HN and AN Number");
     const QString kNewWorkstationDepartment = QStringLiteral("000");
 
-    // Rows read only so that they exist: GetSysVar creates those that are missing.
-    void readSettingsRows(TYarvDM &dm, std::initializer_list<const char *> names)
+    QStringList names(std::initializer_list<const char *> latin1)
     {
-        for (const char *name : names)
-            GetSysVar(dm, QString::fromLatin1(name));
+        QStringList list;
+        for (const char *name : latin1)
+            list << QString::fromLatin1(name);
+        return list;
     }
+
+    const QString kImageDatabaseRow = QStringLiteral("SEPARATE_IMAGE_DATABASE");
+    const QString kImageServerRow = QStringLiteral("SEPARATE_IMAGE_SERVER");
 
     // A department that cannot be read counts as none: the workstation is registered with
     // "000", and a refused registration still leaves it "000".
@@ -80,17 +84,18 @@ namespace {
         for (const char *field : { "opddepcode", "erdepcode", "screendepcode", "xraydepcode", "rxdepcode" })
             opdconfig.value(QString::fromLatin1(field));
 
-        readSettingsRows(dm,
-            { "depcode_ipd_rx", "depcode_opd_finance", "depcode_ipd_finance", "unknown_lab_service_code" });
-        const QString homeIncome = GetSysVar(dm, QStringLiteral("home_income"));
-        dm.GetSQLValue(QStringLiteral("select count(*) as cc from income where income = ?"), { homeIncome });
-        readSettingsRows(dm, { "depcode_anc", "depcode_baby", "depcode_fp", "check_icd_vwxy" });
+        // Most are read only so that they exist (missing ones are created).
+        const SettingsValues settings = GetSysVars(dm,
+            names({ "depcode_ipd_rx", "depcode_opd_finance", "depcode_ipd_finance",
+                "unknown_lab_service_code", "home_income", "depcode_anc", "depcode_baby", "depcode_fp",
+                "check_icd_vwxy", "no_nurse_edit_other_user_cc", "finance_style", "ipd_drug_income",
+                "opd_transfer_drug_income" }));
+        dm.GetSQLValue(QStringLiteral("select count(*) as cc from income where income = ?"),
+            { settings.value(QStringLiteral("home_income")) });
         dm.session().noNurseEditOtherUser
-            = GetSysVar(dm, QStringLiteral("no_nurse_edit_other_user_cc")) == u"Y";
-        readSettingsRows(dm, { "finance_style" });
+            = settings.value(QStringLiteral("no_nurse_edit_other_user_cc")) == u"Y";
 
         dm.GetSQLList(QStringLiteral("select income from income where income_group = \"12\""));
-        readSettingsRows(dm, { "ipd_drug_income", "opd_transfer_drug_income" });
         CheckAccessRight(dm, QStringLiteral("ADMIN"));
     }
 
@@ -118,10 +123,14 @@ namespace {
 
 void openImageServer(TYarvDM &dm)
 {
-    const QString database = GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_DATABASE"));
-    if (GetSysVar(dm, QStringLiteral("SEPARATE_IMAGE_SERVER")) != u"Y")
+    openImageServer(dm, GetSysVars(dm, { kImageDatabaseRow, kImageServerRow }));
+}
+
+void openImageServer(TYarvDM &dm, const SettingsValues &settings)
+{
+    if (settings.value(kImageServerRow) != u"Y")
         return;
-    const std::optional<ConnectionValues> values = imageServerValues(database);
+    const std::optional<ConnectionValues> values = imageServerValues(settings.value(kImageDatabaseRow));
     if (!values)
         return;
     try {
@@ -160,17 +169,20 @@ void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups)
     loadDoctorCode(dm);
     dm.eventPump().pump();
     session.drugAccessLevel = drugAccessLevel(dm);
-    loadHnLength(dm);
-    readSettingsRows(dm,
-        { "dm_clinic_code", "doctor_fee_icode1", "doctor_fee_icode2", "check_chronic_visit",
+    // Most are read only so that they exist (missing ones are created).
+    const SettingsValues settings = GetSysVars(dm,
+        names({ "hn_digit", "dm_clinic_code", "doctor_fee_icode1", "doctor_fee_icode2", "check_chronic_visit",
             "disable_vn_lock", "run_resync_vn_script", "vn_lock_timeout", "ht_clinic_code", "base_web_url",
             "drug_nc_paidst", "hide_item_price", "lock_vn_when_paid", "alert_arrear_opd",
             "new_patient_fee_icode", "print_nondrug_sticker", "NURSE_SERVICE_INCOME",
-            "non_drug_account_income", "lab_link_bloodgr" });
+            "non_drug_account_income", "lab_link_bloodgr", "SEPARATE_IMAGE_DATABASE",
+            "SEPARATE_IMAGE_SERVER" })
+            << kOwnTablesCheckedRow);
+    loadHnLength(dm, settings);
     session.replication = hasReplication(dm);
 
-    openImageServer(dm);
-    createOwnTables(dm);
+    openImageServer(dm, settings);
+    createOwnTables(dm, settings);
 
     openLookup(dm, lookups.ovst_icf_level_type_cds, QStringLiteral("select * from ovst_icf_level_type"));
     openLookup(dm, lookups.ovst_icf_type_cds, QStringLiteral("select * from ovst_icf_type"));

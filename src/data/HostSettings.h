@@ -12,6 +12,8 @@ namespace platform::dataset {
     class ClientDataset;
 } // namespace platform::dataset
 
+class SettingsValues;
+
 // The main window's datasets behind the lists of the community-service, health-status
 // and functional-status tabs and the check-status list; the host-settings load fills them.
 struct HostLookupDatasets {
@@ -43,5 +45,7 @@ std::optional<ConnectionValues> imageServerValues(const QString &setting);
 // "SEPARATE_IMAGE_DATABASE" names it). One that cannot be reached stays closed, noted in the
 // debug log only; the nursing tally then says why it does not open.
 void openImageServer(TYarvDM &dm);
+// The same from settings rows already read (both SEPARATE_IMAGE_ rows among them).
+void openImageServer(TYarvDM &dm, const SettingsValues &settings);
 
 } // namespace vintrak

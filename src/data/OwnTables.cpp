@@ -1,8 +1,11 @@
 #include "data/OwnTables.h"
 
 #include "data/DataError.h"
+#include "data/SettingsRows.h"
 #include "data/UserMessages.h"
 #include "data/YarvDM.h"
+
+#include <QSet>
 
 namespace vintrak {
 
@@ -85,27 +88,56 @@ namespace {
 ) ENGINE=InnoDB DEFAULT CHARSET=tis620)" },
     };
 
-    // An exact name: a pattern match would let the underscores stand for any character.
-    bool tableExists(TYarvDM &dm, const QString &table)
+    // Those of the tables that the database holds, in one statement. Exact names: a pattern
+    // match would let the underscores stand for any character.
+    QSet<QString> existingTables(TYarvDM &dm)
     {
-        return dm.GetSQLValue(QStringLiteral("select count(*) from information_schema.tables "
-                                             "where table_schema = database() and table_name = ?"),
-                     { table })
-                   .toInt()
-            > 0;
+        QVariantList names;
+        QStringList marks;
+        for (const OwnTable &table : kOwnTables) {
+            names << QString::fromLatin1(table.name);
+            marks << QStringLiteral("?");
+        }
+        const platform::dataset::DataPacket rows = requireRows(
+            dm.GetCDSData(QStringLiteral("select table_name from information_schema.tables "
+                                         "where table_schema = database() and table_name in (%1)")
+                              .arg(marks.join(u',')),
+                names));
+        QSet<QString> existing;
+        for (const platform::dataset::Row &row : rows.rows)
+            existing.insert(row.at(0).toString().toLower());
+        return existing;
     }
 
 } // namespace
 
 void createOwnTables(TYarvDM &dm)
 {
-    for (const OwnTable &table : kOwnTables) {
-        try {
-            if (!tableExists(dm, QString::fromLatin1(table.name)))
-                dm.execute(Connection::Main, QString::fromLatin1(table.definition));
-        } catch (const DataError &error) {
-            dm.messages().showError(error.message());
+    createOwnTables(dm, GetSysVars(dm, { kOwnTablesCheckedRow }));
+}
+
+void createOwnTables(TYarvDM &dm, const SettingsValues &settings)
+{
+    const QString server = dm.serverVersion(Connection::Main);
+    if (!server.isEmpty() && settings.value(kOwnTablesCheckedRow) == server)
+        return;
+    bool complete = true;
+    try {
+        const QSet<QString> existing = existingTables(dm);
+        for (const OwnTable &table : kOwnTables) {
+            try {
+                if (!existing.contains(QString::fromLatin1(table.name)))
+                    dm.execute(Connection::Main, QString::fromLatin1(table.definition));
+            } catch (const DataError &error) {
+                complete = false;
+                dm.messages().showError(error.message());
+            }
         }
+        if (complete && !server.isEmpty())
+            SetSysVar(dm, kOwnTablesCheckedRow, server);
+    } catch (const DataError &error) {
+        // Looked for again at the next start.
+        dm.messages().showError(error.message());
     }
 }
 

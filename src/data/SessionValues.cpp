@@ -28,8 +28,13 @@ void loadHospitalAddressCodes(TYarvDM &dm)
 
 void loadHnLength(TYarvDM &dm)
 {
+    loadHnLength(dm, GetSysVars(dm, { kHnDigitRow }));
+}
+
+void loadHnLength(TYarvDM &dm, const SettingsValues &settings)
+{
     bool whole = false;
-    const int length = GetSysVar(dm, QStringLiteral("hn_digit")).toInt(&whole);
+    const int length = settings.value(kHnDigitRow).toInt(&whole);
     dm.session().hnLength = whole ? length : kDefaultHnLength;
 }
 
@@ -40,10 +45,18 @@ void loadDoctorCode(TYarvDM &dm)
 
 QString opduserValue(TYarvDM &dm, const QString &column)
 {
-    return dm
-        .GetSQLValue(QStringLiteral("select %1 from opduser where loginname = ?").arg(column),
-            { dm.session().loginName })
-        .toString();
+    return opduserValues(dm, { column }).first();
+}
+
+QStringList opduserValues(TYarvDM &dm, const QStringList &columns)
+{
+    const platform::dataset::DataPacket packet = requireRows(
+        dm.GetCDSData(QStringLiteral("select %1 from opduser where loginname = ?").arg(columns.join(u", ")),
+            { dm.session().loginName }));
+    QStringList values;
+    for (int i = 0; i < columns.size(); ++i)
+        values << (packet.rows.isEmpty() ? QString() : packet.rows.first().at(i).toString());
+    return values;
 }
 
 void openLookup(TYarvDM &dm, platform::dataset::ClientDataset &dataset, const QString &sql)

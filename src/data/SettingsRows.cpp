@@ -5,6 +5,8 @@
 #include "data/YarvDM.h"
 #include "platform/os/EventPump.h"
 
+#include <QSet>
+
 namespace vintrak {
 
 namespace {
@@ -20,24 +22,76 @@ QString GetSysVar(TYarvDM &dm, const QString &name)
 
 std::optional<QString> TryGetSysVar(TYarvDM &dm, const QString &name)
 {
+    return GetSysVars(dm, { name }).find(name);
+}
+
+QString SettingsValues::key(const QString &name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name.at(end - 1) == u' ')
+        --end;
+    return name.left(end).toCaseFolded();
+}
+
+std::optional<QString> SettingsValues::find(const QString &name) const
+{
+    const auto found = m_values.constFind(key(name));
+    if (found == m_values.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+SettingsValues GetSysVars(TYarvDM &dm, const QStringList &names)
+{
+    SettingsValues values;
+    if (names.isEmpty())
+        return values;
+    const auto marks = [](qsizetype count, const char *mark) {
+        QStringList list;
+        list.fill(QString::fromLatin1(mark), count);
+        return list.join(u',');
+    };
+    const auto read = [&](const QVariantList &which) {
+        const platform::dataset::DataPacket rows = requireRows(
+            dm.GetCDSData(QStringLiteral("select sys_name, sys_value from sys_var where sys_name in (%1)")
+                              .arg(marks(which.size(), "?")),
+                which));
+        for (const platform::dataset::Row &row : rows.rows)
+            values.m_values.insert(SettingsValues::key(row.at(0).toString()), row.at(1).toString());
+    };
     try {
         dm.eventPump().pump();
-        const QVariantList key { name };
-        // One read gives both whether the row is there and its value: start-up reads some fifty.
-        const platform::dataset::DataPacket rows = requireRows(
-            dm.GetCDSData(QStringLiteral("select sys_value from sys_var where sys_name=?"), key));
-        if (rows.rows.isEmpty()) {
-            // Another workstation may be creating the same row at this moment (the first start of
-            // a new version on a ward): its row is as good as ours, so its value is read.
-            dm.GetCDSData(QStringLiteral("insert ignore into sys_var (sys_name) values (?)"), key);
-            return dm.GetSQLValue(QStringLiteral("select sys_value from sys_var where sys_name=?"), key)
-                .toString();
+        QVariantList wanted;
+        for (const QString &name : names)
+            wanted << name;
+        read(wanted);
+        QVariantList missing;
+        QSet<QString> seen;
+        for (const QString &name : names) {
+            const QString key = SettingsValues::key(name);
+            if (!values.m_values.contains(key) && !seen.contains(key)) {
+                seen.insert(key);
+                missing << name;
+            }
         }
-        return rows.rows.value(0, 0).toString();
+        if (missing.isEmpty())
+            return values;
+        // Another workstation may be creating the same rows at this moment (the first start of
+        // a new version on a ward): its rows are as good as ours, so their values are read.
+        dm.GetCDSData(QStringLiteral("insert ignore into sys_var (sys_name) values %1")
+                          .arg(marks(missing.size(), "(?)")),
+            missing);
+        read(missing);
+        for (const QVariant &name : missing)
+            values.m_values.insert(SettingsValues::key(name.toString()), values.value(name.toString()));
     } catch (const DataError &error) {
-        dm.messages().showMessage(QStringLiteral("Error : Get Variable ") + name + u'\r' + error.message());
-        return std::nullopt;
+        for (const QString &name : names) {
+            if (!values.m_values.contains(SettingsValues::key(name)))
+                dm.messages().showMessage(
+                    QStringLiteral("Error : Get Variable ") + name + u'\r' + error.message());
+        }
     }
+    return values;
 }
 
 void SetSysVar(TYarvDM &dm, const QString &name, const QString &value)

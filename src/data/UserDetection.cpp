@@ -71,17 +71,19 @@ void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupData
 void LoadSessionInfo(TYarvDM &dm)
 {
     SessionState &session = dm.session();
-    GetSysVar(dm, QStringLiteral("applicationversion"));
+    // Rows read only so that they exist, with the one the session keeps.
+    const SettingsValues settings = GetSysVars(dm,
+        { QStringLiteral("applicationversion"), kHnDigitRow, QStringLiteral("dm_clinic_code"),
+            QStringLiteral("non_drug_account_income"), QStringLiteral("NURSE_SERVICE_INCOME") });
     GetHospitalCode(dm);
     loadHospitalAddressCodes(dm);
-    loadHnLength(dm);
+    loadHnLength(dm, settings);
     session.databaseKind = QStringLiteral("MySQL");
-    GetSysVar(dm, QStringLiteral("dm_clinic_code"));
-    session.groupName = opduserValue(dm, QStringLiteral("groupname"));
-    GetSysVar(dm, QStringLiteral("non_drug_account_income"));
-    GetSysVar(dm, QStringLiteral("NURSE_SERVICE_INCOME"));
+    const QStringList login
+        = opduserValues(dm, { QStringLiteral("groupname"), QStringLiteral("doctorcode") });
+    session.groupName = login[0];
     // The first income of group 14 was read here too, its errors ignored; nothing uses it.
-    loadDoctorCode(dm);
+    session.doctorCode = login[1];
     prepareSerialNumberFunction(dm);
 }
 

@@ -13,6 +13,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
 
 #include <algorithm>
 
@@ -88,10 +91,76 @@ namespace {
             .arg(error);
     }
 
+    const QString kReadOnlyServer
+        = QStringLiteral("เครื่องแม่ข่ายฐานข้อมูลนี้เปิดให้อ่านได้อย่างเดียว (read-only) บันทึกข้อมูลไม่ได้ "
+                         "กรุณาตั้งค่าให้เชื่อมต่อกับเครื่องแม่ข่ายหลักที่บันทึกข้อมูลได้");
+
+    const QString kTransactionEnded
+        = QStringLiteral("The database server ended the transaction at an earlier change: nothing more "
+                         "is sent in it.");
+
+    // The rows of a statement already read, served as the Qt query that execute() gives back.
+    class ReadRowsResult final : public QSqlResult {
+    public:
+        ReadRowsResult(const QSqlDriver *driver, DataPacket packet, qint64 rowsAffected)
+            : QSqlResult(driver)
+            , m_packet(std::move(packet))
+            , m_rowsAffected(rowsAffected)
+        {
+            setForwardOnly(true);
+            setSelect(!m_packet.fields.isEmpty());
+            setActive(true);
+            setAt(QSql::BeforeFirstRow);
+        }
+
+    protected:
+        QVariant data(int i) override { return m_packet.rows.at(at()).at(i); }
+        bool isNull(int i) override { return data(i).isNull(); }
+        bool reset(const QString &) override { return false; }
+        bool fetch(int i) override
+        {
+            if (i < 0 || i >= m_packet.rows.size())
+                return false;
+            setAt(i);
+            return true;
+        }
+        bool fetchFirst() override { return fetch(0); }
+        bool fetchLast() override { return fetch(int(m_packet.rows.size()) - 1); }
+        int size() override { return isSelect() ? int(m_packet.rows.size()) : -1; }
+        int numRowsAffected() override { return int(m_rowsAffected); }
+        QSqlRecord record() const override
+        {
+            QSqlRecord record;
+            for (const platform::dataset::FieldDef &field : m_packet.fields)
+                record.append(QSqlField(field.name));
+            return record;
+        }
+
+    private:
+        DataPacket m_packet;
+        qint64 m_rowsAffected;
+    };
+
     bool hasOriginTable(const platform::dataset::Fields &fields)
     {
         return std::any_of(fields.begin(), fields.end(),
             [](const platform::dataset::FieldDef &f) { return !f.originTable.isEmpty(); });
+    }
+
+    // A delta of a transaction that the server ended before it came: every change fails unsent.
+    ResolveResult notSent(const Delta &delta, const platform::dataset::ResolveTarget &target)
+    {
+        QString table = target.table;
+        for (const platform::dataset::FieldDef &field : delta.fields) {
+            if (table.isEmpty())
+                table = field.originTable;
+        }
+        ResolveResult result;
+        result.transactionEnded = true;
+        for (qsizetype i = 0; i < delta.changes.size(); ++i)
+            result.failures.append({ table, int(i), delta.changes[i].rowId, delta.changes[i].kind,
+                platform::dataset::kNotSentTransactionEnded, {} });
+        return result;
     }
 
 } // namespace
@@ -169,6 +238,11 @@ bool TYarvDM::isOpen(Connection connection) const
     return database(connection).isOpen();
 }
 
+QString TYarvDM::serverVersion(Connection connection) const
+{
+    return platform::dataset::serverVersion(database(connection));
+}
+
 void TYarvDM::configure(Link &link, const ConnectionValues &values, int port)
 {
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
@@ -200,6 +274,14 @@ bool TYarvDM::open(Link &link)
         m_lastConnectionError = QStringLiteral("The session refused to run one statement at a time.");
         return false;
     }
+    // A replica that serves reading would refuse every save only after the work is typed.
+    QSqlQuery readOnly(db);
+    if (readOnly.exec(QStringLiteral("select @@global.read_only")) && readOnly.next()
+        && readOnly.value(0).toInt() != 0) {
+        db.close();
+        m_lastConnectionError = kReadOnlyServer;
+        return false;
+    }
     link.lastUse.start();
     return true;
 }
@@ -225,7 +307,10 @@ void TYarvDM::ensureOpen(Link &link)
 {
     if (!link.configured)
         throw DataError(QStringLiteral("The database connection is not set up."));
-    if (m_tablesLocked || m_inTransaction)
+    // Whatever ran after the server ended a transaction would be stored on its own.
+    if (m_transactionEnded)
+        throw DataError(kTransactionEnded);
+    if (m_inTransaction)
         return;
     QSqlDatabase db = QSqlDatabase::database(link.name, false);
     if (db.isOpen() && !link.lost) {
@@ -245,7 +330,7 @@ void TYarvDM::ensureOpen(Link &link)
 
 // The one reconnect rule. A connection that looks fresh is used without a check, so after a
 // refusal the session is checked at once: one the server ended marks the connection, and the
-// next statement outside a lock or transaction (which a new session would not hold) opens a
+// next statement outside a transaction (which a new session would not hold) opens a
 // new one instead of failing until the idle check comes round.
 bool TYarvDM::sessionLost(Link &link)
 {
@@ -258,7 +343,13 @@ bool TYarvDM::sessionLost(Link &link)
 
 void TYarvDM::refuse(Link &link, const QString &error, const QString &sql)
 {
-    if (sessionLost(link))
+    const bool lost = sessionLost(link);
+    if (m_inTransaction
+        && (lost
+            || !platform::dataset::transactionOpen(
+                platform::dataset::mysqlHandle(QSqlDatabase::database(link.name, false)))))
+        m_transactionEnded = true;
+    if (lost)
         throw SessionLost(lostMessage(error) + QStringLiteral("\n\n") + sql.trimmed());
     throw DataError(statementError(error, sql));
 }
@@ -267,16 +358,31 @@ QSqlQuery TYarvDM::execute(Connection connection, const QString &sql, const QVar
 {
     Link &l = link(connection);
     ensureOpen(l);
-    QSqlQuery query(QSqlDatabase::database(l.name, false));
-    query.setForwardOnly(true);
-    bool ok = false;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else if (query.prepare(sql)) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        ok = query.exec();
+    QSqlDatabase db = QSqlDatabase::database(l.name, false);
+    if (!values.isEmpty()) {
+        // Text and values together, one round trip; the Qt driver would take three.
+        platform::dataset::NativeStatement statement(platform::dataset::mysqlHandle(db), sql,
+            platform::dataset::NativeStatement::Preparation::WithExecution);
+        const auto outcome = statement.execute(values);
+        if (outcome.refusal) {
+            m_lastServerErrorCode = outcome.refusal->errorNumber;
+            refuse(l, outcome.refusal->message, sql);
+        }
+        // A routine may refuse while its rows are read: refused as the statement would be.
+        std::optional<DataPacket> rows;
+        try {
+            rows = platform::dataset::packetFromStatement(statement);
+        } catch (const DataError &) {
+            const auto refusal = statement.refusal();
+            m_lastServerErrorCode = refusal.errorNumber;
+            refuse(l, refusal.message, sql);
+        }
+        l.lastUse.restart();
+        return QSqlQuery(new ReadRowsResult(db.driver(), std::move(*rows), outcome.rowsFound));
     }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    const bool ok = query.exec(sql);
     if (!ok) {
         m_lastServerErrorCode = query.lastError().nativeErrorCode();
         refuse(l, query.lastError().text(), sql);
@@ -291,9 +397,9 @@ DataPacket TYarvDM::readRows(Connection connection, const QString &sql, const QV
         return readRowsOnce(connection, sql, values);
     } catch (const SessionLost &) {
         // Reading again changes nothing. A write is never repeated: the server may have run it
-        // before the session ended. Nor is a read inside a lock or transaction, which a new
+        // before the session ended. Nor is a read inside a transaction, which a new
         // session would not hold.
-        if (m_tablesLocked || m_inTransaction || !IsRowReadingStatement(sql))
+        if (m_inTransaction || !IsRowReadingStatement(sql))
             throw;
     }
     return readRowsOnce(connection, sql, values);
@@ -308,7 +414,8 @@ DataPacket TYarvDM::readRowsOnce(Connection connection, const QString &sql, cons
     Link &l = link(connection);
     ensureOpen(l);
     platform::dataset::NativeStatement statement(
-        platform::dataset::mysqlHandle(QSqlDatabase::database(l.name, false)), sql);
+        platform::dataset::mysqlHandle(QSqlDatabase::database(l.name, false)), sql,
+        platform::dataset::NativeStatement::Preparation::WithExecution);
     const auto outcome = statement.execute(values);
     if (outcome.refusal) {
         m_lastServerErrorCode = outcome.refusal->errorNumber;
@@ -316,23 +423,6 @@ DataPacket TYarvDM::readRowsOnce(Connection connection, const QString &sql, cons
     }
     l.lastUse.restart();
     return platform::dataset::packetFromStatement(statement);
-}
-
-TYarvDM::TableWriteLock::TableWriteLock(TYarvDM &dm, const QString &table)
-    : m_dm(dm)
-{
-    if (m_dm.m_inTransaction)
-        throw DataError(
-            QStringLiteral("Tables cannot be locked inside a transaction: the lock would commit it."));
-    m_dm.execute(Connection::Main, QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
-    m_dm.m_tablesLocked = true;
-}
-
-TYarvDM::TableWriteLock::~TableWriteLock()
-{
-    m_dm.m_tablesLocked = false;
-    QSqlQuery unlock(m_dm.database(Connection::Main));
-    unlock.exec(QStringLiteral("UNLOCK TABLES"));
 }
 
 TYarvDM::Transaction::Transaction(TYarvDM &dm, Connection connection)
@@ -350,10 +440,14 @@ TYarvDM::Transaction::Transaction(TYarvDM &dm, Connection connection)
 TYarvDM::Transaction::~Transaction()
 {
     m_dm.m_inTransaction = false;
+    m_dm.m_transactionEnded = false;
 }
 
 void TYarvDM::Transaction::commit()
 {
+    // A commit with no transaction open would succeed and store nothing of it.
+    if (m_dm.m_transactionEnded)
+        throw DataError(kTransactionEnded);
     m_scope->commit();
 }
 
@@ -373,7 +467,10 @@ std::optional<DataPacket> TYarvDM::GetCDSDataAsWritten(const QString &sql, const
     pumpEvents();
     std::lock_guard lock(m_unitLock);
     if (IsDataChangingStatement(sql)) {
-        execute(Connection::Main, sql, values);
+        if (values.isEmpty())
+            execute(Connection::Main, sql);
+        else
+            readRows(Connection::Main, sql, values);
         return std::nullopt;
     }
     return readRows(Connection::Main, sql, values);
@@ -435,12 +532,15 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
 {
     if (delta.isEmpty())
         return {};
+    if (m_transactionEnded)
+        return notSent(delta, target);
     Link &l = link(connection);
     ensureOpen(l);
     Delta located = delta;
     if (!hasOriginTable(delta.fields)) {
-        const platform::dataset::Fields origins
-            = platform::dataset::fieldsFromQuery(execute(connection, sql, values));
+        const platform::dataset::Fields origins = values.isEmpty()
+            ? platform::dataset::fieldsFromQuery(execute(connection, sql))
+            : readRowsOnce(connection, sql, values).fields;
         for (platform::dataset::FieldDef &field : located.fields) {
             const int match = platform::dataset::indexOfField(origins, field.name);
             if (match < 0)
@@ -457,6 +557,8 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
         sessionLost(l);
         throw;
     }
+    if (m_inTransaction && result.transactionEnded)
+        m_transactionEnded = true;
     // The changes are not tried again: the save reports them and keeps them pending.
     if (!result.ok() && sessionLost(l)) {
         for (platform::dataset::ChangeError &failure : result.failures)

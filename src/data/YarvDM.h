@@ -73,12 +73,15 @@ public:
 
     // Configures the main connection and its mirror and opens both. A port that is not a
     // whole number raises DataError; a connection that does not open is left closed, with
-    // the reason in lastConnectionError() (the caller checks isOpen afterwards).
+    // the reason in lastConnectionError() (the caller checks isOpen afterwards). A server that
+    // is read-only (a replica) is not connected to, and named so.
     void CheckConnection(const ConnectionValues &values);
     // The separate image server, when the host settings ask for one; opened at once.
     void setUpImageServer(const ConnectionValues &values);
     bool isOpen(Connection connection) const;
     QString lastConnectionError() const { return m_lastConnectionError; }
+    // The server's version as its greeting gave it; empty when the connection is not open.
+    QString serverVersion(Connection connection) const;
 
     QSqlDatabase YarvDBConnection() const { return database(Connection::Main); }
     QSqlDatabase UniConnection_hos() const { return database(Connection::Mirror); }
@@ -89,7 +92,7 @@ public:
     // statement refused because the session ended marks the connection for reopening at once,
     // so the next one opens a new session; a read (IsRowReadingStatement) is then run once more
     // on it, a write never: its error is raised, or for a delta its changes fail and stay
-    // pending. Inside a lock or transaction nothing is reopened or run again.
+    // pending. Inside a transaction nothing is reopened or run again.
     void setIdleCheckInterval(std::chrono::milliseconds interval) { m_idleCheckInterval = interval; }
 
     // How long a save waits for the server lock of a record that another workstation is saving.
@@ -123,8 +126,9 @@ public:
         const Delta &delta, const QString &sql, const QVariantList &values = {});
 
     // Runs one statement as written: no text conversion, no event pumping, no unit lock.
-    // Without values it runs unprepared (so LOCK TABLES and CREATE FUNCTION work); with
-    // values it is prepared and the values are bound to its placeholders in order.
+    // Without values it runs unprepared (so CREATE FUNCTION works); with values it is
+    // prepared with its execution, the values bound to its placeholders in order, and its
+    // rows are read at once: the query gives them forward only.
     QSqlQuery execute(Connection connection, const QString &sql, const QVariantList &values = {});
     // The rows of one statement as written, read as execute() runs it; bound values reach
     // it through the client library's own prepared statement, which reads a column that
@@ -133,23 +137,11 @@ public:
     // The server's error number of the latest statement that execute() saw refused.
     QString lastServerErrorCode() const { return m_lastServerErrorCode; }
 
-    // "LOCK TABLES <table> WRITE" on the main connection for the life of the object;
-    // "UNLOCK TABLES" however the scope is left. No reconnect happens while it is held.
-    class TableWriteLock {
-    public:
-        TableWriteLock(TYarvDM &dm, const QString &table);
-        ~TableWriteLock();
-        TableWriteLock(const TableWriteLock &) = delete;
-        TableWriteLock &operator=(const TableWriteLock &) = delete;
-
-    private:
-        TYarvDM &m_dm;
-    };
-
     // One transaction on a connection (the main one unless named) for the life of the object,
     // rolled back unless commit() ran. One is open at a time. While it is open no connection is
     // reopened (the work would go on outside the transaction) and no events are pumped (a
-    // nested timer's statements would join it).
+    // nested timer's statements would join it). Once the server has ended it (a deadlock, a
+    // certification conflict), every further statement and the commit raise DataError.
     class Transaction {
     public:
         explicit Transaction(TYarvDM &dm, Connection connection = Connection::Main);
@@ -163,6 +155,7 @@ public:
         TYarvDM &m_dm;
         std::optional<platform::dataset::TransactionScope> m_scope;
     };
+    bool inTransaction() const { return m_inTransaction; }
 
     // --- Providers of report and script statements
 
@@ -238,8 +231,8 @@ private:
     Link m_imageServer;
     QString m_lastConnectionError;
     QString m_lastServerErrorCode;
-    bool m_tablesLocked = false;
     bool m_inTransaction = false;
+    bool m_transactionEnded = false; // by the server, inside the open Transaction
     std::chrono::milliseconds m_idleCheckInterval { std::chrono::seconds(10) };
     std::chrono::seconds m_recordLockWait { 10 };
 

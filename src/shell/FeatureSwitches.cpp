@@ -26,10 +26,14 @@ QString switchValue(const FeatureSwitch &featureSwitch, bool ticked)
 
 QList<TabVisibility> readTabSwitches(TYarvDM &dm)
 {
+    QStringList rows;
+    for (const FeatureSwitch &featureSwitch : featureSwitches())
+        rows << featureSwitch.settingsRow;
+    const SettingsValues values = GetSysVars(dm, rows);
     QList<TabVisibility> tabs;
     for (const FeatureSwitch &featureSwitch : featureSwitches()) {
         for (const QString &tab : featureSwitch.tabs)
-            tabs.append({ tab, GetSysVar(dm, featureSwitch.settingsRow) == u"Y" });
+            tabs.append({ tab, values.value(featureSwitch.settingsRow) == u"Y" });
     }
     return tabs;
 }

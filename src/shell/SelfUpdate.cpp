@@ -26,9 +26,11 @@ namespace {
 bool VersionIsBehind(TYarvDM &dm, int build)
 {
     const QString ours = QString::number(build);
-    if (GetSysVar(dm, kBuildRow).isEmpty())
+    QString storedText = GetSysVar(dm, kBuildRow);
+    if (storedText.isEmpty()) {
         SetSysVar(dm, kBuildRow, ours);
-    const QString storedText = GetSysVar(dm, kBuildRow);
+        storedText = GetSysVar(dm, kBuildRow);
+    }
     int stored = 0;
     if (!platform::format::tryStrToInt(storedText, stored))
         throw platform::error::Error(
@@ -37,7 +39,8 @@ bool VersionIsBehind(TYarvDM &dm, int build)
                 .arg(kBuildRow, storedText));
     if (build < stored)
         return true;
-    SetSysVar(dm, kBuildRow, ours);
+    if (storedText != ours)
+        SetSysVar(dm, kBuildRow, ours);
     return false;
 }
 

@@ -65,6 +65,7 @@ int Checklist::confirm(ChecklistTarget &target)
     const bool ppSpecial = catalogue.kind == ChecklistCatalogue::Kind::PpSpecialType;
     ClientDataset &visitRows = ppSpecial ? target.ppSpecialDataset() : target.communityServiceDataset();
     QSet<QString> held = typesOfVisit(visitRows);
+    const QHash<QString, QString> codes = ppSpecial ? tickedCodes(held) : QHash<QString, QString>();
 
     int appended = 0;
     for (const auto &tab : m_tabs) {
@@ -76,7 +77,7 @@ int Checklist::confirm(ChecklistTarget &target)
             if (held.contains(type))
                 continue;
             if (ppSpecial)
-                appendPpSpecial(target, *tab, visitRows);
+                appendPpSpecial(target, *tab, visitRows, codes.value(type));
             else
                 appendCommunityService(target, *tab, visitRows);
             held.insert(type);
@@ -86,14 +87,47 @@ int Checklist::confirm(ChecklistTarget &target)
     return appended;
 }
 
-void Checklist::appendPpSpecial(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows)
+// The tick has written over the codes of the window's copy: those of the ticked types that the
+// visit does not hold are read from the catalogue, in one statement.
+QHash<QString, QString> Checklist::tickedCodes(const QSet<QString> &held) const
+{
+    const QString keyField = m_definition.catalogue->keyField;
+    QVariantList types;
+    QSet<QString> listed;
+    for (const auto &tab : m_tabs) {
+        tab->endEditing();
+        for (int row = 0; row < tab->recordCount(); ++row) {
+            if (tab->valueAt(row, tab->fieldIndex(m_definition.catalogue->tickField)).toString() != kTicked)
+                continue;
+            const QVariant type = tab->valueAt(row, tab->fieldIndex(keyField));
+            if (!held.contains(type.toString()) && !listed.contains(type.toString())) {
+                listed.insert(type.toString());
+                types << type;
+            }
+        }
+    }
+    QHash<QString, QString> codes;
+    if (types.isEmpty())
+        return codes;
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), types.size());
+    const auto rows
+        = requireRows(m_dm.GetCDSData(QStringLiteral("select pp_special_type_id, pp_special_code from "
+                                                     "pp_special_type  where pp_special_type_id in (%1)")
+                                          .arg(marks.join(u',')),
+            types));
+    for (const auto &row : rows.rows) {
+        const QString type = row.at(0).toString();
+        if (!codes.contains(type))
+            codes.insert(type, row.at(1).toString());
+    }
+    return codes;
+}
+
+void Checklist::appendPpSpecial(
+    ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows, const QString &code)
 {
     const QVariant type = tab.value(QStringLiteral("pp_special_type_id"));
-    // The tick has written over the code of the window's copy.
-    const QString code = m_dm.GetSQLValue(QStringLiteral("select pp_special_code from pp_special_type "
-                                                         " where pp_special_type_id=?"),
-                                 { type })
-                             .toString();
     const SessionState &session = m_dm.session();
     appendPosted(visitRows, [&] {
         visitRows.setValue(QStringLiteral("vn"), session.vn);

@@ -3,6 +3,7 @@
 #include "clinical/checklists/ChecklistTables.h"
 #include "platform/dataset/ClientDataset.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <memory>
@@ -50,7 +51,9 @@ private:
     void setAll(int tab, const QString &value);
     // The types of the visit's rows, stored or pending in the dataset.
     QSet<QString> typesOfVisit(ClientDataset &visitRows) const;
-    void appendPpSpecial(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows);
+    QHash<QString, QString> tickedCodes(const QSet<QString> &held) const;
+    void appendPpSpecial(
+        ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows, const QString &code);
     void appendCommunityService(ChecklistTarget &target, const ClientDataset &tab, ClientDataset &visitRows);
 
     TYarvDM &m_dm;

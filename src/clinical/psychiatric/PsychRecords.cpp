@@ -57,18 +57,14 @@ void resyncCounterToTable(TYarvDM &dm, const QString &table, const QString &idCo
             = dm.GetSQLValue(QStringLiteral("select max(`%1`) as cc from `%2`").arg(idColumn, table));
         if (largest.isNull())
             return;
-        TYarvDM::TableWriteLock lock(dm, QStringLiteral("serial"));
-        QSqlQuery count = dm.execute(
-            Connection::Main, QStringLiteral("select count(*) from serial where name=?"), { counter });
-        if (count.next() && count.value(0).toInt() > 0) {
-            dm.execute(Connection::Main,
-                QStringLiteral(
-                    "update serial set serial_no = greatest(coalesce(serial_no, 0), ?) where name = ?"),
-                { largest, counter });
-        } else {
+        // One statement raises the counter, so a number drawn meanwhile is never lowered again.
+        const QSqlQuery raised = dm.execute(Connection::Main,
+            QStringLiteral(
+                "update serial set serial_no = greatest(coalesce(serial_no, 0), ?) where name = ?"),
+            { largest, counter });
+        if (raised.numRowsAffected() < 1)
             dm.execute(Connection::Main, QStringLiteral("insert into serial (name, serial_no) values (?, ?)"),
                 { counter, largest });
-        }
     } catch (const DataError &) {
     }
 }

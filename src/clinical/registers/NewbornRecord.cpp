@@ -30,6 +30,23 @@ namespace {
         return value.isNull() ? QString() : value.toString();
     }
 
+    QString text(const QVariant &value)
+    {
+        return value.isNull() ? QString() : value.toString();
+    }
+
+    // The values of a select's one row; nulls when it gives none.
+    QList<QVariant> firstRow(TYarvDM &dm, const QString &sql, const QVariantList &values, int columns)
+    {
+        const platform::dataset::DataPacket packet = requireRows(dm.GetCDSData(sql, values));
+        QList<QVariant> row(columns);
+        if (!packet.rows.isEmpty()) {
+            for (int i = 0; i < columns && i < packet.fields.size(); ++i)
+                row[i] = packet.rows.first().at(i);
+        }
+        return row;
+    }
+
     // Empty text stays out of number and date columns.
     QVariant orNull(const QString &value)
     {
@@ -268,15 +285,21 @@ void NewbornRecord::dropDetailsWithoutVaccine()
 void NewbornRecord::prepareChargeLines()
 {
     m_chargeLines.clear();
-    const QVariantList byVisit { m_vn };
-    const QVariant vsttime = m_dm.GetSQLValue(QStringLiteral("select vsttime from ovst where vn=?"), byVisit);
-    const QString hcode = text(m_dm, QStringLiteral("select hospitalcode from opdconfig"));
-    const QString orderNo = text(m_dm,
-        QStringLiteral("select order_no from opitemrece  where an=? and sub_type='1' limit 1"), { m_an });
-    const QString pttype = text(m_dm, QStringLiteral("select pttype from ovst where vn=?"), byVisit);
-    const QString paidst = text(m_dm,
-        QStringLiteral("select paidst from pttype p   where p.pttype in(select pttype from ovst where vn=?)"),
-        byVisit);
+    // What the lines take from the admission, in one statement: each value is the first that
+    // its own select finds, null when it finds none.
+    const QList<QVariant> visit = firstRow(m_dm,
+        QStringLiteral("select (select vsttime from ovst where vn=? limit 1) as vsttime,"
+                       " (select hospitalcode from opdconfig limit 1) as hospitalcode,"
+                       " (select order_no from opitemrece  where an=? and sub_type='1' limit 1) as order_no,"
+                       " (select pttype from ovst where vn=? limit 1) as pttype,"
+                       " (select paidst from pttype p   where p.pttype in(select pttype from ovst where vn=?)"
+                       " limit 1) as paidst"),
+        { m_vn, m_an, m_vn, m_vn }, 5);
+    const QVariant vsttime = visit[0];
+    const QString hcode = text(visit[1]);
+    const QString orderNo = text(visit[2]);
+    const QString pttype = text(visit[3]);
+    const QString paidst = text(visit[4]);
     const QDateTime now = m_dm.clock().now();
 
     const ClientDataset &details = person_wbc_vaccine_detail_cds;
@@ -293,9 +316,20 @@ void NewbornRecord::prepareChargeLines()
                                            "cannot be charged. Nothing was saved.")
                                 .arg(m_vn));
         const QString doc = detail("doctor_code").toString();
-        const QVariantList byVaccine { vaccine };
-        const QString price
-            = text(m_dm, QStringLiteral("select price from wbc_vaccine  where wbc_vaccine_id=?"), byVaccine);
+        // The vaccine's and the staff member's values, likewise in one statement.
+        const QList<QVariant> charged = firstRow(m_dm,
+            QStringLiteral(
+                "select (select price from wbc_vaccine  where wbc_vaccine_id=? limit 1) as price,"
+                " (select icode from wbc_vaccine  where wbc_vaccine_id=? limit 1) as icode,"
+                " (select income from s_drugitems  where icode in(select icode from wbc_vaccine  where "
+                "wbc_vaccine_id=?) limit 1) as income,"
+                " (select k.depcode from onlineuser o  left outer join opduser op on "
+                "op.loginname=o.zqvloginname   left outer join zqvdepartment k on "
+                "k.department=o.department  where op.doctorcode=? limit 1) as depcode,"
+                " (select o.loginname from doctor d  left outer join opduser o on o.doctorcode=d.code   "
+                "where d.code=? limit 1) as loginname"),
+            { vaccine, vaccine, vaccine, doc, doc }, 5);
+        const QString price = text(charged[0]);
 
         auto line = std::make_unique<ClientDataset>();
         openRows(m_dm, *line, kChargeLine, { guid });
@@ -309,8 +343,7 @@ void NewbornRecord::prepareChargeLines()
             line->setValue(QString::fromLatin1(field), value);
         };
         set("an", m_an);
-        set("icode",
-            text(m_dm, QStringLiteral("select icode from wbc_vaccine  where wbc_vaccine_id=?"), byVaccine));
+        set("icode", text(charged[1]));
         set("qty", 1);
         set("idr", QStringLiteral("N/A"));
         set("unitprice", orNull(price));
@@ -321,27 +354,12 @@ void NewbornRecord::prepareChargeLines()
         set("rxtime", now.time());
         set("hcode", hcode);
         set("print", QStringLiteral("N"));
-        set("dep_code",
-            text(m_dm,
-                QStringLiteral("select k.depcode from onlineuser o  left outer join opduser op on "
-                               "op.loginname=o.zqvloginname   left outer join zqvdepartment k on "
-                               "k.department=o.department  where op.doctorcode=?"),
-                { doc }));
+        set("dep_code", text(charged[3]));
         set("order_no", orNull(orderNo));
         set("sub_type", QStringLiteral("1"));
         set("pttype", pttype);
-        set("income",
-            text(m_dm,
-                QStringLiteral(
-                    "select income from s_drugitems  where icode in(select icode from wbc_vaccine  where "
-                    "wbc_vaccine_id=?)"),
-                byVaccine));
-        set("staff",
-            text(m_dm,
-                QStringLiteral(
-                    "select o.loginname from doctor d  left outer join opduser o on o.doctorcode=d.code   "
-                    "where d.code=?"),
-                { doc }));
+        set("income", text(charged[2]));
+        set("staff", text(charged[4]));
         set("doctor_lock", QStringLiteral("N"));
         set("paidst", paidst);
         set("item_no", 1);

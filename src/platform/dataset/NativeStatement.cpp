@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QStringEncoder>
 
+#include <cctype>
 #include <cstring>
 #include <mysql.h>
 #include <vector>
@@ -30,6 +31,39 @@ namespace {
         }
         t.time_type = type;
         return t;
+    }
+
+    // The placeholders of a statement as the server's parser finds them: outside quoted texts,
+    // quoted names and comments, but inside the comments that the server reads as code (/*!).
+    qsizetype placeholderCount(QByteArrayView sql)
+    {
+        qsizetype count = 0;
+        const qsizetype n = sql.size();
+        const auto at = [&](qsizetype i) { return i < n ? sql[i] : '\0'; };
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = sql[i];
+            if (c == '?') {
+                ++count;
+            } else if (c == '\'' || c == '"' || c == '`') {
+                for (++i; i < n; ++i) {
+                    if (sql[i] == '\\' && c != '`')
+                        ++i;
+                    else if (sql[i] == c && at(i + 1) == c)
+                        ++i;
+                    else if (sql[i] == c)
+                        break;
+                }
+            } else if (c == '#'
+                || (c == '-' && at(i + 1) == '-' && (at(i + 2) == '\0' || std::isspace(uchar(at(i + 2)))))) {
+                while (i < n && sql[i] != '\n')
+                    ++i;
+            } else if (c == '/' && at(i + 1) == '*' && at(i + 2) != '!'
+                && !(at(i + 2) == 'M' && at(i + 3) == '!')) {
+                for (i += 2; i < n && !(sql[i] == '*' && at(i + 1) == '/'); ++i) { }
+                ++i;
+            }
+        }
+        return count;
     }
 
 } // namespace
@@ -154,11 +188,13 @@ struct NativeStatement::Bindings {
     }
 };
 
-NativeStatement::NativeStatement(st_mysql *mysql, const QString &sql)
+NativeStatement::NativeStatement(st_mysql *mysql, const QString &sql, Preparation preparation)
     : m_statement(mysql ? mysql_stmt_init(mysql) : nullptr)
 {
     const QByteArray text = sql.toUtf8();
-    if (!mysql)
+    if (mysql && m_statement && preparation == Preparation::WithExecution)
+        m_unpreparedText = text;
+    else if (!mysql)
         m_prepareRefusal
             = Refusal { QStringLiteral("The connection is not an open MySQL connection"), QString() };
     else if (!m_statement)
@@ -166,6 +202,8 @@ NativeStatement::NativeStatement(st_mysql *mysql, const QString &sql)
             = Refusal { QString::fromUtf8(mysql_error(mysql)), QString::number(mysql_errno(mysql)) };
     else if (mysql_stmt_prepare(m_statement, text.constData(), static_cast<unsigned long>(text.size())) != 0)
         m_prepareRefusal = refusal();
+    else
+        m_prepared = true;
 }
 
 NativeStatement::~NativeStatement()
@@ -179,18 +217,61 @@ NativeStatement::Outcome NativeStatement::execute(qsizetype count, ValueAt value
 {
     if (m_prepareRefusal)
         return { m_prepareRefusal };
-    if (mysql_stmt_param_count(m_statement) != static_cast<unsigned long>(count))
-        return { Refusal { QStringLiteral("The statement has %1 placeholders for %2 values")
-                               .arg(mysql_stmt_param_count(m_statement))
-                               .arg(count),
-            QString() } };
     if (!m_bindings)
         m_bindings = std::make_unique<Bindings>();
+    if (!m_prepared) {
+        m_bindings->set(count, valueAt);
+        return prepareAndExecute(count);
+    }
+    if (mysql_stmt_param_count(m_statement) != static_cast<unsigned long>(count))
+        return wrongValueCount(count);
     m_bindings->set(count, valueAt);
     if (mysql_stmt_bind_param(m_statement, m_bindings->binds.data()) != 0
         || mysql_stmt_execute(m_statement) != 0)
         return { refusal() };
     return { std::nullopt, qint64(mysql_stmt_affected_rows(m_statement)) };
+}
+
+// The values go with the text, bound to as many placeholders as there are values. The server
+// would run an execution with more values than placeholders, so a count that differs from the
+// text's is first prepared alone, to be refused as a prepared statement's is.
+NativeStatement::Outcome NativeStatement::prepareAndExecute(qsizetype count)
+{
+    const QByteArray text = std::exchange(m_unpreparedText, {});
+    if (placeholderCount(text) != count) {
+        m_prepared = true;
+        if (mysql_stmt_prepare(m_statement, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            return { m_prepareRefusal = refusal() };
+        if (mysql_stmt_param_count(m_statement) != static_cast<unsigned long>(count))
+            return wrongValueCount(count);
+        if ((count > 0 && mysql_stmt_bind_param(m_statement, m_bindings->binds.data()) != 0)
+            || mysql_stmt_execute(m_statement) != 0)
+            return { refusal() };
+        return { std::nullopt, qint64(mysql_stmt_affected_rows(m_statement)) };
+    }
+    unsigned int values = static_cast<unsigned int>(count);
+    if (mysql_stmt_attr_set(m_statement, STMT_ATTR_PREBIND_PARAMS, &values) != 0
+        || (count > 0 && mysql_stmt_bind_param(m_statement, m_bindings->binds.data()) != 0))
+        return { refusal() };
+    const int failed = mariadb_stmt_execute_direct(m_statement, text.constData(), size_t(text.size()));
+    m_prepared = true;
+    // A statement the server could not prepare has no placeholders to count.
+    if (m_statement->state >= MYSQL_STMT_PREPARED
+        && mysql_stmt_param_count(m_statement) != static_cast<unsigned long>(count))
+        return wrongValueCount(count);
+    if (failed != 0 && m_statement->state < MYSQL_STMT_PREPARED)
+        return { m_prepareRefusal = refusal() };
+    if (failed != 0)
+        return { refusal() };
+    return { std::nullopt, qint64(mysql_stmt_affected_rows(m_statement)) };
+}
+
+NativeStatement::Outcome NativeStatement::wrongValueCount(qsizetype count) const
+{
+    return { Refusal { QStringLiteral("The statement has %1 placeholders for %2 values")
+                           .arg(mysql_stmt_param_count(m_statement))
+                           .arg(count),
+        QString() } };
 }
 
 NativeStatement::Outcome NativeStatement::execute(const QVariantList &values)

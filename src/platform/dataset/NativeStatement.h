@@ -17,8 +17,13 @@ namespace vintrak::platform::dataset {
 // server before every execution, one more round trip each time; and it cannot fetch a
 // column whose width only the bound values decide (select ? as v). This one has neither
 // fault. Read its rows with packetFromStatement (SqlPacket.h).
+//
+// A statement run once is best sent WithExecution: its text and values travel together and
+// the server's answers to both come back together, one round trip instead of two.
 class NativeStatement {
 public:
+    enum class Preparation { Ahead, WithExecution };
+
     struct Refusal {
         QString message;
         QString errorNumber; // the server's, as QSqlError::nativeErrorCode gives it
@@ -28,7 +33,7 @@ public:
         qint64 rowsFound = 0;
     };
 
-    NativeStatement(st_mysql *mysql, const QString &sql);
+    NativeStatement(st_mysql *mysql, const QString &sql, Preparation preparation = Preparation::Ahead);
     ~NativeStatement();
     NativeStatement(const NativeStatement &) = delete;
     NativeStatement &operator=(const NativeStatement &) = delete;
@@ -38,14 +43,19 @@ public:
     // The same with the values where they are, for a caller that runs it once per row.
     Outcome execute(std::span<const QVariant *const> values);
     st_mysql_stmt *handle() const { return m_statement; }
+    // The client library's latest complaint about the statement (reading its rows included).
+    Refusal refusal() const;
 
 private:
     struct Bindings;
 
-    Refusal refusal() const;
     template <typename ValueAt> Outcome execute(qsizetype count, ValueAt valueAt);
+    Outcome prepareAndExecute(qsizetype count);
+    Outcome wrongValueCount(qsizetype count) const;
 
     st_mysql_stmt *m_statement;
+    QByteArray m_unpreparedText; // until the first execution prepares it
+    bool m_prepared = false;
     std::optional<Refusal> m_prepareRefusal;
     std::unique_ptr<Bindings> m_bindings;
 };

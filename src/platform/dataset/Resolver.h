@@ -25,9 +25,16 @@ struct ChangeError {
     QString errorNumber; // the server's (1062: a duplicate key); empty for a row not found
 };
 
+// The failure of a change that was not sent, as the server had ended the transaction before it.
+inline const QString kNotSentTransactionEnded
+    = QStringLiteral("Not sent: the transaction ended at an earlier change");
+
 struct ResolveResult {
     QList<ChangeError> failures;
     QList<RowId> applied; // records whose change is stored, for ClientDataset::mergeChangeLog
+    // The server ended the caller's transaction at a failed change (a deadlock, a certification
+    // conflict): nothing of the delta is stored, and the changes after it were not sent.
+    bool transactionEnded = false;
 
     bool ok() const { return failures.isEmpty(); }
     int failedCount() const { return int(failures.size()); }
@@ -44,14 +51,20 @@ struct ResolveResult {
 // touch one row at most (LIMIT 1), and a change that matches no row fails.
 // Inserts are not retried (the same statement would fail the same way). An
 // insert lists only its non-null values, so the server's defaults apply to the
-// rest; an update sets only the changed fields. Values are always bound;
+// rest; an update sets only the changed fields. Outside a transaction, inserts
+// that follow each other with the same fields go in one statement when the
+// table's engine takes a refused statement back whole (InnoDB), and one by one
+// when it is refused, so that each keeps its own outcome. The table's key is
+// asked of the server once per session. Values are always bound;
 // identifiers are quoted with backticks. Fields whose origin is another table,
 // or none, are not written.
 //
 // The connection must be opened with CLIENT_FOUND_ROWS, so that an update that
 // writes equal values counts its row. Each statement commits on its own unless
-// the caller holds a TransactionScope. Throws DataError when the connection is
-// not open or lacks CLIENT_FOUND_ROWS, or no table can be named.
+// the caller holds a TransactionScope; a refusal that ends that transaction ends
+// the delta, as anything sent after it would be stored on its own. Throws
+// DataError when the connection is not open or lacks CLIENT_FOUND_ROWS, or no
+// table can be named.
 class Resolver {
 public:
     explicit Resolver(const QString &connectionName);

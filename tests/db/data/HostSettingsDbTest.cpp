@@ -4,6 +4,7 @@
 #include "SessionFixture.h"
 #include "data/DataError.h"
 #include "data/HostSettings.h"
+#include "data/OwnTables.h"
 
 #include <QSqlQuery>
 
@@ -338,6 +339,26 @@ namespace {
         EXPECT_EQ(db().scalar("select id from cgi").toInt(), 42);
         EXPECT_EQ(tableCount("yarv_opdscreen_rabies_36"), 1);
         EXPECT_EQ(tableCount("yarv_opdscreen_rabies_36_detail"), 1);
+        EXPECT_EQ(shown(), "");
+    }
+
+    // Found complete once, they are not looked for again until the server's version changes.
+    TEST_F(HostSettingsTest, OwnTablesAreLookedForOncePerServerVersion)
+    {
+        load();
+        const QString version = db().scalar("select version()").toString();
+        const QString checked
+            = QStringLiteral("select sys_value from sys_var where sys_name = '%1'").arg(kOwnTablesCheckedRow);
+        EXPECT_EQ(db().scalar(checked).toString(), version);
+
+        db().runScript("drop table cgi;");
+        load();
+        EXPECT_EQ(tableCount("cgi"), 0);
+
+        setSysVar(kOwnTablesCheckedRow, QStringLiteral("10.0.0-older"));
+        load();
+        EXPECT_EQ(tableCount("cgi"), 1);
+        EXPECT_EQ(db().scalar(checked).toString(), version);
         EXPECT_EQ(shown(), "");
     }
 

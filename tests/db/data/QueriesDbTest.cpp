@@ -234,6 +234,50 @@ namespace {
         EXPECT_EQ(dm().GetSQLValue("select ? + ? as v", { 1, 2 }).toInt(), 3);
     }
 
+    // The values travel with the statement's text: a count that differs from its placeholders
+    // is refused before anything runs.
+    TEST_F(QueriesTest, ValuesThatDoNotMatchThePlaceholdersAreRefusedAndRunNothing)
+    {
+        const struct {
+            const char *sql;
+            QVariantList values;
+        } cases[] = {
+            { "insert into sys_var (sys_name, sys_value) values (?, ?)", { "one" } },
+            { "insert into sys_var (sys_name, sys_value) values (?, ?)", { "one", "two", "three" } },
+            { "insert into sys_var (sys_name) values ('fixed')", { "one" } },
+            { "select ? as v", { 1, 2 } },
+            // The server reads this comment as code.
+            { "insert into sys_var (sys_name, sys_value) values (? /*!, ? */)", { "one" } },
+        };
+        for (const auto &c : cases) {
+            try {
+                dm().GetCDSData(QString::fromLatin1(c.sql), c.values);
+                ADD_FAILURE() << c.sql << " ran with " << c.values.size() << " values";
+            } catch (const DataError &error) {
+                EXPECT_TRUE(error.message().contains("placeholders")) << error.what();
+            }
+        }
+        EXPECT_EQ(db().scalar("select count(*) from sys_var").toInt(), 0);
+
+        // A question mark that is no placeholder takes no value.
+        const struct {
+            const char *sql;
+            const char *value;
+        } texts[] = {
+            { "select concat('?', ?) as v", "?7" },
+            { "select concat(\"it\\\"s ?\", ?) as v", "it\"s ?7" },
+            { "select concat('it''s ?', ?) as `?`", "it's ?7" },
+            { "select ? /* ? */ as v", "7" },
+            { "select ? as v -- ?\n", "7" },
+            { "select ? as v # ?\n", "7" },
+        };
+        for (const auto &t : texts) {
+            const auto packet = requireRows(dm().GetCDSDataAsWritten(QString::fromLatin1(t.sql), { 7 }));
+            ASSERT_EQ(packet.rows.size(), 1) << t.sql;
+            EXPECT_EQ(packet.rows.first().first().toString(), QString::fromLatin1(t.value)) << t.sql;
+        }
+    }
+
     // Without values the rows are decoded from the client library's stored result, with values
     // through the prepared statement: both must give the same packet.
     TEST_F(QueriesTest, PacketsAreTheSameWithAndWithoutBoundValues)
@@ -541,19 +585,6 @@ namespace {
             EXPECT_THROW(dm().GetSQLValue("select 1"), DataError);
         }
         EXPECT_EQ(db().scalar("select count(*) from test_no_key").toInt(), 0);
-        EXPECT_EQ(dm().GetSQLValue("select 1").toInt(), 1);
-    }
-
-    TEST_F(QueriesTest, NoReconnectWhileTablesAreLocked)
-    {
-        dm().setIdleCheckInterval(std::chrono::milliseconds(0));
-        const QString id = dm().GetSQLValue("select connection_id()").toString();
-        {
-            TYarvDM::TableWriteLock lock(dm(), "serial");
-            killSession(id);
-            // A new session would run without the lock that the caller believes it holds.
-            EXPECT_THROW(dm().execute(Connection::Main, "select count(*) from serial"), DataError);
-        }
         EXPECT_EQ(dm().GetSQLValue("select 1").toInt(), 1);
     }
 

@@ -99,6 +99,46 @@ namespace {
         EXPECT_EQ(GetSysVar(dm(), "quote\"d"), " it's ");
     }
 
+    // Rows read together read as each reads alone: the server's name comparison (letter case,
+    // trailing blanks) finds the stored row, and only the missing rows are created.
+    TEST_F(SettingsRowsTest, RowsReadTogetherReadAsEachAlone)
+    {
+        db().runScript("insert into sys_var values ('hn_digit', '9'), ('empty', null), ('Mixed_Case', 'm');");
+        const struct {
+            const char *name;
+            const char *value;
+        } cases[] = { { "hn_digit", "9" }, { "empty", "" }, { "MIXED_case", "m" }, { "hn_digit ", "9" },
+            { "qiv_vaccine", "" }, { "qiv_VACCINE", "" } };
+        QStringList names;
+        for (const auto &c : cases)
+            names << QString::fromLatin1(c.name);
+        const SettingsValues values = GetSysVars(dm(), names);
+        for (const auto &c : cases) {
+            ASSERT_TRUE(values.find(QString::fromLatin1(c.name)).has_value()) << c.name;
+            EXPECT_EQ(*values.find(QString::fromLatin1(c.name)), QString::fromUtf8(c.value)) << c.name;
+        }
+        EXPECT_FALSE(values.find("not_asked").has_value());
+        EXPECT_EQ(
+            db().scalar("select group_concat(concat(sys_name, '=', coalesce(sys_value, 'NULL')) order by "
+                        "sys_name) from sys_var")
+                .toString(),
+            "empty=NULL,hn_digit=9,Mixed_Case=m,qiv_vaccine=NULL");
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
+
+    TEST_F(SettingsRowsTest, RowsThatCannotBeReadShowTheirErrorOneByOneAndHaveNoValue)
+    {
+        db().runScript("rename table sys_var to sys_var_away;");
+        const SettingsValues values = GetSysVars(dm(), { "qiv_vaccine", "hn_digit" });
+        EXPECT_FALSE(values.find("qiv_vaccine").has_value());
+        EXPECT_FALSE(values.find("hn_digit").has_value());
+        EXPECT_EQ(values.value("hn_digit"), "");
+        ASSERT_EQ(messages.messages.size(), 2);
+        EXPECT_TRUE(messages.messages[0].startsWith("Error : Get Variable qiv_vaccine\r"));
+        EXPECT_TRUE(messages.messages[1].startsWith("Error : Get Variable hn_digit\r"));
+        EXPECT_FALSE(TryGetSysVar(dm(), "hn_digit").has_value());
+    }
+
     TEST_F(SettingsRowsTest, SetSysVarCreatesAndUpdatesInOneCall)
     {
         SetSysVar(dm(), "application_vintrak", "3690616");

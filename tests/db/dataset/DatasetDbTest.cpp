@@ -6,6 +6,7 @@
 #include "platform/dataset/PacketXml.h"
 #include "platform/dataset/Resolver.h"
 #include "platform/dataset/SqlPacket.h"
+#include "vintrak_test/RivalTransaction.h"
 #include "vintrak_test/TestDatabase.h"
 
 #include <QDate>
@@ -241,6 +242,36 @@ TEST_F(DatasetDbTest, OneRefusedChangeLeavesTheOthersStored)
     EXPECT_EQ(ds.delta().changes[0].newValues[0].toInt(), 2);
 }
 
+// Inserts of one shape may go in one statement: where one of them is refused, each still has
+// its own outcome and every other row is stored once, on an engine that takes a refused
+// statement back and on one that keeps what it wrote before the refusal.
+TEST_F(DatasetDbTest, ARefusedInsertAmongOthersOfItsShapeIsNamedAndTheOthersStoredOnce)
+{
+    for (const char *engine : { "InnoDB", "MyISAM" }) {
+        SCOPED_TRACE(engine);
+        exec("drop table if exists run_rows");
+        exec(QStringLiteral("create table run_rows (id int not null primary key, note varchar(20)) engine=%1")
+                 .arg(QLatin1String(engine)));
+        exec("insert into run_rows values (3, 'stored before')");
+        ClientDataset ds;
+        ds.open(select("select * from run_rows where id < 0"));
+        for (int id = 1; id <= 5; ++id) {
+            ds.append();
+            ds.setValue("id", id);
+            ds.setValue("note", QStringLiteral("new %1").arg(id));
+            ds.post();
+        }
+        const ResolveResult result = apply(ds);
+        ASSERT_EQ(result.failedCount(), 1) << messages(result).toStdString();
+        EXPECT_EQ(result.failures[0].change, 2);
+        EXPECT_EQ(result.failures[0].errorNumber, "1062");
+        EXPECT_EQ(result.applied.size(), 4);
+        EXPECT_EQ(
+            db().scalar("select group_concat(concat(id, ':', note) order by id) from run_rows").toString(),
+            "1:new 1,2:new 2,3:stored before,4:new 4,5:new 5");
+    }
+}
+
 TEST_F(DatasetDbTest, ResendingAnAppliedDeltaDuplicatesNothing)
 {
     exec("insert into pp_special (pp_special_id, vn, doctor) values (1, 'v1', 'a'), (2, 'v1', 'b')");
@@ -389,6 +420,59 @@ TEST_F(DatasetDbTest, ATransactionScopeHoldsHeaderAndDetailsTogether)
     }
     EXPECT_EQ(count("pp_special") + count("ovst_community_service"), 2);
 }
+
+struct TransactionEndCase {
+    const char *name;
+    QString claim; // the rival's claim on the first row; none: this session's wait times out
+    QString errorNumber;
+    bool ended;
+    int storedAfterCommit;
+};
+
+void PrintTo(const TransactionEndCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TransactionEndTest : public DatasetDbTest, public ::testing::WithParamInterface<TransactionEndCase> { };
+
+// Three inserts in one transaction; a rival holds the second one's key. A deadlock ends the
+// transaction, and the third insert is not sent, as it would be stored on its own; a lock wait
+// that times out ends only its own statement, so the delta goes on inside the transaction.
+TEST_P(TransactionEndTest, ARefusalThatEndsTheTransactionEndsTheDelta)
+{
+    exec("set session innodb_lock_wait_timeout = 1");
+    ClientDataset ds;
+    ds.open(select("select * from pp_special limit 0"));
+    for (int id : { 1, 2, 3 }) {
+        ds.append();
+        ds.setValue("pp_special_id", id);
+        ds.post();
+    }
+    ResolveResult result;
+    {
+        vintrak::test::RivalTransaction rival(
+            db(), { "insert into pp_special (pp_special_id) values (2)" }, GetParam().claim);
+        TransactionScope transaction(connectionName());
+        result = apply(ds);
+        if (!result.transactionEnded)
+            transaction.commit();
+    }
+    EXPECT_EQ(result.transactionEnded, GetParam().ended);
+    ASSERT_GE(result.failedCount(), 1) << messages(result).toStdString();
+    EXPECT_EQ(result.failures[0].change, 1);
+    EXPECT_EQ(result.failures[0].errorNumber, GetParam().errorNumber) << messages(result).toStdString();
+    EXPECT_EQ(result.failedCount(), GetParam().ended ? 2 : 1) << messages(result).toStdString();
+    EXPECT_EQ(result.applied.size(), GetParam().ended ? 0 : 2);
+    EXPECT_EQ(count("pp_special"), GetParam().storedAfterCommit);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TransactionEndTest,
+    ::testing::Values(
+        TransactionEndCase { "Deadlock",
+            "select pp_special_id from pp_special where pp_special_id=1 for update", "1213", true, 0 },
+        TransactionEndCase { "LockWaitTimeout", {}, "1205", false, 2 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DatasetDbTest, AConnectionWithoutFoundRowsIsRefused)
 {

@@ -90,10 +90,14 @@ inline void atEveryMomentOfSave(CountingPump &pump, const std::function<void()> 
     }
 }
 
+inline ConnectionValues connectionValues(const TestDatabase &db, const ServerAddress &s)
+{
+    return { s.host, db.name(), s.user, s.password, QString::number(s.port) };
+}
+
 inline ConnectionValues connectionValues(const TestDatabase &db)
 {
-    const ServerAddress &s = db.server();
-    return { s.host, db.name(), s.user, s.password, QString::number(s.port) };
+    return connectionValues(db, db.server());
 }
 
 // A data module connected to the test's own database.
@@ -115,6 +119,8 @@ protected:
     }
 
     TYarvDM &dm() { return *m_dm; }
+    // Where the second workstation connects: the same server, or another node of a cluster.
+    virtual ServerAddress otherServer() const { return server(); }
     // A second workstation on the same database: a data module of its own, on connections of
     // its own, with a copy of this one's session values.
     TYarvDM &otherWorkstation()
@@ -122,7 +128,7 @@ protected:
         if (!m_other) {
             m_otherSession = session;
             m_other = std::make_unique<TYarvDM>(m_otherSession, pump, messages, log, clock);
-            m_other->CheckConnection(connectionValues(db()));
+            m_other->CheckConnection(connectionValues(db(), otherServer()));
         }
         return *m_other;
     }

@@ -69,8 +69,35 @@ ServerAddress testServer()
     return s;
 }
 
+QList<ServerAddress> clusterNodes()
+{
+    QList<ServerAddress> nodes;
+    for (const QString &port : env("VINTRAK_TEST_CLUSTER_PORTS").split(u',', Qt::SkipEmptyParts))
+        nodes.append({ env("VINTRAK_TEST_CLUSTER_HOST"), port.toInt(), {}, env("VINTRAK_TEST_CLUSTER_USER"),
+            env("VINTRAK_TEST_CLUSTER_PASSWORD"), true });
+    if (nodes.size() < 2 || nodes.first().host.isEmpty())
+        throw std::runtime_error("no test cluster: run the tests through scripts/test.sh "
+                                 "(or eval \"$(scripts/galera-cluster.sh start)\")");
+    return nodes;
+}
+
+ServerAddress readOnlyClusterNode()
+{
+    ServerAddress node = clusterNodes().first();
+    node.port = env("VINTRAK_TEST_READ_ONLY_PORT").toInt();
+    if (node.port == 0)
+        throw std::runtime_error("no read-only cluster node: the cluster needs three nodes");
+    return node;
+}
+
 TestDatabase::TestDatabase(const QString &suite, const QStringList &extraFixtures, const QString &baseFixture)
-    : m_server(testServer())
+    : TestDatabase(testServer(), suite, extraFixtures, baseFixture)
+{
+}
+
+TestDatabase::TestDatabase(const ServerAddress &server, const QString &suite,
+    const QStringList &extraFixtures, const QString &baseFixture)
+    : m_server(server)
     , m_name(uniqueDatabaseName(suite))
 {
     runClient(m_server, {},
@@ -102,6 +129,8 @@ QSqlDatabase TestDatabase::open(const QString &connectionName, const QString &op
     if (!db.open())
         throw std::runtime_error(("cannot open test database: " + db.lastError().text()).toStdString());
     QSqlQuery(db).exec("SET NAMES utf8mb4");
+    if (m_server.clusterNode)
+        QSqlQuery(db).exec("SET SESSION wsrep_sync_wait = 15");
     return db;
 }
 
@@ -137,7 +166,8 @@ QVariant TestDatabase::scalar(const QString &sql) const
 void DbTest::SetUp()
 {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_db = std::make_unique<TestDatabase>(QString::fromLatin1(info->test_suite_name()), extraFixtures());
+    m_db = std::make_unique<TestDatabase>(
+        server(), QString::fromLatin1(info->test_suite_name()), extraFixtures());
     m_connectionName = "test_" + m_db->name();
     m_db->open(m_connectionName);
 }

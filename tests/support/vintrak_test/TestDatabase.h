@@ -16,16 +16,24 @@ struct ServerAddress {
     QString socket;
     QString user;
     QString password;
+    bool clusterNode = false; // the test's own reads then wait for what the other nodes wrote
 };
 
 // Fails the calling test when the variables are missing: a db test never skips.
 ServerAddress testServer();
+// The nodes of the Galera cluster of scripts/galera-cluster.sh, every one taking writes.
+QList<ServerAddress> clusterNodes();
+// A read-only node of that cluster, which replicates the others' writes and takes none of its own.
+ServerAddress readOnlyClusterNode();
 
 // A fresh database of its own, built from tests/fixtures/zenvir.sql (or another base fixture,
 // plus any extra fixture files, relative to tests/fixtures), dropped again on destruction.
 class TestDatabase {
 public:
     explicit TestDatabase(const QString &suite, const QStringList &extraFixtures = {},
+        const QString &baseFixture = QStringLiteral("zenvir.sql"));
+    // The same on another server, such as one node of the cluster (where it reaches them all).
+    TestDatabase(const ServerAddress &server, const QString &suite, const QStringList &extraFixtures = {},
         const QString &baseFixture = QStringLiteral("zenvir.sql"));
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
@@ -55,6 +63,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     virtual QStringList extraFixtures() const { return {}; }
+    // Where the database is made and the test's connection goes.
+    virtual ServerAddress server() const { return testServer(); }
 
     TestDatabase &db() { return *m_db; }
     QSqlDatabase connection() const { return QSqlDatabase::database(m_connectionName); }
