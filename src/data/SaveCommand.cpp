@@ -182,7 +182,7 @@ bool storeOneRecord(TYarvDM &dm, Connection connection, const OneRecord &record,
 {
     bool refused = false;
     int conflicts = 0;
-    for (bool tableMade = false;;) {
+    for (bool tableMade = false, tableMissing = false;; tableMissing = false) {
         {
             TYarvDM::Transaction transaction(dm, connection);
             try {
@@ -204,6 +204,8 @@ bool storeOneRecord(TYarvDM &dm, Connection connection, const OneRecord &record,
                     }
                 } else if (tableMade) {
                     throw DataError(QStringLiteral("The table yarv_record_lock cannot be made."));
+                } else {
+                    tableMissing = true;
                 }
             } catch (const DataError &) {
                 if (!transaction.conflicted())
@@ -212,7 +214,7 @@ bool storeOneRecord(TYarvDM &dm, Connection connection, const OneRecord &record,
             if (transaction.conflicted() && ++conflicts == kSaveAttempts)
                 throw RecordBusy(kSaveConflict);
         }
-        if (!tableMade) {
+        if (tableMissing) {
             createRecordLockTable(dm, connection);
             tableMade = true;
         }

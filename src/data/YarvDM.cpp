@@ -305,8 +305,10 @@ void TYarvDM::refuse(Link &link, const QString &error, const QString &sql)
     if (m_inTransaction
         && (lost
             || !platform::dataset::transactionOpen(
-                platform::dataset::mysqlHandle(QSqlDatabase::database(link.name, false)))))
+                platform::dataset::mysqlHandle(QSqlDatabase::database(link.name, false))))) {
         m_transactionEnded = true;
+        m_conflicted = m_conflicted || !lost;
+    }
     if (lost)
         throw SessionLost(lostMessage(error) + QStringLiteral("\n\n") + sql.trimmed());
     throw DataError(statementError(error, sql));
@@ -509,8 +511,12 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
         sessionLost(l);
         throw;
     }
-    if (m_inTransaction && result.transactionEnded)
+    // The server ended the transaction of a session that lives on: another one won.
+    if (m_inTransaction && result.transactionEnded) {
         m_transactionEnded = true;
+        if (!sessionLost(l))
+            m_conflicted = true;
+    }
     if (m_inTransaction
         && std::any_of(result.failures.begin(), result.failures.end(),
             [](const platform::dataset::ChangeError &failure) { return failure.errorNumber == kConflict; }))
