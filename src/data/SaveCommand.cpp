@@ -76,8 +76,8 @@ QString SaveResult::message() const
 
 SaveResult saveDatasets(TYarvDM &dm, const QList<SaveSource> &sources, SaveScope scope)
 {
-    // Every post comes first: a before-post step may draw a counter under LOCK TABLES,
-    // which would commit an open transaction.
+    // Every post comes first: a before-post step may draw a counter, which is never drawn
+    // inside a transaction.
     for (const SaveSource &source : sources) {
         if (source.dataset->isActive())
             source.dataset->endEditing();
@@ -92,17 +92,32 @@ SaveResult saveDatasets(TYarvDM &dm, const QList<SaveSource> &sources, SaveScope
         return result;
     }
 
-    TYarvDM::Transaction transaction(dm);
-    for (const SaveSource &source : sources)
-        result.datasets << apply(dm, source);
-    if (!result.ok()) {
-        result.rolledBack = true;
-        return result;
+    for (int attempt = 1;; ++attempt) {
+        TYarvDM::Transaction transaction(dm);
+        try {
+            result = {};
+            for (const SaveSource &source : sources)
+                result.datasets << apply(dm, source);
+            if (result.ok()) {
+                transaction.commit();
+                for (qsizetype i = 0; i < sources.size(); ++i)
+                    merge(sources[i], result.datasets[i]);
+                return result;
+            }
+        } catch (const DataError &) {
+            if (!transaction.conflicted())
+                throw;
+        }
+        if (!transaction.conflicted()) {
+            result.rolledBack = true;
+            return result;
+        }
+        if (attempt == kSaveAttempts) {
+            result = {};
+            result.heldBack << kSaveConflict;
+            return result;
+        }
     }
-    transaction.commit();
-    for (qsizetype i = 0; i < sources.size(); ++i)
-        merge(sources[i], result.datasets[i]);
-    return result;
 }
 
 void appendSaveResult(SaveResult &into, const SaveResult &from)
@@ -114,67 +129,95 @@ void appendSaveResult(SaveResult &into, const SaveResult &from)
 
 namespace {
 
-    // The server lock of one record, held by this session from its construction to its end.
-    // Lock names are the server's, not the database's: the database's name is part of the name.
-    class RecordLock {
-    public:
-        RecordLock(TYarvDM &dm, Connection connection, const OneRecord &record)
-            : m_database(dm.database(connection))
-            , m_name(lockName(m_database.databaseName(), record))
-        {
-            QSqlQuery got = dm.execute(connection, QStringLiteral("select get_lock(?, ?)"),
-                { m_name, qlonglong(dm.recordLockWait().count()) });
-            if (!got.next() || got.value(0).toInt() != 1)
-                throw RecordBusy();
-        }
-        ~RecordLock()
-        {
-            QSqlQuery release(m_database);
-            release.prepare(QStringLiteral("do release_lock(?)"));
-            release.addBindValue(m_name);
-            release.exec();
-        }
-        RecordLock(const RecordLock &) = delete;
-        RecordLock &operator=(const RecordLock &) = delete;
+    const QString kLockTableMissing = QStringLiteral("1146");
+    const QString kLockWaitTimeout = QStringLiteral("1205");
 
-    private:
-        // The server takes names of up to 64 characters; a longer one is used by its digest.
-        static QString lockName(const QString &database, const OneRecord &record)
-        {
-            const QString name = QStringLiteral("%1.%2/%3").arg(database, record.table, record.key);
-            if (name.size() <= 64)
-                return name;
-            return QString::fromLatin1(
+    // The lock row of one record, written inside the save's transaction and so held to its end. A
+    // second workstation writing it waits for this one's commit on one server (up to the data
+    // module's record lock wait); on another node of a cluster its commit loses at
+    // certification, and its save begins again. A table row, not a server lock (GET_LOCK), as
+    // a cluster replicates rows but keeps such locks to one node.
+    // False when the table is missing.
+    bool takeRecordLock(TYarvDM &dm, Connection connection, const OneRecord &record)
+    {
+        QString name = record.table + u'/' + record.key;
+        if (name.size() > 255)
+            name = QString::fromLatin1(
                 QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex());
+        const QString write = QStringLiteral("insert into yarv_record_lock (name, saves) values (?, 1) on "
+                                             "duplicate key update saves = saves + 1");
+        dm.execute(connection, QStringLiteral("set session innodb_lock_wait_timeout = ?"),
+            { qlonglong(dm.recordLockWait().count()) });
+        const QString waitAsBefore = QStringLiteral("set session innodb_lock_wait_timeout = default");
+        try {
+            dm.execute(connection, write, { name });
+        } catch (const DataError &) {
+            const QString error = dm.lastServerErrorCode();
+            if (error == kLockTableMissing || error == kLockWaitTimeout)
+                dm.execute(connection, waitAsBefore);
+            if (error == kLockTableMissing)
+                return false;
+            if (error == kLockWaitTimeout)
+                throw RecordBusy();
+            throw;
         }
+        dm.execute(connection, waitAsBefore);
+        return true;
+    }
 
-        QSqlDatabase m_database;
-        QString m_name;
-    };
+    // Made at the first save that needs it, outside any transaction (a table's creation would end
+    // one); the name is the key, so two first saves write one row.
+    void createRecordLockTable(TYarvDM &dm, Connection connection)
+    {
+        dm.execute(connection,
+            QStringLiteral(
+                "create table if not exists yarv_record_lock (name varchar(255) not null primary key, "
+                "saves bigint not null default 0) engine=InnoDB"));
+    }
 
 } // namespace
 
 bool storeOneRecord(TYarvDM &dm, Connection connection, const OneRecord &record,
     const std::function<bool()> &takeStored, const std::function<bool()> &store)
 {
-    // Taken inside the first transaction, where the connection is no longer reopened (a new
-    // session would not hold it), and released only after the last one has ended.
-    std::optional<RecordLock> lock;
-    for (int attempt = 0;; ++attempt) {
-        TYarvDM::Transaction transaction(dm, connection);
-        if (!lock)
-            lock.emplace(dm, connection, record);
-        const bool took = takeStored();
-        // A refusal with no record of another workstation behind it stands: the same changes
-        // would be refused again.
-        if (attempt > 0 && !took)
-            return false;
-        if (store()) {
-            transaction.commit();
-            return true;
+    bool refused = false;
+    int conflicts = 0;
+    for (bool tableMade = false, tableMissing = false;; tableMissing = false) {
+        {
+            TYarvDM::Transaction transaction(dm, connection);
+            try {
+                if (takeRecordLock(dm, connection, record)) {
+                    const bool took = takeStored();
+                    // A refusal with no record of another workstation behind it stands: the same
+                    // changes would be refused again.
+                    if (refused && !took)
+                        return false;
+                    if (store()) {
+                        transaction.commit();
+                        return true;
+                    }
+                    if (!transaction.conflicted()) {
+                        if (refused)
+                            return false;
+                        refused = true;
+                        continue;
+                    }
+                } else if (tableMade) {
+                    throw DataError(QStringLiteral("The table yarv_record_lock cannot be made."));
+                } else {
+                    tableMissing = true;
+                }
+            } catch (const DataError &) {
+                if (!transaction.conflicted())
+                    throw;
+            }
+            if (transaction.conflicted() && ++conflicts == kSaveAttempts)
+                throw RecordBusy(kSaveConflict);
         }
-        if (attempt > 0)
-            return false;
+        if (tableMissing) {
+            createRecordLockTable(dm, connection);
+            tableMade = true;
+        }
     }
 }
 
@@ -197,9 +240,9 @@ SaveResult saveOneRecord(TYarvDM &dm, const OneRecord &record, const std::functi
                 result.datasets << apply(dm, source);
             return result.ok();
         });
-    } catch (const RecordBusy &) {
+    } catch (const RecordBusy &busy) {
         result = {};
-        result.heldBack << kRecordBusy;
+        result.heldBack << busy.message();
         return result;
     }
     if (!stored) {
@@ -497,9 +540,9 @@ SaveResult saveVisitRows(TYarvDM &dm, const VisitRowSet &set, const QList<SaveSo
                 shown = requireRows(dm.GetCDSData(set.source.sql, set.source.values));
                 return true;
             });
-    } catch (const RecordBusy &) {
+    } catch (const RecordBusy &busy) {
         result = {};
-        result.heldBack << kRecordBusy;
+        result.heldBack << busy.message();
         return result;
     }
     if (!committed) {

@@ -58,6 +58,8 @@ struct SaveResult {
 // change log of each dataset that has one through ApplyCDSDelta, and merges what the
 // database stored, so that saving again sends nothing twice. A refused change stays in its
 // dataset's change log, to be sent by the next save. Closed datasets are left alone.
+// In one transaction, a save that loses a deadlock or certification conflict is begun again,
+// kSaveAttempts times in all, and then held back (kSaveConflict), every change pending.
 // Raises DataError when a dataset refuses its post or the database cannot be reached;
 // what was stored and merged before that stays so.
 SaveResult saveDatasets(
@@ -68,8 +70,8 @@ void appendSaveResult(SaveResult &into, const SaveResult &from);
 
 // --- One record per visit (or per ward and day), from any number of workstations
 
-// The record a save creates, as the server lock of its save names it: its table and what the
-// table holds one record of (a visit's vn, a ward and day, a patient's hn).
+// The record a save creates, as the lock of its save names it: its table and what the table
+// holds one record of (a visit's vn, a ward and day, a patient's hn).
 struct OneRecord {
     QString table;
     QString key;
@@ -79,29 +81,43 @@ struct OneRecord {
 // module's record lock wait.
 inline const QString kRecordBusy
     = QStringLiteral("another workstation is saving this record, please send again");
+// What a save is told when it lost to other workstations' saves (a deadlock, a cluster's
+// certification conflict) each time it was begun again.
+inline const QString kSaveConflict
+    = QStringLiteral("มีเครื่องอื่นบันทึกข้อมูลนี้พร้อมกัน ข้อมูลที่กรอกยังอยู่ครบ กรุณากดบันทึกอีกครั้ง");
+// How many times a save that lost such a conflict is begun, in all.
+inline constexpr int kSaveAttempts = 4;
+
+// A save that another workstation's keeps from its record: told to send again, every change kept.
 class RecordBusy : public DataError {
 public:
-    RecordBusy()
-        : DataError(kRecordBusy)
+    explicit RecordBusy(const QString &message = kRecordBusy)
+        : DataError(message)
     {
     }
 };
 
 // Stores a record that this window created, in one transaction on `connection`, holding the
-// server lock named for `record` (GET_LOCK) from before the seek until after the commit or
-// rollback, so that two workstations never seek and insert it at the same moment, on a table
-// with a unique key or without: first `takeStored` seeks the record again and, when another
-// workstation stored it meanwhile, takes that one and says so; then `store` sends the changes
-// and says whether all were stored. On a failure everything is rolled back; when a second seek
-// then takes a record that the first did not see (the server refused this window's insert as
-// its duplicate), the changes are sent once more, moved onto it. True when committed. Raises
-// RecordBusy when the lock is not had in time, before anything is sent.
+// lock named for `record` from before the seek until the commit or rollback, so that two
+// workstations never seek and insert it at the same moment, on a table with a unique key or
+// without, on one server or on any nodes of a cluster: the lock is the record's row in the
+// program's table yarv_record_lock, written first in the transaction (a second writer waits
+// for the commit, or on a cluster loses at certification). Then `takeStored` seeks the record
+// again and, when another workstation stored it meanwhile, takes that one and says so; then
+// `store` sends the changes and says whether all were stored. On a failure everything is
+// rolled back; when a second seek then takes a record that the first did not see (the server
+// refused this window's insert as its duplicate), the changes are sent once more, moved onto
+// it. A save that loses a deadlock or certification conflict is begun again, lock and seek
+// included, up to kSaveAttempts times in all. True when committed. Raises RecordBusy when the
+// lock is not had in time, before anything is sent, or with kSaveConflict when every attempt
+// lost.
 bool storeOneRecord(TYarvDM &dm, Connection connection, const OneRecord &record,
     const std::function<bool()> &takeStored, const std::function<bool()> &store);
 
 // saveDatasets of a header and its details as storeOneRecord stores them. `sources` is asked
 // again after each seek, since the selects may name the id of the record taken. A lock not
-// had in time is a held-back save (kRecordBusy), every change pending.
+// had in time, or a conflict lost every time, is a held-back save (kRecordBusy, kSaveConflict),
+// every change pending.
 SaveResult saveOneRecord(TYarvDM &dm, const OneRecord &record, const std::function<bool()> &takeStored,
     const std::function<QList<SaveSource>()> &sources);
 

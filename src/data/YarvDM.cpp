@@ -95,6 +95,9 @@ namespace {
         = QStringLiteral("เครื่องแม่ข่ายฐานข้อมูลนี้เปิดให้อ่านได้อย่างเดียว (read-only) บันทึกข้อมูลไม่ได้ "
                          "กรุณาตั้งค่าให้เชื่อมต่อกับเครื่องแม่ข่ายหลักที่บันทึกข้อมูลได้");
 
+    // MariaDB's error number for a deadlock, and on a cluster for a certification conflict.
+    const QString kConflict = QStringLiteral("1213");
+
     const QString kTransactionEnded
         = QStringLiteral("The database server ended the transaction at an earlier change: nothing more "
                          "is sent in it.");
@@ -282,6 +285,9 @@ bool TYarvDM::open(Link &link)
         m_lastConnectionError = kReadOnlyServer;
         return false;
     }
+    // On a cluster a read waits for what other nodes had committed before it; elsewhere, and on
+    // a server that lacks the setting, this does nothing.
+    QSqlQuery(db).exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
     link.lastUse.start();
     return true;
 }
@@ -343,12 +349,16 @@ bool TYarvDM::sessionLost(Link &link)
 
 void TYarvDM::refuse(Link &link, const QString &error, const QString &sql)
 {
+    if (m_inTransaction && m_lastServerErrorCode == kConflict)
+        m_conflicted = true;
     const bool lost = sessionLost(link);
     if (m_inTransaction
         && (lost
             || !platform::dataset::transactionOpen(
-                platform::dataset::mysqlHandle(QSqlDatabase::database(link.name, false)))))
+                platform::dataset::mysqlHandle(QSqlDatabase::database(link.name, false))))) {
         m_transactionEnded = true;
+        m_conflicted = m_conflicted || !lost;
+    }
     if (lost)
         throw SessionLost(lostMessage(error) + QStringLiteral("\n\n") + sql.trimmed());
     throw DataError(statementError(error, sql));
@@ -427,6 +437,7 @@ DataPacket TYarvDM::readRowsOnce(Connection connection, const QString &sql, cons
 
 TYarvDM::Transaction::Transaction(TYarvDM &dm, Connection connection)
     : m_dm(dm)
+    , m_connection(connection)
 {
     // MariaDB does not nest transactions: a second begin would commit the first.
     if (m_dm.m_inTransaction)
@@ -441,6 +452,7 @@ TYarvDM::Transaction::~Transaction()
 {
     m_dm.m_inTransaction = false;
     m_dm.m_transactionEnded = false;
+    m_dm.m_conflicted = false;
 }
 
 void TYarvDM::Transaction::commit()
@@ -448,7 +460,19 @@ void TYarvDM::Transaction::commit()
     // A commit with no transaction open would succeed and store nothing of it.
     if (m_dm.m_transactionEnded)
         throw DataError(kTransactionEnded);
-    m_scope->commit();
+    try {
+        m_scope->commit();
+    } catch (const DataError &) {
+        // A cluster refuses a commit that lost at certification.
+        if (m_dm.database(m_connection).lastError().nativeErrorCode() == kConflict)
+            m_dm.m_conflicted = true;
+        throw;
+    }
+}
+
+bool TYarvDM::Transaction::conflicted() const
+{
+    return m_dm.m_conflicted;
 }
 
 void TYarvDM::pumpEvents()
@@ -557,8 +581,16 @@ TYarvDM::ResolveResult TYarvDM::applyDelta(Connection connection, const Delta &d
         sessionLost(l);
         throw;
     }
-    if (m_inTransaction && result.transactionEnded)
+    // The server ended the transaction of a session that lives on: another one won.
+    if (m_inTransaction && result.transactionEnded) {
         m_transactionEnded = true;
+        if (!sessionLost(l))
+            m_conflicted = true;
+    }
+    if (m_inTransaction
+        && std::any_of(result.failures.begin(), result.failures.end(),
+            [](const platform::dataset::ChangeError &failure) { return failure.errorNumber == kConflict; }))
+        m_conflicted = true;
     // The changes are not tried again: the save reports them and keeps them pending.
     if (!result.ok() && sessionLost(l)) {
         for (platform::dataset::ChangeError &failure : result.failures)

@@ -74,7 +74,8 @@ public:
     // Configures the main connection and its mirror and opens both. A port that is not a
     // whole number raises DataError; a connection that does not open is left closed, with
     // the reason in lastConnectionError() (the caller checks isOpen afterwards). A server that
-    // is read-only (a replica) is not connected to, and named so.
+    // is read-only (a replica) is not connected to, and named so. On a cluster every read is
+    // causal: it sees what any node had committed before it.
     void CheckConnection(const ConnectionValues &values);
     // The separate image server, when the host settings ask for one; opened at once.
     void setUpImageServer(const ConnectionValues &values);
@@ -150,9 +151,13 @@ public:
         Transaction &operator=(const Transaction &) = delete;
 
         void commit();
+        // A statement or the commit lost to another workstation's transaction (a deadlock, a
+        // certification conflict): the work may be begun again in a new transaction.
+        bool conflicted() const;
 
     private:
         TYarvDM &m_dm;
+        Connection m_connection;
         std::optional<platform::dataset::TransactionScope> m_scope;
     };
     bool inTransaction() const { return m_inTransaction; }
@@ -233,6 +238,7 @@ private:
     QString m_lastServerErrorCode;
     bool m_inTransaction = false;
     bool m_transactionEnded = false; // by the server, inside the open Transaction
+    bool m_conflicted = false; // inside the open Transaction
     std::chrono::milliseconds m_idleCheckInterval { std::chrono::seconds(10) };
     std::chrono::seconds m_recordLockWait { 10 };
 

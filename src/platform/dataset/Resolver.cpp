@@ -446,26 +446,35 @@ ResolveResult Resolver::apply(const Delta &delta, const ResolveTarget &target) c
     if (!mysql)
         throw DataError(QStringLiteral("The changes cannot be saved: %1 is not a MySQL connection")
                             .arg(m_connectionName));
+    // The status of the session's last answer tells whether the caller holds a transaction; read
+    // before the plan's own statements, whose answers may already say otherwise.
+    unsigned int status = 0;
+    const bool inTransaction = mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) == 0
+        && (status & SERVER_STATUS_IN_TRANS) != 0;
     const Plan plan = makePlan(delta, target, mysql);
     DeltaWriter writer(mysql, plan);
 
     QList<std::optional<Failure>> errors(delta.changes.size());
-    // The status of the session's last answer tells whether the caller holds a transaction.
-    unsigned int status = 0;
-    const bool inTransaction = mariadb_get_infov(mysql, MARIADB_CONNECTION_SERVER_STATUS, &status) == 0
-        && (status & SERVER_STATUS_IN_TRANS) != 0;
     bool ended = false;
     const auto endsTransaction = [&](qsizetype i) {
         ended = inTransaction && errors[i] && !errors[i]->errorNumber.isEmpty() && !transactionOpen(mysql);
         return ended;
     };
+    // Whether the transaction still stands (another node's commit may have ended it) is asked
+    // before the first change, as a later answer may not tell.
+    if (inTransaction && !transactionOpen(mysql)) {
+        ended = true;
+        errors[0] = Failure { QStringLiteral("The transaction had ended before the changes were sent"), {} };
+        for (qsizetype rest = 1; rest < delta.changes.size(); ++rest)
+            errors[rest] = DeltaWriter::notSent();
+    }
     // Pass 1: by the old key values. Outside a transaction, inserts that follow each other with the
     // same fields go in one statement where a refusal takes all of them back; when it is refused
     // they go one by one, so that each keeps its own outcome. Inside one they always go one by
     // one: a refusal that ends the transaction leaves no second try to name its row.
     bool together = !inTransaction;
     qsizetype triedTogetherUntil = 0;
-    for (qsizetype i = 0; i < delta.changes.size(); ++i) {
+    for (qsizetype i = 0; !ended && i < delta.changes.size(); ++i) {
         const Change &change = delta.changes[i];
         if (together && change.kind == ChangeKind::Insert && i >= triedTogetherUntil) {
             const qsizetype end = writer.insertRunEnd(delta.changes, i);

@@ -1,5 +1,7 @@
 // Two workstations on two nodes of a Galera cluster whose nodes all take writes.
 #include "data/Counters.h"
+#include "data/SaveCommand.h"
+#include "platform/dataset/ClientDataset.h"
 #include "vintrak_test/ClusterFixture.h"
 
 #include <QProcess>
@@ -38,6 +40,123 @@ TEST_F(ClusterTest, AReadOnlyServerIsAConnectionProblem)
     EXPECT_TRUE(reader.lastConnectionError().contains(QStringLiteral("อ่านได้อย่างเดียว")))
         << reader.lastConnectionError().toStdString();
 }
+
+// --- One record per visit, its header and details saved by workstations on two nodes
+
+const QString kVisit = QStringLiteral("670105080001");
+const QString kRecord = QStringLiteral("select * from visit_record where vn=?");
+const QString kDetails = QStringLiteral("select * from visit_record_detail where record_id=?");
+
+// A window that created the visit's record and two details: its seek takes the record another
+// workstation stored meanwhile and hangs its details on that one.
+struct RecordWindow {
+    TYarvDM &dm;
+    int id;
+    QString note;
+    platform::dataset::ClientDataset header {};
+    platform::dataset::ClientDataset details {};
+    int recordId = 0;
+    std::function<void()> atSeek {};
+
+    void prepare()
+    {
+        recordId = id;
+        header.open(requireRows(dm.GetCDSData(kRecord, { kVisit })));
+        header.append();
+        header.setValue("id", id);
+        header.setValue("vn", kVisit);
+        header.setValue("note", note);
+        details.open(requireRows(dm.GetCDSData(kDetails, { id })));
+        for (int detail : { 10 * id, 10 * id + 1 }) {
+            details.append();
+            details.setValue("id", detail);
+            details.setValue("record_id", id);
+            details.setValue("note", note);
+        }
+        details.post();
+    }
+    bool takeStored()
+    {
+        const platform::dataset::DataPacket stored = requireRows(dm.GetCDSData(kRecord, { kVisit }));
+        if (atSeek)
+            std::exchange(atSeek, {})();
+        if (stored.rows.isEmpty() || stored.rows.first().first().toInt() == recordId)
+            return false;
+        recordId = stored.rows.first().first().toInt();
+        takeStoredRows(header, stored, "vn", { "id" });
+        takeStoredRows(details, requireRows(dm.GetCDSData(kDetails, { recordId })), "id", {},
+            { { "record_id", recordId } });
+        return true;
+    }
+    SaveResult save()
+    {
+        return saveOneRecord(
+            dm, { "visit_record", kVisit }, [this] { return takeStored(); },
+            [this] {
+                return QList<SaveSource> { { &header, kRecord, { kVisit } },
+                    { &details, kDetails, { recordId } } };
+            });
+    }
+    int pending() const { return header.changeCount() + details.changeCount(); }
+};
+
+class ClusterRecordTest : public ClusterTest, public ::testing::WithParamInterface<bool> { };
+
+// With the table's unique key on the visit and without it, the other workstation saving at
+// every moment of this one's save, and between its seek and its insert (inside its transaction,
+// where only the lock row that the cluster replicates keeps the two apart): one record, and
+// every detail of both windows on it.
+TEST_P(ClusterRecordTest, TwoWorkstationsOnTwoNodesStoreOneRecordAtEveryMoment)
+{
+    db().runScript(
+        QStringLiteral("create table visit_record (id int primary key, vn varchar(13), note varchar(20)%1);"
+                       "create table visit_record_detail (id int primary key, record_id int, note "
+                       "varchar(20));")
+            .arg(GetParam() ? QStringLiteral(", unique key x_vn (vn)") : QString()));
+    catchUp(otherServer());
+    RecordWindow mine { dm(), 1, "mine" };
+    RecordWindow theirs { otherWorkstation(), 2, "theirs" };
+    const auto prepare = [&] {
+        db().runScript("delete from visit_record; delete from visit_record_detail;");
+        catchUp(otherServer());
+        mine.prepare();
+        theirs.prepare();
+    };
+    const auto check = [&] {
+        EXPECT_EQ(db().scalar("select count(*) from visit_record").toInt(), 1)
+            << db().scalar("select concat((select group_concat(concat_ws('/', id, note)) from visit_record), "
+                           "' | ', (select group_concat(concat_ws('/', id, record_id, note)) from "
+                           "visit_record_detail))")
+                   .toString()
+                   .toStdString();
+        EXPECT_EQ(
+            db().scalar(
+                    "select count(*) from visit_record_detail d join visit_record r on r.id = d.record_id")
+                .toInt(),
+            4);
+        EXPECT_EQ(db().scalar("select count(*) from visit_record_detail").toInt(), 4);
+        EXPECT_EQ(mine.pending() + theirs.pending(), 0);
+    };
+    const auto saveMine = [&] {
+        const SaveResult result = mine.save();
+        EXPECT_TRUE(result.ok()) << result.message().toStdString();
+    };
+    const auto saveTheirs = [&] {
+        const SaveResult result = theirs.save();
+        EXPECT_TRUE(result.ok()) << result.message().toStdString();
+    };
+    atEveryMomentOfSave(pump, prepare, saveMine, saveTheirs, check);
+    {
+        SCOPED_TRACE("the other workstation saves between this one's seek and its insert");
+        prepare();
+        mine.atSeek = saveTheirs;
+        saveMine();
+        check();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClusterRecordTest, ::testing::Values(true, false),
+    [](const auto &info) { return info.param ? std::string("WithAUniqueKey") : std::string("WithoutAKey"); });
 
 // Four workstations, two on each of two nodes, draw numbers of one new counter at the same
 // moment, through the table and through the stored function: every number once, none left out.

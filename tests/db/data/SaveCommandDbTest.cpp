@@ -5,6 +5,7 @@
 #include "data/SaveCommand.h"
 #include "platform/dataset/ClientDataset.h"
 #include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/HeldRecordLock.h"
 #include "vintrak_test/QtPrinters.h"
 
 using namespace vintrak;
@@ -336,12 +337,7 @@ protected:
             return QList<SaveSource> { { &theirs, kRecord, { kVisit } } };
         });
     }
-    bool lockHeld()
-    {
-        return !db().scalar(
-                        QStringLiteral("select is_used_lock('%1.visit_record/%2')").arg(db().name(), kVisit))
-                    .isNull();
-    }
+    bool lockHeld() { return HeldRecordLock::held(connection(), "visit_record", kVisit); }
     QString stored()
     {
         return db()
@@ -445,7 +441,8 @@ TEST_F(OneRecordTest, ARefusalWithoutAnotherRecordIsReportedAndStaysPending)
     const SaveResult refused = save();
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.rolledBack);
-    EXPECT_EQ(writesSent() - writesBefore, 1);
+    // The refused insert once, and the record's lock row at each of the two seeks.
+    EXPECT_EQ(writesSent() - writesBefore, 3);
     EXPECT_EQ(stored(), "");
     EXPECT_EQ(mine.changeCount(), 1);
     EXPECT_FALSE(lockHeld());
@@ -620,8 +617,7 @@ TEST_F(VisitRowSetTest, TheOwnFillGoesToTheFirstRowAsStoredAndNeverFailsASave)
 // session holds it, a save is held back with every change pending.
 TEST_F(VisitRowSetTest, WhileTheVisitsLockIsHeldASaveIsHeldBackWithItsChangesPending)
 {
-    QSqlQuery lock(connection());
-    ASSERT_TRUE(lock.exec(QStringLiteral("select get_lock('%1.pp_special/%2', 0)").arg(db().name(), kVisit)));
+    HeldRecordLock lock(connection(), "pp_special", kVisit);
     dm().setRecordLockWait(std::chrono::seconds(0));
     add(mine, 3, 30, "mine");
     const SaveResult held = saveMine();
@@ -629,7 +625,7 @@ TEST_F(VisitRowSetTest, WhileTheVisitsLockIsHeldASaveIsHeldBackWithItsChangesPen
     EXPECT_EQ(mine.changeCount(), 1);
     EXPECT_EQ(stored(), "1/10/-/a,2/20/-/b");
 
-    ASSERT_TRUE(lock.exec("do release_lock(concat(database(), '.pp_special/670105080001'))"));
+    lock.release();
     ASSERT_TRUE(saveMine().ok());
     EXPECT_EQ(stored(), "1/10/-/a,2/20/-/b,3/30/-/mine");
 }

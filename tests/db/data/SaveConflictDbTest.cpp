@@ -1,5 +1,6 @@
-// A save that the server ends in the middle (a deadlock): nothing of it is stored, nothing of
-// it runs after the end outside its transaction, and every change stays pending.
+// A save that the server ends in the middle (a deadlock, a certification conflict): nothing of
+// it runs after the end outside its transaction, and the save is begun again a few times before
+// the user is asked to send again with every change pending.
 #include "data/SaveCommand.h"
 #include "platform/dataset/ClientDataset.h"
 #include "vintrak_test/DataModuleFixture.h"
@@ -67,16 +68,33 @@ protected:
             .toStdString();
     }
     int pending() { return head.changeCount() + details.changeCount() + remarks.changeCount(); }
+    // The same datasets saved as one record of the visit, seeking it under its lock.
+    SaveResult saveRecord()
+    {
+        return saveOneRecord(
+            dm(), { "visit_head", "670105080001" },
+            [this] {
+                ++seeks;
+                return false;
+            },
+            [this] {
+                return QList<SaveSource> { { .dataset = &head, .sql = kHeadRows, .values = { 40 } },
+                    { .dataset = &details, .sql = kDetailRows, .values = { 40 } },
+                    { .dataset = &remarks, .sql = kRemarkRows, .values = { 40 } } };
+            });
+    }
 
     ClientDataset head;
     ClientDataset details;
     ClientDataset remarks;
+    int seeks = 0;
 };
 
 // The rival holds the contested detail and then asks for the header that this save inserted:
 // the server ends this save's transaction at that detail. The details after it, and the
-// remark after them, would otherwise be stored on their own.
-TEST_P(SaveDeadlockTest, NothingIsStoredAndEveryChangeStaysPending)
+// remark after them, would be stored on their own if they were sent; the save is begun again
+// instead, and stores everything once.
+TEST_P(SaveDeadlockTest, TheSaveIsBegunAgainAndStoredOnce)
 {
     SaveResult result;
     {
@@ -86,16 +104,28 @@ TEST_P(SaveDeadlockTest, NothingIsStoredAndEveryChangeStaysPending)
             QStringLiteral("select id from visit_head where id=40 for update"));
         result = save();
     }
-    EXPECT_FALSE(result.ok());
-    EXPECT_TRUE(result.rolledBack);
-    EXPECT_TRUE(result.message().contains("Deadlock")) << result.message().toStdString();
-    EXPECT_EQ(stored(), "");
-    EXPECT_EQ(pending(), 5);
-
-    const SaveResult again = save();
-    EXPECT_TRUE(again.ok()) << again.message().toStdString();
+    EXPECT_TRUE(result.ok()) << result.message().toStdString();
     EXPECT_EQ(stored(), "40/500,501,502/900");
     EXPECT_EQ(pending(), 0);
+}
+
+// A conflict that every attempt loses: the save is begun again a few times, then the user is
+// asked to send again, with nothing stored and every change pending.
+TEST_F(SaveDeadlockTest, ASaveThatLosesEveryTimeIsHeldBackWithEveryChangePending)
+{
+    db().runScript("create trigger visit_detail_conflicts before insert on visit_detail for each row "
+                   "signal sqlstate '40001' set mysql_errno = 1213, message_text = 'conflict';");
+    for (const auto &[name, saveOnce] :
+        { std::pair { "header and details", std::function([this] { return save(); }) },
+            std::pair { "one record", std::function([this] { return saveRecord(); }) } }) {
+        SCOPED_TRACE(name);
+        const SaveResult result = saveOnce();
+        EXPECT_EQ(result.heldBack, QStringList { kSaveConflict });
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(stored(), "");
+        EXPECT_EQ(pending(), 5);
+    }
+    EXPECT_EQ(seeks, kSaveAttempts);
 }
 
 INSTANTIATE_TEST_SUITE_P(, SaveDeadlockTest,

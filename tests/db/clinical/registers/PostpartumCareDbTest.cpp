@@ -5,6 +5,7 @@
 #include "clinical/registers/PostpartumCare.h"
 #include "data/YarvDM.h"
 #include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/HeldRecordLock.h"
 #include "vintrak_test/QtPrinters.h"
 
 #include <QSqlQuery>
@@ -237,9 +238,7 @@ namespace {
     {
         db().runScript("INSERT INTO ovst (vn, hn, vstdate, vsttime) VALUES"
                        " ('670105081000', 'M0001', '2024-01-05', '08:10:00');");
-        QSqlQuery lock(connection());
-        ASSERT_TRUE(
-            lock.exec(QStringLiteral("select get_lock('%1.ovstdiag/670105081000', 0)").arg(db().name())));
+        HeldRecordLock lock(connection(), "ovstdiag", "670105081000");
         dm().setRecordLockWait(std::chrono::seconds(0));
         auto care = openCheck(QDate(2024, 1, 5), QTime(9, 30));
         const CareOutcome held = care->save(chooser({ true, QStringLiteral("670105081000") }));
@@ -248,7 +247,7 @@ namespace {
         EXPECT_EQ(rows("ovstdiag"), 0);
         EXPECT_EQ(rows("person_anc_preg_care where vn = '670105081000'"), 0);
 
-        ASSERT_TRUE(lock.exec("do release_all_locks()"));
+        lock.release();
         const CareOutcome saved = care->save(chooser({ true, QStringLiteral("670105081000") }));
         EXPECT_TRUE(saved.message.isEmpty()) << saved.message.toStdString();
         EXPECT_EQ(db().scalar("select group_concat(icd10) from ovstdiag").toString(), "Z392");
