@@ -4,10 +4,11 @@
 #   galera-cluster.sh stop    stop it and remove its datadirs
 #   galera-cluster.sh env     print the variables the cluster tests read
 # Node n listens for SQL on VINTRAK_CLUSTER_PORT + 10*(n-1), and for the cluster on the three
-# ports after it. Of three or more nodes, the last is read-only. The first node is made by the installer; the others start empty and receive
-# their state from it by rsync.
+# ports after it; the default lies below the system's range of outgoing ports, so no client's
+# connection can hold a node's port. Of three or more nodes, the last is read-only. The first
+# node is made by the installer; the others start empty and receive their state from it by rsync.
 set -euo pipefail
-base=${VINTRAK_CLUSTER_PORT:-35306}
+base=${VINTRAK_CLUSTER_PORT:-25306}
 nodes=${VINTRAK_CLUSTER_NODES:-3}
 dir=${VINTRAK_CLUSTER_DIR:-${TMPDIR:-/tmp}/vintrak-galera-$base}
 user=vintrak_test
