@@ -14,32 +14,29 @@ namespace {
         return !part.isEmpty() && text.contains(part);
     }
 
-    void registerRight(TYarvDM &dm, const QString &right)
-    {
-        const QVariant known = dm.GetSQLValue(
-            QStringLiteral("select count(rightname) as cc from accessoperation  where rightname=?"),
-            { right });
-        if (known.toInt() != 0)
-            return;
-        // Another workstation may be registering the same right at this moment.
-        dm.GetCDSData(
-            QStringLiteral("insert ignore into accessoperation (rightname, accessname) values (?, ?)"),
-            { right, QStringLiteral("Access_") + right });
-    }
-
 } // namespace
 
 bool CheckAccessRight(TYarvDM &dm, const QString &right)
 {
     SessionState &session = dm.session();
     session.lastRightName = right;
-    registerRight(dm, right);
-    if (dm.GetSQLValue(QStringLiteral("select count(loginname) as cc from opduser")).toInt() <= 0)
+    // One statement: whether the right is registered, whether there are users at all, and the
+    // login's rights (its first row, as a single read would give it).
+    const platform::dataset::DataPacket packet = requireRows(dm.GetCDSData(
+        QStringLiteral("select (select count(rightname) from accessoperation where rightname = ?),"
+                       " (select count(loginname) from opduser),"
+                       " (select accessright from opduser where loginname = ? limit 1)"),
+        { right, session.loginName }));
+    const platform::dataset::Row &row = packet.rows.first();
+    if (row.at(0).toInt() == 0) {
+        // Another workstation may be registering the same right at this moment.
+        dm.GetCDSData(
+            QStringLiteral("insert ignore into accessoperation (rightname, accessname) values (?, ?)"),
+            { right, QStringLiteral("Access_") + right });
+    }
+    if (row.at(1).toInt() <= 0)
         return true;
-    const QString held = dm.GetSQLValue(QStringLiteral("select accessright from opduser where loginname=?"),
-                               { session.loginName })
-                             .toString()
-                             .toUpper();
+    const QString held = row.at(2).toString().toUpper();
     return occursIn(held, right.toUpper()) || held.contains(QLatin1String("[ADMIN]"));
 }
 

@@ -73,8 +73,9 @@ namespace {
     // Zenvir's configuration must be complete: a missing field, a start number that is no
     // whole number or a refused statement ends the block (DataError). Of what it reads, only
     // the no-nurse-edit switch is kept. The finance fields and the dtdepname department, read
-    // with their errors ignored, are left out since nothing uses them.
-    void readConfiguration(TYarvDM &dm)
+    // with their errors ignored, are left out since nothing uses them. `adminChecked` tells
+    // whether the block got as far as its access check.
+    void readConfiguration(TYarvDM &dm, bool &adminChecked)
     {
         ClientDataset opdconfig;
         opdconfig.open(requireRows(dm.GetCDSData(QStringLiteral("select * from opdconfig"))));
@@ -97,6 +98,7 @@ namespace {
 
         dm.GetSQLList(QStringLiteral("select income from income where income_group = \"12\""));
         CheckAccessRight(dm, QStringLiteral("ADMIN"));
+        adminChecked = true;
     }
 
     int drugAccessLevel(TYarvDM &dm)
@@ -150,47 +152,79 @@ std::optional<ConnectionValues> imageServerValues(const QString &setting)
     return values;
 }
 
+namespace {
+
+    // The values of `read` stand in for those the session load read.
+    void loadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups, const HospitalAndLogin *read)
+    {
+        SessionState &session = dm.session();
+        session.databaseKind = QStringLiteral("MySQL");
+        if (read)
+            session.hospitalCode = read->hospitalCode;
+        else
+            GetHospitalCode(dm);
+        openLookup(
+            dm, lookups.pttype_check_status_list_cds, QStringLiteral("select * from pttype_check_status"));
+        if (read) {
+            session.provinceCode = read->provinceCode;
+            session.districtCode = read->districtCode;
+            session.subdistrictCode = read->subdistrictCode;
+        } else {
+            loadHospitalAddressCodes(dm);
+        }
+        loadDepartment(dm);
+
+        bool adminChecked = false;
+        try {
+            readConfiguration(dm, adminChecked);
+        } catch (const DataError &) {
+            dm.messages().showMessage(kConfigurationFailed);
+        }
+        // The block's own check, when it got that far, did the same.
+        if (!adminChecked)
+            CheckAccessRight(dm, QStringLiteral("ADMIN"));
+
+        if (read && read->loginName == session.loginName)
+            session.doctorCode = read->doctorCode;
+        else
+            loadDoctorCode(dm);
+        dm.eventPump().pump();
+        session.drugAccessLevel = drugAccessLevel(dm);
+        // Most are read only so that they exist (missing ones are created).
+        const SettingsValues settings = GetSysVars(dm,
+            names({ "hn_digit", "dm_clinic_code", "doctor_fee_icode1", "doctor_fee_icode2",
+                "check_chronic_visit", "disable_vn_lock", "run_resync_vn_script", "vn_lock_timeout",
+                "ht_clinic_code", "base_web_url", "drug_nc_paidst", "hide_item_price", "lock_vn_when_paid",
+                "alert_arrear_opd", "new_patient_fee_icode", "print_nondrug_sticker", "NURSE_SERVICE_INCOME",
+                "non_drug_account_income", "lab_link_bloodgr", "SEPARATE_IMAGE_DATABASE",
+                "SEPARATE_IMAGE_SERVER" })
+                << kOwnTablesCheckedRow);
+        loadHnLength(dm, settings);
+        session.replication = hasReplication(dm);
+
+        openImageServer(dm, settings);
+        createOwnTables(dm, settings);
+
+        openLookup(dm, lookups.ovst_icf_level_type_cds, QStringLiteral("select * from ovst_icf_level_type"));
+        openLookup(dm, lookups.ovst_icf_type_cds, QStringLiteral("select * from ovst_icf_type"));
+        openLookup(
+            dm, lookups.ovst_functional_type_cds, QStringLiteral("select * from ovst_functional_type"));
+        openLookup(dm, lookups.ovst_functional_dependent_type_cds,
+            QStringLiteral("select * from ovst_functional_dependent_type"));
+        openLookup(dm, lookups.ovst_community_service_type_cds,
+            QStringLiteral("select * from ovst_community_service_type"));
+    }
+
+} // namespace
+
 void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups)
 {
-    SessionState &session = dm.session();
-    session.databaseKind = QStringLiteral("MySQL");
-    GetHospitalCode(dm);
-    openLookup(dm, lookups.pttype_check_status_list_cds, QStringLiteral("select * from pttype_check_status"));
-    loadHospitalAddressCodes(dm);
-    loadDepartment(dm);
+    loadHostSettings(dm, lookups, nullptr);
+}
 
-    try {
-        readConfiguration(dm);
-    } catch (const DataError &) {
-        dm.messages().showMessage(kConfigurationFailed);
-    }
-    CheckAccessRight(dm, QStringLiteral("ADMIN"));
-
-    loadDoctorCode(dm);
-    dm.eventPump().pump();
-    session.drugAccessLevel = drugAccessLevel(dm);
-    // Most are read only so that they exist (missing ones are created).
-    const SettingsValues settings = GetSysVars(dm,
-        names({ "hn_digit", "dm_clinic_code", "doctor_fee_icode1", "doctor_fee_icode2", "check_chronic_visit",
-            "disable_vn_lock", "run_resync_vn_script", "vn_lock_timeout", "ht_clinic_code", "base_web_url",
-            "drug_nc_paidst", "hide_item_price", "lock_vn_when_paid", "alert_arrear_opd",
-            "new_patient_fee_icode", "print_nondrug_sticker", "NURSE_SERVICE_INCOME",
-            "non_drug_account_income", "lab_link_bloodgr", "SEPARATE_IMAGE_DATABASE",
-            "SEPARATE_IMAGE_SERVER" })
-            << kOwnTablesCheckedRow);
-    loadHnLength(dm, settings);
-    session.replication = hasReplication(dm);
-
-    openImageServer(dm, settings);
-    createOwnTables(dm, settings);
-
-    openLookup(dm, lookups.ovst_icf_level_type_cds, QStringLiteral("select * from ovst_icf_level_type"));
-    openLookup(dm, lookups.ovst_icf_type_cds, QStringLiteral("select * from ovst_icf_type"));
-    openLookup(dm, lookups.ovst_functional_type_cds, QStringLiteral("select * from ovst_functional_type"));
-    openLookup(dm, lookups.ovst_functional_dependent_type_cds,
-        QStringLiteral("select * from ovst_functional_dependent_type"));
-    openLookup(dm, lookups.ovst_community_service_type_cds,
-        QStringLiteral("select * from ovst_community_service_type"));
+void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups, const HospitalAndLogin &read)
+{
+    loadHostSettings(dm, lookups, &read);
 }
 
 } // namespace vintrak

@@ -13,6 +13,7 @@ namespace platform::dataset {
 } // namespace platform::dataset
 
 class SettingsValues;
+struct HospitalAndLogin;
 
 // The main window's datasets behind the lists of the community-service, health-status
 // and functional-status tabs and the check-status list; the host-settings load fills them.
@@ -35,6 +36,9 @@ struct HostLookupDatasets {
 // failing image server is only noted in the debug log. Any other database error raises
 // DataError and ends the load there: the lookups loaded so far stay loaded.
 void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups);
+// The same after the session load of this start, taking the values it read instead of reading
+// them again (the doctor code only while the session holds the login they were read for).
+void LoadHostSettings(TYarvDM &dm, const HostLookupDatasets &lookups, const HospitalAndLogin &read);
 
 // The image server that a "SEPARATE_IMAGE_DATABASE" value names ("server:database:user:
 // password", each field as it stands); none when it names no password. No port is named: the

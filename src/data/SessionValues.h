@@ -17,6 +17,17 @@ inline const QString kHnDigitRow = QStringLiteral("hn_digit");
 // Session values that both the session load and the host-settings load read. Each raises
 // DataError when the database refuses.
 
+// What the session load read of the hospital and its login, handed on to the host-settings
+// load of the same start so that it does not read them again.
+struct HospitalAndLogin {
+    QString loginName; // the login the values belong to
+    QString hospitalCode;
+    QString provinceCode;
+    QString districtCode;
+    QString subdistrictCode;
+    QString doctorCode;
+};
+
 // chwpart, amppart and tmbpart of the hospital's hospcode row; kept when there is no row.
 void loadHospitalAddressCodes(TYarvDM &dm);
 

@@ -48,7 +48,7 @@ QString CheckApplogin(const QString &appLoginIniFile)
     return {};
 }
 
-void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupDatasets &lookups)
+HospitalAndLogin check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupDatasets &lookups)
 {
     SessionState &session = dm.session();
     const QString appLoginUser = CheckApplogin(dm.applogin_ini_file);
@@ -60,15 +60,16 @@ void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupData
     session.loginName = login;
     session.fullName = opduserValue(dm, QStringLiteral("name"));
 
-    LoadSessionInfo(dm);
+    const HospitalAndLogin read = LoadSessionInfo(dm);
 
     openLookup(dm, lookups.pp_special_service_place_type_cds,
         QStringLiteral("select * from pp_special_service_place_type"));
     openLookup(dm, lookups.doctor_cds, QStringLiteral("select * from doctor where active=\"Y\""));
     openLookup(dm, lookups.pp_special_code_cds, QStringLiteral("select * from pp_special_code"));
+    return read;
 }
 
-void LoadSessionInfo(TYarvDM &dm)
+HospitalAndLogin LoadSessionInfo(TYarvDM &dm)
 {
     SessionState &session = dm.session();
     // Rows read only so that they exist, with the one the session keeps.
@@ -85,6 +86,8 @@ void LoadSessionInfo(TYarvDM &dm)
     // The first income of group 14 was read here too, its errors ignored; nothing uses it.
     session.doctorCode = login[1];
     prepareSerialNumberFunction(dm);
+    return { session.loginName, session.hospitalCode, session.provinceCode, session.districtCode,
+        session.subdistrictCode, session.doctorCode };
 }
 
 } // namespace vintrak

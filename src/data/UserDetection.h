@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SessionValues.h"
+
 #include <QString>
 
 namespace vintrak {
@@ -29,11 +31,13 @@ QString CheckApplogin(const QString &appLoginIniFile);
 // is found), runs LoadSessionInfo and loads the staff lookups. `computerName` is the name
 // that Zenvir keeps in onlineuser.servername (GetComputerNameStr); the login file is the data
 // module's applogin_ini_file. A database error raises DataError and ends the detection there.
-void check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupDatasets &lookups);
+// Gives what the session load read.
+HospitalAndLogin check_YarvH(TYarvDM &dm, const QString &computerName, const StaffLookupDatasets &lookups);
 
 // The hospital and user values of the session for its current login name, and the
 // preparation of the counter function. Run by user detection and again after a login.
 // A database error raises DataError; settings-row and counter problems are shown instead.
-void LoadSessionInfo(TYarvDM &dm);
+// Gives the hospital and login values it read, as the session now holds them.
+HospitalAndLogin LoadSessionInfo(TYarvDM &dm);
 
 } // namespace vintrak

@@ -61,7 +61,8 @@ bool StartupWork::connectAndDetectUser()
             m_dm.CheckConnection(m_connection);
         }
     }
-    check_YarvH(m_dm, GetComputerNameStr(), m_datasets.staffLookups());
+    m_sessionRead.reset(); // a detection that fails hands nothing on
+    m_sessionRead = check_YarvH(m_dm, GetComputerNameStr(), m_datasets.staffLookups());
     flogin = m_dm.session().loginName;
     m_view.showStatus(StartupView::Panel::User, m_dm.session().fullName);
     return true;
@@ -153,7 +154,10 @@ void StartupWork::openAlertWindows()
 
 void StartupWork::loadHostSettings()
 {
-    LoadHostSettings(m_dm, m_datasets.hostLookups());
+    if (m_sessionRead)
+        LoadHostSettings(m_dm, m_datasets.hostLookups(), *m_sessionRead);
+    else
+        LoadHostSettings(m_dm, m_datasets.hostLookups());
 }
 
 void StartupWork::applyTabSwitches()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SessionValues.h"
 #include "shell/ConnectionSettingsFile.h"
 #include "shell/OptionsFile.h"
 #include "shell/StartupChain.h"
@@ -102,6 +103,7 @@ private:
     std::optional<OptionsFile> m_optionsFile;
     ConnectionValues m_connection;
     std::optional<ConnectionValues> m_tried; // what CheckConnection was given
+    std::optional<HospitalAndLogin> m_sessionRead; // by user detection, for the host settings
 };
 
 } // namespace vintrak

@@ -5,6 +5,7 @@
 #include "data/DataError.h"
 #include "data/HostSettings.h"
 #include "data/OwnTables.h"
+#include "data/SessionValues.h"
 
 #include <QSqlQuery>
 
@@ -78,6 +79,26 @@ namespace {
         EXPECT_EQ(session.hnLength, 9);
         EXPECT_FALSE(session.replication);
         EXPECT_FALSE(session.noNurseEditOtherUser);
+        EXPECT_EQ(shown(), "");
+    }
+
+    // What the session load of the same start read is taken as it was handed on, not read again;
+    // the doctor code only while the session still holds the login it was read for.
+    TEST_F(HostSettingsTest, ValuesTheSessionLoadReadAreTakenAsHandedOn)
+    {
+        const HospitalAndLogin read { "alice", "10999", "10", "20", "30", "D77" };
+        for (const char *login : { "alice", "bob" }) {
+            session.loginName = login;
+            LoadHostSettings(dm(),
+                { icfLevels, icfTypes, functionalTypes, dependentTypes, serviceTypes, checkStatus }, read);
+            EXPECT_EQ(session.hospitalCode, "10999") << login;
+            EXPECT_EQ(QStringList({ session.provinceCode, session.districtCode, session.subdistrictCode })
+                          .join('/'),
+                "10/20/30")
+                << login;
+            EXPECT_EQ(session.doctorCode, QString(login) == "alice" ? "D77" : "D02") << login;
+            EXPECT_EQ(session.drugAccessLevel, QString(login) == "alice" ? 3 : 0) << login;
+        }
         EXPECT_EQ(shown(), "");
     }
 
