@@ -10,6 +10,7 @@
 //   ChecklistSave   a checklist's confirmation of two codes and the main tabs' save
 // Needs the server of scripts/mariadb-sandbox.sh (eval "$(scripts/mariadb-sandbox.sh start)").
 
+#include "BenchWorkstation.h"
 #include "DelayProxy.h"
 #include "clinical/checklists/Checklist.h"
 #include "clinical/recordtabs/RecordTabDatasets.h"
@@ -44,27 +45,9 @@ namespace {
 using namespace vintrak;
 using namespace std::chrono_literals;
 using bench::DelayProxy;
+using bench::NoView;
+using bench::Silent;
 using platform::dataset::ClientDataset;
-
-struct Silent final : UserMessages, DebugLog {
-    QStringList shown;
-    void showMessage(const QString &text) override { shown << text; }
-    void showError(const QString &text) override { shown << text; }
-    void write(const QString &) override { }
-};
-
-struct NoView final : StartupView {
-    void showStatus(Panel, const QString &) override { }
-    void showOptions(const StartOptions &) override { }
-    void setServiceDate(const QDateTime &) override { }
-    void setTabVisible(const QString &, bool) override { }
-    void showStaffDefaults(const QString &, bool) override { }
-    StartOptions shownOptions() const override { return {}; }
-    void openAlertWindow(AlertWindow, const QString &, const QString &) override { }
-    void showConnectionDialog(const QString &) override { }
-    void endApplication() override { }
-    void update_now() override { }
-};
 
 std::unique_ptr<DelayProxy> proxy;
 std::chrono::milliseconds oneWayDelay = 10ms;
@@ -142,13 +125,7 @@ struct Deployment {
                            "CREATE TABLE bench_delta (id int NOT NULL PRIMARY KEY, hn varchar(9),"
                            " code varchar(7), qty int, note varchar(100));")
                 .arg(GetComputerNameStr()));
-        QFile phrase(files.passPhraseFile);
-        if (!phrase.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the pass phrase file");
-        phrase.write("bnc.latency.1234\n");
-        phrase.close();
-        ConnectionSettingsFile(files.settingsFile, files.passPhraseFile)
-            .write({ throughProxy(database), true, QStringLiteral("1.4"), QStringLiteral("1.พยาบาล") });
+        bench::writeWorkstationFiles(files, throughProxy(database), "bnc.latency.1234");
     }
 };
 Deployment *deployment = nullptr;

@@ -3,6 +3,7 @@
 // settings, the tab switches and the record load. The chain runs on a fake clock, so its
 // timer intervals (1.1 s in all) are taken out and only the work is timed. Goal: under 150 ms.
 
+#include "BenchWorkstation.h"
 #include "clinical/recordtabs/RecordTabDatasets.h"
 #include "data/DebugLog.h"
 #include "data/SmallRoutines.h"
@@ -29,26 +30,8 @@ namespace {
 
 using namespace vintrak;
 using namespace std::chrono_literals;
-
-struct Silent final : UserMessages, DebugLog {
-    int shown = 0;
-    void showMessage(const QString &) override { ++shown; }
-    void showError(const QString &) override { ++shown; }
-    void write(const QString &) override { }
-};
-
-struct NoView final : StartupView {
-    void showStatus(Panel, const QString &) override { }
-    void showOptions(const StartOptions &) override { }
-    void setServiceDate(const QDateTime &) override { }
-    void setTabVisible(const QString &, bool) override { }
-    void showStaffDefaults(const QString &, bool) override { }
-    StartOptions shownOptions() const override { return {}; }
-    void openAlertWindow(AlertWindow, const QString &, const QString &) override { }
-    void showConnectionDialog(const QString &) override { }
-    void endApplication() override { }
-    void update_now() override { }
-};
+using bench::NoView;
+using bench::Silent;
 
 // The demo hospital in a database of its own, and the files of a workstation that uses it.
 struct Deployment {
@@ -61,15 +44,9 @@ struct Deployment {
         database.runScript(QStringLiteral("INSERT INTO onlineuser (onlineid, zqvloginname, servername) "
                                           "VALUES (1, 'somsri', '%1');")
                                .arg(GetComputerNameStr()));
-        QFile phrase(files.passPhraseFile);
-        if (!phrase.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the pass phrase file");
-        phrase.write("bnc.startupx.1234\n");
-        phrase.close();
         const test::ServerAddress &s = database.server();
-        ConnectionSettingsFile(files.settingsFile, files.passPhraseFile)
-            .write({ { s.host, database.name(), s.user, s.password, QString::number(s.port) }, true,
-                QStringLiteral("1.4"), QStringLiteral("1.พยาบาล") });
+        bench::writeWorkstationFiles(files,
+            { s.host, database.name(), s.user, s.password, QString::number(s.port) }, "bnc.startupx.1234");
     }
 };
 
@@ -97,7 +74,7 @@ void BM_StartupToVisitRecordsLoaded(benchmark::State &state)
         });
         chain.start();
         scheduler.advance(5s);
-        if (!failure.isEmpty() || silent.shown > 0 || !datasets.pp_special_cds.isActive()) {
+        if (!failure.isEmpty() || !silent.shown.isEmpty() || !datasets.pp_special_cds.isActive()) {
             state.SkipWithError(("the start-up did not load the visit: " + failure).toStdString().c_str());
             break;
         }
