@@ -426,6 +426,7 @@ platform::report::Document ReportRunner::generate(TReportPrintForm &run)
     report.setFunctions(m_functions);
     platform::report::GenerateOptions options;
     options.formatSettings = m_context.formatSettings;
+    options.dateMasks = platform::format::DateMasks::workstation(); // the page shows dates as the screen does
     options.printedAt = platform::format::now(m_dm.clock());
     return report.generate(platform::reportdevices::FontTextMetrics(), options);
 }

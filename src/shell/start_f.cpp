@@ -216,6 +216,17 @@ bool Tstart_f::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// Esc that the focused control leaves over comes up here and is "ปิด [Esc]"; an open list or an
+// editor in a grid takes Esc first, to cancel.
+void Tstart_f::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        guarded([this] { cxButton3Click(); });
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void Tstart_f::guarded(const std::function<void()> &handler)
 {
     platform::datawidgets::runGuarded(this, handler);

@@ -38,6 +38,7 @@ Ticd10_for_Special_pp_f::Ticd10_for_Special_pp_f(TYarvDM &dm, UserQuestions &que
     };
     m_grid = new platform::datawidgets::DatasetGridView(m_formula.ovstdiag_cds(), columns, m_ui->gridPlace);
     m_grid->setNavigatorVisible(false);
+    m_grid->setFillColumn(2); // "icd10 name": as wide as its longest name, or as the room left
     auto *place = new QVBoxLayout(m_ui->gridPlace);
     place->setContentsMargins(0, 0, 0, 0);
     place->addWidget(m_grid);

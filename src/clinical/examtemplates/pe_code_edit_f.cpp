@@ -30,6 +30,7 @@ Tpe_code_edit_f::Tpe_code_edit_f(TYarvDM &dm, UserQuestions &questions, QWidget 
             GridColumn::text(QStringLiteral("CC"), QStringLiteral("name")).readOnly() },
         ui->gridPlace);
     m_grid->setNavigatorVisible(false);
+    m_grid->setFillColumn(2); // "CC" takes the room the code and the doctor's name leave
     m_grid->tableView()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->gridLayout->addWidget(m_grid);
 

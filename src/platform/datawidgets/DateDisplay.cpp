@@ -7,23 +7,24 @@ namespace vintrak::platform::datawidgets {
 namespace {
 
     struct Display {
-        const char16_t *text; // formatDateTime's specifiers ("n" is minutes)
+        QString text; // formatDateTime's specifiers ("n" is minutes), as the printed page shows them
         const char16_t *edit; // the same in QDateTimeEdit's letters; the two change together
     };
 
     Display displayOf(DateDisplay display)
     {
+        const format::DateMasks masks = format::DateMasks::workstation();
         switch (display) {
         case DateDisplay::Date:
-            return { u"dd/mm/yyyy", u"dd/MM/yyyy" };
+            return { masks.date, u"dd/MM/yyyy" };
         case DateDisplay::Time:
-            return { u"hh:nn:ss", u"HH:mm:ss" };
+            return { masks.time, u"HH:mm:ss" };
         case DateDisplay::DateTimeMinutes:
-            return { u"dd/mm/yyyy hh:nn", u"dd/MM/yyyy HH:mm" };
+            return { masks.date + QStringLiteral(" hh:nn"), u"dd/MM/yyyy HH:mm" };
         case DateDisplay::DateTimeSeconds:
-            return { u"dd/mm/yyyy hh:nn:ss", u"dd/MM/yyyy HH:mm:ss" };
+            return { masks.dateTime, u"dd/MM/yyyy HH:mm:ss" };
         }
-        return { u"", u"" };
+        return { {}, u"" };
     }
 
     // '/' and ':' are the separators of the settings: these are the ones the display keeps.
@@ -37,7 +38,7 @@ namespace {
 
 QString displayText(const QDateTime &moment, DateDisplay display)
 {
-    return format::formatDateTime(QString::fromUtf16(displayOf(display).text), moment, displaySettings());
+    return format::formatDateTime(displayOf(display).text, moment, displaySettings());
 }
 
 QString editFormat(DateDisplay display)

@@ -13,6 +13,8 @@ namespace vintrak::platform::datawidgets {
 
 namespace {
 
+    constexpr int kCaptionMargin = 8; // before and after a caption written across the strip
+
     int arrowLength(const QWidget *strip)
     {
         return qMax(18, strip->style()->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, strip));
@@ -57,8 +59,21 @@ void TabStrip::setThickness(int thickness)
     updateGeometry();
 }
 
+void TabStrip::setCaptionsAcross(bool across)
+{
+    m_captionsAcross = across;
+    relayout();
+    updateGeometry();
+}
+
 QSize TabStrip::tabSizeHint(int index) const
 {
+    if (m_captionsAcross) {
+        int widest = 0;
+        for (int tab = 0; tab < count(); ++tab)
+            widest = qMax(widest, fontMetrics().horizontalAdvance(tabText(tab)));
+        return { widest + 2 * kCaptionMargin, qMax(m_thickness, fontMetrics().height() + kCaptionMargin) };
+    }
     QSize size = QTabBar::tabSizeHint(index);
     size.setWidth(m_thickness);
     return size;
@@ -71,12 +86,13 @@ QSize TabStrip::sizeHint() const
         if (isTabVisible(index))
             length += tabSizeHint(index).height();
     }
-    return { m_thickness, length };
+    return { count() > 0 ? tabSizeHint(0).width() : m_thickness, length };
 }
 
 QSize TabStrip::minimumSizeHint() const
 {
-    return { m_thickness, 2 * arrowLength(this) + m_thickness };
+    const int thickness = count() > 0 ? tabSizeHint(0).width() : m_thickness;
+    return { thickness, 2 * arrowLength(this) + m_thickness };
 }
 
 void TabStrip::tabLayoutChange()
@@ -245,7 +261,14 @@ void TabStrip::paintEvent(QPaintEvent *)
         initStyleOption(&option, index);
         option.rect = m_tabs.at(index).translated(0, -m_offset);
         option.state.setFlag(QStyle::State_MouseOver, index == m_hover && isTabEnabled(index));
-        painter.drawControl(QStyle::CE_TabBarTab, option);
+        if (!m_captionsAcross) {
+            painter.drawControl(QStyle::CE_TabBarTab, option);
+            return;
+        }
+        painter.drawControl(QStyle::CE_TabBarTabShape, option);
+        painter.drawItemText(option.rect.adjusted(kCaptionMargin, 0, -kCaptionMargin / 2, 0),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, option.palette, isTabEnabled(index),
+            option.text, QPalette::WindowText);
     };
     for (int index = 0; index < m_tabs.size(); ++index) {
         if (index != currentIndex() && !m_tabs.at(index).isNull())

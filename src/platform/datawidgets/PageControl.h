@@ -21,6 +21,10 @@ public:
     // How thick each tab is across the strip.
     void setThickness(int thickness);
     int thickness() const { return m_thickness; }
+    // Captions written across the strip, each tab one line high, the strip as wide as the
+    // longest caption: long captions then lie one under another instead of end to end.
+    void setCaptionsAcross(bool across);
+    bool captionsAcross() const { return m_captionsAcross; }
 
     // Where the tab is drawn now, clipped to the strip's view; empty when it is hidden
     // or scrolled out of sight.
@@ -63,6 +67,7 @@ private:
     void step(int direction);
 
     int m_thickness = 26;
+    bool m_captionsAcross = false;
     int m_offset = 0; // how far the tabs are scrolled up, in pixels
     int m_hover = -1;
     QList<QRect> m_tabs; // each tab's place with the strip unscrolled; empty when hidden
@@ -76,11 +81,14 @@ private:
 class PageControl : public QTabWidget {
     Q_OBJECT
     Q_PROPERTY(int tabThickness READ tabThickness WRITE setTabThickness)
+    Q_PROPERTY(bool captionsAcross READ captionsAcross WRITE setCaptionsAcross)
 public:
     explicit PageControl(QWidget *parent = nullptr);
 
     int tabThickness() const { return strip()->thickness(); }
     void setTabThickness(int thickness) { strip()->setThickness(thickness); }
+    bool captionsAcross() const { return strip()->captionsAcross(); }
+    void setCaptionsAcross(bool across) { strip()->setCaptionsAcross(across); }
     TabStrip *strip() const { return static_cast<TabStrip *>(tabBar()); }
 
     // Moves to the next (1) or previous (-1) tab that is shown and enabled, coming round at

@@ -49,4 +49,10 @@ FormatSettings FormatSettings::thaiWorkstation()
     return settings;
 }
 
+DateMasks DateMasks::workstation()
+{
+    return { QStringLiteral("dd/mm/yyyy"), QStringLiteral("hh:nn:ss"),
+        QStringLiteral("dd/mm/yyyy hh:nn:ss") };
+}
+
 } // namespace vintrak::platform::format

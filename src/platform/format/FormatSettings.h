@@ -44,4 +44,15 @@ struct FormatSettings {
     QString eraName = QStringLiteral("A.D.");
 };
 
+// The masks a moment is shown with where nothing names one. Empty masks leave it to the
+// settings (DateToStr, TimeToStr, DateTimeToStr); workstation() holds the masks this program's
+// screens and printed pages both use: day first, four-digit year, 24-hour time.
+struct DateMasks {
+    QString date;
+    QString time;
+    QString dateTime;
+
+    static DateMasks workstation();
+};
+
 } // namespace vintrak::platform::format

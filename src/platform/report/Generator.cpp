@@ -1215,7 +1215,8 @@ QString Generator::textOf(const Component &c)
     }
     case ComponentKind::DBText:
     case ComponentKind::DBMemo:
-        return displayText(fieldValue(pipeline, c.dataField), c.displayFormat, c.blankWhenZero, settings);
+        return displayText(fieldValue(pipeline, c.dataField), c.displayFormat, c.blankWhenZero, settings,
+            m_options.dateMasks);
     case ComponentKind::DBCalc: {
         const Calc *calc = m_calcByComponent.value(&c);
         if (!calc)
@@ -1238,18 +1239,23 @@ QString Generator::textOf(const Component &c)
             value = calc->maximum ? QVariant(*calc->maximum) : QVariant(0.0);
             break;
         }
-        return displayText(value, c.displayFormat, c.blankWhenZero, settings);
+        return displayText(value, c.displayFormat, c.blankWhenZero, settings, m_options.dateMasks);
     }
     case ComponentKind::Variable: {
         const QVariant value = m_variables.value(&c);
         if (c.momentType == MomentType::None || !isNumber(value))
-            return displayText(value, c.displayFormat, c.blankWhenZero, settings);
+            return displayText(value, c.displayFormat, c.blankWhenZero, settings, m_options.dateMasks);
         // A moment the code reckoned as a number of days, as the difference of two times is.
         const format::TDateTime moment = value.toDouble();
         if (c.blankWhenZero && moment == 0)
             return {};
-        if (!c.displayFormat.isEmpty())
-            return format::formatDateTime(c.displayFormat, moment, settings);
+        const format::DateMasks &masks = m_options.dateMasks;
+        const QString &ownMask = c.momentType == MomentType::Date ? masks.date
+            : c.momentType == MomentType::Time                    ? masks.time
+                                                                  : masks.dateTime;
+        const QString &mask = c.displayFormat.isEmpty() ? ownMask : c.displayFormat;
+        if (!mask.isEmpty())
+            return format::formatDateTime(mask, moment, settings);
         return c.momentType == MomentType::Date ? format::dateToStr(moment, settings)
             : c.momentType == MomentType::Time  ? format::timeToStr(moment, settings)
                                                 : format::dateTimeToStr(moment, settings);
@@ -1278,7 +1284,7 @@ QString Generator::mergedField(const QRegularExpressionMatch &tag, const QString
     const QRegularExpressionMatch displayFormat = format.match(tag.captured(1));
     return displayText(fieldValue(pipeline, tag.captured(2).trimmed()),
         displayFormat.hasMatch() ? displayFormat.captured(1) + displayFormat.captured(2) : QString(), false,
-        m_options.formatSettings);
+        m_options.formatSettings, m_options.dateMasks);
 }
 
 // The page count is 0 in the first pass; the second fills it in.
@@ -1286,17 +1292,19 @@ QString Generator::systemVariableText(const Component &c, int pageNumber, int pa
 {
     const format::FormatSettings &settings = m_options.formatSettings;
     const format::TDateTime now = m_options.printedAt;
-    const auto dated = [&](const QString &fallback) {
-        return format::formatDateTime(c.displayFormat.isEmpty() ? fallback : c.displayFormat, now, settings);
+    const auto dated = [&](const QString &mask, const QString &fallback) {
+        const QString &own = mask.isEmpty() ? fallback : mask;
+        return format::formatDateTime(c.displayFormat.isEmpty() ? own : c.displayFormat, now, settings);
     };
+    const format::DateMasks &masks = m_options.dateMasks;
     switch (c.varType) {
     case SystemVariableType::Date:
-        return dated(QStringLiteral("ddddd"));
+        return dated(masks.date, QStringLiteral("ddddd"));
     case SystemVariableType::DateTime:
     case SystemVariableType::PrintDateTime:
-        return dated(QStringLiteral("c"));
+        return dated(masks.dateTime, QStringLiteral("c"));
     case SystemVariableType::Time:
-        return dated(QStringLiteral("tt"));
+        return dated(masks.time, QStringLiteral("tt"));
     case SystemVariableType::PageNo:
         return QString::number(pageNumber);
     case SystemVariableType::PageNoDesc:

@@ -17,6 +17,7 @@ namespace vintrak::platform::report {
 
 struct GenerateOptions {
     format::FormatSettings formatSettings;
+    format::DateMasks dateMasks; // for the moments of fields and variables that name no mask
     format::TDateTime printedAt = 0; // the moment the date and time variables show
 };
 

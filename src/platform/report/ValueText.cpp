@@ -26,7 +26,7 @@ bool isNumber(const QVariant &value)
 }
 
 QString displayText(const QVariant &value, const QString &displayFormat, bool blankWhenZero,
-    const format::FormatSettings &settings)
+    const format::FormatSettings &settings, const format::DateMasks &masks)
 {
     if (!value.isValid() || value.isNull())
         return {};
@@ -43,18 +43,21 @@ QString displayText(const QVariant &value, const QString &displayFormat, bool bl
     switch (value.typeId()) {
     case QMetaType::QDate: {
         const format::TDateTime day = format::fromQDate(value.toDate());
-        return displayFormat.isEmpty() ? format::dateToStr(day, settings)
-                                       : format::formatDateTime(displayFormat, day, settings);
+        const QString &mask = displayFormat.isEmpty() ? masks.date : displayFormat;
+        return mask.isEmpty() ? format::dateToStr(day, settings)
+                              : format::formatDateTime(mask, day, settings);
     }
     case QMetaType::QDateTime: {
         const format::TDateTime moment = format::fromQDateTime(value.toDateTime());
-        return displayFormat.isEmpty() ? format::dateTimeToStr(moment, settings)
-                                       : format::formatDateTime(displayFormat, moment, settings);
+        const QString &mask = displayFormat.isEmpty() ? masks.dateTime : displayFormat;
+        return mask.isEmpty() ? format::dateTimeToStr(moment, settings)
+                              : format::formatDateTime(mask, moment, settings);
     }
     case QMetaType::QTime: {
         const format::TDateTime time = format::fromQTime(value.toTime());
-        return displayFormat.isEmpty() ? format::timeToStr(time, settings)
-                                       : format::formatDateTime(displayFormat, time, settings);
+        const QString &mask = displayFormat.isEmpty() ? masks.time : displayFormat;
+        return mask.isEmpty() ? format::timeToStr(time, settings)
+                              : format::formatDateTime(mask, time, settings);
     }
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");

@@ -1,11 +1,13 @@
 // The report runner on the real server: splices, values that try to change the SQL, variants,
 // statement lines, retries, nested runs and the work files.
+#include "data/SmallRoutines.h"
 #include "platform/pascal/ScriptError.h"
 #include "reports/ReportRunnerFixture.h"
 #include "reports/ReportSql.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 using namespace vintrak;
 using namespace vintrak::test;
@@ -478,4 +480,30 @@ TEST_F(RunnerTest, TheDemoConsentFormPrintsTheVisitsCounsellingRecord)
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text)))
             << text << " in " << printed.join('|').toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("2568/8")));
+}
+
+// A moment printed without a display format reads as the screen shows it, day first with a
+// four-digit year and 24-hour time, on a workstation whose system locale is US English too.
+TEST_F(RunnerTest, DatesPrintDayFirstAsOnTheScreenWhateverTheSystemLocale)
+{
+    runner = std::make_unique<ReportRunner>(dm(), scripts, dialogs, questions, output,
+        workstationFormatSettings(QLocale(QLocale::English, QLocale::UnitedStates), false),
+        work.path() + QLatin1Char('/'));
+    struct Moment {
+        const char *report;
+        const char *sql;
+        const char *printed;
+    };
+    const Moment moments[] = {
+        { "date", "select date '2026-12-17' as a", "17/12/2026" },
+        { "date and time", "select timestamp '2026-12-17 21:05:09' as a", "17/12/2026 21:05:09" },
+        { "time", "select time '09:30:00' as a", "09:30:00" },
+    };
+    for (const auto &[report, sql, printed] : moments) {
+        SCOPED_TRACE(report);
+        output.prints.clear();
+        addTemplate(report, sql);
+        runner->PrintReportToPrinterWithParam(report, {}, "PDF");
+        EXPECT_EQ(output.prints, (QList<QStringList> { { printed } }));
+    }
 }

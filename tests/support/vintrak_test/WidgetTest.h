@@ -7,11 +7,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QModelIndex>
 #include <QObject>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -76,6 +78,20 @@ inline void clickCheckBox(QAbstractItemView *view, const QModelIndex &index)
     option.features = QStyleOptionViewItem::HasCheckIndicator;
     const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// The captions of the shown columns narrower than their caption or texts: what the grid cuts.
+inline QStringList cutColumns(const QTableView *view)
+{
+    QStringList cut;
+    const QAbstractItemModel *model = view->model();
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const int needed = qMax(static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column),
+            view->horizontalHeader()->sectionSizeHint(column));
+        if (!view->isColumnHidden(column) && view->columnWidth(column) < needed)
+            cut << model->headerData(column, Qt::Horizontal).toString();
+    }
+    return cut;
 }
 
 } // namespace vintrak::test

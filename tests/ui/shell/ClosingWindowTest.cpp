@@ -4,15 +4,19 @@
 #include "StartupWindowFixture.h"
 #include "clinical/UnsavedWork.h"
 #include "clinical/recordtabs/AnonymousClinicPage.h"
+#include "platform/datawidgets/DatasetGridView.h"
 #include "reports/ReportRunner.h"
 #include "shell/MessageBoxes.h"
 #include "vintrak_test/LocalWebServer.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
+#include <QTableView>
 
 namespace vintrak::test {
 namespace {
@@ -162,18 +166,73 @@ namespace {
         }
     }
 
-    // Esc binds no key: it closes nothing, asks nothing and keeps what was typed.
-    TEST_F(ClosingWindowTest, EscClosesNothing)
+    // Esc pressed on any control of the window is "ปิด [Esc]": it asks first, and "stay" keeps the
+    // work. The tab's unsaved tick stands for the typed work; the control only has the focus.
+    TEST_F(ClosingWindowTest, EscOnAnyControlAsksAsTheCloseButtonDoes)
+    {
+        const std::pair<const char *, std::function<QWidget *(ClosingWindowTest &)>> controls[] = {
+            { "line edit",
+                [](ClosingWindowTest &t) { return child<QWidget>(t.clinicPage(), "riskTestNoteBox"); } },
+            { "date box",
+                [](ClosingWindowTest &t) { return child<QWidget>(t.clinicPage(), "screenDateBox"); } },
+            { "combo box", [](ClosingWindowTest &t) { return child<QWidget>(t.clinicPage(), "staffBox"); } },
+            { "button", [](ClosingWindowTest &t) { return child<QWidget>(t.clinicPage(), "cxButton6"); } },
+            { "note box",
+                [](ClosingWindowTest &t) { return child<QWidget>(t.window.get(), "ScreenHPIMemo"); } },
+            { "grid",
+                [](ClosingWindowTest &t) {
+                    return child<platform::datawidgets::DatasetGridView>(t.window.get(), "cxGrid1")
+                        ->tableView();
+                } },
+        };
+        start();
+        tickClinicRadio();
+        questions.unsavedWork = UnsavedWork::Stay;
+        for (const auto &[kind, control] : controls) {
+            SCOPED_TRACE(kind);
+            questions.asked.clear();
+            QWidget *focused = control(*this);
+            focused->setFocus();
+            QTest::keyClick(focused, Qt::Key_Escape);
+            ASSERT_EQ(questions.asked.size(), 1);
+            EXPECT_TRUE(questions.asked[0].contains(kClinicTab)) << questions.asked[0].toStdString();
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(clinicRadioKept());
+        }
+
+        questions.unsavedWork = UnsavedWork::Discard;
+        QTest::keyClick(child<QWidget>(clinicPage(), "riskTestNoteBox"), Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(endRequests, 1);
+        EXPECT_EQ(storedClinicRows(), 0);
+        EXPECT_TRUE(guardErrors.isEmpty()) << guardErrors.join('\n').toStdString();
+    }
+
+    // An open list and an editor in a grid take Esc to cancel, and the window stays unasked.
+    TEST_F(ClosingWindowTest, EscCancelsAnOpenListOrGridEditorFirst)
     {
         start();
         addPpRow();
-        tickClinicRadio();
-        QTest::keyClick(window.get(), Qt::Key_Escape);
-        QTest::keyClick(child<QWidget>(clinicPage(), "cxButton6"), Qt::Key_Escape);
+        auto *staff = child<QComboBox>(window.get(), "cxLookupComboBox2");
+        staff->setFocus();
+        staff->showPopup();
+        ASSERT_TRUE(staff->view()->isVisible());
+        QTest::keyClick(staff->view(), Qt::Key_Escape);
+        EXPECT_FALSE(staff->view()->isVisible());
+
+        QTableView *grid
+            = child<platform::datawidgets::DatasetGridView>(window.get(), "cxGrid1")->tableView();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 2));
+        grid->edit(grid->currentIndex());
+        QPointer<QDateTimeEdit> editor = grid->viewport()->findChild<QDateTimeEdit *>();
+        ASSERT_TRUE(editor && editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(!editor || !editor->isVisible());
+
         EXPECT_TRUE(questions.asked.isEmpty());
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(ppRowKept());
-        EXPECT_TRUE(clinicRadioKept());
     }
 
     // Loading writes the visit's hn into its first code row, which lacks it: the program's own

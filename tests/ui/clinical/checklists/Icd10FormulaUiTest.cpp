@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 
 #include <optional>
 
@@ -85,6 +86,17 @@ namespace {
         ASSERT_EQ(window->grid()->model()->rowCount(), 1);
         EXPECT_EQ(window->grid()->model()->displayText(0, 1), "I10");
         EXPECT_EQ(window->grid()->model()->displayText(0, 2), "Essential hypertension");
+    }
+
+    // Shown at its size, the grid gives each column room for its caption and its texts.
+    TEST_F(Icd10FormulaTest, TheGridShowsTheDiagnosisNamesWhole)
+    {
+        db().runScript("update icd101 set name='Hypertensive heart and chronic kidney disease with both "
+                       "heart failure and renal failure' where code='I10';");
+        auto window = open();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->grid()->model()->rowCount(), 1);
+        EXPECT_EQ(cutColumns(window->grid()->tableView()), QStringList {});
     }
 
     TEST_F(Icd10FormulaTest, AFormulaAddsEachMissingCodeOnceAndTheSaveStoresThem)

@@ -1,10 +1,13 @@
 // The physical-examination template editor over a real database: a refused delete gives the
 // template back, and the optional doctor can be taken back.
 #include "clinical/examtemplates/pe_code_detail_f.h"
+#include "clinical/examtemplates/pe_code_edit_f.h"
 #include "data/UserQuestions.h"
 #include "platform/datawidgets/DataControls.h"
+#include "platform/datawidgets/DatasetGridView.h"
 #include "platform/datawidgets/ErrorGuard.h"
 #include "vintrak_test/DataModuleFixture.h"
+#include "vintrak_test/WidgetTest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +95,20 @@ namespace {
         control<QPushButton>(editor.get(), "saveButton")->click();
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
         EXPECT_TRUE(db().scalar("SELECT doctor FROM pe_code WHERE code='3'").isNull());
+    }
+
+    // The template list shown at its size gives each column room for its caption and texts.
+    TEST_F(PeCodeEditorTest, TheTemplateListShowsTheDoctorsWhole)
+    {
+        db().runScript("UPDATE doctor SET name='นายแพทย์สมศักดิ์ ประเสริฐวงศ์ตระกูล' WHERE code='D1';");
+        Tpe_code_edit_f list(dm(), questions);
+        list.show();
+        QCoreApplication::processEvents();
+        const auto *grid = list.findChild<platform::datawidgets::DatasetGridView *>();
+        ASSERT_TRUE(grid);
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        EXPECT_EQ(cutColumns(grid->tableView()), QStringList {});
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "clinical/psychiatric/smi_v_f.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
+#include "platform/datawidgets/PageControl.h"
 #include "platform/os/FakeScheduler.h"
 #include "platform/os/ShellOpener.h"
 #include "vintrak_test/AnsweringQuestions.h"
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace vintrak::test {
 namespace {
@@ -102,6 +104,24 @@ namespace {
         click(&window, "deleteButton");
         EXPECT_FALSE(window.isVisible());
         EXPECT_EQ(count("select count(*) from cgi"), 0);
+    }
+
+    // At its own size on a ward screen the window shows every question's tab whole: none hides
+    // behind the strip's scroll arrows.
+    TEST_F(PsychWindowsTest, SmiShowsEveryQuestionTabWhole)
+    {
+        Tsmi_v_f window(dm(), questions);
+        window.fvn = kPsychVn;
+        window.fhn = kPsychHn;
+        window.show();
+        QCoreApplication::processEvents();
+        auto *strip = child<platform::datawidgets::PageControl>(&window, "questions")->strip();
+        for (int question = 0; question < 4; ++question)
+            EXPECT_TRUE(strip->isTabWhollyShown(question))
+                << "question " << question + 1 << " of a strip " << strip->height() << " long";
+        for (int question = 0; question < 4; ++question)
+            EXPECT_GE(strip->width(), strip->fontMetrics().horizontalAdvance(strip->tabText(question)));
+        EXPECT_FALSE(strip->scrollDownButton()->isVisible());
     }
 
     TEST_F(PsychWindowsTest, SmiAnswerOnOneQuestionAnswersAllAndShowsEveryItemGrid)
