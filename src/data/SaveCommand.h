@@ -79,8 +79,7 @@ struct OneRecord {
 
 // What a save is told when another workstation holds the record's lock longer than the data
 // module's record lock wait.
-inline const QString kRecordBusy
-    = QStringLiteral("another workstation is saving this record, please send again");
+inline const QString kRecordBusy = QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลนี้อยู่ ข้อมูลที่กรอกยังอยู่ครบ กรุณากดบันทึกอีกครั้ง");
 // What a save is told when it lost to other workstations' saves (a deadlock, a cluster's
 // certification conflict) each time it was begun again.
 inline const QString kSaveConflict
