@@ -90,10 +90,16 @@ namespace {
             m_partTyped = digit && currentSection() == before;
         }
 
+        // Entered by keyboard from either side, the box selects its first part, the day (the
+        // hour of a time), so a whole value typed after Tab or Shift+Tab is kept day first.
         void focusInEvent(QFocusEvent *event) override
         {
             m_partTyped = false;
             QDateTimeEdit::focusInEvent(event);
+            const bool byKeyboard
+                = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+            if (byKeyboard && dateTime() != minimumDateTime())
+                setSelectedSection(sectionAt(0));
         }
 
     private:

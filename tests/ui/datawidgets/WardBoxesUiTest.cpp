@@ -49,8 +49,11 @@ const char *nameOf(BoxKind kind)
 
 void makeKind(DbDateTimeEdit &box, BoxKind kind)
 {
-    box.setDateOnly(kind == BoxKind::Date);
-    box.setTimeOnly(kind == BoxKind::Time);
+    // Each setter sets the whole format, so only the kind's own is called.
+    if (kind == BoxKind::Date)
+        box.setDateOnly(true);
+    if (kind == BoxKind::Time)
+        box.setTimeOnly(true);
 }
 
 // A value as the box of `kind` gives it.
@@ -156,13 +159,16 @@ TEST(DateBox, IsOneTabStopEmptyOrFilledBothWays)
     }
 }
 
-// A click leaves the cursor in a part without selecting it; digits replace that part.
+// A click leaves the cursor in a part without selecting it; digits replace that part. Entering
+// the box by Tab or Shift+Tab selects its first part, so a whole value typed day first is kept.
 TEST(DateBox, TypingReplacesThePartUnderTheCursor)
 {
     const QDateTime shown(QDate(2026, 12, 17), QTime(19, 25));
+    constexpr int kByTab = -1;
+    constexpr int kByShiftTab = -2;
     const struct {
         BoxKind kind;
-        int cursor;
+        int cursor; // or how the box is entered
         const char *typed;
         QDateTime expected;
     } cases[] = {
@@ -171,20 +177,36 @@ TEST(DateBox, TypingReplacesThePartUnderTheCursor)
         { BoxKind::Time, 0, "08", QDateTime(QDate(2000, 1, 1), QTime(8, 25)) },
         { BoxKind::Time, 4, "40", QDateTime(QDate(2000, 1, 1), QTime(19, 40)) },
         { BoxKind::DateTime, 12, "07", QDateTime(QDate(2026, 12, 17), QTime(7, 25)) },
+        { BoxKind::Date, kByShiftTab, "15122026", QDateTime(QDate(2026, 12, 15), QTime(0, 0)) },
+        { BoxKind::Date, kByTab, "15122026", QDateTime(QDate(2026, 12, 15), QTime(0, 0)) },
+        { BoxKind::Date, kByShiftTab, "03/01/2027", QDateTime(QDate(2027, 1, 3), QTime(0, 0)) },
+        { BoxKind::Time, kByShiftTab, "083000", QDateTime(QDate(2000, 1, 1), QTime(8, 30)) },
+        { BoxKind::Time, kByTab, "0830", QDateTime(QDate(2000, 1, 1), QTime(8, 30, 0)) },
+        { BoxKind::DateTime, kByShiftTab, "151220260830", QDateTime(QDate(2026, 12, 15), QTime(8, 30)) },
+        { BoxKind::DateTime, kByTab, "15/12/2026 08:30", QDateTime(QDate(2026, 12, 15), QTime(8, 30)) },
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(nameOf(c.kind)) + " at " + std::to_string(c.cursor));
+        SCOPED_TRACE(std::string(nameOf(c.kind)) + " at " + std::to_string(c.cursor) + " " + c.typed);
         auto *box = new DbDateTimeEdit;
         makeKind(*box, c.kind);
         box->setValue(c.kind == BoxKind::Date ? QDateTime(shown.date(), QTime(0, 0))
                 : c.kind == BoxKind::Time     ? QDateTime(QDate(2000, 1, 1), shown.time())
                                               : shown);
         BoxWindow w(box);
-        box->editor()->setFocus();
-        auto *line = box->editor()->findChild<QLineEdit *>();
-        ASSERT_TRUE(line);
-        line->deselect();
-        line->setCursorPosition(c.cursor);
+        if (c.cursor == kByTab) {
+            w.before->setFocus();
+            QTest::keyClick(w.before, Qt::Key_Tab);
+        } else if (c.cursor == kByShiftTab) {
+            w.after->setFocus();
+            QTest::keyClick(w.after, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            box->editor()->setFocus();
+            auto *line = box->editor()->findChild<QLineEdit *>();
+            ASSERT_TRUE(line);
+            line->deselect();
+            line->setCursorPosition(c.cursor);
+        }
+        ASSERT_TRUE(box->editor()->hasFocus());
         QTest::keyClicks(box->editor(), c.typed);
         QTest::keyClick(box->editor(), Qt::Key_Tab);
         EXPECT_EQ(textOf(box->value()), textOf(valueOf(c.kind, c.expected)));
