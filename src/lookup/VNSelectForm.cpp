@@ -71,7 +71,9 @@ TVNSelectForm::TVNSelectForm(TYarvDM &dm, QWidget *parent)
     m_grid->setNavigatorVisible(false);
     // vn is the key of a visit, never null: its count is the number of rows.
     m_grid->addFooterSummary(DatasetGridView::Summary::Count, QStringLiteral("vn"));
+    m_grid->setObjectName(QStringLiteral("vnGrid"));
     m_ui->visitGridLayout->addWidget(m_grid);
+    m_grid->followInTabOrder(m_ui->SeSkinEdit1); // below the name, above the tick box and buttons
     QTableView *table = m_grid->tableView();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(false);

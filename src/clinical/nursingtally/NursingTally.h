@@ -13,9 +13,9 @@ namespace vintrak {
 class TYarvDM;
 
 // Why the tally does not open: its tables are on the image server, which is not connected.
-inline const QString kNoImageServer
-    = QStringLiteral("The nursing tally needs the image server, which is not connected (settings rows "
-                     "SEPARATE_IMAGE_SERVER and SEPARATE_IMAGE_DATABASE).");
+inline const QString kNoImageServer = QStringLiteral(
+    "เปิดระบบบันทึกกิจกรรมผู้ป่วยในไม่ได้ เพราะยังไม่ได้เชื่อมต่อเซิร์ฟเวอร์รูปภาพ (image server) "
+    "ตามค่าตั้ง SEPARATE_IMAGE_SERVER และ SEPARATE_IMAGE_DATABASE ส่วนอื่นของโปรแกรมยังบันทึกได้ตามปกติ");
 
 // The wards of the hospital (main connection), for the ward boxes of the tally and its catalogue.
 platform::dataset::DataPacket wardList(TYarvDM &dm);

@@ -207,6 +207,7 @@ void Trabies_36_f::bindControls()
     m_grid->tableView()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ui->positionGridLayout->addWidget(new GridBands(m_grid->tableView(), bands, ui->positionGridPlace));
     ui->positionGridLayout->addWidget(m_grid);
+    m_grid->followInTabOrder(ui->age_year);
 
     ui->choice2_1->bindField(report.header(), QStringLiteral("choice2_1"));
     ui->choice2_2->bindField(report.header(), QStringLiteral("choice2_2"));

@@ -10,6 +10,7 @@
 
 #include <QMenu>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTableView>
 
 namespace vintrak {
@@ -105,6 +106,7 @@ void Tperson_wbc_service_f::bindControls()
     m_grid->setObjectName(QStringLiteral("vaccineGrid"));
     m_grid->setAppendAllowed(true);
     ui->vaccineGridLayout->addWidget(m_grid);
+    m_grid->followInTabOrder(ui->detailTabs->tabBar());
     // The lot cell's button: activating the cell opens the lot popup.
     connect(m_grid->tableView(), &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         if (index.column() == kLotColumn)

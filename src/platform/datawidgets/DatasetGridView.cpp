@@ -133,6 +133,19 @@ DatasetGridView::DatasetGridView(ClientDataset &dataset, QList<GridColumn> colum
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DatasetGridView::updateFooter);
 }
 
+void DatasetGridView::followInTabOrder(QWidget *previous)
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            stops.append(w);
+    }
+    for (QWidget *stop : stops) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
 void DatasetGridView::setNavigatorVisible(bool visible)
 {
     m_navigator->setVisible(visible);

@@ -37,6 +37,10 @@ public:
     // taking the room that is left. A width the user drags is kept while the grid lives.
     void setFillColumn(int column);
 
+    // Made after a window's other controls, the grid would come last in its Tab order: the
+    // table and then the navigator take their place just after `previous`.
+    void followInTabOrder(QWidget *previous);
+
     QTableView *tableView() const { return m_view; }
     DatasetTableModel *model() const { return m_model; }
     DatasetNavigator *navigator() const { return m_navigator; }

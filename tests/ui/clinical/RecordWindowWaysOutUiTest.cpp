@@ -13,6 +13,7 @@
 #include "clinical/registers/person_anc_service_f.h"
 #include "clinical/registers/person_wbc_service_f.h"
 #include "data/OwnTables.h"
+#include "lookup/VNSelectForm.h"
 #include "platform/datawidgets/DataControls.h"
 #include "platform/datawidgets/DatasetGridView.h"
 #include "platform/ini/IniFileStorage.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -311,6 +313,74 @@ namespace {
         EXPECT_EQ(questions.asked.size(), 3);
         EXPECT_EQ(window().stored(*this), before + 1);
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    }
+
+    std::function<std::unique_ptr<QDialog>(Test &)> madeAs(std::string_view name)
+    {
+        for (const RecordWindowCase &c : kWindows) {
+            if (c.name == name)
+                return c.make;
+        }
+        return {};
+    }
+
+    // The stops Tab visits from `first`, in order, until it comes round again.
+    QList<QWidget *> tabStops(QWidget *first)
+    {
+        QList<QWidget *> stops { first };
+        for (QWidget *w = first->nextInFocusChain(); w != first; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+                && w->window() == first->window())
+                stops.append(w);
+        }
+        return stops;
+    }
+
+    // Tab follows the screen, top to bottom: a window's grid, made after its other controls,
+    // comes just after the control above it and before the buttons below it, its navigator too.
+    TEST_F(RecordWindowWaysOutTest, TabReachesEachGridFromTheControlAboveItBeforeTheButtons)
+    {
+        const struct {
+            const char *window;
+            std::function<std::unique_ptr<QDialog>(RecordWindowWaysOutTest &)> make;
+            const char *first;
+            const char *above; // a tab widget: its tabs
+            const char *grid;
+            QList<const char *> buttons;
+        } cases[] = {
+            { "rabies", madeAs("rabies"), "ptname", "age_year", "positionGrid",
+                { "saveButton", "closeButton" } },
+            { "newborn record", madeAs("newborn record"), "body_weight", "detailTabs", "vaccineGrid",
+                { "saveButton", "closeButton" } },
+            { "visit chooser",
+                [](RecordWindowWaysOutTest &t) { return std::make_unique<TVNSelectForm>(t.dm()); },
+                "SeSkinEdit2", "SeSkinEdit1", "vnGrid", { "SeSkinButton2", "SeSkinButton1" } },
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.window);
+            std::unique_ptr<QDialog> window = c.make(*this);
+            window->show();
+            QApplication::processEvents();
+            QWidget *above = child<QWidget>(window.get(), c.above);
+            if (auto *tabs = qobject_cast<QTabWidget *>(above))
+                above = tabs->tabBar();
+            const QList<QWidget *> stops = tabStops(child<QWidget>(window.get(), c.first));
+            QStringList names;
+            for (QWidget *w : stops)
+                names << w->objectName();
+            SCOPED_TRACE(names.join(u' ').toStdString());
+            auto *grid = child<QWidget>(window.get(), c.grid);
+            const qsizetype table = stops.indexOf(above) + 1;
+            ASSERT_LT(table, stops.size());
+            EXPECT_TRUE(grid->isAncestorOf(stops[table])) << stops[table]->objectName().toStdString();
+            for (const char *button : c.buttons) {
+                const qsizetype at = stops.indexOf(child<QWidget>(window.get(), button));
+                EXPECT_GT(at, table) << button;
+                for (qsizetype i = at; i < stops.size(); ++i)
+                    EXPECT_FALSE(grid->isAncestorOf(stops[i]))
+                        << button << " before " << names[i].toStdString();
+            }
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P(EveryWindowEveryWayOut, RecordWindowWayOutTest,

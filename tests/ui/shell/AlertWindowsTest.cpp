@@ -53,6 +53,10 @@ namespace {
         EXPECT_FALSE(dm->isOpen(Connection::ImageServer));
         EXPECT_EQ(modals.stepsRun(), 0);
         EXPECT_TRUE(messages.messages.contains(kNoImageServer)) << messages.messages.join('\n').toStdString();
+        // In the nurse's language, naming the rows to set as they are, and what still works.
+        for (const char *part : { "เซิร์ฟเวอร์รูปภาพ", "SEPARATE_IMAGE_SERVER", "SEPARATE_IMAGE_DATABASE",
+                 "ส่วนอื่นของโปรแกรมยังบันทึกได้ตามปกติ" })
+            EXPECT_TRUE(kNoImageServer.contains(QString::fromUtf8(part))) << part;
         EXPECT_EQ(dm->session().vn, "670301083000");
     }
 
