@@ -145,16 +145,7 @@ struct StartedWorkstation {
     std::string start()
     {
         StartupWork work(dm, view, datasets, deployment->files);
-        QString failure;
-        StartupChain chain(scheduler, work, [&failure](const std::function<void()> &step) {
-            try {
-                step();
-            } catch (const std::exception &error) {
-                failure = QString::fromUtf8(error.what());
-            }
-        });
-        chain.start();
-        scheduler.advance(5s);
+        QString failure = bench::runStartupChain(scheduler, work);
         if (failure.isEmpty() && !silent.shown.isEmpty())
             failure = silent.shown.join(u'\n');
         if (failure.isEmpty() && !datasets.pp_special_cds.isActive())

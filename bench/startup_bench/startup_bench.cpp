@@ -64,16 +64,7 @@ void BM_StartupToVisitRecordsLoaded(benchmark::State &state)
         RecordTabDatasets datasets;
         NoView view;
         StartupWork work(dm, view, datasets, deployment->files);
-        QString failure;
-        StartupChain chain(scheduler, work, [&failure](const std::function<void()> &step) {
-            try {
-                step();
-            } catch (const std::exception &error) {
-                failure = QString::fromUtf8(error.what());
-            }
-        });
-        chain.start();
-        scheduler.advance(5s);
+        const QString failure = bench::runStartupChain(scheduler, work);
         if (!failure.isEmpty() || !silent.shown.isEmpty() || !datasets.pp_special_cds.isActive()) {
             state.SkipWithError(("the start-up did not load the visit: " + failure).toStdString().c_str());
             break;

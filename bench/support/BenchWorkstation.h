@@ -1,16 +1,19 @@
 #pragma once
 
-// What the start-up benchmarks share: the messages and the main window they run without, and
-// the files of a workstation whose settings name a given server.
+// What the start-up benchmarks share: the messages and the main window they run without, the
+// files of a workstation whose settings name a given server, and the chain's run.
 
 #include "data/DebugLog.h"
 #include "data/UserMessages.h"
+#include "platform/os/FakeScheduler.h"
 #include "shell/ConnectionSettingsFile.h"
+#include "shell/StartupChain.h"
 #include "shell/StartupWork.h"
 
 #include <QFile>
 #include <QStringList>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace vintrak::bench {
@@ -46,6 +49,22 @@ inline void writeWorkstationFiles(
     phraseFile.close();
     ConnectionSettingsFile(files.settingsFile, files.passPhraseFile)
         .write({ server, true, QStringLiteral("1.4"), QStringLiteral("1.พยาบาล") });
+}
+
+// Runs the start-up chain of `work` to its end on the fake clock; what a step threw, or empty.
+inline QString runStartupChain(platform::os::FakeScheduler &scheduler, StartupWork &work)
+{
+    QString failure;
+    StartupChain chain(scheduler, work, [&failure](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const std::exception &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    });
+    chain.start();
+    scheduler.advance(std::chrono::seconds(5));
+    return failure;
 }
 
 } // namespace vintrak::bench
